@@ -1,0 +1,41 @@
+# Sourced by the scripts: the environment every wine run of this project uses.
+# Expects BUILD_DIR to be set.
+export PATH="/usr/lib/wine:$PATH"
+export WINEPREFIX="$BUILD_DIR/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=zh_CN.UTF-8
+export LC_ALL=zh_CN.UTF-8
+export WINELOADER=/usr/lib/wine/wine64
+
+# prepare_prefix [null|x11]: creates the prefix once and selects the graphics driver.
+prepare_prefix() {
+    local driver="${1:-null}"
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        mkdir -p "$WINEPREFIX"
+        wine64 wineboot -i >/dev/null 2>&1 || true
+        wineserver -w
+    fi
+    if [ "$driver" = null ]; then
+        wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+    else
+        wine64 reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null 2>&1 || true
+    fi
+    # Background processes started before the change (the desktop process) still use the old
+    # driver: end them all so the next start picks up the setting.
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+}
+
+# Keeps one wineserver alive for the prefix while tests run; its output goes to a file so that
+# nothing waiting on this script's output is held open by it.
+start_wineserver() {
+    wineserver -p >"$BUILD_DIR/wineserver.log" 2>&1 </dev/null &
+    # Start the desktop process once, before tests run side by side and race to start it.
+    wine64 cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+
+stop_wineserver() {
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+}

@@ -1,0 +1,2 @@
+#pragma once
+#define IDS_PLATFORM_PROBE 101
