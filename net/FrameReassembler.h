@@ -1,0 +1,44 @@
+// CFrameReassembler: turns the bytes of the stream, in whatever pieces they arrive (one byte at a
+// time or many frames in one read), into whole frames, compressed ones unpacked.
+//
+// A header whose length exceeds FRAME_MAX_BODY, or a compressed body that cannot be unpacked,
+// breaks the stream: the frame is never allocated, and the reassembler answers FRAME_BROKEN until
+// Reset, since nothing after it can be framed again.
+#pragma once
+
+#include "GameFrame.h"
+#include "ZipLibrary.h"
+
+class CFrameReassembler
+{
+public:
+    enum Result { FRAME_BROKEN = -1, FRAME_INCOMPLETE = 0, FRAME_READY = 1 };
+
+    explicit CFrameReassembler(CZipLibrary& zip = CZipLibrary::Default());
+
+    // Adds received bytes (ignored once broken).
+    void Append(const void* pBytes, size_t nBytes);
+
+    // Takes the next whole frame, unpacked, out of the buffer.
+    Result Pop(CGameFrame& frame);
+
+    // Bytes still missing from the frame at the front: up to the 8 header bytes that carry its
+    // length, then up to its end. A reader that takes no more than this never reads past a frame.
+    // 0 when a whole frame is waiting or the stream is broken.
+    size_t GetWantedBytes() const;
+
+    size_t GetBufferedBytes() const { return m_buffer.size() - m_nStart; }
+    BOOL IsBroken() const { return m_bBroken; }
+
+    // Drops everything buffered and the broken state (a new connection).
+    void Reset();
+
+private:
+    // FALSE (and broken) when the header at the front names an over-long body.
+    BOOL CheckHeader();
+
+    CZipLibrary& m_zip;
+    std::vector<BYTE> m_buffer;
+    size_t m_nStart;  // first byte not yet taken
+    BOOL m_bBroken;
+};
