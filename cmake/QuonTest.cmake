@@ -27,7 +27,9 @@ function(quon_add_test name)
     if(ARG_BENCHMARK)
         target_link_libraries(${name} PRIVATE quon_testsupport ${ARG_LIBS} ${BENCHMARK_LIB} pthread)
     else()
-        target_link_libraries(${name} PRIVATE quon_testsupport ${ARG_LIBS} ${GMOCK_LIB} ${GTEST_MAIN_LIB} ${GTEST_LIB} pthread)
+        # Our own main (tests/support/GTestMain.cpp) in place of gtest_main: it keeps the exit code.
+        target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/GTestMain.cpp)
+        target_link_libraries(${name} PRIVATE quon_testsupport ${ARG_LIBS} ${GMOCK_LIB} ${GTEST_LIB} pthread)
         add_test(NAME ${name}
                  COMMAND ${QUON_WINE} ${QUON_TEST_OUTPUT_DIR}/${name}.exe.so
                  WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
