@@ -1,0 +1,4 @@
+// The named collection classes (CPtrArray, CStringList, CMapStringToPtr, ...).
+#pragma once
+
+#include "afx.h"
