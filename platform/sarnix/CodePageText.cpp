@@ -20,13 +20,11 @@ int CodePageCharLength(UINT nCodePage, const char* pText, int nAvailable)
             n = 3;
         else if ((b & 0xF8) == 0xF0)
             n = 4;
-        if (n > nAvailable)
-            return 1;
-        for (int i = 1; i < n; ++i) {
-            if (((BYTE)pText[i] & 0xC0) != 0x80)
-                return 1;
-        }
-        return n;
+        // A cut-off sequence is one broken character as far as its continuation bytes go.
+        int i = 1;
+        while (i < n && i < nAvailable && ((BYTE)pText[i] & 0xC0) == 0x80)
+            ++i;
+        return i;
     }
     // A lead byte followed by a zero byte is a broken character of its own, never a pair.
     if (b >= 0x80 && IsDBCSLeadByteEx(nCodePage, b) && pText[1] != '\0')
