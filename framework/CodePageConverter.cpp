@@ -1,5 +1,7 @@
 #include "CodePageConverter.h"
 
+#include <afx.h>
+
 #include <stdlib.h>
 #include <string.h>
 
@@ -64,6 +66,11 @@ BOOL BindCodePageConverter(HINSTANCE hResource)
         return FALSE;
     }
     return TRUE;
+}
+
+BOOL BindCodePageConverter()
+{
+    return BindCodePageConverter(AfxGetResourceHandle());
 }
 
 // Length of the longest head of pszText, at most nMax bytes, that ends on a whole character.

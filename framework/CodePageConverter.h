@@ -25,6 +25,9 @@ struct CodePageConverter
 };
 const CodePageConverter& GetCodePageConverter();
 
+// BindCodePageConverter(AfxGetResourceHandle()): the current resource library names the code page.
+BOOL BindCodePageConverter();
+
 // Reads the game's code page from string IDS_GAME_CODEPAGE of hResource; when it names one, makes it
 // the process code page, loads "sarnix.dll" and binds its three functions. TRUE when all three are
 // bound; FALSE when the string is empty or not a code page, the library is missing, or a function is

@@ -135,3 +135,11 @@ BOOL RegReadUserText(LPCSTR pszKeyPath, LPCSTR pszValueName, LPSTR pszOut, int n
     strcpy(pszOut, szValue);
     return TRUE;
 }
+
+CString RegReadUserString(LPCSTR pszKeyPath, LPCSTR pszValueName, LPCSTR pszDefault)
+{
+    char szValue[1024];
+    if (!RegReadUserText(pszKeyPath, pszValueName, szValue, sizeof(szValue)))
+        return CString(pszDefault);
+    return CString(szValue);
+}

@@ -3,7 +3,7 @@
 // "Software\Quillavent\Game\Share" (value "Path" = the platform's shared folder).
 #pragma once
 
-#include <windows.h>
+#include <afx.h>
 
 // "Software\Quillavent\Game\%s" and the name of the shared game key.
 extern const char kGameKeyFormat[];
@@ -20,6 +20,10 @@ BOOL RegWriteGameString(LPCSTR pszGame, LPCSTR pszValueName, LPCSTR pszText);
 
 // Reads a value of "Software\Quillavent\" + pszSubKey into pBuffer (as RegReadGameValue).
 BOOL RegReadMakerValue(LPCSTR pszSubKey, LPCSTR pszValueName, LPVOID pBuffer, DWORD dwSize);
+
+// The text value of HKEY_CURRENT_USER\<pszKeyPath> (at most 1023 bytes), or pszDefault (null: empty)
+// when the key or the value is missing, is not text or is longer.
+CString RegReadUserString(LPCSTR pszKeyPath, LPCSTR pszValueName, LPCSTR pszDefault);
 
 // Reads a text value of HKEY_CURRENT_USER\<pszKeyPath> (at most 1023 bytes) into pszOut. FALSE when
 // the key or value is missing, is not text or is longer; pszOut is then empty.

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include <afx.h>
+
 #include "CodePageConverter.h"
 #include "QuonGTest.h"
 
@@ -140,7 +142,11 @@ TEST(CodePageConverter, BindReadsTheCodePageFromTheResourcesAndLoadsTheLibrary)
     EXPECT_EQ(nullptr, GetCodePageConverter().hLibrary);
     EXPECT_EQ(936u, GetProcessCodePage());
 
-    ASSERT_TRUE(BindCodePageConverter(GetModuleHandleA(nullptr)));
+    // The current resource library names the code page.
+    HINSTANCE hOld = AfxGetResourceHandle();
+    AfxSetResourceHandle(GetModuleHandleA(nullptr));
+    ASSERT_TRUE(BindCodePageConverter());
+    AfxSetResourceHandle(hOld);
     EXPECT_EQ(950u, GetProcessCodePage());
     const CodePageConverter& converter = GetCodePageConverter();
     EXPECT_NE(nullptr, converter.hLibrary);

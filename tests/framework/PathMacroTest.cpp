@@ -10,6 +10,8 @@
 
 using namespace fwtest;
 
+static const char kTestGame[] = "QuonPathMacroTest";
+
 namespace {
 
 class PathMacro : public ::testing::Test
@@ -19,14 +21,14 @@ protected:
     {
         m_share = quontest::ScratchFolder("share");
         m_pShare = new SharedFolderScope(m_share);
-        DeleteKey(GameKey());
+        DeleteKey(GameKey(kTestGame));
         RegWriteGameString(kTestGame, "Path", "Z:\\games\\mine");
         WritePrivateProfileStringA("WorldPath", "LRCabc", "Z:\\world\\abc", (m_share + "\\LangRsc.ini").c_str());
     }
     void TearDown() override
     {
         delete m_pShare;
-        DeleteKey(GameKey());
+        DeleteKey(GameKey(kTestGame));
     }
 
     // Expands once in a buffer of nCapacity bytes; "<false>" when nothing was replaced (the text
@@ -123,7 +125,7 @@ TEST_F(PathMacro, UnknownFoldersExpandNothing)
         EXPECT_EQ("<false>", Expand("%advert%"));
         EXPECT_EQ("<false>", Expand("%LRCabc%"));
     }
-    DeleteKey(GameKey());
+    DeleteKey(GameKey(kTestGame));
     EXPECT_EQ("<false>", Expand("%game%"));
     char sz[32] = "%game%";
     EXPECT_FALSE(ExpandPathMacro(sz, sizeof(sz), nullptr));

@@ -1,5 +1,6 @@
-// Registry set-up shared by the registry, folder and path-macro tests: a game key of the test's own,
-// and the shared key's "Path" pointed at a scratch folder for the test and restored afterwards.
+// Registry set-up shared by the registry, folder and path-macro tests: a game key of each test's own,
+// and the shared key's "Path" pointed at a scratch folder for the test and restored afterwards (the
+// binaries that change it hold the ctest lock "quon_share_key", so they never run side by side).
 #pragma once
 
 #include <windows.h>
@@ -8,10 +9,9 @@
 
 namespace fwtest {
 
-const char kTestGame[] = "QuonFrameworkTest";
 const char kShareKey[] = "Software\\Quillavent\\Game\\Share";
 
-inline std::string GameKey(const char* pszGame = kTestGame)
+inline std::string GameKey(const char* pszGame)
 {
     return std::string("Software\\Quillavent\\Game\\") + pszGame;
 }

@@ -10,13 +10,15 @@
 
 using namespace fwtest;
 
+static const char kTestGame[] = "QuonRegistryTest";
+
 namespace {
 
 class RegistryValues : public ::testing::Test
 {
 protected:
-    void SetUp() override { DeleteKey(GameKey()); }
-    void TearDown() override { DeleteKey(GameKey()); }
+    void SetUp() override { DeleteKey(GameKey(kTestGame)); }
+    void TearDown() override { DeleteKey(GameKey(kTestGame)); }
 };
 
 }  // namespace
@@ -49,7 +51,7 @@ TEST_F(RegistryValues, GameStringRoundTrip)
 TEST_F(RegistryValues, NumbersAreReadWithTheirType)
 {
     DWORD dwValue = 0x12345678;
-    ASSERT_TRUE(SetRaw(GameKey(), "Count", REG_DWORD, &dwValue, sizeof(dwValue)));
+    ASSERT_TRUE(SetRaw(GameKey(kTestGame), "Count", REG_DWORD, &dwValue, sizeof(dwValue)));
     DWORD dwRead = 0;
     DWORD dwType = REG_NONE;
     ASSERT_TRUE(RegReadGameValue(kTestGame, "Count", &dwRead, sizeof(dwRead), &dwType));
@@ -71,7 +73,7 @@ TEST_F(RegistryValues, MissingTooLongOrUnterminatedValuesAreNotRead)
     EXPECT_FALSE(RegReadGameValue(kTestGame, "Missing", sz, sizeof(sz), nullptr));
 
     // A text stored without its terminator that fills the buffer exactly.
-    ASSERT_TRUE(SetRaw(GameKey(), "Raw", REG_SZ, "12345678", 8));
+    ASSERT_TRUE(SetRaw(GameKey(kTestGame), "Raw", REG_SZ, "12345678", 8));
     EXPECT_FALSE(RegReadGameValue(kTestGame, "Raw", sz, sizeof(sz), nullptr));
     EXPECT_EQ(std::string(8, '\0'), std::string(sz, 8));
 
@@ -83,17 +85,30 @@ TEST_F(RegistryValues, MissingTooLongOrUnterminatedValuesAreNotRead)
 
 TEST_F(RegistryValues, UserTextIsReadUpToItsBuffer)
 {
-    ASSERT_TRUE(SetText(GameKey(), "Name", "value"));
+    ASSERT_TRUE(SetText(GameKey(kTestGame), "Name", "value"));
     char sz[6] = {};
-    EXPECT_TRUE(RegReadUserText(GameKey().c_str(), "Name", sz, sizeof(sz)));
+    EXPECT_TRUE(RegReadUserText(GameKey(kTestGame).c_str(), "Name", sz, sizeof(sz)));
     EXPECT_STREQ("value", sz);
     char szShort[5] = "old";
-    EXPECT_FALSE(RegReadUserText(GameKey().c_str(), "Name", szShort, sizeof(szShort)));
+    EXPECT_FALSE(RegReadUserText(GameKey(kTestGame).c_str(), "Name", szShort, sizeof(szShort)));
     EXPECT_STREQ("", szShort);
-    EXPECT_FALSE(RegReadUserText(GameKey().c_str(), "Missing", sz, sizeof(sz)));
+    EXPECT_FALSE(RegReadUserText(GameKey(kTestGame).c_str(), "Missing", sz, sizeof(sz)));
     DWORD dwValue = 1;
-    ASSERT_TRUE(SetRaw(GameKey(), "Number", REG_DWORD, &dwValue, sizeof(dwValue)));
-    EXPECT_FALSE(RegReadUserText(GameKey().c_str(), "Number", sz, sizeof(sz)));
+    ASSERT_TRUE(SetRaw(GameKey(kTestGame), "Number", REG_DWORD, &dwValue, sizeof(dwValue)));
+    EXPECT_FALSE(RegReadUserText(GameKey(kTestGame).c_str(), "Number", sz, sizeof(sz)));
+}
+
+TEST_F(RegistryValues, UserStringOrItsDefault)
+{
+    ASSERT_TRUE(SetText(GameKey(kTestGame), "Name", "张三"));
+    EXPECT_STREQ("张三", RegReadUserString(GameKey(kTestGame).c_str(), "Name", "dflt"));
+    EXPECT_STREQ("dflt", RegReadUserString(GameKey(kTestGame).c_str(), "Missing", "dflt"));
+    EXPECT_STREQ("", RegReadUserString("Software\\No\\Such\\Key", "Name", nullptr));
+    // Longer than the 1023 bytes read: the default.
+    ASSERT_TRUE(SetText(GameKey(kTestGame), "Huge", std::string(1024, 'h')));
+    EXPECT_STREQ("dflt", RegReadUserString(GameKey(kTestGame).c_str(), "Huge", "dflt"));
+    ASSERT_TRUE(SetText(GameKey(kTestGame), "Big", std::string(1023, 'b')));
+    EXPECT_EQ(1023, RegReadUserString(GameKey(kTestGame).c_str(), "Big", "dflt").GetLength());
 }
 
 TEST_F(RegistryValues, GameFolderFromTheRegistryTheLobbyNameOrTheProgram)
