@@ -44,6 +44,12 @@ long ArgNumber(LPCSTR pszText)
     return atol(pszText);
 }
 
+// Seat numbers move between 1-based and 0-based with 32-bit wrap-around, never an overflow.
+int32_t AddToSeat(int32_t nSeat, int nDelta)
+{
+    return (int32_t)((uint32_t)nSeat + (uint32_t)nDelta);
+}
+
 }  // namespace
 
 BOOL ReadLaunchRecordFromWords(int nWords, const LPCSTR* ppszWords, LaunchRecord& record)
@@ -62,7 +68,7 @@ BOOL ReadLaunchRecordFromWords(int nWords, const LPCSTR* ppszWords, LaunchRecord
     }
 
     LaunchRecord read = {};
-    read.nSeat = (int32_t)(ArgNumber(ppszWords[1]) - 1);
+    read.nSeat = AddToSeat((int32_t)ArgNumber(ppszWords[1]), -1);
     CopyText(read.szAccount, ppszWords[2]);
     CopyText(read.szNickname, ppszWords[3]);
     CopyText(read.szEnterText, ppszWords[4]);
@@ -103,7 +109,7 @@ BOOL ReadLaunchRecordFromMapping(LPCSTR pszMappingName, LaunchRecord& record)
     CloseHandle(hMapping);
 
     TerminateTexts(read);
-    read.nSeat -= 1;
+    read.nSeat = AddToSeat(read.nSeat, -1);
     record = read;
     return TRUE;
 }
@@ -141,6 +147,6 @@ BOOL ReadLaunchRecordOneBased()
 {
     if (!ReadLaunchRecord())
         return FALSE;
-    theLaunchRecord.nSeat += 1;
+    theLaunchRecord.nSeat = AddToSeat(theLaunchRecord.nSeat, 1);
     return TRUE;
 }

@@ -80,6 +80,7 @@ TEST(LaunchRecord, NumbersAreReadLikeAtolAndStoredInTheirWidth)
         {"0", "0", -1, 0},
         {"abc", "65616", -1, 80},   // no digits: 0; a port beyond 16 bits keeps its low bits
         {"5x", " 21", 4, 21},
+        {"-2147483648", "80", 2147483647, 80},   // wraps round in 32 bits
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = ThirteenArgs();
