@@ -5,7 +5,7 @@
 
 #include "LogFile.h"
 
-const char kGameKeyFormat[] = "Software\\Quillavent\\Game\\%s";
+static const char kGameKeyFormat[] = "Software\\Quillavent\\Game\\%s";
 const char kShareGameName[] = "Share";
 
 static const char kMakerKey[] = "Software\\Quillavent\\";

@@ -5,8 +5,7 @@
 
 #include <afx.h>
 
-// "Software\Quillavent\Game\%s" and the name of the shared game key.
-extern const char kGameKeyFormat[];
+// The game name of the shared key, "Software\Quillavent\Game\Share".
 extern const char kShareGameName[];
 
 // Reads a value of "Software\Quillavent\Game\<pszGame>" into pBuffer (zero-filled first, dwSize
