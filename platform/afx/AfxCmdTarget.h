@@ -28,65 +28,63 @@ struct AFX_MSGMAP
 // Handler signatures. The names give the return type and the arguments, as in the framework.
 enum AfxSig : UINT_PTR {
     AfxSig_end = 0,
-    AfxSig_lwl,       // LRESULT (WPARAM, LPARAM)                    ON_MESSAGE, ON_REGISTERED_MESSAGE
-    AfxSig_vv,        // void ()                                     ON_COMMAND, ON_WM_PAINT, ...
-    AfxSig_bv,        // BOOL ()                                     ON_COMMAND_EX style checks
-    AfxSig_vw,        // void (UINT)                                 ON_COMMAND_RANGE
-    AfxSig_bw,        // BOOL (UINT)                                 ON_COMMAND_EX, ON_COMMAND_EX_RANGE
-    AfxSig_vNMHDRpl,  // void (NMHDR*, LRESULT*)                     ON_NOTIFY
-    AfxSig_vwNMHDRpl, // void (UINT, NMHDR*, LRESULT*)               ON_NOTIFY_RANGE
-    AfxSig_bNMHDRpl,  // BOOL (NMHDR*, LRESULT*)                     ON_NOTIFY_EX
-    AfxSig_cmdui,     // void (CCmdUI*)                              ON_UPDATE_COMMAND_UI
-    AfxSig_vwl,       // void (WPARAM, LPARAM)                       ON_THREAD_MESSAGE
-    // Window messages (ON_WM_*), by the form of their handler.
-    AfxSig_is,        // int (LPCREATESTRUCT)                        WM_CREATE
-    AfxSig_bs,        // BOOL (LPCREATESTRUCT)                       WM_NCCREATE
-    AfxSig_bD,        // BOOL (CDC*)                                 WM_ERASEBKGND
-    AfxSig_vwii,      // void (UINT, int, int)                       WM_SIZE
-    AfxSig_vii,       // void (int, int)                             WM_MOVE
-    AfxSig_vwp,       // void (UINT, CPoint)                         mouse buttons and moves
-    AfxSig_bwsp,      // BOOL (UINT, short, CPoint)                  WM_MOUSEWHEEL
-    AfxSig_vw_p,      // void (UINT_PTR)                             WM_TIMER
-    AfxSig_vwww,      // void (UINT, UINT, UINT)                     key messages
-    AfxSig_vwWb,      // void (UINT, CWnd*, BOOL)                    WM_ACTIVATE
-    AfxSig_vbw,       // void (BOOL, DWORD)                          WM_ACTIVATEAPP
-    AfxSig_vW,        // void (CWnd*)                                WM_SETFOCUS, WM_KILLFOCUS
-    AfxSig_iwWw,      // int (CWnd*, UINT, UINT)                     WM_MOUSEACTIVATE
-    AfxSig_bWww,      // BOOL (CWnd*, UINT, UINT)                    WM_SETCURSOR
-    AfxSig_hDWw,      // HBRUSH (CDC*, CWnd*, UINT)                  WM_CTLCOLOR
-    AfxSig_vwSCROLL,  // void (UINT, UINT, CScrollBar*)              WM_HSCROLL, WM_VSCROLL
-    AfxSig_vOWNER,    // void (int, LPDRAWITEMSTRUCT)                WM_DRAWITEM
-    AfxSig_vMEASURE,  // void (int, LPMEASUREITEMSTRUCT)             WM_MEASUREITEM
-    AfxSig_vbh,       // void (BOOL, UINT)                           WM_SHOWWINDOW
-    AfxSig_vPOS,      // void (WINDOWPOS*)                           WM_WINDOWPOSCHANGING/ED
-    AfxSig_vMMI,      // void (MINMAXINFO*)                          WM_GETMINMAXINFO
-    AfxSig_vCALC,     // void (BOOL, NCCALCSIZE_PARAMS*)             WM_NCCALCSIZE
-    AfxSig_lp,        // LRESULT (CPoint)                            WM_NCHITTEST
-    AfxSig_vwl_nc,    // void (UINT, CPoint)                         non-client mouse messages
-    AfxSig_vww,       // void (UINT, UINT)                           WM_SYSCOMMAND (id, lParam)
-    AfxSig_bb,        // BOOL (BOOL)                                 WM_NCACTIVATE
-    AfxSig_vHRGN,     // void (CRgn*)                                WM_NCPAINT (through OnNcPaint())
-    AfxSig_vwwh,      // void (UINT, UINT, HMENU)                    WM_MENUSELECT
-    AfxSig_vmbb,      // void (CMenu*, UINT, BOOL)                   WM_INITMENUPOPUP
-    AfxSig_vWp,       // void (CWnd*, CPoint)                        WM_CONTEXTMENU
-    AfxSig_vwW,       // void (UINT, CWnd*)                          WM_CAPTURECHANGED style
-    AfxSig_uv,        // UINT ()                                     WM_GETDLGCODE
-    AfxSig_vwwW,      // void (UINT, UINT, CWnd*)                    WM_PARENTNOTIFY style
-    AfxSig_hv,        // HCURSOR/HICON ()                            WM_QUERYDRAGICON
-    AfxSig_vs,        // void (LPCSTR)                               WM_SETTINGCHANGE
-    AfxSig_vws,       // void (UINT, LPCSTR)                         WM_SETTINGCHANGE
-    AfxSig_vHELPINFO, // BOOL (HELPINFO*)                            WM_HELP
-    AfxSig_vCOPY,     // BOOL (CWnd*, COPYDATASTRUCT*)               WM_COPYDATA
-    AfxSig_vDROP,     // void (HDROP)                                WM_DROPFILES
-    AfxSig_vwv,       // void () on the reflected code               reflected notifications
-    AfxSig_hw,        // HBRUSH (CDC*, UINT)                         reflected WM_CTLCOLOR
-    AfxSig_vREFLECT_DRAW,    // void (LPDRAWITEMSTRUCT)              reflected WM_DRAWITEM
-    AfxSig_vREFLECT_MEASURE, // void (LPMEASUREITEMSTRUCT)           reflected WM_MEASUREITEM
-    AfxSig_iREFLECT_COMPARE, // int (LPCOMPAREITEMSTRUCT)            reflected WM_COMPAREITEM
-    AfxSig_vREFLECT_SCROLL,  // void (UINT, UINT)                    reflected WM_HSCROLL/VSCROLL
-    AfxSig_vREFLECT_NOTIFY,  // void (NMHDR*, LRESULT*)              ON_NOTIFY_REFLECT
-    AfxSig_bREFLECT_NOTIFY,  // BOOL (NMHDR*, LRESULT*)              ON_NOTIFY_REFLECT_EX
-    AfxSig_bREFLECT_CMD,     // BOOL ()                              ON_CONTROL_REFLECT_EX
+    // Commands and notifications (OnCmdMsg).
+    AfxSig_vv,        // void ()                                  ON_COMMAND, ON_CONTROL, ON_WM_PAINT, ...
+    AfxSig_bv,        // BOOL ()                                  ON_CONTROL_REFLECT_EX
+    AfxSig_vw,        // void (UINT)                              ON_COMMAND_RANGE, ON_CONTROL_RANGE
+    AfxSig_bw,        // BOOL (UINT)                              ON_COMMAND_EX
+    AfxSig_vNMHDRpl,  // void (NMHDR*, LRESULT*)                  ON_NOTIFY
+    AfxSig_vwNMHDRpl, // void (UINT, NMHDR*, LRESULT*)            ON_NOTIFY_RANGE
+    AfxSig_bNMHDRpl,  // BOOL (NMHDR*, LRESULT*)                  ON_NOTIFY_EX
+    AfxSig_cmdui,     // void (CCmdUI*)                           ON_UPDATE_COMMAND_UI
+    AfxSig_vwl,       // void (WPARAM, LPARAM)                    ON_THREAD_MESSAGE
+    // Window messages (OnWndMsg).
+    AfxSig_lwl,       // LRESULT (WPARAM, LPARAM)                 ON_MESSAGE, ON_REGISTERED_MESSAGE
+    AfxSig_is,        // int (LPCREATESTRUCT)                     WM_CREATE
+    AfxSig_bs,        // BOOL (LPCREATESTRUCT)                    WM_NCCREATE
+    AfxSig_bD,        // BOOL (CDC*)                              WM_ERASEBKGND
+    AfxSig_vwii,      // void (UINT, int, int)                    WM_SIZE
+    AfxSig_vii,       // void (int, int)                          WM_MOVE
+    AfxSig_vwp,       // void (UINT, CPoint)                      mouse messages, client and non-client
+    AfxSig_bwsp,      // BOOL (UINT, short, CPoint)               WM_MOUSEWHEEL
+    AfxSig_vw_p,      // void (UINT_PTR)                          WM_TIMER
+    AfxSig_vwww,      // void (UINT, UINT, UINT)                  key and character messages
+    AfxSig_vwWb,      // void (UINT, CWnd*, BOOL)                 WM_ACTIVATE
+    AfxSig_vbw,       // void (BOOL, DWORD)                       WM_ACTIVATEAPP
+    AfxSig_vW,        // void (CWnd*)                             WM_SETFOCUS, WM_KILLFOCUS, WM_CAPTURECHANGED
+    AfxSig_iwWw,      // int (CWnd*, UINT, UINT)                  WM_MOUSEACTIVATE
+    AfxSig_bWww,      // BOOL (CWnd*, UINT, UINT)                 WM_SETCURSOR
+    AfxSig_hDWw,      // HBRUSH (CDC*, CWnd*, UINT)               WM_CTLCOLOR*
+    AfxSig_vwSCROLL,  // void (UINT, UINT, CScrollBar*)           WM_HSCROLL, WM_VSCROLL
+    AfxSig_vOWNER,    // void (int, LPDRAWITEMSTRUCT)             WM_DRAWITEM
+    AfxSig_vMEASURE,  // void (int, LPMEASUREITEMSTRUCT)          WM_MEASUREITEM
+    AfxSig_vbh,       // void (BOOL, UINT)                        WM_SHOWWINDOW
+    AfxSig_vPOS,      // void (WINDOWPOS*)                        WM_WINDOWPOSCHANGING/CHANGED
+    AfxSig_vMMI,      // void (MINMAXINFO*)                       WM_GETMINMAXINFO
+    AfxSig_vCALC,     // void (BOOL, NCCALCSIZE_PARAMS*)          WM_NCCALCSIZE
+    AfxSig_lp,        // LRESULT (CPoint)                         WM_NCHITTEST
+    AfxSig_bb,        // BOOL (BOOL)                              WM_NCACTIVATE
+    AfxSig_vwL,       // void (UINT, LPARAM)                      WM_SYSCOMMAND, WM_PARENTNOTIFY
+    AfxSig_vwwh,      // void (UINT, UINT, HMENU)                 WM_MENUSELECT
+    AfxSig_vmbb,      // void (CMenu*, UINT, BOOL)                WM_INITMENUPOPUP
+    AfxSig_vWp,       // void (CWnd*, CPoint)                     WM_CONTEXTMENU
+    AfxSig_uv,        // UINT ()                                  WM_GETDLGCODE
+    AfxSig_hv,        // HCURSOR ()                               WM_QUERYDRAGICON
+    AfxSig_vws,       // void (UINT, LPCSTR)                      WM_SETTINGCHANGE
+    AfxSig_vb,        // void (BOOL)                              WM_ENABLE
+    AfxSig_bWCDS,     // BOOL (CWnd*, COPYDATASTRUCT*)            WM_COPYDATA
+    AfxSig_vHDROP,    // void (HDROP)                             WM_DROPFILES
+    AfxSig_bHELPINFO, // BOOL (HELPINFO*)                         WM_HELP
+    // Messages reflected to the control that caused them (OnChildNotify).
+    AfxSig_hw,                  // HBRUSH (CDC*, UINT)            ON_WM_CTLCOLOR_REFLECT
+    AfxSig_vREFLECT_DRAW,       // void (LPDRAWITEMSTRUCT)        ON_WM_DRAWITEM_REFLECT
+    AfxSig_vREFLECT_MEASURE,    // void (LPMEASUREITEMSTRUCT)     ON_WM_MEASUREITEM_REFLECT
+    AfxSig_iREFLECT_COMPARE,    // int (LPCOMPAREITEMSTRUCT)      ON_WM_COMPAREITEM_REFLECT
+    AfxSig_vREFLECT_DELETE,     // void (LPDELETEITEMSTRUCT)      ON_WM_DELETEITEM_REFLECT
+    AfxSig_vREFLECT_SCROLL,     // void (UINT, UINT)              ON_WM_HSCROLL_REFLECT, ON_WM_VSCROLL_REFLECT
+    AfxSig_vREFLECT_PARENTNOTIFY, // void (UINT, LPARAM)          ON_WM_PARENTNOTIFY_REFLECT
+    AfxSig_vREFLECT_NOTIFY,     // void (NMHDR*, LRESULT*)        ON_NOTIFY_REFLECT
+    AfxSig_bREFLECT_NOTIFY,     // BOOL (NMHDR*, LRESULT*)        ON_NOTIFY_REFLECT_EX
 };
 
 #define DECLARE_MESSAGE_MAP()                              \

@@ -63,6 +63,14 @@ void AFXAPI AfxAssertFailedLine(LPCSTR pszFile, int nLine);
 #define UNUSED_ALWAYS(x) (void)(x)
 #define DEBUG_NEW new
 
+// Hides a pointer's origin from the optimiser, so that a member function may test its own
+// "this" for null (CWnd::GetSafeHwnd and friends are called through null pointers).
+inline const void* AfxLaunder(const void* p)
+{
+    asm("" : "+r"(p));
+    return p;
+}
+
 // Module handles. The instance handle is the program's module unless the entry point sets
 // another; the resource handle (where LoadString and the templates look) defaults to it.
 HINSTANCE AFXAPI AfxGetInstanceHandle();

@@ -1,5 +1,8 @@
 #include "AfxThread.h"
 
+#include "AfxHandleMap.h"
+#include "AfxWnd.h"
+
 #include <exception>
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
@@ -87,7 +90,7 @@ DWORD WINAPI CWinThread::ThreadEntry(LPVOID pParam)
 
 CWnd* CWinThread::GetMainWnd()
 {
-    return m_pMainWnd;
+    return m_pActiveWnd ? m_pActiveWnd : m_pMainWnd;
 }
 
 BOOL CWinThread::InitInstance()
@@ -229,10 +232,27 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
 {
     if (!pMsg->hwnd)
         return DispatchThreadMessage(pMsg);
+    // The message's window and its parents up to the main window each get a look.
+    CWnd* pMainWnd = GetMainWnd();
+    HWND hWndMain = pMainWnd ? pMainWnd->GetSafeHwnd() : nullptr;
+    if (CWnd::WalkPreTranslateTree(hWndMain, pMsg))
+        return TRUE;
+    // A message of another top-level window (a modeless dialog) last goes to the main window.
+    if (hWndMain) {
+        HWND hTop = pMsg->hwnd;
+        while ((::GetWindowLongA(hTop, GWL_STYLE) & WS_CHILD) && ::GetParent(hTop))
+            hTop = ::GetParent(hTop);
+        if (hTop != hWndMain)
+            return pMainWnd->PreTranslateMessage(pMsg);
+    }
     return FALSE;
 }
 
 BOOL CWinThread::OnIdle(LONG lCount)
 {
-    return lCount <= 0;
+    if (lCount <= 0)
+        return TRUE;
+    // The temporary wrappers handed out by FromHandle live until the thread is idle.
+    AfxDeleteTempMaps();
+    return FALSE;
 }

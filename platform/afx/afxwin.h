@@ -1,6 +1,15 @@
-// Windows, message maps, the application and its threads.
+// Windows, message maps, GDI, the application and its threads.
 #pragma once
 
 #include "afx.h"
 #include "AfxCmdTarget.h"
 #include "AfxThread.h"
+#include "AfxHandleMap.h"
+#include "AfxGdi.h"
+#include "AfxDC.h"
+#include "AfxMenu.h"
+#include "AfxImageList.h"
+#include "AfxWnd.h"
+#include "AfxWndMacros.h"
+#include "AfxFrameWnd.h"
+#include "AfxApp.h"
