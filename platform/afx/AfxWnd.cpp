@@ -400,8 +400,13 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
                 }
             }
         }
-        if (!pEntry)
+        if (!pEntry) {
+            // The drag-list notification concerns the list box that sends it.
+            static const UINT s_nDragListMsg = ::RegisterWindowMessageA(DRAGLISTMSGSTRINGA);
+            if (message == s_nDragListMsg && lParam)
+                return SendChildNotify(reinterpret_cast<DRAGLISTINFO*>(lParam)->hWnd, message, wParam, lParam, pResult);
             return FALSE;
+        }
         *pResult = (this->*reinterpret_cast<LRESULT (CWnd::*)(WPARAM, LPARAM)>(pEntry->pfn))(wParam, lParam);
         return TRUE;
     }

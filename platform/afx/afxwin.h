@@ -13,3 +13,5 @@
 #include "AfxWndMacros.h"
 #include "AfxFrameWnd.h"
 #include "AfxApp.h"
+#include "AfxDialog.h"
+#include "AfxControls.h"

@@ -1,0 +1,4 @@
+// Dialogs and message boxes.
+#pragma once
+
+#include "afxwin.h"
