@@ -1,0 +1,96 @@
+// MD5 throughput over a 256 MiB buffer, side by side with the system's md5sum on the same bytes
+// (read from a file in the page cache). Compare the two bytes_per_second figures.
+#include <windows.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "Md5.h"
+#include "QuonBenchmark.h"
+
+namespace {
+
+const size_t kSize = 256u << 20;
+
+const std::vector<BYTE>& Data()
+{
+    static std::vector<BYTE> data = [] {
+        std::vector<BYTE> v(kSize);
+        DWORD x = 12345;
+        for (auto& b : v) {
+            x = x * 22695477u + 1u;
+            b = (BYTE)(x >> 16);
+        }
+        return v;
+    }();
+    return data;
+}
+
+// The data written once to a scratch file; returns its Unix path.
+const std::string& DataFile()
+{
+    static std::string unixPath = [] {
+        std::string path = quontest::ScratchFolder("md5bench") + "\\data.bin";
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(h, Data().data(), (DWORD)kSize, &written, nullptr);
+        CloseHandle(h);
+        std::string u = path.substr(2);
+        for (auto& c : u) {
+            if (c == '\\')
+                c = '/';
+        }
+        return u;
+    }();
+    return unixPath;
+}
+
+std::string Hex(const BYTE* digest)
+{
+    char sz[33];
+    BytesToHex(sz, digest, 16);
+    for (char* p = sz; *p; ++p)
+        *p = (char)tolower((unsigned char)*p);
+    return sz;
+}
+
+void BM_Md5Buffer(benchmark::State& state)
+{
+    const auto& data = Data();
+    BYTE digest[16];
+    for (auto _ : state) {
+        MD5Digest(digest, data.data(), data.size());
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)kSize);
+    state.SetLabel(Hex(digest));
+}
+BENCHMARK(BM_Md5Buffer)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+
+void BM_SystemMd5sum(benchmark::State& state)
+{
+    std::string command = "md5sum '" + DataFile() + "'";
+    std::string digest;
+    for (auto _ : state) {
+        FILE* pipe = popen(command.c_str(), "r");
+        char line[256] = {};
+        if (pipe == nullptr || fgets(line, sizeof(line), pipe) == nullptr) {
+            if (pipe)
+                pclose(pipe);
+            state.SkipWithError("md5sum did not run");
+            return;
+        }
+        pclose(pipe);
+        digest.assign(line, strnlen(line, 32));
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)kSize);
+    state.SetLabel(digest);
+}
+BENCHMARK(BM_SystemMd5sum)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
