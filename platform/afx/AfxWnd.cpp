@@ -104,6 +104,7 @@ CWnd::CWnd() : m_hWnd(nullptr), m_pfnSuper(nullptr) {}
 
 CWnd::~CWnd()
 {
+    DestroyControlSite();
     if (m_hWnd && CWndMap::Instance().LookupPermanent(m_hWnd) == this) {
         // The object goes first: its window goes with it (handled by this class's own code now).
         AfxLog("[CWnd::~CWnd] window 0x%p destroyed with its object", (void*)m_hWnd);
@@ -281,6 +282,14 @@ void CWnd::PostNcDestroy() {}
 
 BOOL CWnd::DestroyWindow()
 {
+    if (m_pCtrlSite) {
+        // The control closes its own window when it is closed.
+        HWND hWndCtrl = m_hWnd;
+        DestroyControlSite();
+        if (hWndCtrl && ::IsWindow(hWndCtrl) && m_hWnd == hWndCtrl)
+            return ::DestroyWindow(hWndCtrl);
+        return TRUE;
+    }
     if (!m_hWnd)
         return FALSE;
     HWND hWnd = m_hWnd;
@@ -1017,6 +1026,7 @@ void CWnd::OnNcDestroy()
     if (m_pfnSuper && (WNDPROC)::GetWindowLongPtrA(hWnd, GWLP_WNDPROC) == &AfxWndProc)
         ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)m_pfnSuper);
     Detach();
+    DestroyControlSite();
     PostNcDestroy();
 }
 

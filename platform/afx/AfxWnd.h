@@ -224,6 +224,21 @@ public:
     HANDLE RemoveProp(LPCSTR lpString) { return ::RemovePropA(m_hWnd, lpString); }
 
 
+    // ActiveX controls (afxdisp.h): the window is the control's own, created by class id (or
+    // program id / "{clsid}" text) and activated in place; FALSE and a log line when the class
+    // cannot be created or makes no window.
+    virtual BOOL CreateControl(REFCLSID clsid, LPCSTR pszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                               UINT nID, class CFile* pPersist = nullptr, BOOL bStorage = FALSE, BSTR bstrLicKey = nullptr);
+    BOOL CreateControl(LPCSTR pszClass, LPCSTR pszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
+                       class CFile* pPersist = nullptr, BOOL bStorage = FALSE, BSTR bstrLicKey = nullptr);
+    // The control object (no reference added), or null.
+    IUnknown* GetControlUnknown();
+    // Calls the control's IDispatch (see afxdisp.h for the argument strings).
+    void InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo, ...);
+    void GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const;
+    void SetProperty(DISPID dwDispID, VARTYPE vtProp, ...);
+    class COleControlSite* m_pCtrlSite = nullptr;
+
     // Message handlers with the framework's signatures; each does the default processing.
 protected:
     afx_msg int OnCreate(LPCREATESTRUCTA lpCreateStruct);
@@ -306,6 +321,8 @@ protected:
     // Runs the message through WindowProc with the exception guard.
     static LRESULT CallWindowProcGuarded(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     BOOL DispatchEntry(const AFX_MSGMAP_ENTRY* pEntry, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // Closes a hosted control and lets go of its site.
+    void DestroyControlSite();
     // Reflects the current message to the control it concerns, else does the default processing.
     LRESULT ReflectOrDefault(HWND hWndChild);
     // Passes a message about a control to that control (or an owner-drawn menu to its CMenu).

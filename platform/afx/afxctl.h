@@ -1,0 +1,4 @@
+// Connection-point helpers (AfxConnectionAdvise, AfxConnectionUnadvise).
+#pragma once
+
+#include "afxdisp.h"
