@@ -89,7 +89,15 @@ LRESULT CALLBACK AfxCbtFilterHook(int nCode, WPARAM wParam, LPARAM lParam)
         t_pWndInit = nullptr;  // windows created from within this one's creation are not it
         HWND hWnd = (HWND)wParam;
         if (pWnd->Attach(hWnd)) {
-            pWnd->PreSubclassWindow();
+            // Called from inside the system's window creation: nothing may escape.
+            try {
+                pWnd->PreSubclassWindow();
+            } catch (CException* e) {
+                AfxLog("[exception]PreSubclassWindow: %s", e->GetRuntimeClass()->m_lpszClassName);
+                e->Delete();
+            } catch (...) {
+                AfxLog("[exception]PreSubclassWindow");
+            }
             WNDPROC pfnOld = (WNDPROC)::GetWindowLongPtrA(hWnd, GWLP_WNDPROC);
             if (pfnOld != &CWnd::AfxWndProc) {
                 ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)&CWnd::AfxWndProc);

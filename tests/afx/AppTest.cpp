@@ -1,4 +1,5 @@
-// The application object's profile over the registry and ini files; frames and views.
+// The application object's profile over the registry and ini files; frames and views; the entry.
+#include <afxsock.h>
 #include <afxwin.h>
 
 #include <string>
@@ -133,4 +134,59 @@ TEST(CFrameWndTest, FrameWithViewLayoutRoutingAndSelfDeletion)
     pFrame->SendMessage(WM_COMMAND, ID_TEST_COMMAND);
     pFrame->SendMessage(WM_CLOSE);
     EXPECT_EQ(g_viewEvents, (std::vector<std::string>{"initial-update", "draw", "view-command", "view-deleted", "frame-deleted"}));
+}
+
+namespace {
+
+class CEntryTestApp : public CWinApp
+{
+public:
+    CEntryTestApp() : CWinApp("QuonEntryTest") {}
+    std::vector<std::string> m_steps;
+    BOOL InitInstance() override
+    {
+        m_steps.push_back("init");
+        CFrameWnd* pFrame = new CFrameWnd;
+        if (!pFrame->Create(nullptr, "主窗口"))
+            return FALSE;
+        m_pMainWnd = pFrame;
+        pFrame->PostMessage(WM_CLOSE);
+        return TRUE;
+    }
+    int ExitInstance() override
+    {
+        m_steps.push_back(m_pMainWnd ? "exit-with-window" : "exit");
+        return CWinApp::ExitInstance() + 5;
+    }
+};
+
+class CRefusingApp : public CWinApp
+{
+public:
+    BOOL InitInstance() override { return FALSE; }
+    int ExitInstance() override { return 9; }
+};
+
+}  // namespace
+
+TEST(CWinAppTest, EntryRunsInitLoopAndExit)
+{
+    CEntryTestApp app;
+    char szCmdLine[] = "/shellOpen x.Quonh";
+    EXPECT_EQ(AfxWinMain(GetModuleHandleA(nullptr), nullptr, szCmdLine, SW_SHOW), 5);
+    EXPECT_EQ(app.m_steps, (std::vector<std::string>{"init", "exit"}));
+    EXPECT_STREQ(app.m_lpCmdLine, "/shellOpen x.Quonh");
+    EXPECT_STREQ(app.m_pszAppName, "QuonEntryTest");
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+
+    CRefusingApp refusing;
+    EXPECT_EQ(AfxWinMain(GetModuleHandleA(nullptr), nullptr, szCmdLine, SW_SHOW), 9);
+}
+
+TEST(CWinAppTest, SocketsStart)
+{
+    WSADATA data = {};
+    ASSERT_TRUE(AfxSocketInit(&data));
+    EXPECT_GE(LOBYTE(data.wVersion), 1);
+    EXPECT_TRUE(AfxSocketInit());  // once per process; a second call is harmless
 }
