@@ -1,0 +1,6 @@
+// CBoardClient. See BoardClient.h.
+#include "BoardClient.h"
+
+CBoardClient::CBoardClient() = default;
+
+CBoardClient::~CBoardClient() = default;

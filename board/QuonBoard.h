@@ -1,0 +1,123 @@
+// CQuonBoard: the game board of one table. It owns the state block and the hands, dispatches the
+// game messages and commands of its mode, checks plays with the card rules, exports the board for
+// a viewer and imports it on the client.
+//
+// The two sides of the game live in files of their own and hand their entry points over through
+// RegisterSide at load time:
+//   - the referee (server mode) registers the handlers of the client requests 0x2F003-0x2F011, its
+//     commands, what it does after a reset (phase 0 with the service settings) and how it plays for
+//     a seat that has just become absent;
+//   - the client board (client mode) registers the handlers of the server messages 0x8002F002-
+//     0x8002F012 and the commands 10003-10024.
+// A message or command whose side registered no handler is not handled (result 0).
+#pragma once
+
+#include "BoardClient.h"
+#include "BoardState.h"
+#include "CardRules.h"
+
+#include <stddef.h>
+
+class CQuonBoard : public CBoardClient
+{
+public:
+    // ---- Side registration ----
+    typedef int (CQuonBoard::*MessageHandler)(const GameMsgView& msg);
+    typedef INT_PTR (CQuonBoard::*CommandHandler)(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    typedef void (CQuonBoard::*ResetHandler)();
+    typedef void (CQuonBoard::*SeatHandler)(int nSeat);
+
+    struct MessageRoute
+    {
+        DWORD dwCode;
+        MessageHandler pfnHandler;
+    };
+
+    struct CommandRoute
+    {
+        int nEvent;
+        CommandHandler pfnHandler;
+    };
+
+    struct Side
+    {
+        const MessageRoute* pMessages;   // game messages of this mode
+        size_t nMessages;
+        const CommandRoute* pCommands;   // events 10003-10024 of this mode
+        size_t nCommands;
+        ResetHandler pfnOnReset;         // after the state is reset (Init and event 10025), or null
+        SeatHandler pfnOnSeatAbsent;     // server: a seat just became absent (trustee on), or null
+    };
+
+    // Called once per mode from the side's own file (a static initialiser). The tables must live
+    // as long as the library. FALSE for an unknown mode.
+    static BOOL RegisterSide(int nMode, const Side& side);
+    static const Side* GetSide(int nMode);
+
+    CQuonBoard();
+    ~CQuonBoard() override;
+
+    // ---- Virtual operations ----
+    int Init(int nMode, PFNQVBOARDCALLBACK pfnCallback, INT_PTR lpParam, const BoardEnvBlock* pEnv) override;
+    INT_PTR OnEvent(int nCode, INT_PTR p1, INT_PTR p2, INT_PTR p3) override;
+    int OnMessage(const GameMsgView& msg) override;
+    int OnExportHook(CBoardBuffer& msg) override;
+    int OnImportHook(const void* pBuffer) override;
+    int ImportBoardData(CBoardBuffer& buffer) override;
+    int ExportBoardData(CBoardBuffer& buffer, int nMinusOne, int n255, int nViewerSeat, DWORD dwViewerFlags) override;
+    int GetPlayerList(int nCount, BoardPlayerInfo* pOut) override;
+    int GetGameResult(int nCount, int32_t* pOut) override;
+    void OnSeatChanged(int nSeat) override;
+    void OnReservedHook() override;
+    int OnOfflineChanged(int nSeat, const char* pszName, BOOL bOn) override;
+    int OnTrusteeChanged(int nSeat, const char* pszName, BOOL bOn) override;
+    int OnAbsentFlagSet(int nSeat, const char* pszName) override;
+    BoardPlayerInfo* BoardPlayerInfoBySeat(int nSeat) override;
+
+    // ---- Shared by both sides ----
+    // Clears the game (the state block as after a reset, hands, flags), seats the table's players
+    // again and lets the side do its part.
+    void ResetGame();
+
+    // The play checks with their log lines; they return the reason word (0 valid).
+    int IsValidFirstTakeOut(const int* pCards, int nCount, bool bFreeLead);
+    int IsValidLaterTakeOut(const int* pPlayed, int nCount, const int* pLead, int nLeadCount, const int* pHand,
+                            int nHand);
+
+    // Server: the request names the sender's own seat, which holds a player. TRUE when it does.
+    BOOL ServerCheckValidSeat(int nSeat);
+
+    // Is the seat occupied and absent (offline, trustee or absent-marked)?
+    bool IsSeatAbsent(int nSeat);
+
+    // The bottom card in slot nSlot as the viewer may see it (-1 when hidden from the viewer).
+    int BottomCardForViewer(int nSlot, int nViewerSeat, DWORD dwViewerFlags) const;
+    // May the viewer see seat nSeat's hand?
+    bool CanViewerSeeHand(int nSeat, int nViewerSeat, DWORD dwViewerFlags) const;
+
+    // Own hand of the client, rebuilt from the block's hand.
+    void RebuildOwnHand();
+
+    const BoardStateBlock& GetState() const { return m_state; }
+    BoardStateBlock& State() { return m_state; }
+
+protected:
+    INT_PTR OnEventCardRecord(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    INT_PTR OnEventCardWeight(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    // After an import: the shower's trick slot shows the shown cards while the show is on.
+    void FillShowCards();
+
+    BoardStateBlock m_state;
+
+    // Server: each seat's hand and what the masking of an export needs beyond the block.
+    CardRecord m_aSeatHand[kSeatCount][kHandSlots];
+    int m_anSeatHandCount[kSeatCount] = {};
+    BOOL m_bBottomOpen = FALSE;      // the laid bottom is open to everybody
+    DWORD m_dwBottomShown = 0;       // bit i: bottom slot i was turned up for everybody (a pick)
+    BOOL m_bFreeLead = FALSE;        // the leader may play out the whole hand
+    int m_nTrickPosition = 0;        // 0-3 within the current trick
+
+    // Client: the own hand as records.
+    CardRecord m_aOwnHand[kHandSlots];
+    int m_nOwnHandCount = 0;
+};
