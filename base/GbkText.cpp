@@ -63,3 +63,18 @@ void GbkLower(char* pszText)
             *p = (char)tolower((unsigned char)*p);
     }
 }
+
+int GbkCompareNoCase(const char* a, const char* b)
+{
+    bool bTrail = false;
+    for (;; ++a, ++b) {
+        unsigned char ca = (unsigned char)*a, cb = (unsigned char)*b;
+        if (!bTrail) {
+            ca = (unsigned char)toupper(ca);
+            cb = (unsigned char)toupper(cb);
+        }
+        if (ca != cb || ca == 0)
+            return (int)ca - (int)cb;
+        bTrail = !bTrail && IsGbkLead((unsigned char)*a) && IsGbkTrail((unsigned char)a[1]);
+    }
+}

@@ -33,3 +33,7 @@ size_t GbkCopy(char* pszOut, size_t nSize, const char* pszSrc, size_t nCount = (
 // Upper-cases the single-byte letters of a text in place; trail bytes are left alone.
 void GbkUpper(char* pszText);
 void GbkLower(char* pszText);
+
+// Compares two texts with single-byte letters folded to upper case (trail bytes compared as they are);
+// <0, 0 or >0 as strcmp.
+int GbkCompareNoCase(const char* a, const char* b);

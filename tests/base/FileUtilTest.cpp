@@ -4,22 +4,11 @@
 
 #include <string>
 
+#include "FileText.h"
 #include "FileUtil.h"
 #include "QuonGTest.h"
 
 namespace {
-
-std::string ReadText(const std::string& path)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return "<missing>";
-    char buf[256];
-    DWORD n = 0;
-    ReadFile(h, buf, sizeof(buf), &n, nullptr);
-    CloseHandle(h);
-    return std::string(buf, n);
-}
 
 TEST(FileUtil, WriteAppendLengthAndExists)
 {
@@ -29,11 +18,11 @@ TEST(FileUtil, WriteAppendLengthAndExists)
     EXPECT_FALSE(PathExists(nullptr));
     ASSERT_TRUE(WriteWholeFile(path.c_str(), "hello", 5));
     ASSERT_TRUE(AppendToFile(path.c_str(), " world", 6));
-    EXPECT_EQ("hello world", ReadText(path));
+    EXPECT_EQ("hello world", basetest::ReadAll(path));
     EXPECT_EQ(11u, GetFileLength(path.c_str()));
     EXPECT_EQ(0u, GetFileLength((dir + "\\none").c_str()));
     ASSERT_TRUE(WriteWholeFile(path.c_str(), "x", 1));
-    EXPECT_EQ("x", ReadText(path));
+    EXPECT_EQ("x", basetest::ReadAll(path));
     EXPECT_FALSE(WriteWholeFile((dir + "\\no\\such\\folder.txt").c_str(), "x", 1));
 }
 
@@ -83,9 +72,9 @@ TEST(FileUtil, RotateLogFilesKeepsNineCopies)
     }
     ASSERT_TRUE(WriteWholeFile(log.c_str(), "current", 7));
     EXPECT_TRUE(RotateLogFiles(log.c_str()));
-    EXPECT_EQ("copy8", ReadText(log + ".9"));
-    EXPECT_EQ("copy1", ReadText(log + ".2"));
-    EXPECT_EQ("current", ReadText(log + ".1"));
+    EXPECT_EQ("copy8", basetest::ReadAll(log + ".9"));
+    EXPECT_EQ("copy1", basetest::ReadAll(log + ".2"));
+    EXPECT_EQ("current", basetest::ReadAll(log + ".1"));
     EXPECT_FALSE(PathExists(log.c_str()));
     EXPECT_FALSE(RotateLogFiles(""));
     EXPECT_FALSE(RotateLogFiles(std::string(258, 'x').c_str()));
