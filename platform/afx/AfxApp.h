@@ -25,6 +25,10 @@ public:
     virtual int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt);
 
     // Switches the profile to the registry: Software\<lpszRegistryKey>\<m_pszProfileName>.
+    // The system draws 3D controls itself: nothing to do; TRUE.
+    BOOL Enable3dControls() { return TRUE; }
+    BOOL Enable3dControlsStatic() { return TRUE; }
+
     void SetRegistryKey(LPCSTR lpszRegistryKey);
     void SetRegistryKey(UINT nIDRegistryKey);
     // The application's key (created when missing); the caller closes it. Null when the

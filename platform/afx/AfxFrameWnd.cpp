@@ -59,6 +59,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_SETFOCUS()
     ON_WM_CLOSE()
     ON_WM_ERASEBKGND()
+    ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
@@ -237,6 +238,15 @@ void CFrameWnd::SetMessageText(UINT nID)
     CString strText;
     strText.LoadString(nID);
     SetMessageText(strText);
+}
+
+LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
+{
+    if (lParam)
+        SetMessageText((LPCSTR)lParam);
+    else if (wParam)
+        SetMessageText((UINT)wParam);
+    return 0;
 }
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)

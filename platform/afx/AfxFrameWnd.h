@@ -68,6 +68,7 @@ protected:
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnClose();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
 
     CView* m_pViewActive = nullptr;
     HMENU m_hMenuDefault = nullptr;
@@ -100,5 +101,3 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// Sent to a frame's descendants by InitialUpdateFrame: each view runs OnInitialUpdate.
-#define WM_INITIALUPDATE 0x0364

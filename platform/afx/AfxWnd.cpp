@@ -575,6 +575,12 @@ BOOL PASCAL CWnd::ReflectLastMsg(HWND hWndChild, LRESULT* pResult)
     return SendChildNotify(hWndChild, t_msgCur.message, t_msgCur.wParam, t_msgCur.lParam, pResult);
 }
 
+BOOL CWnd::SendChildNotifyLastMsg(LRESULT* pResult)
+{
+    LRESULT lDummy = 0;
+    return OnChildNotify(t_msgCur.message, t_msgCur.wParam, t_msgCur.lParam, pResult ? pResult : &lDummy);
+}
+
 BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     return ReflectChildNotify(message, wParam, lParam, pResult);

@@ -25,6 +25,14 @@ struct CCreateContext;
 
 #define afx_msg
 
+// The framework's own messages.
+#define WM_SIZEPARENT 0x0361        // a frame lays out its control bars
+#define WM_SETMESSAGESTRING 0x0362  // a frame's status line text (wParam: string id, or lParam: text)
+#define WM_IDLEUPDATECMDUI 0x0363   // idle-time update of user-interface states
+#define WM_INITIALUPDATE 0x0364     // sent to a frame's descendants by InitialUpdateFrame
+#define WM_RECALCPARENT 0x0368      // asks a parent to lay out again; a non-zero answer: done
+#define WM_KICKIDLE 0x036A          // sent to a modal loop's owner when it is idle
+
 #ifndef WM_CTLCOLOR
 #define WM_CTLCOLOR 0x0019  // the one entry for every WM_CTLCOLOR* message
 #endif
@@ -77,6 +85,8 @@ public:
     BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     // Sends the current message to the child window hWndChild's OnChildNotify.
     static BOOL PASCAL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);
+    // Offers the message being handled (by this window's parent) to this control's OnChildNotify.
+    BOOL SendChildNotifyLastMsg(LRESULT* pResult = nullptr);
     // The default processing of the message being handled.
     LRESULT Default();
     // The message being handled on this thread.

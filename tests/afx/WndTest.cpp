@@ -223,6 +223,63 @@ TEST(CWndTest, NotificationsAreReflectedToTheControlFirst)
     EXPECT_EQ(child.m_hWnd, nullptr);  // destroyed with its parent, object detached
 }
 
+namespace {
+
+class CScrollChild : public CScrollBar
+{
+public:
+    std::vector<UINT> m_codes;
+
+protected:
+    void HScroll(UINT nSBCode, UINT) { m_codes.push_back(nSBCode); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CScrollChild, CScrollBar)
+    ON_WM_HSCROLL_REFLECT()
+END_MESSAGE_MAP()
+
+class CScrollParent : public CWnd
+{
+public:
+    int m_nSeen = 0;
+
+protected:
+    void OnHScroll(UINT, UINT, CScrollBar* pScrollBar)
+    {
+        m_nSeen++;
+        ((CWnd*)pScrollBar)->SendChildNotifyLastMsg();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CScrollParent, CWnd)
+    ON_WM_HSCROLL()
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST(CWndTest, ScrollMessagesReachTheScrollBarWithOrWithoutTheParentsHandler)
+{
+    CWnd plainParent;
+    ASSERT_TRUE(CreateTopLevel(plainParent));
+    CScrollChild bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | SBS_HORZ, CRect(0, 0, 100, 15), &plainParent, 3));
+    plainParent.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), (LPARAM)bar.m_hWnd);
+    EXPECT_EQ(bar.m_codes, (std::vector<UINT>{SB_LINERIGHT}));
+    bar.DestroyWindow();
+    plainParent.DestroyWindow();
+
+    CScrollParent parent;
+    ASSERT_TRUE(CreateTopLevel(parent));
+    CScrollChild bar2;
+    ASSERT_TRUE(bar2.Create(WS_CHILD | SBS_HORZ, CRect(0, 0, 100, 15), &parent, 3));
+    parent.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_PAGELEFT, 0), (LPARAM)bar2.m_hWnd);
+    EXPECT_EQ(parent.m_nSeen, 1);
+    EXPECT_EQ(bar2.m_codes, (std::vector<UINT>{SB_PAGELEFT}));
+    parent.DestroyWindow();
+}
+
 TEST(CWndTest, SubclassAndUnsubclassAnExistingWindow)
 {
     HWND hEdit = CreateWindowA("EDIT", "text", WS_OVERLAPPED, 0, 0, 100, 30, nullptr, nullptr, nullptr, nullptr);

@@ -1,0 +1,4 @@
+// The framework's private window messages.
+#pragma once
+
+#include "afxwin.h"
