@@ -1,5 +1,7 @@
 #include "PathMacro.h"
 
+#include <afxwin.h>
+
 #include <stdio.h>
 #include <string.h>
 
@@ -107,4 +109,10 @@ BOOL ExpandPathMacro(LPSTR pszText, int nCapacity, LPCSTR pszGameProfile)
     if (const char* pszLrc = StrFindNoCase(pszText, "%LRC"))
         return ExpandLanguageMacro(pszText, nCapacity, pszLrc);
     return FALSE;
+}
+
+BOOL ExpandPathMacro(LPSTR pszText, int nCapacity)
+{
+    CWinApp* pApp = AfxGetApp();
+    return ExpandPathMacro(pszText, nCapacity, pApp != nullptr ? pApp->m_pszProfileName : nullptr);
 }

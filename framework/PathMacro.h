@@ -10,3 +10,6 @@
 // application's profile name) for "%game%". TRUE when a macro was replaced; FALSE when none is
 // present, its value is unknown, or the expanded text would not fit (the text is then unchanged).
 BOOL ExpandPathMacro(LPSTR pszText, int nCapacity, LPCSTR pszGameProfile);
+
+// The same with the application's profile name (AfxGetApp()) for "%game%".
+BOOL ExpandPathMacro(LPSTR pszText, int nCapacity);

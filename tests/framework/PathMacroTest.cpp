@@ -1,4 +1,4 @@
-#include <windows.h>
+#include <afxwin.h>
 #include <string.h>
 
 #include <string>
@@ -130,4 +130,20 @@ TEST_F(PathMacro, UnknownFoldersExpandNothing)
     char sz[32] = "%game%";
     EXPECT_FALSE(ExpandPathMacro(sz, sizeof(sz), nullptr));
     EXPECT_FALSE(ExpandPathMacro(nullptr, 10, kTestGame));
+}
+
+TEST_F(PathMacro, GameMacroReadsTheApplicationsProfile)
+{
+    char sz[MAX_PATH] = "%game%\\a";
+    EXPECT_FALSE(ExpandPathMacro(sz, sizeof(sz)));   // no application object
+    {
+        CWinApp app("QuonPathMacroTestApp");
+        app.m_pszProfileName = kTestGame;
+        ASSERT_TRUE(ExpandPathMacro(sz, sizeof(sz)));
+        EXPECT_STREQ("Z:\\games\\mine\\a", sz);
+        app.m_pszProfileName = nullptr;
+    }
+    strcpy(sz, "%Room%");
+    ASSERT_TRUE(ExpandPathMacro(sz, sizeof(sz)));
+    EXPECT_EQ(m_share, sz);
 }
