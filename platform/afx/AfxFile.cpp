@@ -67,7 +67,15 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     else
         dwCreate = OPEN_EXISTING;
 
-    HANDLE hFile = CreateFileA(lpszFileName, dwAccess, dwShare, &sa, dwCreate, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A read-only file is never opened for writing, as on Windows (the host may allow it when the
+    // program runs with full rights).
+    HANDLE hFile = INVALID_HANDLE_VALUE;
+    DWORD dwAttributes = (dwAccess & GENERIC_WRITE) ? GetFileAttributesA(lpszFileName) : INVALID_FILE_ATTRIBUTES;
+    if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY) &&
+        !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        SetLastError(ERROR_ACCESS_DENIED);
+    else
+        hFile = CreateFileA(lpszFileName, dwAccess, dwShare, &sa, dwCreate, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE) {
         DWORD dwError = GetLastError();
         if (pError) {

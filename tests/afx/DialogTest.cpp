@@ -342,6 +342,20 @@ TEST(ControlsTest, OwnerDrawnListAndTooltip)
     tips.UpdateTipText("新提示", &list);
     tips.GetText(strTip, &list);
     EXPECT_STREQ(strTip, "新提示");
+
+    // A tracking tool pops up at once: the tooltip window shows with the tool's text.
+    TTTOOLINFOA ti = {};
+    ti.cbSize = sizeof(ti);
+    ti.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    ti.hwnd = parent.m_hWnd;
+    ti.uId = 7;
+    ti.lpszText = (LPSTR) "跟踪提示";
+    ASSERT_TRUE(tips.SendMessage(TTM_ADDTOOLA, 0, (LPARAM)&ti));
+    tips.SendMessage(TTM_TRACKPOSITION, 0, MAKELPARAM(10, 10));
+    tips.SendMessage(TTM_TRACKACTIVATE, TRUE, (LPARAM)&ti);
+    EXPECT_TRUE(tips.IsWindowVisible());
+    tips.GetText(strTip, &parent, 7);
+    EXPECT_STREQ(strTip, "跟踪提示");
     tips.DestroyWindow();
     parent.DestroyWindow();
 }

@@ -110,6 +110,25 @@ TEST(CFileTest, MissingAndReadOnlyFilesFailClearly)
     file.Close();
 }
 
+TEST(CFileTest, ReadOnlyFileRefusesWriting)
+{
+    CString strPath = Scratch("cfile-readonly") + "\\ro.dat";
+    {
+        CFile created(strPath, CFile::modeCreate | CFile::modeWrite);
+        created.Write("x", 1);
+    }
+    ASSERT_TRUE(SetFileAttributesA(strPath, FILE_ATTRIBUTE_READONLY));
+    CFile file;
+    CFileException error;
+    EXPECT_FALSE(file.Open(strPath, CFile::modeWrite, &error));
+    EXPECT_EQ(error.m_cause, CFileException::accessDenied);
+    EXPECT_FALSE(file.Open(strPath, CFile::modeCreate | CFile::modeReadWrite, &error));
+    ASSERT_TRUE(file.Open(strPath, CFile::modeRead));  // reading is fine
+    file.Close();
+    SetFileAttributesA(strPath, FILE_ATTRIBUTE_NORMAL);
+    EXPECT_TRUE(file.Open(strPath, CFile::modeWrite));
+}
+
 TEST(CStdioFileTest, TextModeLines)
 {
     CString strPath = Scratch("stdio") + "\\lines.txt";
