@@ -281,3 +281,91 @@ TEST_F(BoardDll, CardQueriesThroughEvents)
     EXPECT_EQ(m_host.Event(QVBE_CARD_WEIGHT, 3, 0, reinterpret_cast<INT_PTR>(&rec)), -1);
     EXPECT_EQ(rec.nWeight, 97);
 }
+
+TEST_F(BoardDll, BoardExportReachesTheNamedPlayerAndImportsOnAClient)
+{
+    MakeServerTable();
+    ASSERT_EQ(m_host.Event(QVBE_SEND_BOARD, 1, kViewerSeesAll, reinterpret_cast<INT_PTR>("p1")), 1);
+    auto sends = m_host.CallsOf(QVBCB_SEND_NAMED);
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ(sends[0].strName, "p1");
+    EXPECT_EQ(sends[0].nValue, -1);
+    EXPECT_EQ(sends[0].byFlag, 0xFF);
+    std::vector<BYTE> exported = sends[0].msg;
+    GameMsgView view;
+    ASSERT_TRUE(ReadGameMsgView(exported.data(), view));
+    EXPECT_EQ(view.dwCode, (DWORD)MSG_BOARD_EXPORT);
+    EXPECT_EQ(view.cbBody, 12u + 4 * 88 + sizeof(BoardStateBlock));
+
+    // A server does not import; a client does, and hands over its block.
+    EXPECT_EQ(m_host.Message(exported, 100, 1), 0);
+    CBoardHost client;
+    ASSERT_NE(client.Create(kBoardModeClient), nullptr);
+    ASSERT_EQ(client.Message(exported), 1);
+    ASSERT_EQ(client.m_calls.size(), 2u);
+    EXPECT_EQ(client.m_calls[0].dwCode, (DWORD)QVBCB_REFRESH);
+    ASSERT_EQ(client.m_calls[1].dwCode, (DWORD)QVBN_IMPORTED);
+    const auto* pBlock = static_cast<const BoardStateBlock*>(client.m_calls[1].pData);
+    ASSERT_NE(pBlock, nullptr);
+    EXPECT_EQ(pBlock->nSeatCount, 4);
+    EXPECT_EQ(pBlock->nBanker, -1);
+    EXPECT_STREQ(pBlock->aSeat[3].szName, "p3");
+    EXPECT_EQ(pBlock->anHand[0], kCardNone);
+
+    std::vector<BoardPlayerInfo> list(4);
+    ASSERT_EQ(client.Event(QVBE_PLAYER_LIST, 4, 0, reinterpret_cast<INT_PTR>(list.data())), 1);
+    std::vector<BoardPlayerInfo> serverList = PlayerList();
+    EXPECT_EQ(memcmp(list.data(), serverList.data(), 4 * sizeof(BoardPlayerInfo)), 0);
+
+    // Room messages now find the imported players on the client too.
+    client.Clear();
+    ASSERT_EQ(client.Message(RoomMessage(MSG_ROOM_OFFLINE, "p2")), 1);
+    auto states = client.CallsOf(QVBCB_CLIENT_PLAYER_STATE);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0].nValue, 2);
+    EXPECT_EQ(states[0].byFlag, kPlayerOffline);
+    EXPECT_EQ(pBlock->aSeat[2].dwFlags, kPlayerOffline);
+
+    // Another version is refused and changes nothing.
+    std::vector<BYTE> other = exported;
+    other[12] = 0x02;
+    client.Clear();
+    EXPECT_EQ(client.Message(other), 0);
+    EXPECT_TRUE(client.CallsOf(QVBCB_REFRESH).empty());
+    EXPECT_EQ(pBlock->aSeat[2].dwFlags, kPlayerOffline);
+}
+
+TEST_F(BoardDll, BoardExportFailures)
+{
+    MakeServerTable();
+    EXPECT_EQ(m_host.Event(QVBE_SEND_BOARD, 1, 0, 0), -1);
+    for (int i = 0; i < 723; i++) {
+        BoardPlayerInfo info = MakePlayer(1000 + i, 1, 0x80, "w");
+        ASSERT_EQ(m_host.Event(QVBE_PLAYER_ADD, 0, 0, reinterpret_cast<INT_PTR>(&info)), 1);
+    }
+    m_host.Clear();
+    EXPECT_EQ(m_host.Event(QVBE_SEND_BOARD, 1, 0, reinterpret_cast<INT_PTR>("p1")), -1);
+    EXPECT_TRUE(m_host.CallsOf(QVBCB_SEND_NAMED).empty());
+    ASSERT_EQ(m_host.Logs().size(), 1u);
+    EXPECT_NE(m_host.Logs()[0].find("ExportData more than 64K"), std::string::npos);
+}
+
+TEST_F(BoardDll, ExportAndImportHooks)
+{
+    MakeServerTable();
+    INT_PTR anWords[3] = {0, 0, 0};
+    ASSERT_EQ(m_host.Event(QVBE_EXPORT_HOOK, 0, 0, reinterpret_cast<INT_PTR>(anWords)), 1);
+    ASSERT_NE(anWords[2], 0);
+    const auto* pdw = reinterpret_cast<const DWORD*>(anWords[2]);
+    EXPECT_EQ(pdw[0], (DWORD)MSG_BOARD_HOOK);
+    EXPECT_EQ(pdw[1], 0u);
+    EXPECT_EQ(pdw[2], 1u);
+    EXPECT_EQ(m_host.Event(QVBE_EXPORT_HOOK, 0, 0, 0), -1);
+    EXPECT_EQ(m_host.Event(QVBE_IMPORT_HOOK, 0, 0, reinterpret_cast<INT_PTR>(anWords)), 0);   // server
+
+    CBoardHost client;
+    ASSERT_NE(client.Create(kBoardModeClient), nullptr);
+    DWORD adwBuffer[4] = {7, 0, 0, 0};
+    EXPECT_EQ(client.Event(QVBE_IMPORT_HOOK, 0, 0, reinterpret_cast<INT_PTR>(adwBuffer)), 1);
+    EXPECT_EQ(client.Event(QVBE_IMPORT_HOOK, 0, 0, 0), -1);
+}

@@ -19,6 +19,12 @@ public:
     using CQuonBoard::m_aOwnHand;
     using CQuonBoard::m_nOwnHandCount;
     using CQuonBoard::m_exportMsg;
+    using CQuonBoard::m_dwExportSize;
+    using CQuonBoard::m_nOwnSeat;
+    using CQuonBoard::m_dwOwnUserID;
+    using CQuonBoard::m_bOnlooker;
+    using CQuonBoard::m_players;
+    using CQuonBoard::BuildBoardExport;
 
     struct Call
     {
@@ -29,7 +35,10 @@ public:
         std::string strText;
     };
 
-    explicit CTestBoard(int nMode) { Init(nMode, &CTestBoard::Callback, reinterpret_cast<INT_PTR>(this), nullptr); }
+    explicit CTestBoard(int nMode, const BoardEnvBlock* pEnv = nullptr)
+    {
+        Init(nMode, &CTestBoard::Callback, reinterpret_cast<INT_PTR>(this), pEnv);
+    }
 
     static int WINAPI Callback(BoardCallbackRecord* pRecord)
     {
