@@ -22,6 +22,10 @@ CLogFile::CLogFile(LPCSTR pszPath)
 
 CLogFile::~CLogFile()
 {
+    // The process log is destroyed while the process ends; a call into Wine at that point replaces
+    // the process's exit code with 0. The system closes the file for it.
+    if (this == &theLog)
+        return;
     Close();
     DeleteCriticalSection(&m_cs);
 }
