@@ -29,7 +29,7 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
 {
     UINT nMsg = WM_COMMAND;
     UINT nEntryCode = (UINT)nCode;
-    if (nCode != (int)CN_UPDATE_COMMAND_UI && HIWORD((UINT)nCode) == WM_NOTIFY) {
+    if (HIWORD((UINT)nCode) == WM_NOTIFY) {
         nMsg = WM_NOTIFY;
         nEntryCode = LOWORD((UINT)nCode);
     }
@@ -65,9 +65,10 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
         if (!pNotify)
             return FALSE;
         return (this->*reinterpret_cast<BOOL (CCmdTarget::*)(NMHDR*, LRESULT*)>(pEntry->pfn))(pNotify->pNMHDR, pNotify->pResult);
-    case AfxSig_cmdui:
-        (this->*reinterpret_cast<void (CCmdTarget::*)(CCmdUI*)>(pEntry->pfn))(static_cast<CCmdUI*>(pExtra));
-        return TRUE;
+    case AfxSig_bwNMHDRpl:
+        if (!pNotify)
+            return FALSE;
+        return (this->*reinterpret_cast<BOOL (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(pEntry->pfn))(nID, pNotify->pNMHDR, pNotify->pResult);
     default:
         AfxLog("[CCmdTarget::OnCmdMsg] entry for id %u has signature %u, not a command", nID, (UINT)pEntry->nSig);
         return FALSE;

@@ -6,7 +6,6 @@
 #include "AfxObject.h"
 
 class CCmdTarget;
-class CCmdUI;
 typedef void (CCmdTarget::*AFX_PMSG)();
 
 struct AFX_MSGMAP_ENTRY
@@ -36,7 +35,7 @@ enum AfxSig : UINT_PTR {
     AfxSig_vNMHDRpl,  // void (NMHDR*, LRESULT*)                  ON_NOTIFY
     AfxSig_vwNMHDRpl, // void (UINT, NMHDR*, LRESULT*)            ON_NOTIFY_RANGE
     AfxSig_bNMHDRpl,  // BOOL (NMHDR*, LRESULT*)                  ON_NOTIFY_EX
-    AfxSig_cmdui,     // void (CCmdUI*)                           ON_UPDATE_COMMAND_UI
+    AfxSig_bwNMHDRpl, // BOOL (UINT, NMHDR*, LRESULT*)            ON_NOTIFY_EX_RANGE
     AfxSig_vwl,       // void (WPARAM, LPARAM)                    ON_THREAD_MESSAGE
     // Window messages (OnWndMsg).
     AfxSig_lwl,       // LRESULT (WPARAM, LPARAM)                 ON_MESSAGE, ON_REGISTERED_MESSAGE
@@ -134,7 +133,6 @@ struct AFX_NOTIFY
 
 // The codes OnCmdMsg gets besides control notifications.
 #define CN_COMMAND 0
-#define CN_UPDATE_COMMAND_UI ((UINT)(-1))
 // nCode of OnCmdMsg for a WM_NOTIFY: the notification code in the low word, WM_NOTIFY above.
 #define AFX_NOTIFY_CODE(code) ((int)MAKELONG((WORD)(code), WM_NOTIFY))
 #define WM_REFLECT_BASE 0xBC00

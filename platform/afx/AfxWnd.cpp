@@ -557,8 +557,10 @@ BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     HWND hWndCtrl = pNMHDR->hwndFrom;
     if (hWndCtrl && hWndCtrl != m_hWnd && SendChildNotify(hWndCtrl, WM_NOTIFY, wParam, lParam, pResult))
         return TRUE;
+    // The entries name the sender by its control id (a tooltip, a popup, has 0).
+    UINT nID = hWndCtrl ? (UINT)(WORD)::GetDlgCtrlID(hWndCtrl) : (UINT)pNMHDR->idFrom;
     AFX_NOTIFY notify = {pResult, pNMHDR};
-    return OnCmdMsg((UINT)pNMHDR->idFrom, AFX_NOTIFY_CODE(pNMHDR->code), &notify, nullptr);
+    return OnCmdMsg(nID, AFX_NOTIFY_CODE(pNMHDR->code), &notify, nullptr);
 }
 
 BOOL PASCAL CWnd::SendChildNotify(HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
@@ -640,9 +642,132 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 #undef AFX_CALL
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*)
+BOOL CWnd::PreTranslateMessage(MSG* pMsg)
 {
+    if (m_bToolTipsEnabled)
+        FilterToolTipMessage(pMsg);
     return FALSE;
+}
+
+// --- Tooltips ------------------------------------------------------------------------------------
+
+namespace {
+
+// The thread's tooltip for EnableToolTips and the tool it shows now.
+struct CToolTipState
+{
+    HWND hWndTip = nullptr;
+    INT_PTR nLastHit = -1;
+    TTTOOLINFOA lastInfo = {};
+};
+
+thread_local CToolTipState t_toolTip;
+
+}  // namespace
+
+HWND PASCAL CWnd::GetThreadToolTip()
+{
+    return ::IsWindow(t_toolTip.hWndTip) ? t_toolTip.hWndTip : nullptr;
+}
+
+BOOL CWnd::EnableToolTips(BOOL bEnable)
+{
+    BOOL bOld = m_bToolTipsEnabled;
+    m_bToolTipsEnabled = bEnable;
+    if (!bEnable && bOld)
+        CancelToolTips();
+    return bOld;
+}
+
+INT_PTR CWnd::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
+{
+    HWND hWndChild = ::ChildWindowFromPointEx(m_hWnd, point, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    if (!hWndChild || hWndChild == m_hWnd)
+        return -1;
+    int nID = ::GetDlgCtrlID(hWndChild);
+    if (nID == 0 || nID == -1)
+        return -1;
+    if (pTI) {
+        pTI->hwnd = m_hWnd;
+        pTI->uId = (UINT_PTR)hWndChild;
+        pTI->uFlags |= TTF_IDISHWND;
+        pTI->lpszText = LPSTR_TEXTCALLBACKA;
+    }
+    return nID;
+}
+
+void PASCAL CWnd::CancelToolTips(BOOL)
+{
+    HWND hWndTip = GetThreadToolTip();
+    if (!hWndTip)
+        return;
+    ::SendMessageA(hWndTip, TTM_POP, 0, 0);
+    if (t_toolTip.nLastHit != -1)
+        ::SendMessageA(hWndTip, TTM_DELTOOLA, 0, (LPARAM)&t_toolTip.lastInfo);
+    t_toolTip.nLastHit = -1;
+}
+
+void CWnd::FilterToolTipMessage(MSG* pMsg)
+{
+    UINT message = pMsg->message;
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+        CancelToolTips(TRUE);
+        return;
+    }
+    BOOL bMouse = message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE ||
+                  (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK);
+    if (!bMouse || !m_hWnd)
+        return;
+
+    HWND hWndTip = GetThreadToolTip();
+    if (!hWndTip) {
+        HWND hWndOwner = m_hWnd;
+        while ((::GetWindowLongA(hWndOwner, GWL_STYLE) & WS_CHILD) && ::GetParent(hWndOwner))
+            hWndOwner = ::GetParent(hWndOwner);
+        INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
+        ::InitCommonControlsEx(&icc);
+        hWndTip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hWndOwner, nullptr,
+                                    AfxGetInstanceHandle(), nullptr);
+        if (!hWndTip) {
+            AfxLog("[CWnd::FilterToolTipMessage] cannot create the tooltip window");
+            return;
+        }
+        t_toolTip.hWndTip = hWndTip;
+        t_toolTip.nLastHit = -1;
+    }
+
+    POINT pt = pMsg->pt;
+    ::ScreenToClient(m_hWnd, &pt);
+    TTTOOLINFOA ti = {};
+    INT_PTR nHit = OnToolHitTest(CPoint(pt.x, pt.y), &ti);
+    // Whatever size the hit test wrote, the control is given this system's structure size.
+    ti.cbSize = sizeof(TTTOOLINFOA);
+    if (nHit != -1 && !ti.hwnd)
+        ti.hwnd = m_hWnd;
+    BOOL bSame = nHit == t_toolTip.nLastHit && ti.hwnd == t_toolTip.lastInfo.hwnd && ti.uId == t_toolTip.lastInfo.uId;
+    if (!bSame) {
+        if (t_toolTip.nLastHit != -1) {
+            ::SendMessageA(hWndTip, TTM_POP, 0, 0);
+            ::SendMessageA(hWndTip, TTM_DELTOOLA, 0, (LPARAM)&t_toolTip.lastInfo);
+        }
+        t_toolTip.nLastHit = -1;
+        if (nHit != -1 && ::SendMessageA(hWndTip, TTM_ADDTOOLA, 0, (LPARAM)&ti)) {
+            ::SendMessageA(hWndTip, TTM_ACTIVATE, TRUE, 0);
+            t_toolTip.nLastHit = nHit;
+            t_toolTip.lastInfo = ti;
+            t_toolTip.lastInfo.lpszText = nullptr;  // the control keeps its own copy
+        }
+    }
+    if (t_toolTip.nLastHit != -1) {
+        // The control reads the point in the tool's own window.
+        MSG msg = *pMsg;
+        msg.hwnd = (ti.uFlags & TTF_IDISHWND) ? (HWND)ti.uId : ti.hwnd;
+        POINT ptTool = pMsg->pt;
+        ::ScreenToClient(msg.hwnd, &ptTool);
+        msg.lParam = MAKELPARAM(ptTool.x, ptTool.y);
+        ::SendMessageA(hWndTip, TTM_RELAYEVENT, 0, (LPARAM)&msg);
+    }
 }
 
 BOOL PASCAL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)

@@ -228,6 +228,19 @@ public:
     // The scroll-bar control that stands for the window's own bar nBar (none by default).
     virtual CScrollBar* GetScrollBarCtrl(int nBar) const;
 
+    // Tooltips for the tools OnToolHitTest finds, shown by one tooltip control per thread:
+    // PreTranslateMessage passes this window's mouse messages to it while tooltips are enabled.
+    // A tool with LPSTR_TEXTCALLBACK text asks its window for the text (WM_NOTIFY TTN_NEEDTEXT).
+    BOOL EnableToolTips(BOOL bEnable = TRUE);
+    // The tool at point (client coordinates): fills pTI and returns its hit code, -1 for none.
+    // The default finds a child control under the point (a TTF_IDISHWND tool).
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const;
+    void FilterToolTipMessage(MSG* pMsg);
+    static void PASCAL CancelToolTips(BOOL bKeys = FALSE);
+    // The calling thread's tooltip window for EnableToolTips (null until first needed).
+    static HWND PASCAL GetThreadToolTip();
+    BOOL m_bToolTipsEnabled = FALSE;
+
     // Window properties.
     BOOL SetProp(LPCSTR lpString, HANDLE hData) { return ::SetPropA(m_hWnd, lpString, hData); }
     HANDLE GetProp(LPCSTR lpString) const { return ::GetPropA(m_hWnd, lpString); }

@@ -280,6 +280,87 @@ TEST(CWndTest, ScrollMessagesReachTheScrollBarWithOrWithoutTheParentsHandler)
     parent.DestroyWindow();
 }
 
+namespace {
+
+// A window with one tool: the square (0, 0, 50, 50), text by call-back.
+class CTipWnd : public CWnd
+{
+public:
+    int m_nAsked = 0;
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override
+    {
+        CRect rcTool(0, 0, 50, 50);
+        if (!rcTool.PtInRect(point))
+            return CWnd::OnToolHitTest(point, pTI);
+        pTI->cbSize = 44;  // what older code writes; the framework gives the control the full size
+        pTI->hwnd = m_hWnd;
+        pTI->uId = 5;
+        pTI->rect = rcTool;
+        pTI->lpszText = LPSTR_TEXTCALLBACKA;
+        return 5;
+    }
+
+protected:
+    BOOL OnNeedText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult)
+    {
+        if (pNMHDR->idFrom != 5)
+            return FALSE;
+        m_nAsked++;
+        auto* pInfo = reinterpret_cast<NMTTDISPINFOA*>(pNMHDR);
+        lstrcpynA(pInfo->szText, "提示五", sizeof(pInfo->szText));
+        *pResult = 0;
+        return TRUE;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTipWnd, CWnd)
+    ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnNeedText)
+END_MESSAGE_MAP()
+
+MSG MouseMoveAt(CWnd& wnd, int x, int y)
+{
+    MSG msg = {};
+    msg.hwnd = wnd.m_hWnd;
+    msg.message = WM_MOUSEMOVE;
+    msg.lParam = MAKELPARAM(x, y);
+    msg.pt.x = x;
+    msg.pt.y = y;
+    ::ClientToScreen(wnd.m_hWnd, &msg.pt);
+    return msg;
+}
+
+}  // namespace
+
+TEST(CWndTest, ToolTipsFollowTheToolHitTest)
+{
+    CTipWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr));
+    EXPECT_FALSE(wnd.EnableToolTips(TRUE));
+
+    MSG msg = MouseMoveAt(wnd, 10, 10);
+    EXPECT_FALSE(wnd.PreTranslateMessage(&msg));
+    HWND hWndTip = CWnd::GetThreadToolTip();
+    ASSERT_NE(hWndTip, nullptr);
+    EXPECT_EQ(SendMessageA(hWndTip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    TTTOOLINFOA ti = {};
+    ti.cbSize = sizeof(ti);
+    ti.hwnd = wnd.m_hWnd;
+    ti.uId = 5;
+    char szText[80] = {};
+    ti.lpszText = szText;
+    SendMessageA(hWndTip, TTM_GETTEXTA, sizeof(szText), (LPARAM)&ti);
+    EXPECT_STREQ(szText, "提示五");
+    EXPECT_GE(wnd.m_nAsked, 1);
+
+    // Off the tool: the tool goes.
+    msg = MouseMoveAt(wnd, 120, 100);
+    wnd.PreTranslateMessage(&msg);
+    EXPECT_EQ(SendMessageA(hWndTip, TTM_GETTOOLCOUNT, 0, 0), 0);
+    EXPECT_TRUE(wnd.EnableToolTips(FALSE));
+    wnd.DestroyWindow();
+}
+
 TEST(CWndTest, SubclassAndUnsubclassAnExistingWindow)
 {
     HWND hEdit = CreateWindowA("EDIT", "text", WS_OVERLAPPED, 0, 0, 100, 30, nullptr, nullptr, nullptr, nullptr);
