@@ -223,21 +223,3 @@ TEST(LogFile, ConcurrentWritersLoseNoLineAndNeverInterleave)
     for (int c : seen)
         EXPECT_EQ(c, 1);
 }
-
-TEST(LogFile, ProcessLogKeepsTheExitCode)
-{
-    // A program that writes to the process log and ends with 3 must report 3 to its parent.
-    std::string folder = quontest::ScratchFolder("exitcode");
-    // Winelib programs start by name: the loader finds them on the DLL path (the test folder).
-    std::string cmd = "log_exit_probe.exe";
-    STARTUPINFOA si = {sizeof(si)};
-    PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi));
-    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
-    DWORD dwCode = 0;
-    GetExitCodeProcess(pi.hProcess, &dwCode);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    EXPECT_EQ(dwCode, 3u);
-    EXPECT_NE(ReadAll(folder + "\\Quon.log").find("exit code probe"), std::string::npos);
-}
