@@ -62,11 +62,12 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentW
     HookWindowCreate();
     HWND hWnd = ::CreateDialogIndirectParamA(hInst ? hInst : AfxGetResourceHandle(), lpDialogTemplate,
                                              pParentWnd->GetSafeHwnd(), AfxDlgProc, 0);
-    UnhookWindowCreate();
+    DWORD dwError = GetLastError();
+    BOOL bTied = UnhookWindowCreate();
     if (!hWnd) {
-        AfxLog("[CDialog::CreateDlgIndirect] CreateDialogIndirectParam failed (%lu)", (unsigned long)GetLastError());
-        if (m_hWnd && !::IsWindow(m_hWnd))
-            Detach();
+        AfxLog("[CDialog::CreateDlgIndirect] CreateDialogIndirectParam failed (%lu)", (unsigned long)dwError);
+        if (!bTied)
+            PostNcDestroy();
         return FALSE;
     }
     return TRUE;
@@ -196,7 +197,16 @@ int CDialog::RunModalLoop()
             break;
         }
         CWinThread* pThread = AfxGetThread();
-        BOOL bTaken = pThread ? pThread->PreTranslateMessage(&msg) : CWnd::WalkPreTranslateTree(nullptr, &msg);
+        BOOL bTaken = FALSE;
+        if (pThread) {
+            bTaken = pThread->PreTranslateGuarded(&msg);
+        } else {
+            try {
+                bTaken = CWnd::WalkPreTranslateTree(nullptr, &msg);
+            } catch (...) {
+                AfxLog("[exception]PreTranslateMessage in a modal loop");
+            }
+        }
         if (!bTaken) {
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);

@@ -104,7 +104,16 @@ int CWinThread::Run()
     LONG lIdleCount = 0;
     for (;;) {
         while (bIdle && !::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (!OnIdle(lIdleCount++))
+            BOOL bMore = FALSE;
+            try {
+                bMore = OnIdle(lIdleCount++);
+            } catch (CException* e) {
+                AfxLog("[exception]OnIdle: %s", e->GetRuntimeClass()->m_lpszClassName);
+                e->Delete();
+            } catch (...) {
+                AfxLog("[exception]OnIdle");
+            }
+            if (!bMore)
                 bIdle = FALSE;
         }
         do {
@@ -122,11 +131,25 @@ BOOL CWinThread::PumpMessage()
 {
     if (!::GetMessageA(&m_msgCur, nullptr, 0, 0))
         return FALSE;
-    if (!PreTranslateMessage(&m_msgCur)) {
+    if (!PreTranslateGuarded(&m_msgCur)) {
         ::TranslateMessage(&m_msgCur);
         ::DispatchMessageA(&m_msgCur);
     }
     return TRUE;
+}
+
+BOOL CWinThread::PreTranslateGuarded(MSG* pMsg)
+{
+    // An exception in a PreTranslateMessage override must not end the message loop.
+    try {
+        return PreTranslateMessage(pMsg);
+    } catch (CException* e) {
+        AfxLog("[exception]PreTranslateMessage: %s", e->GetRuntimeClass()->m_lpszClassName);
+        e->Delete();
+    } catch (...) {
+        AfxLog("[exception]PreTranslateMessage");
+    }
+    return FALSE;
 }
 
 BOOL CWinThread::IsIdleMessage(MSG* pMsg)

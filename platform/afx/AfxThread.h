@@ -37,6 +37,8 @@ public:
     virtual int Run();
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     virtual BOOL PumpMessage();
+    // PreTranslateMessage with exceptions caught and logged (FALSE then).
+    BOOL PreTranslateGuarded(MSG* pMsg);
     // lCount counts the idle calls since the last message; TRUE asks for another call.
     virtual BOOL OnIdle(LONG lCount);
     virtual BOOL IsIdleMessage(MSG* pMsg);

@@ -241,14 +241,15 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     HookWindowCreate();
     HWND hWnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, (DWORD)cs.style, cs.x, cs.y, cs.cx,
                                   cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-    UnhookWindowCreate();
+    DWORD dwError = GetLastError();
+    BOOL bTied = UnhookWindowCreate();
     if (!hWnd) {
+        // Only locals from here: a window that was tied and then refused (WM_NCCREATE/WM_CREATE)
+        // has gone through WM_NCDESTROY, which may have deleted the object.
         AfxLog("[CWnd::CreateEx] CreateWindowEx of class %s failed (%lu)",
-               IS_INTRESOURCE(cs.lpszClass) ? "(atom)" : (cs.lpszClass ? cs.lpszClass : "(null)"),
-               (unsigned long)GetLastError());
-        // A window that was tied and then refused in WM_NCCREATE/WM_CREATE is already gone.
-        if (m_hWnd && !::IsWindow(m_hWnd))
-            Detach();
+               IS_INTRESOURCE(cs.lpszClass) ? "(atom)" : (cs.lpszClass ? cs.lpszClass : "(null)"), (unsigned long)dwError);
+        if (!bTied)
+            PostNcDestroy();  // failed before it had a window: clean up as WM_NCDESTROY would
         return FALSE;
     }
     return TRUE;
@@ -291,10 +292,10 @@ void CWnd::PostNcDestroy() {}
 BOOL CWnd::DestroyWindow()
 {
     if (m_pCtrlSite) {
-        // The control closes its own window when it is closed.
+        // The control closes its own window when it is closed; one it leaves behind goes now.
         HWND hWndCtrl = m_hWnd;
         DestroyControlSite();
-        if (hWndCtrl && ::IsWindow(hWndCtrl) && m_hWnd == hWndCtrl)
+        if (hWndCtrl && ::IsWindow(hWndCtrl))
             return ::DestroyWindow(hWndCtrl);
         return TRUE;
     }

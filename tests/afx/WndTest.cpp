@@ -449,6 +449,18 @@ BEGIN_MESSAGE_MAP(CSelfDeleting, CWnd)
     ON_WM_NCDESTROY()
 END_MESSAGE_MAP()
 
+// Refuses its creation in WM_CREATE.
+class CRefusesCreate : public CSelfDeleting
+{
+protected:
+    int OnCreate(LPCREATESTRUCTA) { return -1; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CRefusesCreate, CSelfDeleting)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
 }  // namespace
 
 TEST(CWndTest, DestructionOrderAndPostNcDestroyDeletes)
@@ -460,6 +472,17 @@ TEST(CWndTest, DestructionOrderAndPostNcDestroyDeletes)
     ::DestroyWindow(hWnd);
     EXPECT_EQ(g_order, (std::vector<std::string>{"destroy", "ncdestroy", "postncdestroy", "deleted"}));
     EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), nullptr);
+
+    // A window that cannot be made at all (no such class) is cleaned up the same way.
+    g_order.clear();
+    CSelfDeleting* pNoClass = new CSelfDeleting;
+    EXPECT_FALSE(pNoClass->CreateEx(0, "QuonNoSuchClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    EXPECT_EQ(g_order, (std::vector<std::string>{"postncdestroy", "deleted"}));
+
+    g_order.clear();
+    CRefusesCreate* pRefuses = new CRefusesCreate;
+    EXPECT_FALSE(CreateTopLevel(*pRefuses));
+    EXPECT_EQ(g_order, (std::vector<std::string>{"ncdestroy", "postncdestroy", "deleted"}));
 
     // A window refused in PreCreateWindow is cleaned up the same way.
     struct CRefusing : public CWnd
