@@ -57,7 +57,7 @@ size_t CFrameReassembler::GetWantedBytes() const
     return nHave < nTotal ? nTotal - nHave : 0;
 }
 
-CFrameReassembler::Result CFrameReassembler::Pop(CGameFrame& frame)
+CFrameReassembler::Result CFrameReassembler::Pop(CGameFrame& frame, FrameHeader* pRawHeader)
 {
     if (!CheckHeader())
         return FRAME_BROKEN;
@@ -70,6 +70,11 @@ CFrameReassembler::Result CFrameReassembler::Pop(CGameFrame& frame)
         return FRAME_INCOMPLETE;
 
     frame.Bytes().assign(p, p + nTotal);
+    if (pRawHeader) {
+        pRawHeader->dwId = ReadLE32(p);
+        pRawHeader->dwLength = ReadLE32(p + 4);
+        pRawHeader->dwStatus = FrameHeaderLength(pRawHeader->dwId) == FRAME_LONG_HEADER ? ReadLE32(p + 8) : 0;
+    }
     m_nStart += nTotal;
     if (m_nStart == m_buffer.size()) {
         m_buffer.clear();

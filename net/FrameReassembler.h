@@ -19,8 +19,9 @@ public:
     // Adds received bytes (ignored once broken).
     void Append(const void* pBytes, size_t nBytes);
 
-    // Takes the next whole frame, unpacked, out of the buffer.
-    Result Pop(CGameFrame& frame);
+    // Takes the next whole frame, unpacked, out of the buffer; pRawHeader (optional) receives its
+    // header as it came, before unpacking.
+    Result Pop(CGameFrame& frame, FrameHeader* pRawHeader = nullptr);
 
     // Bytes still missing from the frame at the front: up to the 8 header bytes that carry its
     // length, then up to its end. A reader that takes no more than this never reads past a frame.

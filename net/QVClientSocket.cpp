@@ -1,0 +1,777 @@
+#include "QVClientSocket.h"
+
+#include <ws2tcpip.h>  // getaddrinfo; kept out of the header (it redefines a C library type name)
+
+#include "ChannelMessages.h"
+#include "LogFile.h"
+#include "MessagePump.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <vector>
+
+namespace {
+
+const UINT WM_QVSOCKET_EVENT = WM_USER + 0x51;
+const UINT WM_QVSOCKET_DRAIN = WM_USER + 0x52;
+const char kNotifyClass[] = "QVClientSocketNotify";
+const long kAllEvents = FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE;
+
+// WinSock's major version, asked once (the program has started WinSock before any socket exists).
+int WinsockMajorVersion()
+{
+    static int s_nMajor = -1;
+    if (s_nMajor < 0) {
+        WSADATA data = {};
+        if (WSAStartup(MAKEWORD(2, 2), &data) == 0) {
+            s_nMajor = LOBYTE(data.wVersion);
+            WSACleanup();
+        } else {
+            s_nMajor = 1;
+        }
+    }
+    return s_nMajor;
+}
+
+}  // namespace
+
+// One connect attempt, shared by the waiting thread and the worker. Whoever lets go last frees it;
+// a worker whose attempt was given up closes the socket it made.
+struct CConnectAttempt
+{
+    volatile LONG nRefs = 2;
+    volatile LONG nStatus = 1;  // 1 running, 2 connected, 0 failed
+    volatile LONG bCancel = 0;
+    SOCKET hSocket = INVALID_SOCKET;
+    int nError = 0;
+    char szHost[256] = {};
+    UINT nPort = 0;
+
+    void Release()
+    {
+        if (InterlockedDecrement(&nRefs) == 0) {
+            if (hSocket != INVALID_SOCKET)
+                closesocket(hSocket);
+            delete this;
+        }
+    }
+    BOOL IsCancelled() { return InterlockedCompareExchange(&bCancel, 0, 0) != 0; }
+    void Finish(int nErr, SOCKET h)
+    {
+        nError = nErr;
+        hSocket = h;
+        InterlockedExchange(&nStatus, h != INVALID_SOCKET ? 2 : 0);
+    }
+};
+
+static DWORD WINAPI ConnectWorker(LPVOID pParam)
+{
+    CConnectAttempt* pAttempt = static_cast<CConnectAttempt*>(pParam);
+    SOCKET hSocket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    int nError = 0;
+    if (hSocket == INVALID_SOCKET) {
+        nError = WSAGetLastError();
+    } else {
+        sockaddr_in any = {};
+        any.sin_family = AF_INET;
+        bind(hSocket, reinterpret_cast<sockaddr*>(&any), sizeof(any));
+
+        char szPort[16];
+        snprintf(szPort, sizeof(szPort), "%u", pAttempt->nPort);
+        addrinfo hints = {};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_protocol = IPPROTO_TCP;
+        addrinfo* pResult = nullptr;
+        if (getaddrinfo(pAttempt->szHost, szPort, &hints, &pResult) != 0 || !pResult) {
+            nError = QVSOCK_HOST_NOT_FOUND;
+        } else {
+            // Non-blocking, so that a given-up attempt stops within a few milliseconds.
+            u_long nNonBlocking = 1;
+            ioctlsocket(hSocket, FIONBIO, &nNonBlocking);
+            if (connect(hSocket, pResult->ai_addr, (int)pResult->ai_addrlen) == SOCKET_ERROR &&
+                WSAGetLastError() != WSAEWOULDBLOCK) {
+                nError = WSAGetLastError();
+            }
+            while (nError == 0) {
+                if (pAttempt->IsCancelled()) {
+                    nError = QVSOCK_CANCELLED;
+                    break;
+                }
+                fd_set writable, failed;
+                FD_ZERO(&writable);
+                FD_ZERO(&failed);
+                FD_SET(hSocket, &writable);
+                FD_SET(hSocket, &failed);
+                timeval tv = {0, 20000};
+                int nReady = select(0, nullptr, &writable, &failed, &tv);
+                if (nReady == SOCKET_ERROR) {
+                    nError = WSAGetLastError();
+                } else if (nReady > 0) {
+                    int nSoError = 0;
+                    int nLen = sizeof(nSoError);
+                    getsockopt(hSocket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&nSoError), &nLen);
+                    if (nSoError != 0)
+                        nError = nSoError;
+                    else if (FD_ISSET(hSocket, &writable))
+                        break;  // connected
+                    else
+                        nError = WSAECONNREFUSED;
+                }
+            }
+            freeaddrinfo(pResult);
+        }
+        if (nError != 0) {
+            closesocket(hSocket);
+            hSocket = INVALID_SOCKET;
+        } else {
+            u_long nBlocking = 0;
+            ioctlsocket(hSocket, FIONBIO, &nBlocking);
+        }
+    }
+    pAttempt->Finish(nError, hSocket);
+    pAttempt->Release();
+    return 0;
+}
+
+CQVClientSocket::CQVClientSocket()
+    : m_nState(0),
+      m_bLeaveAllowed(TRUE),
+      m_hSocket(INVALID_SOCKET),
+      m_hNotifyWnd(nullptr),
+      m_pConnect(nullptr),
+      m_bConnecting(FALSE),
+      m_pfnTextMessage(nullptr),
+      m_pfnResMessage(nullptr),
+      m_bShowErrors(TRUE),
+      m_bAskOnTimeout(FALSE),
+      m_nLastError(QVSOCK_RESET),
+      m_nWaitSeconds(30),
+      m_pbCancel(nullptr),
+      m_bCancelled(FALSE),
+      m_bConnectPump(TRUE),
+      m_currentHeader(),
+      m_nDispatchDepth(0),
+      m_bReceiveOn(TRUE),
+      m_bReceiveHeld(FALSE),
+      m_nHoldCount(0),
+      m_bPeerClosed(FALSE),
+      m_waiters(),
+      m_bClosing(FALSE),
+      m_nWaitNesting(0),
+      m_bExclusive(FALSE)
+{
+    Reset();
+}
+
+CQVClientSocket::~CQVClientSocket()
+{
+    Close();
+    if (m_hNotifyWnd) {
+        SetWindowLongPtrA(m_hNotifyWnd, GWLP_USERDATA, 0);
+        DestroyWindow(m_hNotifyWnd);
+    }
+}
+
+void CQVClientSocket::Reset()
+{
+    m_hSocket = INVALID_SOCKET;
+    m_nLastError = QVSOCK_RESET;
+    m_bCancelled = FALSE;
+    for (Waiter& waiter : m_waiters)
+        waiter.bInUse = FALSE;  // a waiting sender sees its slot freed and fails
+    m_bReceiveOn = TRUE;
+    m_bReceiveHeld = FALSE;
+    m_nHoldCount = 0;
+    m_bPeerClosed = FALSE;
+    m_reassembler.Reset();
+    m_nWaitNesting = 0;
+    m_bExclusive = FALSE;
+}
+
+void CQVClientSocket::SetMessageHooks(PFN_TEXT_MESSAGE pfnText, PFN_RES_MESSAGE pfnRes)
+{
+    m_pfnTextMessage = pfnText;
+    m_pfnResMessage = pfnRes;
+}
+
+int CQVClientSocket::ShowTextMessage(LPCSTR pszText, UINT nType, UINT nHelpId)
+{
+    return (m_pfnTextMessage ? m_pfnTextMessage : DefaultTextMessage)(pszText, nType, nHelpId);
+}
+
+int CQVClientSocket::ShowResMessage(UINT nStringId, UINT nType, UINT nHelpId)
+{
+    return (m_pfnResMessage ? m_pfnResMessage : DefaultResMessage)(nStringId, nType, nHelpId);
+}
+
+// ---- connecting
+
+BOOL CQVClientSocket::Connect(LPCSTR pszHost, UINT nPort, BOOL bPump)
+{
+    if (m_bConnecting) {
+        theLog.WriteLine("[CQVClientSocket::Connect] a connect is already running");
+        return FALSE;
+    }
+    Close();
+    m_nState = 0;
+    if (!pszHost || !pszHost[0]) {
+        theLog.WriteLine("[CQVClientSocket::Connect] no host");
+        m_nLastError = QVSOCK_HOST_NOT_FOUND;
+        ReportSocketError(m_nLastError);
+        return FALSE;
+    }
+
+    CConnectAttempt* pAttempt = new CConnectAttempt;
+    lstrcpynA(pAttempt->szHost, pszHost, sizeof(pAttempt->szHost));
+    pAttempt->nPort = nPort;
+    HANDLE hThread = CreateThread(nullptr, 0, ConnectWorker, pAttempt, 0, nullptr);
+    if (!hThread) {
+        theLog.WriteLine("[CQVClientSocket::Connect] cannot start the connect thread (%u)", (unsigned)::GetLastError());
+        pAttempt->nRefs = 1;
+        pAttempt->Release();
+        m_nLastError = WSAENOBUFS;
+        ReportSocketError(m_nLastError);
+        return FALSE;
+    }
+    CloseHandle(hThread);
+    m_pConnect = pAttempt;
+    m_bConnecting = TRUE;
+
+    DWORD dwStart = GetTickCount();
+    while (m_pConnect == pAttempt && InterlockedCompareExchange(&pAttempt->nStatus, 1, 1) == 1) {
+        if (!WaitStep(dwStart, bPump)) {
+            int nError = m_nLastError;
+            CancelConnect();
+            m_nLastError = nError;
+            ReportSocketError(nError);
+            return FALSE;
+        }
+    }
+    if (m_pConnect != pAttempt) {
+        // Closed from a handler that ran inside the wait.
+        m_nLastError = QVSOCK_CANCELLED;
+        return FALSE;
+    }
+    m_pConnect = nullptr;
+    m_bConnecting = FALSE;
+
+    SOCKET hSocket = pAttempt->hSocket;
+    pAttempt->hSocket = INVALID_SOCKET;
+    int nError = pAttempt->nError;
+    pAttempt->Release();
+    if (hSocket == INVALID_SOCKET) {
+        m_nLastError = nError;
+        theLog.WriteLine("[CQVClientSocket::Connect] %s:%u failed (%d)", pszHost, nPort, nError);
+        ReportSocketError(nError);
+        return FALSE;
+    }
+
+    if (WinsockMajorVersion() >= 2) {
+        linger lingerOn = {1, 5};
+        setsockopt(hSocket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&lingerOn), sizeof(lingerOn));
+    }
+    if (!AttachHandle(hSocket)) {
+        closesocket(hSocket);
+        m_nLastError = WSAGetLastError();
+        ReportSocketError(m_nLastError);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CQVClientSocket::CancelConnect()
+{
+    if (!m_pConnect)
+        return;
+    InterlockedExchange(&m_pConnect->bCancel, 1);
+    m_pConnect->Release();
+    m_pConnect = nullptr;
+    m_bConnecting = FALSE;
+    m_bCancelled = TRUE;
+}
+
+BOOL CQVClientSocket::AttachHandle(SOCKET hSocket)
+{
+    if (!m_hNotifyWnd) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = NotifyWndProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = kNotifyClass;
+        RegisterClassA(&wc);  // fails harmlessly when already registered
+        m_hNotifyWnd = CreateWindowExA(0, kNotifyClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        if (!m_hNotifyWnd) {
+            theLog.WriteLine("[CQVClientSocket::AttachHandle] cannot create the notification window (%u)",
+                             (unsigned)::GetLastError());
+            return FALSE;
+        }
+        SetWindowLongPtrA(m_hNotifyWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    m_hSocket = hSocket;
+    if (WSAAsyncSelect(hSocket, m_hNotifyWnd, WM_QVSOCKET_EVENT, kAllEvents) == SOCKET_ERROR) {
+        theLog.WriteLine("[CQVClientSocket::AttachHandle] WSAAsyncSelect failed (%d)", WSAGetLastError());
+        m_hSocket = INVALID_SOCKET;
+        return FALSE;
+    }
+    // Data that came before the events were selected is announced by no event: look once.
+    PostDrain();
+    return TRUE;
+}
+
+void CQVClientSocket::SelectEvents(BOOL bAll)
+{
+    if (m_hSocket != INVALID_SOCKET)
+        WSAAsyncSelect(m_hSocket, m_hNotifyWnd, WM_QVSOCKET_EVENT, bAll ? kAllEvents : 0);
+}
+
+LRESULT CALLBACK CQVClientSocket::NotifyWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    auto* pThis = reinterpret_cast<CQVClientSocket*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+    if (pThis && (uMsg == WM_QVSOCKET_EVENT || uMsg == WM_QVSOCKET_DRAIN)) {
+        // Notices for a socket that has since been closed are stale.
+        if ((SOCKET)wParam != pThis->m_hSocket || pThis->m_hSocket == INVALID_SOCKET)
+            return 0;
+        try {
+            if (uMsg == WM_QVSOCKET_DRAIN)
+                pThis->OnReceive(0);
+            else
+                pThis->OnSocketEvent((SOCKET)wParam, WSAGETSELECTEVENT(lParam), WSAGETSELECTERROR(lParam));
+        } catch (...) {
+            theLog.WriteLine("[exception]CQVClientSocket::NotifyWndProc");
+        }
+        return 0;
+    }
+    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+void CQVClientSocket::OnSocketEvent(SOCKET hSocket, WORD wEvent, WORD wError)
+{
+    switch (wEvent) {
+    case FD_READ:
+        OnReceive(wError);
+        break;
+    case FD_CLOSE: {
+        // An orderly close with data still unread: the data is handled first, the close after it.
+        u_long nPending = 0;
+        if (wError == 0 && ioctlsocket(hSocket, FIONREAD, &nPending) == 0 && nPending > 0) {
+            m_bPeerClosed = TRUE;
+            OnReceive(0);
+        } else {
+            OnClose(wError);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CQVClientSocket::PostDrain()
+{
+    PostMessageA(m_hNotifyWnd, WM_QVSOCKET_DRAIN, (WPARAM)m_hSocket, 0);
+}
+
+// ---- closing
+
+void CQVClientSocket::Close()
+{
+    BOOL bWasClosing = m_bClosing;
+    m_bClosing = TRUE;
+    CancelConnect();
+    if (m_hSocket != INVALID_SOCKET) {
+        WSAAsyncSelect(m_hSocket, m_hNotifyWnd, 0, 0);
+        closesocket(m_hSocket);
+    }
+    Reset();
+    m_bClosing = bWasClosing;
+}
+
+void CQVClientSocket::OnClose(int nError)
+{
+    m_bLeaveAllowed = TRUE;
+    m_nLastError = nError;
+    if (m_bClosing)
+        return;
+    Close();
+    ReportSocketError(nError);
+}
+
+void CQVClientSocket::SendLeave(DWORD dwId)
+{
+    if (IsConnected()) {
+        CGameFrame frame = BuildEmptyMessage(dwId);
+        Send(frame.GetData(), (int)frame.GetSize());
+        if (WinsockMajorVersion() >= 2) {
+            // Hand the socket to a blocking close, so the lingering close delivers the leave.
+            SOCKET hSocket = m_hSocket;
+            WSAAsyncSelect(hSocket, m_hNotifyWnd, 0, 0);
+            m_hSocket = INVALID_SOCKET;
+            u_long nBlocking = 0;
+            ioctlsocket(hSocket, FIONBIO, &nBlocking);
+            closesocket(hSocket);
+        } else {
+            Sleep(2000);
+        }
+    }
+    Close();
+}
+
+void CQVClientSocket::LeaveServer()
+{
+    SendLeave(MSG_LEAVE);
+}
+
+void CQVClientSocket::LeaveServerSecond()
+{
+    SendLeave(MSG_LEAVE_SECOND);
+}
+
+BOOL CQVClientSocket::SendIdleNotice()
+{
+    if (!IsConnected())
+        return FALSE;
+    return SendMsg(BuildEmptyMessage(MSG_IDLE));
+}
+
+BOOL CQVClientSocket::SendOptionFlags(int nKind, DWORD dwValue)
+{
+    CGameFrame frame = BuildOptionFlags(nKind, dwValue);
+    return Send(frame.GetData(), (int)frame.GetSize()) == (int)frame.GetSize();
+}
+
+// ---- errors and waits
+
+void CQVClientSocket::ReportSocketError(int nCode)
+{
+    if (!m_bShowErrors || m_bCancelled)
+        return;
+    UINT nId;
+    switch (nCode) {
+    case -1:
+    case QVSOCK_CANCELLED:
+        return;
+    case 0:
+    case WSAECONNRESET:
+        nId = IDS_QVSOCK_LOST;
+        break;
+    case WSAECONNREFUSED:
+        nId = IDS_QVSOCK_REFUSED;
+        break;
+    case WSAENETRESET:
+        nId = IDS_QVSOCK_NETRESET;
+        break;
+    case WSAECONNABORTED:
+        nId = IDS_QVSOCK_ABORTED;
+        break;
+    case QVSOCK_HOST_NOT_FOUND:
+        nId = IDS_QVSOCK_NO_HOST;
+        break;
+    case QVSOCK_PROXY_FAILED:
+        nId = IDS_QVSOCK_PROXY;
+        break;
+    case WSAETIMEDOUT:
+        nId = IDS_QVSOCK_TIMEOUT;
+        break;
+    case WSAHOST_NOT_FOUND:
+        nId = IDS_QVSOCK_HOST_UNKNOWN;
+        break;
+    default:
+        nId = IDS_QVSOCK_OTHER;
+        break;
+    }
+    ShowResMessage(nId, MB_ICONEXCLAMATION, 0);
+}
+
+DWORD CQVClientSocket::GetIdleSeconds()
+{
+    DWORD dwSeconds = 120;
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Quillavent\\Game\\Share", 0, KEY_READ, &hKey) == ERROR_SUCCESS) {
+        DWORD dwValue = 0, dwType = 0, dwSize = sizeof(dwValue);
+        if (RegQueryValueExA(hKey, "IdleSecond", nullptr, &dwType, reinterpret_cast<BYTE*>(&dwValue), &dwSize) ==
+                ERROR_SUCCESS &&
+            dwType == REG_DWORD)
+            dwSeconds = dwValue;
+        RegCloseKey(hKey);
+    }
+    return dwSeconds;
+}
+
+BOOL CQVClientSocket::WaitStep(DWORD& dwStartTick, BOOL bPump)
+{
+    if ((GetTickCount() - dwStartTick) / 1000 >= (DWORD)m_nWaitSeconds) {
+        if (!m_bShowErrors && !m_bAskOnTimeout) {
+            m_nLastError = WSAETIMEDOUT;
+            return FALSE;
+        }
+        if (ShowResMessage(IDS_QVSOCK_ASK_WAIT, MB_YESNO | MB_ICONQUESTION, 0) != IDYES) {
+            if (m_pbCancel)
+                *m_pbCancel = TRUE;
+            m_bCancelled = TRUE;
+            m_nLastError = WSAETIMEDOUT;
+            return FALSE;
+        }
+        dwStartTick = GetTickCount();
+    }
+    if (m_pbCancel && *m_pbCancel) {
+        m_nLastError = QVSOCK_CANCELLED;
+        return FALSE;
+    }
+    if (!bPump) {
+        Sleep(10);
+        return TRUE;
+    }
+    if (!PumpOneMessage()) {
+        // The thread is quitting: the quit message has been put back for the main loop.
+        m_nLastError = QVSOCK_CANCELLED;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// ---- sending
+
+int CQVClientSocket::Send(const void* pData, int nLength, int nFlags)
+{
+    if (m_hSocket == INVALID_SOCKET) {
+        WSASetLastError(WSAENOTSOCK);
+        return SOCKET_ERROR;
+    }
+    // The socket is non-blocking: a full send buffer is waited out, as a blocking socket would.
+    const char* p = static_cast<const char*>(pData);
+    int nSent = 0;
+    DWORD dwStart = GetTickCount();
+    while (nSent < nLength) {
+        int n = send(m_hSocket, p + nSent, nLength - nSent, nFlags);
+        if (n != SOCKET_ERROR) {
+            nSent += n;
+            continue;
+        }
+        int nError = WSAGetLastError();
+        if (nError != WSAEWOULDBLOCK || (GetTickCount() - dwStart) / 1000 >= (DWORD)m_nWaitSeconds) {
+            theLog.WriteLine("[CQVClientSocket::Send] send failed (%d)", nError);
+            WSASetLastError(nError);
+            return SOCKET_ERROR;
+        }
+        fd_set writable;
+        FD_ZERO(&writable);
+        FD_SET(m_hSocket, &writable);
+        timeval tv = {0, 100000};
+        select(0, nullptr, &writable, nullptr, &tv);
+    }
+    return nSent;
+}
+
+BOOL CQVClientSocket::SendMsg(const void* pFrame, BOOL bWait, DWORD dwReplyId, CGameFrame* pReply)
+{
+    if (!IsConnected() || m_bExclusive) {
+        theLog.WriteLine("[CQVClientSocket::SendMsg] %s", IsConnected() ? "an exclusive exchange is running" : "not connected");
+        return FALSE;
+    }
+    DWORD dwId = 0;
+    if (pFrame) {
+        const BYTE* p = static_cast<const BYTE*>(pFrame);
+        dwId = ReadLE32(p);
+        size_t nTotal = FrameHeaderLength(dwId) + (size_t)ReadLE32(p + 4);
+        if (nTotal > FRAME_MAX_SEND) {
+            theLog.WriteLine("[CQVClientSocket::SendMsg] frame 0x%08X of %u bytes is too long", dwId, (unsigned)nTotal);
+            if (m_bShowErrors)
+                ShowResMessage(IDS_QVSOCK_TOO_LONG, MB_ICONINFORMATION, 0);
+            return FALSE;
+        }
+        if (Send(p, (int)nTotal) != (int)nTotal)
+            return FALSE;
+    }
+    if (!bWait && !pReply)
+        return TRUE;
+
+    BOOL bKeep = pReply != nullptr;
+    int nSlot = 0;
+    while (nSlot < QVSOCK_WAITER_COUNT && m_waiters[nSlot].bInUse)
+        ++nSlot;
+    if (nSlot == QVSOCK_WAITER_COUNT) {
+        theLog.WriteLine("[CQVClientSocket::SendMsg] no free reply waiter");
+        OnClose(m_nLastError);
+        return FALSE;
+    }
+    Waiter& waiter = m_waiters[nSlot];
+    waiter.bInUse = TRUE;
+    waiter.dwId = dwReplyId ? dwReplyId : FrameReplyId(dwId);
+    waiter.bArrived = FALSE;
+    waiter.bKeep = bKeep;
+    waiter.reply = CGameFrame();
+    // Entering the room (and the older 256) owns the connection until its answer is in.
+    BOOL bExclusive = pFrame && (dwId == 256 || dwId == MSG_ENTER_ROOM);
+    if (bExclusive)
+        m_bExclusive = TRUE;
+
+    m_nWaitNesting++;
+    BOOL bResult = FALSE;
+    DWORD dwStart = GetTickCount();
+    for (;;) {
+        if (waiter.bArrived) {
+            bResult = TRUE;
+            break;
+        }
+        if (!waiter.bInUse || !IsConnected()) {
+            theLog.WriteLine("[CQVClientSocket::SendMsg] connection closed while waiting for 0x%08X", waiter.dwId);
+            break;
+        }
+        if (!WaitStep(dwStart, TRUE)) {
+            theLog.WriteLine("[CQVClientSocket::SendMsg] wait for 0x%08X failed (%d)", waiter.dwId, m_nLastError);
+            waiter.bInUse = FALSE;
+            if (bExclusive)
+                m_bExclusive = FALSE;
+            if (bKeep)
+                OnClose(m_nLastError);
+            WSASetLastError(QVSOCK_REPLY_FAILED);
+            if (m_nWaitNesting > 0)
+                m_nWaitNesting--;
+            return FALSE;
+        }
+    }
+    if (m_nWaitNesting > 0)
+        m_nWaitNesting--;
+    waiter.bInUse = FALSE;
+    if (bExclusive)
+        m_bExclusive = FALSE;
+    if (bResult && pReply)
+        *pReply = std::move(waiter.reply);
+    waiter.reply = CGameFrame();
+    return bResult;
+}
+
+// ---- receiving
+
+int CQVClientSocket::Receive(void* pData, int nLength, int nFlags)
+{
+    return recv(m_hSocket, static_cast<char*>(pData), nLength, nFlags);
+}
+
+void CQVClientSocket::SuspendReceive()
+{
+    m_bReceiveOn = FALSE;
+    SelectEvents(FALSE);
+}
+
+void CQVClientSocket::ResumeReceive()
+{
+    m_bReceiveOn = TRUE;
+    if (m_nHoldCount > 0 || !IsConnected())
+        return;
+    SelectEvents(TRUE);
+    u_long nPending = 0;
+    if (m_bReceiveHeld || m_bPeerClosed || (ioctlsocket(m_hSocket, FIONREAD, &nPending) == 0 && nPending > 0)) {
+        m_bReceiveHeld = FALSE;
+        OnReceive(0);
+    }
+}
+
+void CQVClientSocket::HoldReceive()
+{
+    m_nHoldCount++;
+    SelectEvents(FALSE);
+}
+
+void CQVClientSocket::ReleaseReceive()
+{
+    if (m_nHoldCount > 0 && --m_nHoldCount == 0)
+        ResumeReceive();
+}
+
+void CQVClientSocket::OnReceive(int nError)
+{
+    if (nError != 0) {
+        OnClose(nError);
+        return;
+    }
+    if (!IsConnected())
+        return;
+    if (!m_bReceiveOn || m_nHoldCount > 0) {
+        m_bReceiveHeld = TRUE;
+        return;
+    }
+    u_long nPending = 0;
+    if (ioctlsocket(m_hSocket, FIONREAD, &nPending) != 0 || nPending == 0) {
+        if (m_bPeerClosed) {
+            OnClose(0);
+            return;
+        }
+        SelectEvents(FALSE);
+        SelectEvents(TRUE);
+        return;
+    }
+
+    // Never past the frame at hand: what follows stays in the socket until this one is handled.
+    size_t nWanted = m_reassembler.GetWantedBytes();
+    std::vector<BYTE> buffer(nWanted ? nWanted : 1);
+    int n = Receive(buffer.data(), (int)buffer.size());
+    if (n == 0) {
+        OnClose(0);
+        return;
+    }
+    if (n == SOCKET_ERROR) {
+        int nErr = WSAGetLastError();
+        if (nErr != WSAEWOULDBLOCK && nErr != WSAEINPROGRESS)
+            OnClose(nErr);
+        return;
+    }
+    m_reassembler.Append(buffer.data(), (size_t)n);
+
+    CGameFrame frame;
+    FrameHeader header = {};
+    switch (m_reassembler.Pop(frame, &header)) {
+    case CFrameReassembler::FRAME_BROKEN:
+        theLog.WriteLine("[CQVClientSocket::OnReceive] broken stream, closing");
+        OnClose(WSAECONNABORTED);
+        return;
+    case CFrameReassembler::FRAME_READY:
+        m_currentHeader = header;
+        HandleFrame(frame);
+        break;
+    case CFrameReassembler::FRAME_INCOMPLETE:
+        break;
+    }
+    // What is left in the socket is read on the next turn of the message loop: WinSock does not
+    // announce data again after a partial read in every case (nor data that came before selecting).
+    if (IsConnected() && m_bReceiveOn && m_nHoldCount == 0) {
+        nPending = 0;
+        if (m_bPeerClosed || (ioctlsocket(m_hSocket, FIONREAD, &nPending) == 0 && nPending > 0))
+            PostDrain();
+    }
+}
+
+void CQVClientSocket::HandleFrame(CGameFrame& frame)
+{
+    DWORD dwId = frame.GetId();
+    BOOL bTaken = FALSE;
+    for (Waiter& waiter : m_waiters) {
+        if (!waiter.bInUse || waiter.dwId != dwId)
+            continue;
+        waiter.bArrived = TRUE;
+        if (!bTaken && waiter.bKeep) {
+            waiter.reply = std::move(frame);
+            bTaken = TRUE;
+        }
+    }
+    if (bTaken)
+        return;
+
+    m_nDispatchDepth++;
+    BOOL bFailed = FALSE;
+    try {
+        OnServerMessage(frame);
+    } catch (...) {
+        theLog.WriteLine("[exception]OnServerMessage 0x%08X", dwId);
+        bFailed = TRUE;
+    }
+    m_nDispatchDepth--;
+    if (bFailed)
+        OnClose(-1);
+}
+
+BOOL CQVClientSocket::OnServerMessage(CGameFrame& frame)
+{
+    return FALSE;
+}

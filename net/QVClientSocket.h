@@ -1,0 +1,190 @@
+// CQVClientSocket: the connection to the game server.
+//
+// Connecting runs on a worker thread while the calling (user-interface) thread waits in a loop that
+// keeps pumping its messages; giving up leaves the worker to finish and clean up on its own. Once
+// connected, WinSock reports the socket's events as window messages to a message-only window of
+// the thread, so receiving happens inside the thread's message pump: frames are read no further than
+// the frame at hand, reassembled, unpacked, handed to a waiting sender when one awaits that id, and
+// otherwise dispatched to OnServerMessage. Receiving can be suspended while a message is handled;
+// what arrives meanwhile stays in the socket and is handled on resume.
+//
+// Every wait (connecting, a reply) fails after the wait seconds (asking the user first when errors
+// are shown) or when the caller's cancel flag is set.
+#pragma once
+
+// WinSock 2 comes before anything that includes windows.h (which would bring the old winsock.h)
+// or the C library's headers (whose select types it replaces): include this header first. The
+// min/max macros are kept out, for the standard headers that follow.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <winsock2.h>
+
+#include "FrameReassembler.h"
+#include "GameFrame.h"
+#include "MessageHooks.h"
+
+// The network client's own error codes, kept as the socket's last error.
+constexpr int QVSOCK_CANCELLED = 10200;
+constexpr int QVSOCK_HOST_NOT_FOUND = 10201;
+constexpr int QVSOCK_PROXY_FAILED = 10202;
+constexpr int QVSOCK_REPLY_FAILED = 10203;
+constexpr int QVSOCK_RESET = 10300;
+
+// Resource strings the socket shows.
+constexpr UINT IDS_QVSOCK_LOST = 29900;
+constexpr UINT IDS_QVSOCK_REFUSED = 29901;
+constexpr UINT IDS_QVSOCK_NETRESET = 29902;
+constexpr UINT IDS_QVSOCK_ABORTED = 29903;
+constexpr UINT IDS_QVSOCK_NO_HOST = 29904;
+constexpr UINT IDS_QVSOCK_PROXY = 29905;
+constexpr UINT IDS_QVSOCK_OTHER = 29906;
+constexpr UINT IDS_QVSOCK_TIMEOUT = 29907;
+constexpr UINT IDS_QVSOCK_HOST_UNKNOWN = 29909;
+constexpr UINT IDS_QVSOCK_ASK_WAIT = 29910;
+constexpr UINT IDS_QVSOCK_TOO_LONG = 29674;
+
+constexpr int QVSOCK_WAITER_COUNT = 10;
+
+struct CConnectAttempt;
+
+class CQVClientSocket
+{
+public:
+    CQVClientSocket();
+    virtual ~CQVClientSocket();
+
+    CQVClientSocket(const CQVClientSocket&) = delete;
+    CQVClientSocket& operator=(const CQVClientSocket&) = delete;
+
+    // ---- connection
+    // Connects to host (name or dotted address) and port; with bPump the wait pumps the thread's
+    // messages, else it sleeps. 0 while another connect runs, or on failure (reported).
+    virtual BOOL Connect(LPCSTR pszHost, UINT nPort, BOOL bPump = TRUE);
+    // Closes the connection (also gives up a running connect) and resets the state.
+    virtual void Close();
+    BOOL IsConnected() const { return m_hSocket != INVALID_SOCKET; }
+    SOCKET GetHandle() const { return m_hSocket; }
+
+    // Sends the leave message (514, or 515 for the second form) without waiting, then closes.
+    void LeaveServer();
+    void LeaveServerSecond();
+    // The idle notice (513), only while connected.
+    BOOL SendIdleNotice();
+    // The option switch (372), sent straight through Send.
+    BOOL SendOptionFlags(int nKind, DWORD dwValue);
+
+    // ---- frames
+    // Sends a frame (pFrame null: sends nothing and only waits). Without bWait: 1 once sent. With
+    // bWait: waits for the frame whose id is dwReplyId (0: the frame's id | 0x80000000). With
+    // pReply the reply is handed over there and not dispatched, and a failed wait closes the
+    // connection; without it the reply is also dispatched. A frame over 65536 bytes is refused.
+    BOOL SendMsg(const void* pFrame, BOOL bWait = FALSE, DWORD dwReplyId = 0, CGameFrame* pReply = nullptr);
+    BOOL SendMsg(const CGameFrame& frame, BOOL bWait = FALSE, DWORD dwReplyId = 0, CGameFrame* pReply = nullptr)
+    {
+        return SendMsg(frame.IsEmpty() ? nullptr : frame.GetData(), bWait, dwReplyId, pReply);
+    }
+
+    // Raw stream access; both keep WinSock's results (SOCKET_ERROR and WSAGetLastError).
+    virtual int Send(const void* pData, int nLength, int nFlags = 0);
+    virtual int Receive(void* pData, int nLength, int nFlags = 0);
+
+    // ---- receiving
+    void SuspendReceive();
+    void ResumeReceive();
+    // A counted hold: receiving resumes when the last hold is released.
+    void HoldReceive();
+    void ReleaseReceive();
+    BOOL IsReceiveOn() const { return m_bReceiveOn; }
+
+    // The 8 or 12 header bytes of the frame being handled (as received, before unpacking).
+    const FrameHeader& GetCurrentHeader() const { return m_currentHeader; }
+    int GetDispatchDepth() const { return m_nDispatchDepth; }
+
+    // ---- errors and waits
+    // Shows the resource string for a WinSock or own error code (nothing for -1 and 10200, or while
+    // errors are not shown or the wait was cancelled).
+    void ReportSocketError(int nCode);
+    // The idle seconds of the user settings (HKCU "Software\Quillavent\Game\Share", "IdleSecond"), 120.
+    static DWORD GetIdleSeconds();
+
+    int GetLastSocketError() const { return m_nLastError; }
+    int GetWaitSeconds() const { return m_nWaitSeconds; }
+    void SetWaitSeconds(int nSeconds) { m_nWaitSeconds = nSeconds; }
+    BOOL* GetCancelFlag() const { return m_pbCancel; }
+    void SetCancelFlag(BOOL* pbCancel) { m_pbCancel = pbCancel; }
+    BOOL IsCancelled() const { return m_bCancelled; }
+    BOOL GetConnectPump() const { return m_bConnectPump; }
+    void SetConnectPump(BOOL bPump) { m_bConnectPump = bPump; }
+    BOOL GetShowErrors() const { return m_bShowErrors; }
+    void SetShowErrors(BOOL bShow) { m_bShowErrors = bShow; }
+    BOOL GetAskOnTimeout() const { return m_bAskOnTimeout; }
+    void SetAskOnTimeout(BOOL bAsk) { m_bAskOnTimeout = bAsk; }
+    BOOL IsLeaveAllowed() const { return m_bLeaveAllowed; }
+    void SetMessageHooks(PFN_TEXT_MESSAGE pfnText, PFN_RES_MESSAGE pfnRes);
+
+protected:
+    // A whole frame that no waiter took. 1 when handled; the base handles nothing.
+    virtual BOOL OnServerMessage(CGameFrame& frame);
+    // WinSock's events.
+    virtual void OnReceive(int nError);
+    virtual void OnClose(int nError);
+
+    // The hooks (or their defaults), after WM_CANCELMODE to the main window's children.
+    int ShowTextMessage(LPCSTR pszText, UINT nType, UINT nHelpId);
+    int ShowResMessage(UINT nStringId, UINT nType, UINT nHelpId);
+
+    // One step of a wait begun at dwStartTick (which a "go on waiting" answer restarts).
+    BOOL WaitStep(DWORD& dwStartTick, BOOL bPump);
+
+    // The state the dispatcher keeps: 0 normal, 1-6 how the server ended the connection.
+    int m_nState;
+    BOOL m_bLeaveAllowed;
+
+private:
+    struct Waiter
+    {
+        BOOL bInUse;
+        DWORD dwId;
+        BOOL bArrived;
+        BOOL bKeep;
+        CGameFrame reply;
+    };
+
+    void Reset();
+    BOOL AttachHandle(SOCKET hSocket);
+    void SelectEvents(BOOL bAll);
+    void HandleFrame(CGameFrame& frame);
+    void OnSocketEvent(SOCKET hSocket, WORD wEvent, WORD wError);
+    void PostDrain();
+    void SendLeave(DWORD dwId);
+    void CancelConnect();
+    static LRESULT CALLBACK NotifyWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+    SOCKET m_hSocket;
+    HWND m_hNotifyWnd;
+    CConnectAttempt* m_pConnect;
+    BOOL m_bConnecting;
+
+    PFN_TEXT_MESSAGE m_pfnTextMessage;
+    PFN_RES_MESSAGE m_pfnResMessage;
+    BOOL m_bShowErrors;
+    BOOL m_bAskOnTimeout;
+    int m_nLastError;
+    int m_nWaitSeconds;
+    BOOL* m_pbCancel;
+    BOOL m_bCancelled;
+    BOOL m_bConnectPump;
+
+    FrameHeader m_currentHeader;
+    int m_nDispatchDepth;
+    BOOL m_bReceiveOn;
+    BOOL m_bReceiveHeld;
+    int m_nHoldCount;
+    BOOL m_bPeerClosed;   // the peer closed while data still waited in the socket
+    Waiter m_waiters[QVSOCK_WAITER_COUNT];
+    CFrameReassembler m_reassembler;
+    BOOL m_bClosing;
+    int m_nWaitNesting;
+    BOOL m_bExclusive;
+};

@@ -1,0 +1,453 @@
+// The game-server socket against a small server over 127.0.0.1.
+#include "QVClientSocket.h"  // WinSock first
+
+#include "ChannelMessages.h"
+#include "TestGamePeer.h"
+#include "WireTestFrames.h"
+
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "QuonGTest.h"
+
+using nettest::CPeerConnection;
+using nettest::CTestGamePeer;
+using nettest::PumpUntil;
+
+namespace {
+
+// What the socket showed the user, by string id (texts are not expected here).
+std::vector<UINT> g_shownIds;
+std::vector<int> g_answers;  // answers for the next boxes, front first; IDNO when none left
+
+int RecordResMessage(UINT nStringId, UINT nType, UINT nHelpId)
+{
+    g_shownIds.push_back(nStringId);
+    if (g_answers.empty())
+        return IDNO;
+    int nAnswer = g_answers.front();
+    g_answers.erase(g_answers.begin());
+    return nAnswer;
+}
+
+int RecordTextMessage(LPCSTR pszText, UINT nType, UINT nHelpId)
+{
+    g_shownIds.push_back(0);
+    return IDOK;
+}
+
+class CTestSocket : public CQVClientSocket
+{
+public:
+    CTestSocket()
+    {
+        SetMessageHooks(RecordTextMessage, RecordResMessage);
+        SetWaitSeconds(5);
+    }
+    std::vector<CGameFrame> m_received;
+    std::vector<int> m_closes;
+    std::function<void(CGameFrame&)> m_onMessage;
+
+protected:
+    BOOL OnServerMessage(CGameFrame& frame) override
+    {
+        m_received.push_back(frame);
+        if (m_onMessage)
+            m_onMessage(frame);
+        return TRUE;
+    }
+    void OnClose(int nError) override
+    {
+        m_closes.push_back(nError);
+        CQVClientSocket::OnClose(nError);
+    }
+};
+
+// A window whose posted messages run test code inside the socket's pumped waits.
+std::function<void(WPARAM)> g_onPosted;
+const UINT WM_TEST_RUN = WM_USER + 7;
+
+LRESULT CALLBACK TestWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_TEST_RUN && g_onPosted) {
+        g_onPosted(wParam);
+        return 0;
+    }
+    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+HWND TestWindow()
+{
+    static HWND s_hWnd = nullptr;
+    if (!s_hWnd) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = TestWndProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "QVSocketTestRunner";
+        RegisterClassA(&wc);
+        s_hWnd = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    }
+    return s_hWnd;
+}
+
+class QVClientSocketTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        nettest::StartWinsock();
+        g_shownIds.clear();
+        g_answers.clear();
+        g_onPosted = nullptr;
+    }
+    void TearDown() override { g_onPosted = nullptr; }
+};
+
+CGameFrame Request(DWORD dwId, DWORD dwWord)
+{
+    CBodyWriter writer;
+    writer.AddDword(2);  // the sender's seat
+    writer.AddDword(dwWord);
+    return writer.ToFrame(dwId);
+}
+
+}  // namespace
+
+TEST_F(QVClientSocketTest, ConnectsSendsAndWaitsForReplies)
+{
+    CTestGamePeer peer;
+    peer.Serve([](CPeerConnection& c) {
+        CGameFrame frame;
+        ASSERT_TRUE(c.ReadFrame(frame));
+        EXPECT_EQ(frame, Request(0x2F004, 1));
+        c.SendFrame(CGameFrame(0x8002F004, 1, "ok", 2));
+        ASSERT_TRUE(c.ReadFrame(frame));
+        EXPECT_EQ(frame.GetId(), 0x2F003u);
+        c.SendFrame(BuildLeaveAllowed(7));  // awaited by id 557, taken without being kept
+        ASSERT_TRUE(c.ReadFrame(frame));
+        EXPECT_EQ(frame.GetId(), (DWORD)MSG_ENTER_ROOM);
+        Sleep(300);  // the client tries to send meanwhile
+        c.SendFrame(BuildEnterRoomReply(1, 0, nullptr, 0, nullptr, 0, nullptr, 0, FALSE));
+        EXPECT_TRUE(c.WaitForClose());
+    });
+
+    CTestSocket sock;
+    ASSERT_TRUE(sock.Connect("localhost", peer.GetPort()));
+    EXPECT_TRUE(sock.IsConnected());
+
+    // Kept replies are handed over and not dispatched.
+    CGameFrame reply;
+    ASSERT_TRUE(sock.SendMsg(Request(0x2F004, 1), TRUE, 0, &reply));
+    EXPECT_EQ(reply, CGameFrame(0x8002F004, 1, "ok", 2));
+    EXPECT_TRUE(sock.m_received.empty());
+
+    // A reply that is only awaited is dispatched as well; the reply id may be named.
+    ASSERT_TRUE(sock.SendMsg(Request(0x2F003, 0), TRUE, MSG_LEAVE_ALLOWED));
+    ASSERT_EQ(sock.m_received.size(), 1u);
+    EXPECT_EQ(sock.m_received[0].GetId(), (DWORD)MSG_LEAVE_ALLOWED);
+
+    // While the room entry awaits its answer, every other send is refused.
+    BOOL bOtherSend = TRUE;
+    g_onPosted = [&](WPARAM) { bOtherSend = sock.SendIdleNotice(); };
+    PostMessageA(TestWindow(), WM_TEST_RUN, 0, 0);
+    ASSERT_TRUE(sock.SendMsg(BuildEnterRoom("me", "", "", 0, 2), TRUE, 0, &reply));
+    EXPECT_FALSE(bOtherSend);
+    EXPECT_EQ(reply.GetId(), (DWORD)MSG_ENTER_ROOM_REPLY);
+    EXPECT_TRUE(sock.SendIdleNotice());  // free again
+
+    sock.Close();
+    EXPECT_TRUE(peer.Join());
+    EXPECT_TRUE(g_shownIds.empty());
+}
+
+TEST_F(QVClientSocketTest, FramesSplitEveryWayArriveWholeAndInOrder)
+{
+    std::mt19937 rng(1212);
+    std::vector<BYTE> stream;
+    std::vector<CGameFrame> expected;
+    wiretest::MakeGameStream(rng, 400, stream, expected);
+    CTestGamePeer peer;
+    peer.Serve([&](CPeerConnection& c) {
+        std::mt19937 split(99);
+        for (size_t nPos = 0; nPos < stream.size();) {
+            size_t n = std::min<size_t>(stream.size() - nPos, 1 + split() % (split() % 4 == 0 ? 3000 : 40));
+            c.SendBytes(&stream[nPos], n);
+            nPos += n;
+            if (split() % 8 == 0)
+                Sleep(1);
+        }
+        c.WaitForClose();
+    });
+
+    CTestSocket sock;
+    ASSERT_TRUE(sock.Connect("127.0.0.1", peer.GetPort()));
+    ASSERT_TRUE(PumpUntil([&] { return sock.m_received.size() >= expected.size(); }, 20000));
+    EXPECT_EQ(sock.m_received, expected);
+    sock.Close();
+    EXPECT_TRUE(peer.Join());
+}
+
+TEST_F(QVClientSocketTest, NothingIsHandledWhileSuspendedAndNothingLost)
+{
+    HANDLE hSent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    CTestGamePeer peer;
+    peer.Serve([&](CPeerConnection& c) {
+        for (DWORD i = 0; i < 5; ++i)
+            c.SendFrame(BuildLeaveAllowed(i));
+        SetEvent(hSent);
+        c.WaitForClose();
+    });
+
+    CTestSocket sock;
+    ASSERT_TRUE(sock.Connect("127.0.0.1", peer.GetPort()));
+    sock.SuspendReceive();
+    ASSERT_TRUE(PumpUntil([&] { return WaitForSingleObject(hSent, 0) == WAIT_OBJECT_0; }));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(sock.m_received.empty());
+
+    // A counted hold keeps receiving off until the last release.
+    sock.HoldReceive();
+    sock.ResumeReceive();
+    PumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(sock.m_received.empty());
+    sock.ReleaseReceive();
+    ASSERT_TRUE(PumpUntil([&] { return sock.m_received.size() >= 5; }));
+    for (DWORD i = 0; i < 5; ++i)
+        EXPECT_EQ(sock.m_received[i], BuildLeaveAllowed(i));
+
+    sock.Close();
+    EXPECT_TRUE(peer.Join());
+    CloseHandle(hSent);
+}
+
+TEST_F(QVClientSocketTest, PeerThatClosesAfterSendingHasItsFramesHandledFirst)
+{
+    HANDLE hClosed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    CTestGamePeer peer;
+    peer.Serve([&](CPeerConnection& c) {
+        for (DWORD i = 0; i < 3; ++i)
+            c.SendFrame(BuildLeaveAllowed(i));
+        c.Close();
+        SetEvent(hClosed);
+    });
+
+    CTestSocket sock;
+    ASSERT_TRUE(sock.Connect("127.0.0.1", peer.GetPort()));
+    sock.SuspendReceive();
+    ASSERT_TRUE(PumpUntil([&] { return WaitForSingleObject(hClosed, 0) == WAIT_OBJECT_0; }));
+    PumpUntil([] { return false; }, 200);
+    sock.ResumeReceive();
+    ASSERT_TRUE(PumpUntil([&] { return !sock.m_closes.empty(); }));
+    EXPECT_EQ(sock.m_received.size(), 3u);
+    EXPECT_EQ(sock.m_closes, std::vector<int>{0});
+    EXPECT_FALSE(sock.IsConnected());
+    EXPECT_TRUE(sock.IsLeaveAllowed());
+    EXPECT_EQ(g_shownIds, std::vector<UINT>{IDS_QVSOCK_LOST});
+    peer.Join();
+    CloseHandle(hClosed);
+}
+
+TEST_F(QVClientSocketTest, PeerResetClosesTheConnection)
+{
+    CTestGamePeer peer;
+    peer.Serve([](CPeerConnection& c) {
+        Sleep(200);
+        c.Reset();
+    });
+    CTestSocket sock;
+    ASSERT_TRUE(sock.Connect("127.0.0.1", peer.GetPort()));
+    ASSERT_TRUE(PumpUntil([&] { return !sock.m_closes.empty(); }));
+    // Wine announces a reset as an orderly close (0); Windows gives the reset code. Both read
+    // "connection lost" to the user.
+    ASSERT_EQ(sock.m_closes.size(), 1u);
+    EXPECT_TRUE(sock.m_closes[0] == 0 || sock.m_closes[0] == WSAECONNRESET) << sock.m_closes[0];
+    EXPECT_EQ(g_shownIds, std::vector<UINT>{IDS_QVSOCK_LOST});
+    EXPECT_FALSE(sock.IsConnected());
+    peer.Join();
+}
+
+TEST_F(QVClientSocketTest, FailedConnectsAreReportedByTheirCode)
+{
+    // Nothing listens on a port that was just given back.
+    UINT nPort;
+    {
+        CTestGamePeer gone;
+        nPort = gone.GetPort();
+    }
+    CTestSocket sock;
+    EXPECT_FALSE(sock.Connect("127.0.0.1", nPort));
+    EXPECT_EQ(sock.GetLastSocketError(), WSAECONNREFUSED);
+    EXPECT_EQ(g_shownIds, std::vector<UINT>{IDS_QVSOCK_REFUSED});
+    EXPECT_FALSE(sock.IsConnected());
+
+    g_shownIds.clear();
+    EXPECT_FALSE(sock.Connect("no-such-host.invalid", 80));
+    EXPECT_EQ(sock.GetLastSocketError(), QVSOCK_HOST_NOT_FOUND);
+    EXPECT_EQ(g_shownIds, std::vector<UINT>{IDS_QVSOCK_NO_HOST});
+
+    // With errors off nothing is shown.
+    g_shownIds.clear();
+    sock.SetShowErrors(FALSE);
+    EXPECT_FALSE(sock.Connect("127.0.0.1", nPort));
+    EXPECT_TRUE(g_shownIds.empty());
+}
+
+TEST_F(QVClientSocketTest, ConnectThatHangsIsGivenUpWhenTheCancelFlagIsSet)
+{
+    // A listener whose queue is full leaves further connects hanging.
+    CTestGamePeer full(0);
+    std::vector<SOCKET> fillers;
+    for (int i = 0; i < 8; ++i) {
+        SOCKET h = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        u_long nNonBlocking = 1;
+        ioctlsocket(h, FIONBIO, &nNonBlocking);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons((u_short)full.GetPort());
+        connect(h, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        fillers.push_back(h);
+    }
+    Sleep(200);
+
+    CTestSocket sock;
+    BOOL bCancel = FALSE;
+    sock.SetCancelFlag(&bCancel);
+    // The wait pumps messages: this posted message runs inside it and gives up.
+    g_onPosted = [&](WPARAM) {
+        Sleep(300);
+        bCancel = TRUE;
+    };
+    PostMessageA(TestWindow(), WM_TEST_RUN, 0, 0);
+    DWORD dwStart = GetTickCount();
+    EXPECT_FALSE(sock.Connect("127.0.0.1", full.GetPort()));
+    EXPECT_LT(GetTickCount() - dwStart, 4000u);
+    EXPECT_EQ(sock.GetLastSocketError(), QVSOCK_CANCELLED);
+    EXPECT_TRUE(g_shownIds.empty());
+    EXPECT_FALSE(sock.IsConnected());
+    for (SOCKET h : fillers)
+        closesocket(h);
+    Sleep(100);  // the given-up worker ends on its own
+}
+
+TEST_F(QVClientSocketTest, ReplyThatNeverComesEndsTheWait)
+{
+    CTestGamePeer peer;
+    peer.Serve([](CPeerConnection& c) { c.WaitForClose(15000); });
+    CTestSocket sock;
+    sock.SetWaitSeconds(1);
+    ASSERT_TRUE(sock.Connect("127.0.0.1", peer.GetPort()));
+
+    // Only awaited: the wait fails, the connection stays.
+    sock.SetShowErrors(FALSE);
+    EXPECT_FALSE(sock.SendMsg(Request(0x2F004, 1), TRUE));
+    EXPECT_EQ(WSAGetLastError(), QVSOCK_REPLY_FAILED);
+    EXPECT_TRUE(sock.IsConnected());
+
+    // Asked on time-out: "go on" once, then "no": cancelled, and a kept reply closes the connection.
+    sock.SetShowErrors(TRUE);
+    BOOL bCancel = FALSE;
+    sock.SetCancelFlag(&bCancel);
+    g_answers = {IDYES, IDNO};
+    CGameFrame reply;
+    DWORD dwStart = GetTickCount();
+    EXPECT_FALSE(sock.SendMsg(Request(0x2F004, 2), TRUE, 0, &reply));
+    EXPECT_GE(GetTickCount() - dwStart, 1900u);
+    EXPECT_EQ(WSAGetLastError(), QVSOCK_REPLY_FAILED);
+    // The time-out is still reported when the connection closes.
+    EXPECT_EQ(g_shownIds, (std::vector<UINT>{IDS_QVSOCK_ASK_WAIT, IDS_QVSOCK_ASK_WAIT, IDS_QVSOCK_TIMEOUT}));
+    EXPECT_TRUE(bCancel);
+    EXPECT_EQ(sock.m_closes, std::vector<int>{WSAETIMEDOUT});
+    EXPECT_FALSE(sock.IsConnected());
+    EXPECT_TRUE(reply.IsEmpty());
+    peer.Join();
+}
+
+TEST_F(QVClientSocketTest, TenNestedWaitsSucceedAndAnEleventhClosesTheConnection)
+{
+    for (int nWaits : {10, 11}) {
+        SCOPED_TRACE(nWaits);
+        g_shownIds.clear();
+        CTestGamePeer peer;
+        peer.Serve([nWaits](CPeerConnection& c) {
+            std::vector<CGameFrame> requests(10);
+            for (CGameFrame& request : requests) {
+                if (!c.ReadFrame(request))
+                    return;
+            }
+            for (const CGameFrame& request : requests)
+                c.SendFrame(CGameFrame(FrameReplyId(request.GetId()), 1, nullptr, 0));
+            c.WaitForClose();
+        });
+        CTestSocket sock;
+        ASSERT_TRUE(sock.Connect("127.0.0.1", peer.GetPort()));
+
+        // Each posted message starts a wait inside the wait before it.
+        std::vector<int> results;
+        g_onPosted = [&](WPARAM i) {
+            CGameFrame reply;
+            results.push_back(sock.SendMsg(Request(0x2F000 + (DWORD)i, 0), TRUE, 0, &reply) ? 1 : 0);
+        };
+        for (int i = 1; i < nWaits; ++i)
+            PostMessageA(TestWindow(), WM_TEST_RUN, (WPARAM)i, 0);
+        g_onPosted(0);
+        ASSERT_EQ((int)results.size(), nWaits);
+        if (nWaits == 10) {
+            EXPECT_EQ(results, std::vector<int>(10, 1));
+            EXPECT_TRUE(sock.IsConnected());
+        } else {
+            EXPECT_EQ(results, std::vector<int>(11, 0));
+            EXPECT_FALSE(sock.IsConnected());
+            EXPECT_EQ(sock.m_closes.size(), 1u);
+        }
+        sock.Close();
+        peer.Join();
+    }
+}
+
+TEST_F(QVClientSocketTest, FramesOver65536BytesAreNotSent)
+{
+    CTestGamePeer peer;
+    size_t nGot = 0;
+    peer.Serve([&](CPeerConnection& c) {
+        CGameFrame frame;
+        if (c.ReadFrame(frame))
+            nGot = frame.GetSize();
+        c.WaitForClose();
+    });
+    CTestSocket sock;
+    ASSERT_TRUE(sock.Connect("127.0.0.1", peer.GetPort()));
+    EXPECT_FALSE(sock.SendMsg(CGameFrame(0x2F00E, 0, std::vector<BYTE>(FRAME_MAX_SEND - 8 + 1))));
+    EXPECT_EQ(g_shownIds, std::vector<UINT>{IDS_QVSOCK_TOO_LONG});
+    EXPECT_TRUE(sock.SendMsg(CGameFrame(0x2F00E, 0, std::vector<BYTE>(FRAME_MAX_SEND - 8))));
+    sock.Close();
+    peer.Join();
+    EXPECT_EQ(nGot, FRAME_MAX_SEND);
+}
+
+TEST_F(QVClientSocketTest, BrokenStreamAndFailingHandlerCloseTheConnection)
+{
+    for (BOOL bThrow : {FALSE, TRUE}) {
+        SCOPED_TRACE(bThrow);
+        g_shownIds.clear();
+        CTestGamePeer peer;
+        peer.Serve([bThrow](CPeerConnection& c) {
+            if (bThrow) {
+                c.SendFrame(BuildLeaveAllowed(1));
+            } else {
+                BYTE header[8] = {0x10, 0xF0, 0x02, 0x00};
+                WriteLE32(header + 4, (DWORD)FRAME_MAX_BODY + 1);
+                c.SendBytes(header, sizeof(header));
+            }
+            c.WaitForClose();
+        });
+        CTestSocket sock;
+        sock.m_onMessage = [](CGameFrame&) { throw std::runtime_error("handler failed"); };
+        ASSERT_TRUE(sock.Connect("127.0.0.1", peer.GetPort()));
+        ASSERT_TRUE(PumpUntil([&] { return !sock.m_closes.empty(); }));
+        EXPECT_EQ(sock.m_closes, std::vector<int>{bThrow ? -1 : WSAECONNABORTED});
+        EXPECT_FALSE(sock.IsConnected());
+        peer.Join();
+    }
+}

@@ -1,0 +1,64 @@
+// A small game server for tests: listens on 127.0.0.1, accepts one client and runs a script on a
+// thread of its own with blocking sockets, reading and writing whole frames.
+#pragma once
+
+#include "QVClientSocket.h"  // WinSock first
+
+#include <functional>
+
+#include "FrameReassembler.h"
+#include "GameFrame.h"
+
+namespace nettest {
+
+class CPeerConnection
+{
+public:
+    explicit CPeerConnection(SOCKET hSocket) : m_hSocket(hSocket) {}
+
+    BOOL SendBytes(const void* p, size_t n);
+    BOOL SendFrame(const CGameFrame& frame) { return SendBytes(frame.GetData(), frame.GetSize()); }
+    // Waits up to dwTimeout ms for the next whole frame.
+    BOOL ReadFrame(CGameFrame& frame, DWORD dwTimeout = 5000);
+    // Waits up to dwTimeout ms for the client to close (TRUE when it did).
+    BOOL WaitForClose(DWORD dwTimeout = 5000);
+    // An orderly close.
+    void Close();
+    // An abortive close: the client sees a reset.
+    void Reset();
+    SOCKET GetHandle() const { return m_hSocket; }
+
+private:
+    SOCKET m_hSocket;
+    CFrameReassembler m_reassembler;
+};
+
+class CTestGamePeer
+{
+public:
+    explicit CTestGamePeer(int nBacklog = 4);
+    ~CTestGamePeer();
+
+    UINT GetPort() const { return m_nPort; }
+    SOCKET GetListener() const { return m_hListener; }
+    // Accepts one client on a thread and runs the script with it; the connection closes after.
+    void Serve(std::function<void(CPeerConnection&)> script);
+    // Waits for the script to end (TRUE when it did within the time).
+    BOOL Join(DWORD dwTimeout = 10000);
+
+private:
+    static DWORD WINAPI ServeThread(LPVOID pParam);
+
+    SOCKET m_hListener;
+    UINT m_nPort;
+    HANDLE m_hThread;
+    std::function<void(CPeerConnection&)> m_script;
+};
+
+// Runs the thread's message pump until the condition holds or the time is up; the condition's value.
+BOOL PumpUntil(const std::function<bool()>& condition, DWORD dwTimeout = 5000);
+
+// Starts WinSock once for the test process.
+void StartWinsock();
+
+}  // namespace nettest
