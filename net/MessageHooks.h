@@ -9,7 +9,20 @@
 typedef int (*PFN_TEXT_MESSAGE)(LPCSTR pszText, UINT nType, UINT nHelpId);
 typedef int (*PFN_RES_MESSAGE)(UINT nStringId, UINT nType, UINT nHelpId);
 
-// The system message box with the text, owned by the active window of the thread.
+// The system message box with the text, owned by the main window.
 int DefaultTextMessage(LPCSTR pszText, UINT nType, UINT nHelpId);
-// The string from the program's resources (its number when the string is missing), as above.
+// The string from the resource module (its number when the string is missing), as above.
 int DefaultResMessage(UINT nStringId, UINT nType, UINT nHelpId);
+
+// The wait window shown while the client connects and enters the channel: show opens a window (hWait
+// null) or changes the text of an open one and returns its handle; close destroys it. The default
+// is a plain captioned window with the string, until the skinned wait dialogs replace it.
+typedef void* (*PFN_WAIT_SHOW)(void* hWait, UINT nStringId);
+typedef void (*PFN_WAIT_CLOSE)(void* hWait);
+
+void* DefaultWaitShow(void* hWait, UINT nStringId);
+void DefaultWaitClose(void* hWait);
+
+// Before a message is shown, WM_CANCELMODE is posted to every child of the main window (a capture
+// or a menu there would otherwise hold the input).
+void CancelModeOfMainWindow();

@@ -144,6 +144,10 @@ CQVClientSocket::CQVClientSocket()
       m_bConnecting(FALSE),
       m_pfnTextMessage(nullptr),
       m_pfnResMessage(nullptr),
+      m_pfnWaitShow(nullptr),
+      m_pfnWaitClose(nullptr),
+      m_hWait(nullptr),
+      m_pNoticeWnd(nullptr),
       m_bShowErrors(TRUE),
       m_bAskOnTimeout(FALSE),
       m_nLastError(QVSOCK_RESET),
@@ -167,6 +171,7 @@ CQVClientSocket::CQVClientSocket()
 
 CQVClientSocket::~CQVClientSocket()
 {
+    CloseWait();
     Close();
     if (m_hNotifyWnd) {
         SetWindowLongPtrA(m_hNotifyWnd, GWLP_USERDATA, 0);
@@ -196,13 +201,34 @@ void CQVClientSocket::SetMessageHooks(PFN_TEXT_MESSAGE pfnText, PFN_RES_MESSAGE 
     m_pfnResMessage = pfnRes;
 }
 
+void CQVClientSocket::SetWaitHooks(PFN_WAIT_SHOW pfnShow, PFN_WAIT_CLOSE pfnClose)
+{
+    CloseWait();
+    m_pfnWaitShow = pfnShow;
+    m_pfnWaitClose = pfnClose;
+}
+
+void CQVClientSocket::ShowWait(UINT nStringId)
+{
+    m_hWait = (m_pfnWaitShow ? m_pfnWaitShow : DefaultWaitShow)(m_hWait, nStringId);
+}
+
+void CQVClientSocket::CloseWait()
+{
+    if (m_hWait)
+        (m_pfnWaitClose ? m_pfnWaitClose : DefaultWaitClose)(m_hWait);
+    m_hWait = nullptr;
+}
+
 int CQVClientSocket::ShowTextMessage(LPCSTR pszText, UINT nType, UINT nHelpId)
 {
+    CancelModeOfMainWindow();
     return (m_pfnTextMessage ? m_pfnTextMessage : DefaultTextMessage)(pszText, nType, nHelpId);
 }
 
 int CQVClientSocket::ShowResMessage(UINT nStringId, UINT nType, UINT nHelpId)
 {
+    CancelModeOfMainWindow();
     return (m_pfnResMessage ? m_pfnResMessage : DefaultResMessage)(nStringId, nType, nHelpId);
 }
 

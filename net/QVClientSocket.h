@@ -47,6 +47,7 @@ constexpr UINT IDS_QVSOCK_TOO_LONG = 29674;
 constexpr int QVSOCK_WAITER_COUNT = 10;
 
 struct CConnectAttempt;
+class CNoticeTextWnd;
 
 class CQVClientSocket
 {
@@ -122,6 +123,10 @@ public:
     void SetAskOnTimeout(BOOL bAsk) { m_bAskOnTimeout = bAsk; }
     BOOL IsLeaveAllowed() const { return m_bLeaveAllowed; }
     void SetMessageHooks(PFN_TEXT_MESSAGE pfnText, PFN_RES_MESSAGE pfnRes);
+    void SetWaitHooks(PFN_WAIT_SHOW pfnShow, PFN_WAIT_CLOSE pfnClose);
+    // The notice window that player notices go to (none by default).
+    void SetNoticeWindow(CNoticeTextWnd* pNoticeWnd) { m_pNoticeWnd = pNoticeWnd; }
+    CNoticeTextWnd* GetNoticeWindow() const { return m_pNoticeWnd; }
 
 protected:
     // A whole frame that no waiter took. 1 when handled; the base handles nothing.
@@ -133,6 +138,9 @@ protected:
     // The hooks (or their defaults), after WM_CANCELMODE to the main window's children.
     int ShowTextMessage(LPCSTR pszText, UINT nType, UINT nHelpId);
     int ShowResMessage(UINT nStringId, UINT nType, UINT nHelpId);
+    // The wait window through its hooks: shows (or re-texts) it with a string; closes it.
+    void ShowWait(UINT nStringId);
+    void CloseWait();
 
     // One step of a wait begun at dwStartTick (which a "go on waiting" answer restarts).
     BOOL WaitStep(DWORD& dwStartTick, BOOL bPump);
@@ -168,6 +176,10 @@ private:
 
     PFN_TEXT_MESSAGE m_pfnTextMessage;
     PFN_RES_MESSAGE m_pfnResMessage;
+    PFN_WAIT_SHOW m_pfnWaitShow;
+    PFN_WAIT_CLOSE m_pfnWaitClose;
+    void* m_hWait;
+    CNoticeTextWnd* m_pNoticeWnd;
     BOOL m_bShowErrors;
     BOOL m_bAskOnTimeout;
     int m_nLastError;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "QuonGTest.h"
@@ -450,4 +451,47 @@ TEST_F(QVClientSocketTest, BrokenStreamAndFailingHandlerCloseTheConnection)
         EXPECT_FALSE(sock.IsConnected());
         peer.Join();
     }
+}
+
+namespace {
+
+class CWaitSocket : public CTestSocket
+{
+public:
+    using CQVClientSocket::CloseWait;
+    using CQVClientSocket::ShowWait;
+};
+
+std::vector<std::string> g_waitCalls;
+void* RecordWaitShow(void* hWait, UINT nStringId)
+{
+    g_waitCalls.push_back("show " + std::to_string(nStringId) + (hWait ? " again" : ""));
+    return reinterpret_cast<void*>(1);
+}
+void RecordWaitClose(void* hWait)
+{
+    g_waitCalls.push_back("close");
+}
+
+}  // namespace
+
+TEST_F(QVClientSocketTest, WaitWindowThroughItsHooksOrThePlainDefault)
+{
+    CWaitSocket sock;
+    sock.ShowWait(29908);
+    HWND hWait = FindWindowA("Static", "29908");  // no resource library here: the string's number
+    ASSERT_NE(hWait, nullptr);
+    EXPECT_TRUE(IsWindowVisible(hWait));
+    sock.ShowWait(29913);
+    EXPECT_EQ(FindWindowA("Static", "29913"), hWait);  // the same window, new text
+    sock.CloseWait();
+    EXPECT_FALSE(IsWindow(hWait));
+
+    g_waitCalls.clear();
+    sock.SetWaitHooks(RecordWaitShow, RecordWaitClose);
+    sock.ShowWait(29908);
+    sock.ShowWait(29913);
+    sock.CloseWait();
+    sock.CloseWait();  // nothing open any more
+    EXPECT_EQ(g_waitCalls, (std::vector<std::string>{"show 29908", "show 29913 again", "close"}));
 }
