@@ -59,6 +59,24 @@ TEST(FileSystem, PathHelpers)
     EXPECT_STREQ("name", GetFileNamePart("name"));
 }
 
+TEST(FileSystem, ChangeToFolder)
+{
+    char saved[MAX_PATH];
+    GetCurrentDirectoryA(sizeof(saved), saved);
+    std::string dir = quontest::ScratchFolder("fs_cd");
+    char now[MAX_PATH];
+    ASSERT_EQ(1, ChangeToFolder(dir.c_str()));
+    GetCurrentDirectoryA(sizeof(now), now);
+    EXPECT_EQ(0, lstrcmpiA(dir.c_str(), now));
+    ASSERT_EQ(1, ChangeToFolder(nullptr));   // the program folder
+    char folder[MAX_PATH];
+    GetProgramFolder(folder);
+    GetCurrentDirectoryA(sizeof(now), now);
+    EXPECT_EQ(0, lstrcmpiA(folder, now));
+    EXPECT_EQ(0, ChangeToFolder((dir + "\\missing").c_str()));
+    SetCurrentDirectoryA(saved);
+}
+
 TEST(FileSystem, DatedNames)
 {
     SYSTEMTIME st;
