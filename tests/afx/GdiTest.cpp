@@ -69,6 +69,18 @@ TEST(GdiTest, DrawsIntoADibSection)
     copy.dc.BitBlt(0, 0, 40, 30, &canvas.dc, 0, 0, SRCCOPY);
     EXPECT_EQ(copy.At(3, 3), 0xC80A14u);
 
+    // Keyed and blended copies.
+    CDibCanvas keyed(40, 30);
+    keyed.dc.FillSolidRect(0, 0, 40, 30, RGB(9, 9, 9));
+    ASSERT_TRUE(keyed.dc.TransparentBlt(0, 0, 40, 30, &canvas.dc, 0, 0, 40, 30, RGB(255, 255, 255)));
+    EXPECT_EQ(keyed.At(3, 3), 0xC80A14u);
+    EXPECT_EQ(keyed.At(35, 25), 0x090909u);  // the white of the source was skipped
+    BLENDFUNCTION half = {AC_SRC_OVER, 0, 128, 0};
+    CDibCanvas blended(40, 30);
+    blended.dc.FillSolidRect(0, 0, 40, 30, RGB(0, 0, 0));
+    ASSERT_TRUE(blended.dc.AlphaBlend(0, 0, 40, 30, &canvas.dc, 0, 0, 40, 30, half));
+    EXPECT_NEAR((int)(blended.At(35, 25) & 0xFF), 128, 2);
+
     // Text measures and draws in the selected font.
     CFont font;
     ASSERT_TRUE(font.CreatePointFont(90, "WenQuanYi Zen Hei"));
