@@ -327,6 +327,19 @@ TEST_F(QVClientSocketTest, ConnectThatHangsIsGivenUpWhenTheCancelFlagIsSet)
     EXPECT_EQ(sock.GetLastSocketError(), QVSOCK_CANCELLED);
     EXPECT_TRUE(g_shownIds.empty());
     EXPECT_FALSE(sock.IsConnected());
+
+    // Closing the socket from inside the wait gives the attempt up too.
+    sock.SetCancelFlag(nullptr);
+    g_onPosted = [&](WPARAM) {
+        Sleep(200);
+        sock.Close();
+    };
+    PostMessageA(TestWindow(), WM_TEST_RUN, 0, 0);
+    dwStart = GetTickCount();
+    EXPECT_FALSE(sock.Connect("127.0.0.1", full.GetPort()));
+    EXPECT_LT(GetTickCount() - dwStart, 4000u);
+    EXPECT_EQ(sock.GetLastSocketError(), QVSOCK_CANCELLED);
+    EXPECT_TRUE(g_shownIds.empty());
     for (SOCKET h : fillers)
         closesocket(h);
     Sleep(100);  // the given-up worker ends on its own
@@ -494,4 +507,76 @@ TEST_F(QVClientSocketTest, WaitWindowThroughItsHooksOrThePlainDefault)
     sock.CloseWait();
     sock.CloseWait();  // nothing open any more
     EXPECT_EQ(g_waitCalls, (std::vector<std::string>{"show 29908", "show 29913 again", "close"}));
+}
+
+TEST_F(QVClientSocketTest, IdleNoticeOptionFlagsAndLeaveReachThePeer)
+{
+    std::vector<CGameFrame> got;
+    BOOL bClosed = FALSE;
+    CTestGamePeer peer;
+    peer.Serve([&](CPeerConnection& c) {
+        CGameFrame frame;
+        while (c.ReadFrame(frame))
+            got.push_back(frame);
+        bClosed = TRUE;  // ReadFrame ends when the client has closed
+    });
+    CTestSocket sock;
+    EXPECT_FALSE(sock.SendIdleNotice());  // not connected
+    ASSERT_TRUE(sock.Connect("127.0.0.1", peer.GetPort()));
+    EXPECT_TRUE(sock.SendIdleNotice());
+    EXPECT_TRUE(sock.SendOptionFlags(3, 42));
+    sock.LeaveServer();
+    EXPECT_FALSE(sock.IsConnected());
+    ASSERT_TRUE(peer.Join());
+    EXPECT_TRUE(bClosed);
+    EXPECT_EQ(got, (std::vector<CGameFrame>{BuildEmptyMessage(MSG_IDLE), BuildOptionFlags(3, 42), BuildEmptyMessage(MSG_LEAVE)}));
+    EXPECT_TRUE(sock.m_closes.empty());  // leaving is no loss of connection
+    EXPECT_TRUE(g_shownIds.empty());
+}
+
+TEST_F(QVClientSocketTest, FailedRoomEntryWaitFreesTheConnectionForOtherSends)
+{
+    CTestGamePeer peer;
+    peer.Serve([](CPeerConnection& c) { c.WaitForClose(15000); });
+    CTestSocket sock;
+    sock.SetWaitSeconds(1);
+    sock.SetShowErrors(FALSE);
+    ASSERT_TRUE(sock.Connect("127.0.0.1", peer.GetPort()));
+    EXPECT_FALSE(sock.SendMsg(BuildEnterRoom("me", "", "", 0, 1), TRUE));
+    EXPECT_TRUE(sock.IsConnected());
+    EXPECT_TRUE(sock.SendIdleNotice());  // the exclusive exchange ended with its wait
+    sock.Close();
+    peer.Join();
+}
+
+TEST_F(QVClientSocketTest, QuitMessageEndsAWaitAndStaysForTheMainLoop)
+{
+    CTestGamePeer peer;
+    peer.Serve([](CPeerConnection& c) { c.WaitForClose(); });
+    CTestSocket sock;
+    sock.SetShowErrors(FALSE);
+    ASSERT_TRUE(sock.Connect("127.0.0.1", peer.GetPort()));
+    PostQuitMessage(3);
+    EXPECT_FALSE(sock.SendMsg(Request(0x2F004, 1), TRUE));
+    EXPECT_TRUE(sock.IsConnected());
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 3u);
+    sock.Close();
+    peer.Join();
+}
+
+TEST_F(QVClientSocketTest, IdleSecondsComeFromTheSharedSettings)
+{
+    HKEY hKey = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Quillavent\\Game\\Share", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &hKey, nullptr),
+              ERROR_SUCCESS);
+    RegDeleteValueA(hKey, "IdleSecond");
+    EXPECT_EQ(CQVClientSocket::GetIdleSeconds(), 120u);
+    DWORD dwValue = 45;
+    RegSetValueExA(hKey, "IdleSecond", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue));
+    EXPECT_EQ(CQVClientSocket::GetIdleSeconds(), 45u);
+    RegDeleteValueA(hKey, "IdleSecond");
+    RegCloseKey(hKey);
 }
