@@ -7,13 +7,9 @@
 #include <stddef.h>
 #include <new>
 
-// The program is ANSI: TCHAR is char.
-#ifndef _T
-#define _T(x) x
-#endif
-#ifndef _TEXT
-#define _TEXT(x) x
-#endif
+// The program is ANSI: TCHAR is char, _T("") is a narrow literal, _tcs* are the str* functions.
+#include <tchar.h>
+#include <string.h>
 
 #define AFXAPI
 #define AFX_CDECL
