@@ -266,8 +266,9 @@ BOOL CQVClientSocket::Connect(LPCSTR pszHost, UINT nPort, BOOL bPump)
     m_bConnecting = TRUE;
 
     DWORD dwStart = GetTickCount();
+    BOOL bPumpWait = bPump && m_bConnectPump;
     while (m_pConnect == pAttempt && InterlockedCompareExchange(&pAttempt->nStatus, 1, 1) == 1) {
-        if (!WaitStep(dwStart, bPump)) {
+        if (!WaitStep(dwStart, bPumpWait)) {
             int nError = m_nLastError;
             CancelConnect();
             m_nLastError = nError;
@@ -408,6 +409,10 @@ void CQVClientSocket::Close()
     if (m_hSocket != INVALID_SOCKET) {
         WSAAsyncSelect(m_hSocket, m_hNotifyWnd, 0, 0);
         closesocket(m_hSocket);
+        // Notices still queued for this socket must not reach a later socket given the same handle.
+        MSG msg;
+        while (PeekMessageA(&msg, m_hNotifyWnd, WM_QVSOCKET_EVENT, WM_QVSOCKET_DRAIN, PM_REMOVE)) {
+        }
     }
     Reset();
     m_bClosing = bWasClosing;

@@ -59,8 +59,9 @@ public:
     CQVClientSocket& operator=(const CQVClientSocket&) = delete;
 
     // ---- connection
-    // Connects to host (name or dotted address) and port; with bPump the wait pumps the thread's
-    // messages, else it sleeps. 0 while another connect runs, or on failure (reported).
+    // Connects to host (name or dotted address) and port; with bPump (and the connect-pump flag) the
+    // wait pumps the thread's messages, else it sleeps. 0 while another connect runs, or on failure
+    // (reported).
     virtual BOOL Connect(LPCSTR pszHost, UINT nPort, BOOL bPump = TRUE);
     // Closes the connection (also gives up a running connect) and resets the state.
     virtual void Close();
