@@ -49,9 +49,13 @@ void CToolTipCtrl::FillInToolInfo(TTTOOLINFOA& ti, CWnd* pWnd, UINT_PTR nIDTool)
     memset(&ti, 0, sizeof(ti));
     ti.cbSize = sizeof(ti);
     if (nIDTool == 0) {
-        ti.hwnd = ::GetParent(pWnd->GetSafeHwnd());
+        // The whole window is the tool; its parent (the window itself when it has none) gets the
+        // tooltip's notifications.
+        HWND hWndTool = pWnd->GetSafeHwnd();
+        HWND hWndParent = ::GetParent(hWndTool);
+        ti.hwnd = hWndParent ? hWndParent : hWndTool;
         ti.uFlags = TTF_IDISHWND;
-        ti.uId = (UINT_PTR)pWnd->GetSafeHwnd();
+        ti.uId = (UINT_PTR)hWndTool;
     } else {
         ti.hwnd = pWnd->GetSafeHwnd();
         ti.uId = nIDTool;
@@ -70,11 +74,9 @@ BOOL CToolTipCtrl::AddTool(CWnd* pWnd, LPCSTR lpszText, LPCRECT lpRectTool, UINT
         ti.rect = *lpRectTool;
     else if (nIDTool != 0)
         ::GetClientRect(pWnd->m_hWnd, &ti.rect);
-    // A tool for the whole window takes the window itself (TTF_SUBCLASS lets the tooltip see its mouse).
-    if (nIDTool == 0) {
-        ti.hwnd = pWnd->m_hWnd;
+    // A tool for a whole window: the tooltip watches that window's mouse itself.
+    if (nIDTool == 0)
         ti.uFlags |= TTF_SUBCLASS;
-    }
     ti.lpszText = (LPSTR)lpszText;
     return (BOOL)::SendMessageA(m_hWnd, TTM_ADDTOOLA, 0, (LPARAM)&ti);
 }
@@ -90,8 +92,6 @@ void CToolTipCtrl::DelTool(CWnd* pWnd, UINT_PTR nIDTool)
 {
     TTTOOLINFOA ti;
     FillInToolInfo(ti, pWnd, nIDTool);
-    if (nIDTool == 0)
-        ti.hwnd = pWnd->GetSafeHwnd();
     ::SendMessageA(m_hWnd, TTM_DELTOOLA, 0, (LPARAM)&ti);
 }
 
@@ -99,8 +99,6 @@ void CToolTipCtrl::GetText(CString& str, CWnd* pWnd, UINT_PTR nIDTool) const
 {
     TTTOOLINFOA ti;
     FillInToolInfo(ti, pWnd, nIDTool);
-    if (nIDTool == 0)
-        ti.hwnd = pWnd->GetSafeHwnd();
     char szText[1024] = {};
     ti.lpszText = szText;
     ::SendMessageA(m_hWnd, TTM_GETTEXTA, sizeof(szText), (LPARAM)&ti);
@@ -111,8 +109,6 @@ void CToolTipCtrl::UpdateTipText(LPCSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool)
 {
     TTTOOLINFOA ti;
     FillInToolInfo(ti, pWnd, nIDTool);
-    if (nIDTool == 0)
-        ti.hwnd = pWnd->GetSafeHwnd();
     ti.lpszText = (LPSTR)lpszText;
     ::SendMessageA(m_hWnd, TTM_UPDATETIPTEXTA, 0, (LPARAM)&ti);
 }
@@ -128,8 +124,6 @@ void CToolTipCtrl::SetToolRect(CWnd* pWnd, UINT_PTR nIDTool, LPCRECT lpRect)
 BOOL CToolTipCtrl::GetToolInfo(TTTOOLINFOA& ToolInfo, CWnd* pWnd, UINT_PTR nIDTool) const
 {
     FillInToolInfo(ToolInfo, pWnd, nIDTool);
-    if (nIDTool == 0)
-        ToolInfo.hwnd = pWnd->GetSafeHwnd();
     return (BOOL)::SendMessageA(m_hWnd, TTM_GETTOOLINFOA, 0, (LPARAM)&ToolInfo);
 }
 

@@ -1,6 +1,7 @@
 // CStdioFile: a CFile read and written by lines. Opened in text mode (the default, or with
-// typeText), "\r\n" line ends read as "\n" and "\n" is written as "\r\n"; with typeBinary the
-// bytes pass unchanged. Reading is buffered; Read, Write and Seek keep the position exact.
+// typeText), "\r\n" line ends read as "\n" and "\n" is written as "\r\n" by ReadString and
+// WriteString; with typeBinary the bytes pass unchanged. Read and Write move bytes unchanged in
+// both modes. Reading is buffered; Read, Write and Seek keep the position exact.
 #pragma once
 
 #include "AfxFile.h"
