@@ -51,6 +51,7 @@ TEST_F(NoticeTextWndTest, NoticeRisesFrom70To20PercentIn71StepsAndFades)
 
     EXPECT_FALSE(m_notice.AddText(""));
     EXPECT_FALSE(m_notice.AddText(nullptr));
+    EXPECT_FALSE(m_notice.AddTextId(65000));  // no such string
 }
 
 TEST_F(NoticeTextWndTest, SecondNoticeWaitsUntilTheFirstHasRisenClear)
