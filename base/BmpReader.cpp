@@ -1,0 +1,174 @@
+#include "BmpReader.h"
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include "FileSystem.h"
+#include "LogFile.h"
+
+static_assert(sizeof(BITMAPFILEHEADER) == 14, "the .bmp file header is 14 bytes");
+static_assert(offsetof(BITMAPFILEHEADER, bfSize) == 2 && offsetof(BITMAPFILEHEADER, bfOffBits) == 10);
+static_assert(sizeof(BITMAPCOREHEADER) == 12 && sizeof(BITMAPINFOHEADER) == 40);
+
+namespace {
+
+// Bytes of one uncompressed row of nWidth pixels of nBits, padded to 4 bytes.
+unsigned long long RowBytes(LONG nWidth, WORD nBits)
+{
+    return (((unsigned long long)nWidth * nBits + 31) / 32) * 4;
+}
+
+} // namespace
+
+HBITMAP CreateDIBFromBMPBytes(const void* pBytes, DWORD nCount)
+{
+    const BYTE* p = (const BYTE*)pBytes;
+    if (p == nullptr || nCount < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPCOREHEADER))
+        return nullptr;
+    BITMAPFILEHEADER file;
+    memcpy(&file, p, sizeof(file));
+    if (file.bfType != 0x4D42 || file.bfSize != nCount) {
+        theLog.WriteLine("[CreateDIBFromBMPBytes] not a .bmp of %lu bytes", (unsigned long)nCount);
+        return nullptr;
+    }
+    const BYTE* pDib = p + sizeof(file);
+    DWORD nDib = nCount - (DWORD)sizeof(file);
+    DWORD dwHeaderSize;
+    memcpy(&dwHeaderSize, pDib, 4);
+
+    // Everything is brought to an info header followed by 4-byte colour entries (or three masks).
+    std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+    BITMAPINFOHEADER* pHeader = (BITMAPINFOHEADER*)info.data();
+    DWORD dwTableBytes = 0;
+    if (dwHeaderSize == sizeof(BITMAPCOREHEADER)) {
+        BITMAPCOREHEADER core;
+        memcpy(&core, pDib, sizeof(core));
+        pHeader->biSize = sizeof(BITMAPINFOHEADER);
+        pHeader->biWidth = core.bcWidth;
+        pHeader->biHeight = core.bcHeight;
+        pHeader->biPlanes = core.bcPlanes;
+        pHeader->biBitCount = core.bcBitCount;
+        pHeader->biCompression = BI_RGB;
+        DWORD nColors = core.bcBitCount <= 8 ? 1u << core.bcBitCount : 0;
+        dwTableBytes = nColors * 3;
+        if (sizeof(core) + (unsigned long long)dwTableBytes > nDib)
+            return nullptr;
+        RGBQUAD* pTable = (RGBQUAD*)(pHeader + 1);
+        const BYTE* pSource = pDib + sizeof(core);
+        for (DWORD i = 0; i < nColors; i++) {
+            pTable[i].rgbBlue = pSource[3 * i];
+            pTable[i].rgbGreen = pSource[3 * i + 1];
+            pTable[i].rgbRed = pSource[3 * i + 2];
+        }
+    } else if (dwHeaderSize >= sizeof(BITMAPINFOHEADER) && dwHeaderSize <= nDib) {
+        memcpy(pHeader, pDib, sizeof(BITMAPINFOHEADER));
+        pHeader->biSize = sizeof(BITMAPINFOHEADER);
+        WORD nBits = pHeader->biBitCount;
+        DWORD nColors = pHeader->biClrUsed;
+        if (nBits <= 8 && (nColors == 0 || nColors > (1u << nBits)))
+            nColors = nBits == 0 ? 0 : 1u << nBits;
+        if (nBits > 8 && nColors > 256)
+            return nullptr;
+        pHeader->biClrUsed = nColors;
+        dwTableBytes = nColors * 4;
+        // Masks follow a 40-byte header of a bit-field picture; larger headers hold them inside.
+        DWORD dwMaskBytes = pHeader->biCompression == BI_BITFIELDS ? 12 : 0;
+        if (dwMaskBytes != 0 && dwHeaderSize > sizeof(BITMAPINFOHEADER)) {
+            if (dwHeaderSize < sizeof(BITMAPINFOHEADER) + 12)
+                return nullptr;
+            memcpy(pHeader + 1, pDib + sizeof(BITMAPINFOHEADER), 12);
+            dwMaskBytes = 0;
+            if ((unsigned long long)dwHeaderSize + dwTableBytes > nDib)
+                return nullptr;
+            memcpy((BYTE*)(pHeader + 1) + 12, pDib + dwHeaderSize, dwTableBytes);
+        } else {
+            if ((unsigned long long)dwHeaderSize + dwMaskBytes + dwTableBytes > nDib)
+                return nullptr;
+            memcpy(pHeader + 1, pDib + dwHeaderSize, dwMaskBytes + dwTableBytes);
+        }
+        dwTableBytes += dwMaskBytes;
+    } else {
+        return nullptr;
+    }
+
+    WORD nBits = pHeader->biBitCount;
+    LONG nWidth = pHeader->biWidth;
+    LONG nHeight = pHeader->biHeight;
+    if (nWidth <= 0 || nHeight == 0 || nHeight == INT32_MIN || pHeader->biPlanes != 1 ||
+        !(nBits == 1 || nBits == 4 || nBits == 8 || nBits == 16 || nBits == 24 || nBits == 32))
+        return nullptr;
+    unsigned long long nRows = nHeight < 0 ? -(long long)nHeight : nHeight;
+    unsigned long long nImage;
+    DWORD dwCompression = pHeader->biCompression;
+    if (dwCompression == BI_RGB || dwCompression == BI_BITFIELDS)
+        nImage = RowBytes(nWidth, nBits) * nRows;
+    else if ((dwCompression == BI_RLE8 && nBits == 8) || (dwCompression == BI_RLE4 && nBits == 4))
+        nImage = pHeader->biSizeImage;
+    else
+        return nullptr;
+    if (nImage == 0 || nImage > 0x7FFFFFFF)
+        return nullptr;
+
+    // The bits start at the header's offset when it points behind the colour table, else right there.
+    unsigned long long nMinOffset = sizeof(BITMAPFILEHEADER) + (dwHeaderSize == sizeof(BITMAPCOREHEADER)
+                                                                    ? sizeof(BITMAPCOREHEADER)
+                                                                    : (unsigned long long)dwHeaderSize) +
+                                    dwTableBytes;
+    unsigned long long nOffset = file.bfOffBits >= nMinOffset ? file.bfOffBits : nMinOffset;
+    if (nOffset + nImage > nCount) {
+        theLog.WriteLine("[CreateDIBFromBMPBytes] the bits lie beyond the %lu bytes", (unsigned long)nCount);
+        return nullptr;
+    }
+    const BYTE* pBits = p + nOffset;
+
+    HDC hdc = GetDC(nullptr);
+    HBITMAP hBitmap = nullptr;
+    void* pSectionBits = nullptr;
+    if (dwCompression == BI_RGB || dwCompression == BI_BITFIELDS) {
+        hBitmap = CreateDIBSection(hdc, (BITMAPINFO*)pHeader, DIB_RGB_COLORS, &pSectionBits, nullptr, 0);
+        if (hBitmap != nullptr)
+            memcpy(pSectionBits, pBits, (size_t)nImage);
+    } else {
+        // Run-length pictures: an uncompressed section of the same depth, filled by GDI's decoder.
+        std::vector<BYTE> plain(info);
+        BITMAPINFOHEADER* pPlain = (BITMAPINFOHEADER*)plain.data();
+        pPlain->biCompression = BI_RGB;
+        pPlain->biSizeImage = 0;
+        hBitmap = CreateDIBSection(hdc, (BITMAPINFO*)pPlain, DIB_RGB_COLORS, &pSectionBits, nullptr, 0);
+        if (hBitmap != nullptr &&
+            SetDIBits(hdc, hBitmap, 0, (UINT)nRows, pBits, (BITMAPINFO*)pHeader, DIB_RGB_COLORS) == 0) {
+            DeleteObject(hBitmap);
+            hBitmap = nullptr;
+        }
+    }
+    ReleaseDC(nullptr, hdc);
+    if (hBitmap == nullptr)
+        theLog.WriteLine("[CreateDIBFromBMPBytes] cannot make a section of %ldx%ld at %u bits", (long)nWidth,
+                         (long)nHeight, (unsigned)nBits);
+    return hBitmap;
+}
+
+HBITMAP LoadDIBFromResOrFile(HMODULE hModule, LPCSTR pszName, LPCSTR pszType, WORD wLanguage)
+{
+    if (pszName == nullptr)
+        return nullptr;
+    if (hModule != nullptr) {
+        HRSRC hInfo = FindResourceExA(hModule, pszType, pszName, wLanguage);
+        HGLOBAL hData = hInfo != nullptr ? LoadResource(hModule, hInfo) : nullptr;
+        const void* pData = hData != nullptr ? LockResource(hData) : nullptr;
+        if (pData == nullptr)
+            return nullptr;
+        return CreateDIBFromBMPBytes(pData, SizeofResource(hModule, hInfo));
+    }
+    DWORD dwRead = 0;
+    BYTE* pFile = ReadFileRange(pszName, &dwRead, 0, 0, 0, 0);
+    if (pFile == nullptr)
+        return nullptr;
+    HBITMAP hBitmap = CreateDIBFromBMPBytes(pFile, dwRead);
+    free(pFile);
+    return hBitmap;
+}

@@ -1,0 +1,276 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BmpReader.h"
+#include "DibTestUtil.h"
+#include "FileText.h"
+#include "GifReader.h"
+#include "QuonGTest.h"
+#include "TestPaths.h"
+
+using dibtest::MakeBmpFile;
+using dibtest::PixelOf;
+using namespace std::string_literals;
+
+namespace {
+
+COLORREF Pattern(int x, int y)
+{
+    return RGB(40 * x, 30 * y, 200);
+}
+
+TEST(BmpReader, ReadsTwentyFourAndEightBitFiles)
+{
+    std::string b24 = MakeBmpFile(5, 3, 24, {}, Pattern);
+    HBITMAP h = CreateDIBFromBMPBytes(b24.data(), (DWORD)b24.size());
+    ASSERT_NE(h, nullptr);
+    BITMAP bm = {};
+    GetObjectA(h, sizeof(bm), &bm);
+    EXPECT_EQ(bm.bmWidth, 5);
+    EXPECT_EQ(bm.bmHeight, 3);
+    EXPECT_EQ(bm.bmBitsPixel, 24);
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 5; x++)
+            EXPECT_EQ(PixelOf(h, x, y), Pattern(x, y)) << x << "," << y;
+    DeleteObject(h);
+
+    std::vector<COLORREF> palette = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    std::string b8 = MakeBmpFile(3, 2, 8, palette, [](int x, int y) { return (DWORD)((x + y) % 3); });
+    h = CreateDIBFromBMPBytes(b8.data(), (DWORD)b8.size());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(PixelOf(h, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(h, 2, 0), RGB(0, 0, 255));
+    EXPECT_EQ(PixelOf(h, 2, 1), RGB(255, 0, 0));
+    DeleteObject(h);
+}
+
+TEST(BmpReader, RefusesBytesThatDoNotHoldTheirParts)
+{
+    std::string good = MakeBmpFile(4, 4, 24, {}, Pattern);
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"size field differs", good.substr(0, good.size() - 1)});
+    std::string offset = good;
+    DWORD dwFar = (DWORD)good.size() - 8;
+    memcpy(&offset[10], &dwFar, 4);
+    cases.push_back({"bits offset runs past the end", offset});
+    std::string huge = good;
+    LONG nHuge = 100000;
+    memcpy(&huge[14 + 8], &nHuge, 4);
+    cases.push_back({"height larger than the bits", huge});
+    std::string header = good;
+    DWORD dwHeader = 5000;
+    memcpy(&header[14], &dwHeader, 4);
+    cases.push_back({"header larger than the file", header});
+    cases.push_back({"not BM", "XY" + good.substr(2)});
+    cases.push_back({"only a file header", good.substr(0, 14)});
+    for (Case& c : cases) {
+        DWORD n = (DWORD)c.bytes.size();
+        if (c.bytes.size() >= 6 && c.bytes[0] == 'B')
+            memcpy(&c.bytes[2], &n, 4);
+        EXPECT_EQ(CreateDIBFromBMPBytes(c.bytes.data(), n), nullptr) << c.name;
+    }
+    // The size field must match the count given, even when the bytes are fine.
+    EXPECT_EQ(CreateDIBFromBMPBytes(good.data(), (DWORD)good.size() - 1), nullptr);
+    EXPECT_EQ(CreateDIBFromBMPBytes(nullptr, 100), nullptr);
+}
+
+TEST(BmpReader, LoadsFromFileAndSaysNoToMissingOnes)
+{
+    std::string folder = quontest::ScratchFolder("bmpfile");
+    std::string path = folder + "\\pic.bmp";
+    ASSERT_TRUE(basetest::WriteAll(path, MakeBmpFile(2, 2, 24, {}, Pattern)));
+    HBITMAP h = LoadDIBFromResOrFile(nullptr, path.c_str(), nullptr, 0);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(PixelOf(h, 1, 1), Pattern(1, 1));
+    DeleteObject(h);
+    h = LoadBitmapFromResOrFile(nullptr, path.c_str(), nullptr, 0);
+    EXPECT_NE(h, nullptr);
+    DeleteObject(h);
+    EXPECT_EQ(LoadDIBFromResOrFile(nullptr, (folder + "\\none.bmp").c_str(), nullptr, 0), nullptr);
+    EXPECT_EQ(LoadDIBFromResOrFile(GetModuleHandleA(nullptr), "NOSUCH", "BMPDATA", 0), nullptr);
+}
+
+// A plain LZW encoder for the GIF tests (variable width up to 12 bits, clear when the table is full).
+std::vector<BYTE> LzwEncode(const std::vector<BYTE>& indices, int nMinCodeSize)
+{
+    std::vector<BYTE> out;
+    unsigned long nAcc = 0;
+    int nAccBits = 0;
+    int nWidth = nMinCodeSize + 1;
+    const int nClear = 1 << nMinCodeSize;
+    int nNext = nClear + 2;
+    auto put = [&](int code) {
+        nAcc |= (unsigned long)code << nAccBits;
+        nAccBits += nWidth;
+        while (nAccBits >= 8) {
+            out.push_back((BYTE)(nAcc & 0xFF));
+            nAcc >>= 8;
+            nAccBits -= 8;
+        }
+    };
+    std::map<std::pair<int, int>, int> table;
+    put(nClear);
+    int nPrefix = indices[0];
+    for (size_t i = 1; i < indices.size(); i++) {
+        auto key = std::make_pair(nPrefix, (int)indices[i]);
+        auto it = table.find(key);
+        if (it != table.end()) {
+            nPrefix = it->second;
+            continue;
+        }
+        put(nPrefix);
+        if (nNext < 4096) {
+            table[key] = nNext++;
+            if (nNext > (1 << nWidth) && nWidth < 12)
+                nWidth++;
+        } else {
+            put(nClear);
+            table.clear();
+            nNext = nClear + 2;
+            nWidth = nMinCodeSize + 1;
+        }
+        nPrefix = indices[i];
+    }
+    put(nPrefix);
+    put(nClear + 1);
+    if (nAccBits > 0)
+        out.push_back((BYTE)nAcc);
+    return out;
+}
+
+// A GIF89a of w x h pixels with a 4-entry global table, the given indices in stored order.
+std::string MakeGif(int w, int h, const std::vector<BYTE>& stored, bool bInterlaced)
+{
+    std::string s = "GIF89a";
+    auto word = [&](int v) {
+        s += (char)(v & 0xFF);
+        s += (char)(v >> 8);
+    };
+    word(w);
+    word(h);
+    s += (char)0xF1;                            // global table of 4 entries
+    s += (char)2;                               // background index
+    s += (char)0;
+    const BYTE table[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    s.append((const char*)table, 12);
+    s += "\x21\xF9\x04\x00\x0A\x00\x00\x00"s;   // a graphic control extension, skipped
+    s += (char)0x2C;
+    word(0);
+    word(0);
+    word(w);
+    word(h);
+    s += (char)(bInterlaced ? 0x40 : 0);
+    s += (char)2;
+    std::vector<BYTE> data = LzwEncode(stored, 2);
+    for (size_t i = 0; i < data.size(); i += 255) {
+        size_t n = std::min<size_t>(255, data.size() - i);
+        s += (char)n;
+        s.append((const char*)&data[i], n);
+    }
+    s += (char)0;
+    s += (char)0x3B;
+    return s;
+}
+
+TEST(GifReader, DecodesTheFirstPictureWithItsPalette)
+{
+    const int w = 37, h = 29;
+    std::vector<BYTE> indices(w * h);
+    for (int i = 0; i < w * h; i++)
+        indices[i] = (BYTE)((i / 7 + i % 5 == 0 ? 3 : i / 13) % 4);   // runs and changes for the table
+    std::string gif = MakeGif(w, h, indices, false);
+    GifState* pState = GifLoadMemory(gif.data(), (DWORD)gif.size(), TRUE);
+    ASSERT_NE(pState, nullptr);
+    int nW = 0, nH = 0;
+    COLORREF crBack = 0;
+    ASSERT_TRUE(GifGetInfo(pState, &nW, &nH, &crBack));
+    EXPECT_EQ(nW, w);
+    EXPECT_EQ(nH, h);
+    EXPECT_EQ(crBack, PALETTERGB(0, 0, 255));
+    std::vector<BYTE> row(w);
+    EXPECT_EQ(GifReadRow(pState, row.data(), w - 1), 0);
+    for (int y = 0; y < h; y++) {
+        ASSERT_EQ(GifReadRow(pState, row.data(), w), 1);
+        ASSERT_EQ(row, std::vector<BYTE>(indices.begin() + y * w, indices.begin() + (y + 1) * w)) << y;
+    }
+    EXPECT_EQ(GifReadRow(pState, row.data(), w), 0);
+    HBITMAP hDib = GifCreateDIB(pState);
+    ASSERT_NE(hDib, nullptr);
+    DIBSECTION ds = {};
+    GetObjectA(hDib, sizeof(ds), &ds);
+    EXPECT_EQ(ds.dsBmih.biBitCount, 8);
+    static const COLORREF kColors[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
+    for (int y = 0; y < h; y += 5)
+        for (int x = 0; x < w; x += 3)
+            EXPECT_EQ(PixelOf(hDib, x, y), kColors[indices[y * w + x]]);
+    DeleteObject(hDib);
+    GifRelease(pState);
+}
+
+TEST(GifReader, InterlacedRowsComeByPassAndLandInPlace)
+{
+    const int w = 3, h = 10;
+    // Picture row r is filled with index r % 4; stored order is the four passes.
+    std::vector<int> order = {0, 8, 4, 2, 6, 1, 3, 5, 7, 9};
+    std::vector<BYTE> stored;
+    for (int r : order)
+        stored.insert(stored.end(), w, (BYTE)(r % 4));
+    std::string gif = MakeGif(w, h, stored, true);
+    CGifHolder holder;
+    ASSERT_TRUE(holder.LoadMemory(gif.data(), (DWORD)gif.size(), TRUE));
+    BYTE row[3];
+    for (int i = 0; i < h; i++) {
+        ASSERT_EQ(holder.ReadRow(row, w), 1);
+        EXPECT_EQ(row[0], order[i] % 4) << i;
+    }
+    HBITMAP hDib = holder.CreateDIB();
+    ASSERT_NE(hDib, nullptr);
+    static const COLORREF kColors[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
+    for (int y = 0; y < h; y++)
+        EXPECT_EQ(PixelOf(hDib, 1, y), kColors[y % 4]) << y;
+    DeleteObject(hDib);
+}
+
+TEST(GifReader, ShortOrForeignBlocksGiveNothing)
+{
+    std::vector<BYTE> indices(16, 1);
+    std::string gif = MakeGif(4, 4, indices, false);
+    EXPECT_EQ(GifLoadMemory(nullptr, 100, TRUE), nullptr);
+    EXPECT_EQ(GifLoadMemory(gif.data(), 12, TRUE), nullptr);         // header cut
+    EXPECT_EQ(GifLoadMemory(gif.data(), 20, TRUE), nullptr);         // global table cut
+    std::string png = "\x89PNG" + gif.substr(4);
+    EXPECT_EQ(GifLoadMemory(png.data(), (DWORD)png.size(), TRUE), nullptr);
+    // Without the signature the block starts at the screen descriptor.
+    GifState* pState = GifLoadMemory(gif.data() + 6, (DWORD)gif.size() - 6, FALSE);
+    ASSERT_NE(pState, nullptr);
+    HBITMAP hDib = GifCreateDIB(pState);
+    EXPECT_NE(hDib, nullptr);
+    DeleteObject(hDib);
+    GifRelease(pState);
+    // Image descriptor cut off: the screen is read, but there is no picture.
+    pState = GifLoadMemory(gif.data(), 13 + 12 + 8 + 5, TRUE);
+    ASSERT_NE(pState, nullptr);
+    EXPECT_EQ(GifCreateDIB(pState), nullptr);
+    GifRelease(pState);
+    CGifHolder holder;
+    EXPECT_FALSE(holder.LoadFile("Z:\\no\\such\\file.gif"));
+    EXPECT_FALSE(holder.GetInfo(nullptr, nullptr, nullptr));
+}
+
+TEST(GifReader, WheelScrollLinesIsTheSystemSetting)
+{
+    UINT n = 0;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &n, 0));
+    EXPECT_EQ(GetWheelScrollLines(), n);
+}
+
+} // namespace
