@@ -3,6 +3,7 @@
 // clean failure of an unknown class id.
 #include <afxdisp.h>
 #include <afxctl.h>
+#include <exdisp.h>
 
 #include <string>
 #include <vector>
@@ -411,5 +412,20 @@ TEST_F(AutomationTest, HostedControlWithEventsThroughItsConnectionPoint)
     EXPECT_FALSE(::IsWindow(hWndCtrl));
     EXPECT_EQ(control.m_hWnd, nullptr);
     EXPECT_EQ(control.GetControlUnknown(), nullptr);
+    parent.DestroyWindow();
+}
+
+// The chat view and the tip window host the system's web browser control this way.
+TEST_F(AutomationTest, HostsTheSystemWebBrowserControl)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));
+    CWnd browser;
+    ASSERT_TRUE(browser.CreateControl(CLSID_WebBrowser, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 150), &parent, 101));
+    EXPECT_EQ(browser.GetDlgCtrlID(), 101);
+    IWebBrowser2* pWeb = nullptr;
+    ASSERT_EQ(browser.GetControlUnknown()->QueryInterface(IID_IWebBrowser2, (void**)&pWeb), S_OK);
+    pWeb->Release();
+    browser.DestroyWindow();
     parent.DestroyWindow();
 }
