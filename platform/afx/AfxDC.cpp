@@ -33,24 +33,16 @@ CDC* PASCAL CDC::FromHandle(HDC hDC)
 
 BOOL CDC::Attach(HDC hDC)
 {
-    if (!hDC)
+    if (!CDCMap::Instance().Attach(this, m_hDC, hDC, "CDC::Attach"))
         return FALSE;
-    if (m_hDC) {
-        AfxLog("[CDC::Attach] object already holds a DC");
-        return FALSE;
-    }
-    m_hDC = m_hAttribDC = hDC;
-    CDCMap::Instance().SetPermanent(hDC, this);
+    m_hAttribDC = hDC;
     return TRUE;
 }
 
 HDC CDC::Detach()
 {
-    HDC hDC = m_hDC;
-    if (hDC)
-        CDCMap::Instance().RemoveHandle(hDC, this);
-    m_hDC = m_hAttribDC = nullptr;
-    return hDC;
+    m_hAttribDC = nullptr;
+    return CDCMap::Instance().Detach(this, m_hDC);
 }
 
 CWnd* CDC::GetWindow() const

@@ -93,10 +93,8 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
 
 void CFile::ThrowLastError() const
 {
-    DWORD dwError = GetLastError();
-    if (dwError == 0)
-        dwError = ERROR_INVALID_HANDLE;
-    AfxThrowFileException(CFileException::OsErrorToException((LONG)dwError), (LONG)dwError, m_strFileName);
+    LONG lError = GetLastError() ? (LONG)GetLastError() : ERROR_INVALID_HANDLE;
+    AfxThrowFileException(CFileException::OsErrorToException(lError), lError, m_strFileName);
 }
 
 void CFile::Close()
@@ -249,16 +247,12 @@ BOOL PASCAL CFile::GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus)
 
 void PASCAL CFile::Rename(LPCSTR lpszOldName, LPCSTR lpszNewName)
 {
-    if (!MoveFileA(lpszOldName, lpszNewName)) {
-        DWORD dwError = GetLastError();
-        AfxThrowFileException(CFileException::OsErrorToException((LONG)dwError), (LONG)dwError, lpszOldName);
-    }
+    if (!MoveFileA(lpszOldName, lpszNewName))
+        CFileException::ThrowOsError((LONG)GetLastError(), lpszOldName);
 }
 
 void PASCAL CFile::Remove(LPCSTR lpszFileName)
 {
-    if (!DeleteFileA(lpszFileName)) {
-        DWORD dwError = GetLastError();
-        AfxThrowFileException(CFileException::OsErrorToException((LONG)dwError), (LONG)dwError, lpszFileName);
-    }
+    if (!DeleteFileA(lpszFileName))
+        CFileException::ThrowOsError((LONG)GetLastError(), lpszFileName);
 }

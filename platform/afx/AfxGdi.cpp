@@ -33,26 +33,14 @@ CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject)
     return CGdiMap::Instance().FromHandle(hObject, &NewTempGdiObject);
 }
 
-BOOL CGdiObject::Attach(HGDIOBJ hObject)
+BOOL CGdiObject::Attach(HGDIOBJ h)
 {
-    if (!hObject)
-        return FALSE;
-    if (m_hObject) {
-        AfxLog("[CGdiObject::Attach] object already holds a handle");
-        return FALSE;
-    }
-    m_hObject = hObject;
-    CGdiMap::Instance().SetPermanent(hObject, this);
-    return TRUE;
+    return CGdiMap::Instance().Attach(this, m_hObject, h, "CGdiObject::Attach");
 }
 
 HGDIOBJ CGdiObject::Detach()
 {
-    HGDIOBJ hObject = m_hObject;
-    if (hObject)
-        CGdiMap::Instance().RemoveHandle(hObject, this);
-    m_hObject = nullptr;
-    return hObject;
+    return CGdiMap::Instance().Detach(this, m_hObject);
 }
 
 BOOL CGdiObject::DeleteObject()

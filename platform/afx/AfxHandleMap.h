@@ -65,6 +65,30 @@ public:
             Temporary().erase(itTemp);
     }
 
+    // Ties pObject (its handle member rMember, empty so far) to h as a permanent entry.
+    BOOL Attach(TObject* pObject, THandle& rMember, THandle h, LPCSTR pszFunction)
+    {
+        if (!h)
+            return FALSE;
+        if (rMember) {
+            AfxLog("[%s] the object already holds a handle", pszFunction);
+            return FALSE;
+        }
+        rMember = h;
+        SetPermanent(h, pObject);
+        return TRUE;
+    }
+
+    // Unties pObject from its handle; the handle, or null.
+    THandle Detach(TObject* pObject, THandle& rMember)
+    {
+        THandle h = rMember;
+        if (h)
+            RemoveHandle(h, pObject);
+        rMember = nullptr;
+        return h;
+    }
+
     // Calls f(handle, object) for each permanent entry until it returns true; that object, or null.
     template <class F>
     TObject* FindPermanent(F f)

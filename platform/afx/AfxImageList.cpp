@@ -33,26 +33,14 @@ CImageList* PASCAL CImageList::FromHandlePermanent(HIMAGELIST hImageList)
     return CImageListMap::Instance().LookupPermanent(hImageList);
 }
 
-BOOL CImageList::Attach(HIMAGELIST hImageList)
+BOOL CImageList::Attach(HIMAGELIST h)
 {
-    if (!hImageList)
-        return FALSE;
-    if (m_hImageList) {
-        AfxLog("[CImageList::Attach] object already holds an image list");
-        return FALSE;
-    }
-    m_hImageList = hImageList;
-    CImageListMap::Instance().SetPermanent(hImageList, this);
-    return TRUE;
+    return CImageListMap::Instance().Attach(this, m_hImageList, h, "CImageList::Attach");
 }
 
 HIMAGELIST CImageList::Detach()
 {
-    HIMAGELIST hImageList = m_hImageList;
-    if (hImageList)
-        CImageListMap::Instance().RemoveHandle(hImageList, this);
-    m_hImageList = nullptr;
-    return hImageList;
+    return CImageListMap::Instance().Detach(this, m_hImageList);
 }
 
 BOOL CImageList::DeleteImageList()

@@ -33,26 +33,14 @@ CMenu* PASCAL CMenu::FromHandlePermanent(HMENU hMenu)
     return CMenuMap::Instance().LookupPermanent(hMenu);
 }
 
-BOOL CMenu::Attach(HMENU hMenu)
+BOOL CMenu::Attach(HMENU h)
 {
-    if (!hMenu)
-        return FALSE;
-    if (m_hMenu) {
-        AfxLog("[CMenu::Attach] object already holds a menu");
-        return FALSE;
-    }
-    m_hMenu = hMenu;
-    CMenuMap::Instance().SetPermanent(hMenu, this);
-    return TRUE;
+    return CMenuMap::Instance().Attach(this, m_hMenu, h, "CMenu::Attach");
 }
 
 HMENU CMenu::Detach()
 {
-    HMENU hMenu = m_hMenu;
-    if (hMenu)
-        CMenuMap::Instance().RemoveHandle(hMenu, this);
-    m_hMenu = nullptr;
-    return hMenu;
+    return CMenuMap::Instance().Detach(this, m_hMenu);
 }
 
 BOOL CMenu::LoadMenu(LPCSTR lpszResourceName)
