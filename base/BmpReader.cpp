@@ -172,3 +172,37 @@ HBITMAP LoadDIBFromResOrFile(HMODULE hModule, LPCSTR pszName, LPCSTR pszType, WO
     free(pFile);
     return hBitmap;
 }
+
+BOOL CheckPackedDib(const void* pDib, DWORD nSize, DWORD* pdwBitsOffset)
+{
+    if (pDib == nullptr || nSize < sizeof(BITMAPINFOHEADER))
+        return FALSE;
+    BITMAPINFOHEADER header;
+    memcpy(&header, pDib, sizeof(header));
+    WORD nBits = header.biBitCount;
+    if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biSize > nSize || header.biWidth <= 0 ||
+        header.biHeight == 0 || header.biHeight == INT32_MIN ||
+        !(nBits == 1 || nBits == 4 || nBits == 8 || nBits == 16 || nBits == 24 || nBits == 32))
+        return FALSE;
+    unsigned long long nColors = header.biClrUsed;
+    if (nColors == 0 && nBits <= 8)
+        nColors = 1u << nBits;
+    if (nColors > 256)
+        return FALSE;
+    unsigned long long nOffset = header.biSize + 4 * nColors;
+    if (header.biCompression == BI_BITFIELDS && header.biSize == sizeof(BITMAPINFOHEADER))
+        nOffset += 12;
+    unsigned long long nRows = header.biHeight < 0 ? -(long long)header.biHeight : header.biHeight;
+    unsigned long long nImage;
+    if (header.biCompression == BI_RGB || header.biCompression == BI_BITFIELDS)
+        nImage = RowBytes(header.biWidth, nBits) * nRows;
+    else if (header.biCompression == BI_RLE8 || header.biCompression == BI_RLE4)
+        nImage = header.biSizeImage;
+    else
+        return FALSE;
+    if (nImage == 0 || nOffset + nImage > nSize)
+        return FALSE;
+    if (pdwBitsOffset != nullptr)
+        *pdwBitsOffset = (DWORD)nOffset;
+    return TRUE;
+}

@@ -23,3 +23,7 @@ inline HBITMAP BitmapFromMemory(const void* pBytes, DWORD nCount)
 {
     return CreateDIBFromBMPBytes(pBytes, nCount);
 }
+
+// Whether a packed DIB with an info header (40 bytes or more) of nSize bytes holds its colour table,
+// masks and bits; *pdwBitsOffset gets where the bits start (header + masks + colour table).
+BOOL CheckPackedDib(const void* pDib, DWORD nSize, DWORD* pdwBitsOffset);

@@ -1,0 +1,408 @@
+#include "QVBitmap.h"
+
+#include <ole2.h>
+#include <olectl.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "BmpReader.h"
+#include "FileSystem.h"
+#include "LogFile.h"
+#include "TextUtil.h"
+
+IMPLEMENT_DYNAMIC(CQVBitmap, CBitmap)
+
+CQVBitmap::CQVBitmap() : m_dwRop(SRCCOPY), m_bPaletteBackground(TRUE), m_hPalette(nullptr), m_nPaletteColors(0)
+{
+}
+
+CQVBitmap::~CQVBitmap()
+{
+    DeletePalette();
+    DeleteObject();
+}
+
+void CQVBitmap::DeletePalette()
+{
+    if (m_hPalette != nullptr) {
+        ::DeleteObject(m_hPalette);
+        m_hPalette = nullptr;
+    }
+}
+
+void CQVBitmap::BuildPalette(const BITMAPINFOHEADER* pHeader)
+{
+    DeletePalette();
+    m_nPaletteColors = (int)pHeader->biClrUsed;
+    if (m_nPaletteColors == 0 && pHeader->biBitCount <= 8)
+        m_nPaletteColors = 1 << (pHeader->biPlanes != 1 ? pHeader->biPlanes : pHeader->biBitCount);
+    m_nPaletteColors = std::min(m_nPaletteColors, 256);
+    if (m_nPaletteColors == 0)
+        return;
+    HDC hScreen = ::GetDC(nullptr);
+    int nScreenBits = GetDeviceCaps(hScreen, BITSPIXEL);
+    ::ReleaseDC(nullptr, hScreen);
+    if (nScreenBits >= 9)
+        return;
+    std::vector<BYTE> block(sizeof(LOGPALETTE) + m_nPaletteColors * sizeof(PALETTEENTRY));
+    LOGPALETTE* pLog = (LOGPALETTE*)block.data();
+    pLog->palVersion = 0x300;
+    pLog->palNumEntries = (WORD)m_nPaletteColors;
+    const RGBQUAD* pTable = (const RGBQUAD*)((const BYTE*)pHeader + pHeader->biSize);
+    for (int i = 0; i < m_nPaletteColors; i++)
+        pLog->palPalEntry[i] = {pTable[i].rgbRed, pTable[i].rgbGreen, pTable[i].rgbBlue, 0};
+    m_hPalette = CreatePalette(pLog);
+}
+
+BOOL CQVBitmap::LoadFromDib(const void* pPackedDib, BOOL /*bFlag*/)
+{
+    const BITMAPINFOHEADER* pHeader = (const BITMAPINFOHEADER*)pPackedDib;
+    DeleteObject();
+    if (pHeader == nullptr || pHeader->biSize < sizeof(BITMAPINFOHEADER))
+        return FALSE;
+    BuildPalette(pHeader);
+    // The bits follow the colour table (and the three masks of a bit-field picture).
+    DWORD dwOffset = pHeader->biSize + 4 * (DWORD)m_nPaletteColors;
+    if (pHeader->biCompression == BI_BITFIELDS && pHeader->biSize == sizeof(BITMAPINFOHEADER))
+        dwOffset += 12;
+    HDC hScreen = ::GetDC(nullptr);
+    HPALETTE hOld = nullptr;
+    if (m_hPalette != nullptr) {
+        hOld = SelectPalette(hScreen, m_hPalette, m_bPaletteBackground);
+        ::RealizePalette(hScreen);
+    }
+    HBITMAP hBitmap = CreateDIBitmap(hScreen, pHeader, CBM_INIT, (const BYTE*)pHeader + dwOffset,
+                                     (const BITMAPINFO*)pHeader, DIB_RGB_COLORS);
+    if (hOld != nullptr)
+        SelectPalette(hScreen, hOld, TRUE);
+    ::ReleaseDC(nullptr, hScreen);
+    if (hBitmap == nullptr) {
+        theLog.WriteLine("[CQVBitmap::LoadFromDib] CreateDIBitmap failed");
+        return FALSE;
+    }
+    return Attach(hBitmap);
+}
+
+BOOL CQVBitmap::LoadFromDibBytes(const BYTE* pDib, DWORD nSize)
+{
+    if (!CheckPackedDib(pDib, nSize, nullptr)) {
+        DeleteObject();
+        theLog.WriteLine("[CQVBitmap::LoadFromDib] the DIB does not hold its parts (%lu bytes)", (unsigned long)nSize);
+        return FALSE;
+    }
+    return LoadFromDib(pDib, TRUE);
+}
+
+BOOL CQVBitmap::LoadFromModule(HMODULE hModule, LPCSTR pszName, BOOL bFromDib)
+{
+    if (hModule == nullptr || pszName == nullptr)
+        return FALSE;
+    if (!bFromDib) {
+        HBITMAP hBitmap = ::LoadBitmapA(hModule, pszName);
+        if (hBitmap == nullptr)
+            return FALSE;
+        DeletePalette();
+        DeleteObject();
+        return Attach(hBitmap);
+    }
+    HRSRC hInfo = FindResourceA(hModule, pszName, (LPCSTR)RT_BITMAP);
+    HGLOBAL hData = hInfo != nullptr ? LoadResource(hModule, hInfo) : nullptr;
+    const BYTE* pData = hData != nullptr ? (const BYTE*)LockResource(hData) : nullptr;
+    if (pData == nullptr)
+        return FALSE;
+    return LoadFromDibBytes(pData, SizeofResource(hModule, hInfo));
+}
+
+BOOL CQVBitmap::LoadFromResource(LPCSTR pszName, BOOL bFromDib)
+{
+    if (!bFromDib)
+        return LoadFromModule(AfxFindResourceHandle(pszName, (LPCSTR)RT_BITMAP), pszName, FALSE);
+    return LoadFromModule(AfxGetResourceHandle(), pszName, TRUE);
+}
+
+BOOL CQVBitmap::LoadFromFile(LPCSTR pszPath, BOOL /*bFlag*/, DWORD dwOffset, DWORD dwLength)
+{
+    if (pszPath == nullptr)
+        return FALSE;
+    if (StrFindNoCase(pszPath, ".bmp") != nullptr) {
+        DWORD dwRead = 0;
+        BYTE* pFile = ReadFileRange(pszPath, &dwRead, 0, 0, dwOffset, dwLength);
+        if (pFile == nullptr)
+            return FALSE;
+        BOOL bOk = FALSE;
+        if (dwRead > sizeof(BITMAPFILEHEADER) && pFile[0] == 'B' && pFile[1] == 'M')
+            bOk = LoadFromDibBytes(pFile + sizeof(BITMAPFILEHEADER), dwRead - (DWORD)sizeof(BITMAPFILEHEADER));
+        else
+            theLog.WriteLine("[CQVBitmap::LoadFromFile] %s is not a .bmp file", pszPath);
+        free(pFile);
+        return bOk;
+    }
+    DWORD dwRead = 0;
+    BYTE* pFile = ReadFileRange(pszPath, &dwRead, 0, 0, 0, 0);
+    if (pFile == nullptr)
+        return FALSE;
+    HBITMAP hBitmap = LoadPictureFromBytes(pFile, dwRead);
+    free(pFile);
+    if (hBitmap == nullptr) {
+        theLog.WriteLine("[CQVBitmap::LoadFromFile] cannot decode %s", pszPath);
+        return FALSE;
+    }
+    DeletePalette();
+    DeleteObject();
+    return Attach(hBitmap);
+}
+
+BOOL CQVBitmap::GetSize(SIZE* pSize) const
+{
+    BITMAP bm;
+    if (m_hObject == nullptr || pSize == nullptr || ::GetObjectA(m_hObject, sizeof(bm), &bm) == 0)
+        return FALSE;
+    pSize->cx = bm.bmWidth;
+    pSize->cy = bm.bmHeight;
+    return TRUE;
+}
+
+BOOL CQVBitmap::DrawEx(CDC* pDC, int x, int y, int cx, int cy, UINT nFlags, const POINT* pSource, const POINT* pMask,
+                       const SIZE* pSourceSize)
+{
+    SIZE size;
+    HDC hdc = pDC != nullptr ? pDC->GetSafeHdc() : nullptr;
+    if (!GetSize(&size) || hdc == nullptr)
+        return FALSE;
+    HDC hMem = CreateCompatibleDC(hdc);
+    if (hMem == nullptr)
+        return FALSE;
+    HGDIOBJ hOldBitmap = SelectObject(hMem, m_hObject);
+    HPALETTE hOldMemPalette = nullptr, hOldPalette = nullptr;
+    if (m_hPalette != nullptr) {
+        hOldMemPalette = SelectPalette(hMem, m_hPalette, m_bPaletteBackground);
+        ::RealizePalette(hMem);
+        hOldPalette = SelectPalette(hdc, m_hPalette, m_bPaletteBackground);
+        ::RealizePalette(hdc);
+    }
+    const bool bMasked = (nFlags & QVBMP_MASKED) != 0;
+    int sx = 0, sy = 0, sw = size.cx, sh = size.cy, mx = 0, my = 0;
+    if (pSource != nullptr) {
+        sx = pSource->x;
+        sy = pSource->y;
+        sw = pSourceSize != nullptr ? pSourceSize->cx : size.cx - sx;
+        sh = pSourceSize != nullptr ? pSourceSize->cy : size.cy - sy;
+        if (bMasked && pMask != nullptr) {
+            mx = pMask->x;
+            my = pMask->y;
+        } else {
+            mx = sx + sw;
+            my = sy;
+        }
+    } else if (bMasked) {
+        sw = size.cx / 2;
+        mx = sw;
+    }
+    int nSaved = 0;
+    if (cx != 0 && cy != 0) {
+        nSaved = SaveDC(hdc);
+        IntersectClipRect(hdc, x, y, x + cx, y + cy);
+    }
+    if (nFlags & QVBMP_CENTER_H)
+        x += (cx - sw) / 2;
+    if (nFlags & QVBMP_CENTER_V)
+        y += (cy - sh) / 2;
+
+    HDC hWork = nullptr;
+    HBITMAP hWorkBitmap = nullptr;
+    HGDIOBJ hOldWork = nullptr;
+    if (bMasked && !((nFlags & QVBMP_STRETCH) && !(nFlags & QVBMP_TILE))) {
+        hWork = CreateCompatibleDC(hdc);
+        hWorkBitmap = ::CreateCompatibleBitmap(hdc, std::max(cx, sw), std::max(cy, sh));
+        if (hWork != nullptr && hWorkBitmap != nullptr)
+            hOldWork = SelectObject(hWork, hWorkBitmap);
+    }
+    auto piece = [&](int px, int py) {
+        if (!bMasked) {
+            BitBlt(hdc, px, py, sw, sh, hMem, sx, sy, m_dwRop);
+        } else if (hOldWork != nullptr) {
+            BitBlt(hWork, 0, 0, sw, sh, hdc, px, py, SRCCOPY);
+            BitBlt(hWork, 0, 0, sw, sh, hMem, mx, my, SRCAND);
+            BitBlt(hWork, 0, 0, sw, sh, hMem, sx, sy, SRCPAINT);
+            BitBlt(hdc, px, py, sw, sh, hWork, 0, 0, SRCCOPY);
+        }
+    };
+    if (nFlags & QVBMP_TILE) {
+        for (int oy = 0; sh > 0 && oy < cy; oy += sh)
+            for (int ox = 0; sw > 0 && ox < cx; ox += sw) {
+                RECT rc = {x + ox, y + oy, x + ox + sw, y + oy + sh};
+                if (RectVisible(hdc, &rc))
+                    piece(x + ox, y + oy);
+            }
+    } else if (nFlags & QVBMP_STRETCH) {
+        if (!bMasked) {
+            StretchBlt(hdc, x, y, cx, cy, hMem, sx, sy, sw, sh, m_dwRop);
+        } else {
+            StretchBlt(hdc, x, y, cx, cy, hMem, mx, my, sw, sh, SRCAND);
+            StretchBlt(hdc, x, y, cx, cy, hMem, sx, sy, sw, sh, SRCPAINT);
+        }
+    } else {
+        piece(x, y);
+    }
+    if (hOldWork != nullptr)
+        SelectObject(hWork, hOldWork);
+    if (hWorkBitmap != nullptr)
+        ::DeleteObject(hWorkBitmap);
+    if (hWork != nullptr)
+        DeleteDC(hWork);
+    if (m_hPalette != nullptr) {
+        SelectPalette(hMem, hOldMemPalette, TRUE);
+        ::RealizePalette(hMem);
+        SelectPalette(hdc, hOldPalette, TRUE);
+        ::RealizePalette(hdc);
+    }
+    if (nSaved != 0)
+        RestoreDC(hdc, nSaved);
+    SelectObject(hMem, hOldBitmap);
+    DeleteDC(hMem);
+    return TRUE;
+}
+
+BOOL CQVBitmap::DrawInRect(CDC* pDC, const RECT* pRect, UINT nFlags, const POINT* pSource, const POINT* pMask,
+                           const SIZE* pSourceSize)
+{
+    if (pDC == nullptr || pDC->GetSafeHdc() == nullptr)
+        return FALSE;
+    RECT rc;
+    if (pRect != nullptr) {
+        rc = *pRect;
+    } else {
+        HWND hWnd = WindowFromDC(pDC->GetSafeHdc());
+        if (hWnd == nullptr || !GetClientRect(hWnd, &rc))
+            return FALSE;
+    }
+    return DrawEx(pDC, rc.left, rc.top, rc.right - rc.left + 1, rc.bottom - rc.top + 1, nFlags, pSource, pMask,
+                  pSourceSize);
+}
+
+BOOL CQVBitmap::DrawNinePart(CDC* pDC, const RECT* pRect, int nInflate, BOOL bCentre)
+{
+    SIZE size;
+    if (pRect == nullptr || !GetSize(&size))
+        return TRUE;
+    RECT rc = *pRect;
+    InflateRect(&rc, nInflate, nInflate);
+    const int cw = size.cx / 3, ch = size.cy / 3;
+    const int nSpanX = rc.right - rc.left - 2 * cw, nSpanY = rc.bottom - rc.top - 2 * ch;
+    const SIZE cell = {cw, ch};
+    auto draw = [&](int x, int y, int cx, int cy, int nCol, int nRow, bool bTile) {
+        POINT from = {nCol * cw, nRow * ch};
+        if (!bTile)
+            DrawEx(pDC, x, y, 0, 0, 0, &from, nullptr, &cell);
+        else if (cx > 0 && cy > 0)
+            DrawEx(pDC, x, y, cx, cy, QVBMP_TILE, &from, nullptr, &cell);
+    };
+    draw(rc.left, rc.top, 0, 0, 0, 0, false);
+    draw(rc.left + cw, rc.top, nSpanX, ch, 1, 0, true);
+    draw(rc.right - cw, rc.top, 0, 0, 2, 0, false);
+    draw(rc.left, rc.top + ch, cw, nSpanY, 0, 1, true);
+    if (bCentre)
+        draw(rc.left + cw, rc.top + ch, nSpanX, nSpanY, 1, 1, true);
+    draw(rc.right - cw, rc.top + ch, cw, nSpanY, 2, 1, true);
+    draw(rc.left, rc.bottom - ch, 0, 0, 0, 2, false);
+    draw(rc.left + cw, rc.bottom - ch, nSpanX, ch, 1, 2, true);
+    draw(rc.right - cw, rc.bottom - ch, 0, 0, 2, 2, false);
+    return TRUE;
+}
+
+int CQVBitmap::RealizePaletteIn(CDC* pDC, BOOL bForceBackground)
+{
+    if (m_hPalette == nullptr || pDC == nullptr || pDC->GetSafeHdc() == nullptr)
+        return 0;
+    SelectPalette(pDC->GetSafeHdc(), m_hPalette, bForceBackground);
+    return (int)::RealizePalette(pDC->GetSafeHdc());
+}
+
+int CQVBitmap::RealizePaletteFor(CWnd* pWnd, CDC* pDC, BOOL bForceBackground)
+{
+    if (m_hPalette == nullptr)
+        return 0;
+    if (pDC != nullptr)
+        return RealizePaletteIn(pDC, bForceBackground);
+    HWND hWnd = pWnd != nullptr ? pWnd->GetSafeHwnd() : nullptr;
+    if (hWnd == nullptr)
+        return 0;
+    HDC hdc = ::GetDC(hWnd);
+    SelectPalette(hdc, m_hPalette, bForceBackground);
+    int n = (int)::RealizePalette(hdc);
+    ::ReleaseDC(hWnd, hdc);
+    return n;
+}
+
+HBITMAP LoadPictureFromBytes(const void* pBytes, DWORD nSize)
+{
+    if (pBytes == nullptr || nSize == 0)
+        return nullptr;
+    HGLOBAL hGlobal = GlobalAlloc(GMEM_MOVEABLE, nSize);
+    void* p = hGlobal != nullptr ? GlobalLock(hGlobal) : nullptr;
+    if (p == nullptr) {
+        if (hGlobal != nullptr)
+            GlobalFree(hGlobal);
+        return nullptr;
+    }
+    memcpy(p, pBytes, nSize);
+    GlobalUnlock(hGlobal);
+    // The loader's decoders are COM objects: make sure this thread has COM.
+    HRESULT hrCom = CoInitialize(nullptr);
+    IStream* pStream = nullptr;
+    IPicture* pPicture = nullptr;
+    HBITMAP hResult = nullptr;
+    if (SUCCEEDED(CreateStreamOnHGlobal(hGlobal, TRUE, &pStream))) {
+        hGlobal = nullptr;              // the stream frees it
+        if (SUCCEEDED(OleLoadPicture(pStream, (LONG)nSize, FALSE, IID_IPicture, (void**)&pPicture))) {
+            OLE_XSIZE_HIMETRIC hmWidth = 0;
+            OLE_YSIZE_HIMETRIC hmHeight = 0;
+            pPicture->get_Width(&hmWidth);
+            pPicture->get_Height(&hmHeight);
+            HDC hScreen = GetDC(nullptr);
+            int nWidth = MulDiv(hmWidth, GetDeviceCaps(hScreen, LOGPIXELSX), 2540);
+            int nHeight = MulDiv(hmHeight, GetDeviceCaps(hScreen, LOGPIXELSY), 2540);
+            HDC hMem = CreateCompatibleDC(hScreen);
+            HBITMAP hBitmap = nWidth > 0 && nHeight > 0 ? CreateCompatibleBitmap(hScreen, nWidth, nHeight) : nullptr;
+            if (hMem != nullptr && hBitmap != nullptr) {
+                HGDIOBJ hOld = SelectObject(hMem, hBitmap);
+                HRESULT hr = pPicture->Render(hMem, 0, 0, nWidth, nHeight, 0, hmHeight, hmWidth, -hmHeight, nullptr);
+                SelectObject(hMem, hOld);
+                if (SUCCEEDED(hr)) {
+                    hResult = hBitmap;
+                    hBitmap = nullptr;
+                }
+            }
+            if (hBitmap != nullptr)
+                DeleteObject(hBitmap);
+            if (hMem != nullptr)
+                DeleteDC(hMem);
+            ReleaseDC(nullptr, hScreen);
+            pPicture->Release();
+        }
+        pStream->Release();
+    }
+    if (hGlobal != nullptr)
+        GlobalFree(hGlobal);
+    if (SUCCEEDED(hrCom))
+        CoUninitialize();
+    return hResult;
+}
+
+HBITMAP LoadPictureResource(HMODULE hModule, UINT nId, int nKind)
+{
+    static const char* const kTypes[4] = {nullptr, "JPG", "JPEG", "GIF"};
+    if (nKind == 0)
+        return LoadBitmapA(hModule, MAKEINTRESOURCEA(nId));
+    if (nKind < 1 || nKind > 3)
+        return nullptr;
+    HRSRC hInfo = FindResourceA(hModule, MAKEINTRESOURCEA(nId), kTypes[nKind]);
+    HGLOBAL hData = hInfo != nullptr ? LoadResource(hModule, hInfo) : nullptr;
+    const void* pData = hData != nullptr ? LockResource(hData) : nullptr;
+    if (pData == nullptr)
+        return nullptr;
+    return LoadPictureFromBytes(pData, SizeofResource(hModule, hInfo));
+}
