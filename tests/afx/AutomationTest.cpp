@@ -429,3 +429,32 @@ TEST_F(AutomationTest, HostsTheSystemWebBrowserControl)
     browser.DestroyWindow();
     parent.DestroyWindow();
 }
+
+TEST(COleVariantTest, HoldsConvertsAndCopies)
+{
+    COleVariant text("玩家");
+    ASSERT_EQ(text.vt, VT_BSTR);
+    EXPECT_STREQ(CString(text.bstrVal), "玩家");
+    COleVariant copy(text);
+    EXPECT_TRUE(copy == text);
+    EXPECT_NE(copy.bstrVal, text.bstrVal);  // a copy of its own
+
+    COleVariant number((LONG)42);
+    number.ChangeType(VT_BSTR);
+    EXPECT_STREQ(CString(number.bstrVal), "42");
+    number.ChangeType(VT_I4);
+    EXPECT_EQ(number.lVal, 42);
+    COleVariant flag((short)1, VT_BOOL);
+    EXPECT_EQ(flag.boolVal, VARIANT_TRUE);
+
+    bool bThrown = false;
+    try {
+        text.ChangeType(VT_I4);  // "玩家" is no number
+    } catch (COleException* e) {
+        bThrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(bThrown);
+    text = (LONG)7;
+    EXPECT_EQ(text.vt, VT_I4);
+}
