@@ -126,6 +126,13 @@ struct BoardCallbackRecord
     BYTE byFlag;                     // player flags byte (15/16) or a notification flag (0xFF for 7)
 };
 
+// Not a wire format: pointer-sized where a word carries a pointer. The fields keep the word order.
+static_assert(offsetof(BoardCallbackRecord, lpParam) == 0);
+static_assert(offsetof(BoardCallbackRecord, dwCode) == sizeof(INT_PTR));
+static_assert(offsetof(BoardCallbackRecord, pData) < offsetof(BoardCallbackRecord, szName));
+static_assert(offsetof(BoardCallbackRecord, szName) + 24 == offsetof(BoardCallbackRecord, nValue));
+static_assert(offsetof(BoardCallbackRecord, nValue) + 4 == offsetof(BoardCallbackRecord, byFlag));
+
 typedef int(WINAPI* PFNQVBOARDCALLBACK)(BoardCallbackRecord* pRecord);
 
 // ---- Exported functions -------------------------------------------------------------------------

@@ -223,15 +223,29 @@ int CountFace(const int* pHand, int nCount, int nSuit, int nRank)
     return n;
 }
 
+namespace {
+
+// The class a card follows in: kSuits for the trump class, else its plain suit; -1 for no card.
+int FollowClass(int nCard, int nTrump, int nLevel)
+{
+    if (!IsCardCode(nCard))
+        return -1;
+    int nFace = CardFace(nCard);
+    if (nFace >= kSmallJoker)
+        return kSuits;
+    int nSuit = nFace / kRanks;
+    int nRank = nFace % kRanks;
+    if (nRank == nLevel || nRank == kRankTwo || nSuit == nTrump)
+        return kSuits;
+    return nSuit;
+}
+
+}  // namespace
+
 bool FollowsLead(int nCard, int nLeadCard, int nTrump, int nLevel)
 {
-    if (!IsCardCode(nCard) || !IsCardCode(nLeadCard))
-        return false;
-    bool bLeadTrump = IsTrumpClass(nLeadCard, nTrump, nLevel);
-    bool bTrump = IsTrumpClass(nCard, nTrump, nLevel);
-    if (bLeadTrump || bTrump)
-        return bLeadTrump && bTrump;
-    return CardSuitOf(nCard) == CardSuitOf(nLeadCard);
+    int nClass = FollowClass(nCard, nTrump, nLevel);
+    return nClass >= 0 && nClass == FollowClass(nLeadCard, nTrump, nLevel);
 }
 
 bool IsOneFace(const int* pCards, int nCount)
@@ -372,9 +386,9 @@ FollowCheck CheckLaterTakeOut(const int* pPlayed, int nCount, const int* pLead, 
     if (nCount == nHand)
         return check;
 
-    int nLeadCard = pLead[0];
+    int nLeadClass = FollowClass(pLead[0], nTrump, nLevel);
     for (int i = 0; i < nCount; i++) {
-        if (FollowsLead(pPlayed[i], nLeadCard, nTrump, nLevel))
+        if (FollowClass(pPlayed[i], nTrump, nLevel) == nLeadClass)
             check.nPlayedFollow++;
     }
     if (check.nPlayedFollow == nCount && IsOneFace(pPlayed, nCount))
@@ -382,7 +396,8 @@ FollowCheck CheckLaterTakeOut(const int* pPlayed, int nCount, const int* pLead, 
 
     int anFollow[kHandSlots];
     for (int i = 0; i < nHand; i++) {
-        if (FollowsLead(pHand[i], nLeadCard, nTrump, nLevel) && check.nHandFollow < kHandSlots)
+        bool bFollows = nLeadClass >= 0 && FollowClass(pHand[i], nTrump, nLevel) == nLeadClass;
+        if (bFollows && check.nHandFollow < kHandSlots)
             anFollow[check.nHandFollow++] = pHand[i];
     }
     if (check.nPlayedFollow == check.nHandFollow)
@@ -450,8 +465,9 @@ int ChooseAutoPlay(const int* pHand, int nHand, const int* pLead, int nLeadCount
     int anOther[kHandSlots];
     int nFollow = 0;
     int nOther = 0;
+    int nLeadClass = FollowClass(pLead[0], nTrump, nLevel);
     for (int i = 0; i < nHand && i < kHandSlots; i++) {
-        if (FollowsLead(pHand[i], pLead[0], nTrump, nLevel))
+        if (nLeadClass >= 0 && FollowClass(pHand[i], nTrump, nLevel) == nLeadClass)
             anFollow[nFollow++] = pHand[i];
         else
             anOther[nOther++] = pHand[i];

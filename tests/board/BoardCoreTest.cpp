@@ -207,3 +207,21 @@ TEST(BoardSeams, PlayChecksLogTheirReasons)
     EXPECT_EQ(board.IsValidFirstTakeOut(anBad, 0, false), kTakeOutBadLead);
     EXPECT_TRUE(board.Logged("IsValidFirstTakeOut,count=0"));
 }
+
+TEST(BoardSeams, OwnPlayerAndOnlookerBit)
+{
+    CTestBoard board(kBoardModeClient);
+    BoardPlayerInfo info = {};
+    info.dwUserID = 55;
+    info.byIdentify = 3;
+    info.bySeat = 0x82;
+    strcpy(info.szName, "watcher");
+    ASSERT_EQ(board.OnEvent(QVBE_OWN_PLAYER, 0, 0, reinterpret_cast<INT_PTR>(&info)), 1);
+    EXPECT_EQ(board.m_dwOwnUserID, 55u);
+    EXPECT_EQ(board.m_nOwnSeat, 2);
+    EXPECT_TRUE(board.m_bOnlooker);
+    info.bySeat = 1;
+    ASSERT_EQ(board.OnEvent(QVBE_OWN_PLAYER, 0, 0, reinterpret_cast<INT_PTR>(&info)), 1);
+    EXPECT_EQ(board.m_nOwnSeat, 1);
+    EXPECT_FALSE(board.m_bOnlooker);
+}

@@ -1,5 +1,6 @@
 // The card rules: codes, weights, points, lead and follow validity, trick winners and the automatic
 // choice. The rule sources are compiled into this test.
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -136,6 +137,34 @@ TEST(OrderWeights, TableOfVariantsTrumpsAndLevels)
     }
     EXPECT_EQ(OrderWeight(C(1, 9), 3, 0, 5), -1);
     EXPECT_EQ(OrderWeight(C(1, 9), -1, 0, 5), -1);
+}
+
+// Under every trump suit and level: variant 1 ranks every trump-class card above every plain card
+// (point cards aside), and variant 0 keeps each suit's plain cards in one band below the level cards.
+TEST(OrderWeights, BandsHoldUnderEveryTrumpAndLevel)
+{
+    for (int nTrump = -1; nTrump < kSuits; nTrump++) {
+        for (int nLevel = 0; nLevel < kRanks; nLevel++) {
+            int nLowestTrump = 1000;
+            int nHighestPlain = -1;
+            for (int c = 0; c < kCardsPerDeck; c++) {
+                if (CardPoints(c) > 0)
+                    continue;
+                int nWeight = OrderWeight(c, 1, nTrump, nLevel);
+                if (IsTrumpClass(c, nTrump, nLevel))
+                    nLowestTrump = std::min(nLowestTrump, nWeight);
+                else
+                    nHighestPlain = std::max(nHighestPlain, nWeight);
+                int nDisplay = OrderWeight(c, 0, nTrump, nLevel);
+                ASSERT_GE(nDisplay, 0);
+                ASSERT_LE(nDisplay, 81);
+                if (c < 52 && c % 13 != nLevel && c % 13 != 0) {
+                    ASSERT_LT(nDisplay, 52) << c;   // below the twos, level cards and jokers
+                }
+            }
+            EXPECT_GT(nLowestTrump, nHighestPlain) << "trump " << nTrump << " level " << nLevel;
+        }
+    }
 }
 
 TEST(OrderWeights, SortPutsHighestFirstAndRefusesVariantZero)
@@ -350,12 +379,13 @@ TEST(AutoChoice, AlwaysYieldsAValidPlay)
         ASSERT_EQ(ChooseAutoPlay(hand.data(), nHand, nullptr, 0, nTrump, nLevel, anOut), 1);
         EXPECT_EQ(anOut[0], hand.back());
 
-        for (int nLeadCount = 1; nLeadCount <= 3 && nLeadCount <= nHand; nLeadCount++) {
-            // A lead of one face from outside the hand.
-            int nFace = deck[100 + nRound % 50] % kCardsPerDeck;
+        for (int nLeadCount = 1; nLeadCount <= 6 && nLeadCount <= nHand; nLeadCount++) {
+            // A lead of one face (1-3 cards), or a free lead of several faces, from outside the hand.
             std::vector<int> lead;
-            for (int i = 0; i < nLeadCount; i++)
-                lead.push_back(nFace + i * kCardsPerDeck);
+            for (int i = 0; i < nLeadCount; i++) {
+                int nFace = deck[100 + (nRound + (nLeadCount > 3 ? i : 0)) % 50] % kCardsPerDeck;
+                lead.push_back(nFace + (i % 3) * kCardsPerDeck);
+            }
             int n = ChooseAutoPlay(hand.data(), nHand, lead.data(), nLeadCount, nTrump, nLevel, anOut);
             ASSERT_EQ(n, nLeadCount);
             EXPECT_TRUE(HandHoldsCards(hand.data(), nHand, anOut, n));
