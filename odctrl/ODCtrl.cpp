@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "LogFile.h"
+#include "ODImage.h"
+#include "ODSplitString.h"
 #include "ODThemeReader.h"
 #include "ODThemeWnd.h"
 
@@ -134,6 +136,36 @@ HBITMAP ODCtrlLoadThemeImage(int nId, LPCSTR pszType)
     // Custom image resources (pszType) are decoded once the base library offers its resource picture
     // reader; until then the theme's pictures load as bitmap resources.
     return LoadBitmapA(hModule, MAKEINTRESOURCEA(nId & 0xFFFF));
+}
+
+void ODCtrlLoadThemeImageSpec(LPCSTR pszSpec, CODImage* pImage)
+{
+    if (!pszSpec || !*pszSpec || !pImage)
+        return;
+    const int nFieldSize = 1024;
+    char aszFields[7][nFieldSize] = {};
+    int nFields = ODSplitString(',', pszSpec, 7, nFieldSize, aszFields[0], aszFields[1], aszFields[2], aszFields[3],
+                                aszFields[4], aszFields[5], aszFields[6]);
+    if (nFields < 2)
+        return;
+    int nKind = atoi(aszFields[0]);
+    if (nKind == 1) {
+        pImage->LoadFromFile(aszFields[1]);
+        return;
+    }
+    if (nKind != 0)
+        return;
+    // id, key, columns, states, frames, interval; missing fields take their defaults.
+    const int anDefaults[6] = {0, -1, 1, 1, 1, 0};
+    int anValues[6];
+    for (int i = 0; i < 6; ++i)
+        anValues[i] = (i + 1 < nFields) ? atoi(aszFields[i + 1]) : anDefaults[i];
+    HBITMAP hBitmap = ODCtrlLoadThemeImage(anValues[0], "QVImage");
+    if (!hBitmap)
+        return;
+    CBitmap bitmap;
+    bitmap.Attach(hBitmap);
+    pImage->LoadFromBitmap(&bitmap, anValues[1], anValues[2], anValues[3], anValues[4], anValues[5], FALSE);
 }
 
 HCURSOR ODCtrlLoadThemeCursor(int nId)

@@ -65,6 +65,9 @@ int ODCtrlGetThemePoint(LPCSTR pszSection, LPCSTR pszKey, POINT* pPoint);
 HINSTANCE ODCtrlGetThemeResourceHandle();
 // A bitmap the caller owns, or none.
 HBITMAP ODCtrlLoadThemeImage(int nId, LPCSTR pszType);
+// "kind,..." with kind 1: an image file path; kind 0: theme image id, key (-1), columns (1), states (1),
+// frames (1), interval (0). Loads the image; anything else leaves it as it was.
+void ODCtrlLoadThemeImageSpec(LPCSTR pszSpec, CODImage* pImage);
 HCURSOR ODCtrlLoadThemeCursor(int nId);
 // A copy of a dialog template in a block from malloc (the caller frees it), or none.
 void* ODCtrlLoadDialogTemplate(int nId);

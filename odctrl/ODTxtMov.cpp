@@ -150,16 +150,12 @@ void CODTxtMov::Init()
     m_rcPaint = {0, 0, 0, 0};
     m_nTotalHeight = 0;
     m_fVOffset = 0.0f;
-    m_hThread = nullptr;
-    m_hStopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     InitializeCriticalSection(&m_cs);
 }
 
 CODTxtMov::~CODTxtMov()
 {
-    StopThread();
-    if (m_hStopEvent)
-        CloseHandle(m_hStopEvent);
+    m_worker.Stop();
     DeleteCriticalSection(&m_cs);
 }
 
@@ -763,14 +759,10 @@ BOOL CODTxtMov::Start(BOOL bOn)
             ::SetTimer(hOwner, m_nTimerId, (UINT)m_nPeriod, nullptr);
             return TRUE;
         }
-        if (m_hThread)
-            return TRUE;
-        ResetEvent(m_hStopEvent);
-        m_hThread = CreateThread(nullptr, 0, TxtMovThreadProc, this, 0, nullptr);
-        return m_hThread != nullptr;
+        return m_worker.Exists() || m_worker.Start(TxtMovThreadProc, this);
     }
-    if (m_hThread)
-        return StopThread();
+    if (m_worker.Exists())
+        return m_worker.Stop();
     if (m_bUseTimer && bOwnerWindow) {
         ::KillTimer(hOwner, m_nTimerId);
         return TRUE;
@@ -786,22 +778,6 @@ void CODTxtMov::Run(BOOL bOn)
         m_bRunning = FALSE;
 }
 
-BOOL CODTxtMov::StopThread()
-{
-    if (!m_hThread)
-        return FALSE;
-    // The worker is asked to stop and waited for; messages it sends to this thread (a repaint) are
-    // answered meanwhile, so neither waits for the other.
-    SetEvent(m_hStopEvent);
-    while (MsgWaitForMultipleObjects(1, &m_hThread, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
-        MSG msg;
-        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-    CloseHandle(m_hThread);
-    m_hThread = nullptr;
-    return TRUE;
-}
-
 DWORD WINAPI CODTxtMov::TxtMovThreadProc(LPVOID pParam)
 {
     CODTxtMov* pThis = static_cast<CODTxtMov*>(pParam);
@@ -810,7 +786,7 @@ DWORD WINAPI CODTxtMov::TxtMovThreadProc(LPVOID pParam)
         pThis->OnTick();
         return 0;
     }
-    while (WaitForSingleObject(pThis->m_hStopEvent, (DWORD)pThis->m_nPeriod) == WAIT_TIMEOUT)
+    while (!pThis->m_worker.SleepOrStop((DWORD)pThis->m_nPeriod))
         pThis->OnTick();
     return 0;
 }

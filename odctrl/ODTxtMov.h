@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ODThemeValues.h"
+#include "ODWorkerThread.h"
 
 // Colour indexes.
 enum
@@ -131,7 +132,6 @@ private:
     void DrawBlock(CDC* pDC, const RECT& rc, int y);
     void DrawLine(CDC* pDC, const RECT& rc, int nRow, int x, int y);
     HFONT CreateCellFont(const TxtMovCell& cell) const;
-    BOOL StopThread();
     static DWORD WINAPI TxtMovThreadProc(LPVOID pParam);
 
     CODThemeValues<COLORREF, TXTMOV_COLORS> m_colors;
@@ -158,8 +158,7 @@ private:
     float m_fVOffset;
     std::vector<float> m_rowOffset;
     std::vector<TxtMovRow> m_rows;
-    HANDLE m_hThread;
-    HANDLE m_hStopEvent;
+    CODWorkerThread m_worker;
     // The worker thread moves the text while the owner's thread paints it.
     CRITICAL_SECTION m_cs;
 };

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "DibCanvas.h"
 #include "ODCtrl.h"
+#include "ODImage.h"
 #include "ODSplitString.h"
 #include "ODThemeReader.h"
 #include "ODThemeValues.h"
+#include "LibraryBinding.h"
 #include "PackStore.h"
 #include "QuonGTest.h"
 
@@ -210,6 +213,40 @@ TEST_F(ODThemeTest, IniThemeWithResourceLibrary)
     EXPECT_EQ(ODCtrlLoadThemeImage(99, "QVImage"), nullptr);
     HCURSOR hCursor = ODCtrlLoadThemeCursor(7);
     EXPECT_NE(hCursor, nullptr);
+
+    // Image specs: "0,5" is theme image 5, one opaque cell of the whole picture.
+    CODImage image;
+    ODCtrlLoadThemeImageSpec("0,5", &image);
+    ASSERT_EQ(image.GetKind(), ODIMAGE_BITMAP);
+    EXPECT_EQ(image.GetFrameSize(), CSize(4, 2));
+    EXPECT_EQ(image.GetFrameCount(), 1);
+    EXPECT_EQ(image.GetStateCount(), 1);
+    EXPECT_EQ(image.GetInterval(), 0);
+    ODCtrlLoadThemeImageSpec("0,5,-1,2,1,2,40", &image);
+    EXPECT_EQ(image.GetFrameSize(), CSize(2, 2));
+    EXPECT_EQ(image.GetFrameCount(), 2);
+    EXPECT_EQ(image.GetInterval(), 40);
+    for (const char* spec : {"7,5", "5", "", "0,99"}) {
+        ODCtrlLoadThemeImageSpec(spec, &image);
+        EXPECT_EQ(image.GetFrameSize(), CSize(2, 2)) << spec;
+    }
+    // Kind 1: an animated picture file, decoded by the picture library of the program folder.
+    SetLibraryFolder(quontest::ProgramFolder().c_str());
+    CODImage animated;
+    ODCtrlLoadThemeImageSpec(("1, " + FixtureFile("ODTestAnim.gif") + " ").c_str(), &animated);
+    EXPECT_EQ(animated.GetKind(), ODIMAGE_ANIMATED);
+    EXPECT_EQ(animated.GetFrameCount(), 2);
+    EXPECT_EQ(animated.GetFrameSize(), CSize(1, 1));
+    CDibCanvas canvas(3, 3);
+    CRect rc(0, 0, 3, 3);
+    EXPECT_TRUE(animated.Draw(&canvas.dc, &rc, 0));
+    EXPECT_EQ(canvas.At(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.At(1, 1), RGB(255, 255, 255));
+    animated.Run();
+    animated.SetDrawMode(ODDRAW_TILE);
+    EXPECT_TRUE(animated.Draw(&canvas.dc, &rc, 0));
+    EXPECT_EQ(canvas.At(0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.At(2, 2), RGB(0, 0, 255));
 
     // A second initialisation neither reloads nor makes a second window.
     WriteText(ini, "[ODTest]\r\nRed=#0#0#255\r\n");
