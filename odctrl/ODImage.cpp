@@ -1,20 +1,9 @@
 #include "ODImage.h"
 
 #include "ImageCodecs.h"
+#include "ODLock.h"
 
 namespace {
-
-class CLock
-{
-public:
-    explicit CLock(CRITICAL_SECTION* pcs) : m_pcs(pcs) { EnterCriticalSection(m_pcs); }
-    ~CLock() { LeaveCriticalSection(m_pcs); }
-    CLock(const CLock&) = delete;
-    CLock& operator=(const CLock&) = delete;
-
-private:
-    CRITICAL_SECTION* m_pcs;
-};
 
 // A 32-bit top-down DIB section; its pixels through ppBits.
 HBITMAP CreateDib32(int cx, int cy, DWORD** ppBits)
@@ -104,7 +93,7 @@ BOOL CODImage::LoadFromBitmap(CBitmap* pBitmap, int nKey, int nColumns, int nSta
         return FALSE;
     Clear();
 
-    CLock lock(&m_cs);
+    CODLock lock(&m_cs);
     DWORD* pBits = nullptr;
     HBITMAP hCopy = CreateDib32(bm.bmWidth, bm.bmHeight, &pBits);
     if (!hCopy)
@@ -159,7 +148,7 @@ BOOL CODImage::LoadFromFile(LPCSTR pszPath)
     if (pGif->LoadFile(strPath) != 0)
         return FALSE;
 
-    CLock lock(&m_cs);
+    CODLock lock(&m_cs);
     int nWidth = 0, nHeight = 0;
     COLORREF crBackground = CLR_INVALID;
     pGif->GetImageSize(&nWidth, &nHeight, &crBackground);
@@ -185,7 +174,7 @@ void CODImage::Clear()
     if (m_bEmpty)
         return;
     StopAnimation();
-    CLock lock(&m_cs);
+    CODLock lock(&m_cs);
     m_bitmap.DeleteObject();
     m_sizeBitmap = CSize(0, 0);
     m_pGif.reset();
@@ -288,7 +277,7 @@ BOOL CODImage::Draw(CDC* pDC, RECT* pRect, int nState)
     CRect rc(*pRect);
     if (rc.IsRectEmpty())
         return FALSE;
-    CLock lock(&m_cs);
+    CODLock lock(&m_cs);
     if (m_nCurrentFrame < 0 || m_nCurrentFrame >= m_nFrameCount || m_sizeFrame.cx <= 0 || m_sizeFrame.cy <= 0)
         return FALSE;
     nState = ClampState(nState);
@@ -350,7 +339,7 @@ int CODImage::Step()
     CRect rcRepaint;
     int nDelay;
     {
-        CLock lock(&m_cs);
+        CODLock lock(&m_cs);
         rcRepaint = m_nDrawMode == ODDRAW_NATURAL ? CRect(m_rcLast.TopLeft(), m_sizeFrame) : m_rcLast;
         if (m_nFrameCount > 0)
             m_nCurrentFrame = (m_nCurrentFrame + 1) % m_nFrameCount;
@@ -433,7 +422,7 @@ void CODImage::StopIfRunning(BOOL bResetFrame)
     if (m_bAnimating)
         StopAnimation();
     if (bResetFrame && !m_bEmpty) {
-        CLock lock(&m_cs);
+        CODLock lock(&m_cs);
         m_nCurrentFrame = 0;
     }
 }

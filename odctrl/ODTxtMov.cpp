@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ODCtrl.h"
+#include "ODLock.h"
 
 COLORREF CODTxtMov::s_crDefaults[TXTMOV_COLORS] = {0x000000, 0x000000, 0xFF0000, 0x0000FF, 0x800080};
 
@@ -12,18 +13,6 @@ namespace {
 
 const char* const s_apszColorKeys[TXTMOV_COLORS] = {"TxtMovNormalColor", "TxtMovFocusColor", "TxtMovLinkerColor",
                                                       "TxtMovLinkerFocusColor", "TxtMovVisitedColor"};
-
-class CLock
-{
-public:
-    explicit CLock(CRITICAL_SECTION* pcs) : m_pcs(pcs) { EnterCriticalSection(m_pcs); }
-    ~CLock() { LeaveCriticalSection(m_pcs); }
-    CLock(const CLock&) = delete;
-    CLock& operator=(const CLock&) = delete;
-
-private:
-    CRITICAL_SECTION* m_pcs;
-};
 
 BOOL IsBlank(char c)
 {
@@ -221,7 +210,7 @@ int CODTxtMov::SetRowSpacing(int nPos)
 
 int CODTxtMov::SetAlign(int nAlign)
 {
-    CLock lock(&m_cs);
+    CODLock lock(&m_cs);
     int nOld = m_nDefaultAlign;
     m_nDefaultAlign = nAlign;
     for (TxtMovRow& row : m_rows)
@@ -251,7 +240,7 @@ void CODTxtMov::SetFont(const LOGFONTA* pFont)
 
 void CODTxtMov::ClearRows()
 {
-    CLock lock(&m_cs);
+    CODLock lock(&m_cs);
     m_rows.clear();
     m_rowWidth.clear();
     m_rowHeight.clear();
@@ -262,7 +251,7 @@ void CODTxtMov::ClearRows()
 
 int CODTxtMov::AddRow(int nPos, int nAlign, float fMovingPos, int nMaxOffset)
 {
-    CLock lock(&m_cs);
+    CODLock lock(&m_cs);
     TxtMovRow row;
     row.Pos = nPos;
     row.Align = nAlign;
@@ -278,7 +267,7 @@ int CODTxtMov::AddRow(int nPos, int nAlign, float fMovingPos, int nMaxOffset)
 void CODTxtMov::AddCell(int nRow, LPCSTR pszText, LPCSTR pszHref, LPCSTR pszTooltip, int nPos, COLORREF crText,
                         COLORREF crFocus, COLORREF crVisited, const LOGFONTA* pFont)
 {
-    CLock lock(&m_cs);
+    CODLock lock(&m_cs);
     if (nRow < 0 || nRow >= (int)m_rows.size())
         return;
     TxtMovCell cell;
@@ -306,7 +295,7 @@ int CODTxtMov::GetCellCount(int nRow) const
 
 void CODTxtMov::SetRowInfo(int nRow, const TxtMovRow& info)
 {
-    CLock lock(&m_cs);
+    CODLock lock(&m_cs);
     if (nRow < 0 || nRow >= (int)m_rows.size())
         return;
     TxtMovRow& row = m_rows[nRow];
@@ -329,7 +318,7 @@ void CODTxtMov::GetRowInfo(int nRow, TxtMovRow& info) const
 
 void CODTxtMov::SetCell(int nRow, int nCell, const TxtMovCell& cell)
 {
-    CLock lock(&m_cs);
+    CODLock lock(&m_cs);
     if (nCell < 0 || nCell >= GetCellCount(nRow))
         return;
     TxtMovCell& target = m_rows[nRow].cells[nCell];
@@ -361,7 +350,7 @@ void CODTxtMov::GetCell(int nRow, int nCell, TxtMovCell& cell) const
 
 void CODTxtMov::SetText(LPCSTR pszText)
 {
-    CLock lock(&m_cs);
+    CODLock lock(&m_cs);
     ClearRows();
     CString text = pszText ? pszText : "";
     int nStart = 0;
@@ -412,7 +401,7 @@ void CODTxtMov::AddPlainLine(const CString& line)
 
 void CODTxtMov::SetMarkup(LPCSTR pszText)
 {
-    CLock lock(&m_cs);
+    CODLock lock(&m_cs);
     ClearRows();
     if (!pszText)
         pszText = "";
@@ -575,7 +564,7 @@ void CODTxtMov::Measure(CDC* pDC)
 
 SIZE CODTxtMov::GetExtent(CDC* pDC)
 {
-    CLock lock(&m_cs);
+    CODLock lock(&m_cs);
     SIZE size = {0, 0};
     if (!pDC)
         return size;
@@ -590,7 +579,7 @@ void CODTxtMov::Draw(CDC* pDC, RECT* prc)
 {
     if (!prc)
         return;
-    CLock lock(&m_cs);
+    CODLock lock(&m_cs);
     RECT rc = *prc;
     if (pDC) {
         m_rcPaint = rc;
@@ -682,7 +671,7 @@ void CODTxtMov::DrawLine(CDC* pDC, const RECT& rc, int nRow, int x, int y)
 void CODTxtMov::TrackMouse(BOOL bInside, const POINT& point)
 {
     {
-        CLock lock(&m_cs);
+        CODLock lock(&m_cs);
         m_nHotRow = m_nHotCell = -1;
         m_bMouseInside = bInside;
         m_ptMouse = point;
@@ -702,7 +691,7 @@ int CODTxtMov::GetHotCellString(CString& out, int nWhich) const
 
 void CODTxtMov::MarkHotVisited()
 {
-    CLock lock(&m_cs);
+    CODLock lock(&m_cs);
     if (m_nHotCell < 0 || m_nHotCell >= GetCellCount(m_nHotRow))
         return;
     TxtMovCell& cell = m_rows[m_nHotRow].cells[m_nHotCell];
@@ -712,7 +701,7 @@ void CODTxtMov::MarkHotVisited()
 
 void CODTxtMov::ResetOffsets()
 {
-    CLock lock(&m_cs);
+    CODLock lock(&m_cs);
     m_fVOffset = 0.0f;
     for (float& fOffset : m_rowOffset)
         fOffset = 0.0f;
@@ -721,7 +710,7 @@ void CODTxtMov::ResetOffsets()
 void CODTxtMov::OnTick()
 {
     {
-        CLock lock(&m_cs);
+        CODLock lock(&m_cs);
         if (m_bClientArea)
             Draw(nullptr, &m_rcPaint);
         for (size_t i = 0; i < m_rows.size(); ++i)
