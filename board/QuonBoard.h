@@ -9,7 +9,16 @@
 //     a seat that has just become absent;
 //   - the client board (client mode) registers the handlers of the server messages 0x8002F002-
 //     0x8002F012 and the commands 10003-10024.
-// A message or command whose side registered no handler is not handled (result 0).
+// A message or command whose side registered no handler is not handled (result 0). A side's file
+// declares its handlers as members below and registers them once, e.g.
+//
+//     static const CQuonBoard::MessageRoute s_aRoutes[] = {
+//         {MSG_C_TAKE_OUT, &CQuonBoard::OnServerMsgTakeOut}, ...};
+//     static const BOOL s_bRegistered = CQuonBoard::RegisterSide(kBoardModeServer,
+//         {s_aRoutes, std::size(s_aRoutes), s_aCommands, std::size(s_aCommands),
+//          &CQuonBoard::OnServerReset, &CQuonBoard::OnServerSeatAbsent});
+//
+// Server requests reach their handler only after ServerCheckValidSeat has accepted the sender.
 #pragma once
 
 #include "BoardClient.h"

@@ -301,6 +301,7 @@ TEST_F(BoardDll, BoardExportReachesTheNamedPlayerAndImportsOnAClient)
     EXPECT_EQ(m_host.Message(exported, 100, 1), 0);
     CBoardHost client;
     ASSERT_NE(client.Create(kBoardModeClient), nullptr);
+    client.Clear();
     ASSERT_EQ(client.Message(exported), 1);
     ASSERT_EQ(client.m_calls.size(), 2u);
     EXPECT_EQ(client.m_calls[0].dwCode, (DWORD)QVBCB_REFRESH);

@@ -177,6 +177,7 @@ TEST_F(BoardExport, DealingAndShowingAdjustTheViewersBlock)
 TEST_F(BoardExport, ImportReproducesTheExport)
 {
     CTestBoard client(kBoardModeClient);
+    client.m_calls.clear();
     ASSERT_TRUE(m_server.BuildBoardExport(1, kViewerSeesAll));
     ExportParts parts = TakeApart(m_server.m_exportMsg);
     EXPECT_EQ(parts.dwCode, (DWORD)MSG_BOARD_EXPORT);
