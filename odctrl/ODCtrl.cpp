@@ -6,6 +6,7 @@
 
 #include "LogFile.h"
 #include "ODImage.h"
+#include "ODNcMgrWnd.h"
 #include "ODSplitString.h"
 #include "ODThemeReader.h"
 #include "ODThemeWnd.h"
@@ -23,6 +24,7 @@ CODThemeWnd s_themeWnd;
 // The class readers, in the order in which a theme load runs them.
 void RunClassReaders()
 {
+    CODNcMgrWnd::LoadThemeSettings();
 }
 
 BOOL DeliverBroadcast(HWND hWnd, LPCSTR pszProperty, const ODBroadcastBlock* pBlock)

@@ -60,6 +60,31 @@ void ODDrawBitmap(CDC* pDC, RECT* pRect, HBITMAP hBitmap, int nMode)
     DeleteDC(hdcMem);
 }
 
+HBITMAP ODCopyBitmap(HBITMAP hBitmap)
+{
+    BITMAP bm = {};
+    if (!hBitmap || !GetObjectA(hBitmap, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0)
+        return nullptr;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = bm.bmWidth;
+    bmi.bmiHeader.biHeight = -bm.bmHeight;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* pBits = nullptr;
+    HBITMAP hCopy = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    if (!hCopy)
+        return nullptr;
+    HDC hdcScreen = GetDC(nullptr);
+    int nLines = GetDIBits(hdcScreen, hBitmap, 0, bm.bmHeight, pBits, &bmi, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, hdcScreen);
+    if (nLines != bm.bmHeight) {
+        DeleteObject(hCopy);
+        return nullptr;
+    }
+    return hCopy;
+}
+
 UINT ODHexToUInt(char* pszText)
 {
     if (!pszText)

@@ -14,5 +14,8 @@ LPCSTR ODGetResTypeName(int nIndex);
 // rectangle, any other mode stretches it onto the rectangle.
 void ODDrawBitmap(CDC* pDC, RECT* pRect, HBITMAP hBitmap, int nMode);
 
+// A copy of the bitmap as a 32-bit top-down DIB section that the caller owns; none on failure.
+HBITMAP ODCopyBitmap(HBITMAP hBitmap);
+
 // The value of a hexadecimal text, upper-cased in place; other characters count as 0 digits.
 UINT ODHexToUInt(char* pszText);

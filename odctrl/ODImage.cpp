@@ -1,6 +1,7 @@
 #include "ODImage.h"
 
 #include "ImageCodecs.h"
+#include "ODDrawHelpers.h"
 #include "ODLock.h"
 
 namespace {
@@ -94,23 +95,12 @@ BOOL CODImage::LoadFromBitmap(CBitmap* pBitmap, int nKey, int nColumns, int nSta
     Clear();
 
     CODLock lock(&m_cs);
-    DWORD* pBits = nullptr;
-    HBITMAP hCopy = CreateDib32(bm.bmWidth, bm.bmHeight, &pBits);
+    HBITMAP hCopy = ODCopyBitmap((HBITMAP)pBitmap->GetSafeHandle());
     if (!hCopy)
         return FALSE;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = bm.bmWidth;
-    bmi.bmiHeader.biHeight = -bm.bmHeight;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    HDC hdcScreen = GetDC(nullptr);
-    int nLines = GetDIBits(hdcScreen, (HBITMAP)pBitmap->GetSafeHandle(), 0, bm.bmHeight, pBits, &bmi, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, hdcScreen);
-    if (nLines != bm.bmHeight) {
-        DeleteObject(hCopy);
-        return FALSE;
-    }
+    DIBSECTION ds = {};
+    GetObjectA(hCopy, sizeof(ds), &ds);
+    const DWORD* pBits = static_cast<const DWORD*>(ds.dsBm.bmBits);
     m_bitmap.Attach(hCopy);
     m_sizeBitmap = CSize(bm.bmWidth, bm.bmHeight);
 

@@ -1,0 +1,25 @@
+// A copy of the background under a transparent control: taken once from the parent's painting and
+// drawn again on every paint until it is cleared.
+#pragma once
+
+#include <afxwin.h>
+
+class CODBkCache
+{
+public:
+    CODBkCache();
+    virtual ~CODBkCache();
+
+    void Clear();
+    // The source's pixels from the point (null: the rectangle's top-left), the rectangle's size. 0
+    // without a source.
+    int Capture(CDC* pSource, RECT* pRect, POINT* pFrom);
+    // Captures when not valid, then draws the copy at the rectangle's top-left. 0 without both DCs.
+    int Draw(CDC* pTarget, CDC* pSource, RECT* pRect, POINT* pFrom);
+    BOOL IsValid() const { return m_bValid; }
+
+private:
+    CBitmap m_bitmap;
+    CSize m_size;
+    BOOL m_bValid;
+};
