@@ -147,9 +147,31 @@ typedef void(WINAPI* PFNQVBOARDDESTORY)(HQVBOARD hBoard);
 typedef INT_PTR(WINAPI* PFNQVBOARDEVENT)(HQVBOARD hBoard, int nCode, INT_PTR p1, INT_PTR p2, INT_PTR p3);
 typedef int(WINAPI* PFNQVBOARDVERSION)(char* pszBuffer);
 
-// The version text and the version word made of it (one byte per dot-separated group).
+// The version text and the version word made of it: each dot-separated decimal group one byte,
+// most significant first, at most four groups.
 #define QVBOARD_VERSION_TEXT "1.0.0.1"
-constexpr DWORD kBoardVersionWord = 0x01000001;
+
+constexpr DWORD VersionWordFromText(const char* pszText)
+{
+    DWORD dwWord = 0;
+    DWORD dwGroup = 0;
+    int nGroups = 0;
+    for (const char* p = pszText;; p++) {
+        if (*p >= '0' && *p <= '9') {
+            dwGroup = dwGroup * 10 + static_cast<DWORD>(*p - '0');
+        } else {
+            dwWord = (dwWord << 8) | (dwGroup & 0xFF);
+            dwGroup = 0;
+            if (++nGroups == 4 || *p != '.')
+                break;
+        }
+    }
+    return dwWord;
+}
+
+constexpr DWORD kBoardVersionWord = VersionWordFromText(QVBOARD_VERSION_TEXT);
+static_assert(kBoardVersionWord == 0x01000001);
+static_assert(VersionWordFromText("2.3") == 0x0203);
 
 // Results of QVBoardEvent.
 constexpr INT_PTR kEventHandled = 1;

@@ -225,3 +225,79 @@ TEST(BoardSeams, OwnPlayerAndOnlookerBit)
     EXPECT_EQ(board.m_nOwnSeat, 1);
     EXPECT_FALSE(board.m_bOnlooker);
 }
+
+// Each callback helper reaches the host only in its own mode, with the record's fields set as the
+// host expects them.
+TEST(BoardCallbacks, HelpersFillTheRecordAndKeepToTheirMode)
+{
+    struct Case
+    {
+        const char* pszName;
+        int nMode;               // the mode the helper belongs to, -1 both
+        DWORD dwCode;
+        int nValue;
+        BYTE byFlag;
+        int (*pfnCall)(CTestBoard& board, void* pData);
+    };
+    static char s_abyMsg[16];
+    const Case cases[] = {
+        {"send to all", kBoardModeServer, QVBCB_SEND_ALL, 0, 0,
+         [](CTestBoard& b, void* p) { return b.SendToAll(p); }},
+        {"send to seat", kBoardModeServer, QVBCB_SEND_SEAT, 2, 0,
+         [](CTestBoard& b, void* p) { return b.SendToSeat(p, 2); }},
+        {"send to player", kBoardModeServer, QVBCB_SEND_PLAYER, 3, 0,
+         [](CTestBoard& b, void* p) { return b.SendToPlayer(p, 3); }},
+        {"send to onlookers", kBoardModeServer, QVBCB_SEND_ONLOOKERS, 1, 0,
+         [](CTestBoard& b, void* p) { return b.SendToOnlookers(p, 1); }},
+        {"send to named", kBoardModeServer, QVBCB_SEND_NAMED, -1, 0xFF,
+         [](CTestBoard& b, void* p) { return b.SendToNamed(p, "someone"); }},
+        {"send to server", kBoardModeClient, QVBCB_SEND_SERVER, 0, 0,
+         [](CTestBoard& b, void* p) { return b.SendToServer(p); }},
+        {"save history", kBoardModeServer, QVBCB_SAVE_HISTORY, 0, 0,
+         [](CTestBoard& b, void* p) { return b.SaveHistory(p); }},
+        {"game state", kBoardModeServer, QVBCB_GAME_STATE, 0, 0,
+         [](CTestBoard& b, void* p) { return b.ReportGameState(p); }},
+        {"score factor", kBoardModeServer, QVBCB_SCORE_FACTOR, 2, 0,
+         [](CTestBoard& b, void* p) { return b.QueryScoreFactor(p, 2); }},
+        {"server notice", kBoardModeServer, QVBCB_GAME_START, 0, 0,
+         [](CTestBoard& b, void*) { return b.NotifyServerCallback(QVBCB_GAME_START); }},
+        {"client notice", kBoardModeClient, QVBN_TAKE_OUT, 3, 1,
+         [](CTestBoard& b, void* p) { return b.NotifyClientCallback(QVBN_TAKE_OUT, 3, p, 1); }},
+        {"refresh", kBoardModeClient, QVBCB_REFRESH, 0, 0, [](CTestBoard& b, void*) { return b.ReportRefresh(); }},
+        {"continue", -1, QVBCB_CONTINUE, 1, 0, [](CTestBoard& b, void*) { return b.ReportContinue(1); }},
+    };
+    for (const Case& c : cases) {
+        for (int nMode : {kBoardModeServer, kBoardModeClient}) {
+            CSideScope scope(nMode, CQuonBoard::Side{});
+            CTestBoard board(nMode);
+            board.m_calls.clear();
+            bool bOwnMode = c.nMode < 0 || c.nMode == nMode;
+            EXPECT_EQ(c.pfnCall(board, s_abyMsg), bOwnMode ? 1 : 0) << c.pszName << " mode " << nMode;
+            int nCalls = board.CountCalls(c.dwCode);
+            EXPECT_EQ(nCalls, bOwnMode ? 1 : 0) << c.pszName << " mode " << nMode;
+            if (nCalls != 1)
+                continue;
+            for (const CTestBoard::Call& call : board.m_calls) {
+                if (call.dwCode != c.dwCode)
+                    continue;
+                EXPECT_EQ(call.nValue, c.nValue) << c.pszName;
+                EXPECT_EQ(call.byFlag, c.byFlag) << c.pszName;
+            }
+        }
+    }
+}
+
+TEST(BoardCallbacks, WrongModeNoticesAndHistoryAreLogged)
+{
+    CSideScope server(kBoardModeServer, CQuonBoard::Side{});
+    CSideScope client(kBoardModeClient, CQuonBoard::Side{});
+    CTestBoard serverBoard(kBoardModeServer);
+    EXPECT_EQ(serverBoard.NotifyClientCallback(QVBN_HAND, 1, nullptr, 0), 0);
+    EXPECT_TRUE(serverBoard.Logged("NotifyClientCallback(10003,0x00000001,0x00000000,0),not client"));
+
+    CTestBoard clientBoard(kBoardModeClient);
+    EXPECT_EQ(clientBoard.NotifyServerCallback(QVBCB_GAME_OVER_ACK), 0);
+    EXPECT_TRUE(clientBoard.Logged("NotifyServerCallback(9),not server"));
+    EXPECT_EQ(clientBoard.SaveHistory(nullptr), 0);
+    EXPECT_TRUE(clientBoard.Logged("CBoard::SaveHistory(void *pMsg) --- 1!"));
+}
