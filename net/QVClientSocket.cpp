@@ -5,6 +5,7 @@
 #include "ChannelMessages.h"
 #include "LogFile.h"
 #include "MessagePump.h"
+#include "ProxyHandshake.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -45,8 +46,13 @@ struct CConnectAttempt
     volatile LONG bCancel = 0;
     SOCKET hSocket = INVALID_SOCKET;
     int nError = 0;
+    // Where the worker connects: the game server, or the SOCKS proxy.
     char szHost[256] = {};
     UINT nPort = 0;
+    // Through a SOCKS proxy: the settings, and the game server the proxy is asked for.
+    SocksProxySettings proxy = {};
+    char szTarget[256] = {};
+    UINT nTargetPort = 0;
 
     void Release()
     {
@@ -65,69 +71,31 @@ struct CConnectAttempt
     }
 };
 
+// Connects, and runs the proxy's handshake when there is one: the socket is handed over only once
+// the way to the game server is open, so no socket notification ever sees a proxy's answer.
 static DWORD WINAPI ConnectWorker(LPVOID pParam)
 {
     CConnectAttempt* pAttempt = static_cast<CConnectAttempt*>(pParam);
-    SOCKET hSocket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    SOCKET hSocket = INVALID_SOCKET;
     int nError = 0;
-    if (hSocket == INVALID_SOCKET) {
-        nError = WSAGetLastError();
-    } else {
-        sockaddr_in any = {};
-        any.sin_family = AF_INET;
-        bind(hSocket, reinterpret_cast<sockaddr*>(&any), sizeof(any));
+    sockaddr_in address;
+    if (!ResolveIPv4(pAttempt->szHost, pAttempt->nPort, address))
+        nError = QVSOCK_HOST_NOT_FOUND;
+    else
+        hSocket = ConnectSocket(address, &pAttempt->bCancel, &nError);
 
-        char szPort[16];
-        snprintf(szPort, sizeof(szPort), "%u", pAttempt->nPort);
-        addrinfo hints = {};
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_STREAM;
-        hints.ai_protocol = IPPROTO_TCP;
-        addrinfo* pResult = nullptr;
-        if (getaddrinfo(pAttempt->szHost, szPort, &hints, &pResult) != 0 || !pResult) {
-            nError = QVSOCK_HOST_NOT_FOUND;
-        } else {
-            // Non-blocking, so that a given-up attempt stops within a few milliseconds.
-            u_long nNonBlocking = 1;
-            ioctlsocket(hSocket, FIONBIO, &nNonBlocking);
-            if (connect(hSocket, pResult->ai_addr, (int)pResult->ai_addrlen) == SOCKET_ERROR &&
-                WSAGetLastError() != WSAEWOULDBLOCK) {
-                nError = WSAGetLastError();
-            }
-            while (nError == 0) {
-                if (pAttempt->IsCancelled()) {
-                    nError = QVSOCK_CANCELLED;
-                    break;
-                }
-                fd_set writable, failed;
-                FD_ZERO(&writable);
-                FD_ZERO(&failed);
-                FD_SET(hSocket, &writable);
-                FD_SET(hSocket, &failed);
-                timeval tv = {0, 20000};
-                int nReady = select(0, nullptr, &writable, &failed, &tv);
-                if (nReady == SOCKET_ERROR) {
-                    nError = WSAGetLastError();
-                } else if (nReady > 0) {
-                    int nSoError = 0;
-                    int nLen = sizeof(nSoError);
-                    getsockopt(hSocket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&nSoError), &nLen);
-                    if (nSoError != 0)
-                        nError = nSoError;
-                    else if (FD_ISSET(hSocket, &writable))
-                        break;  // connected
-                    else
-                        nError = WSAECONNREFUSED;
-                }
-            }
-            freeaddrinfo(pResult);
-        }
-        if (nError != 0) {
+    if (hSocket != INVALID_SOCKET && pAttempt->proxy.IsSocks()) {
+        const SocksProxySettings& proxy = pAttempt->proxy;
+        // The user-interface thread keeps the time and gives up by the cancel flag.
+        BOOL bGranted = proxy.dwVersion == SOCKS_VERSION_4
+                            ? Socks4Handshake(hSocket, pAttempt->szTarget, pAttempt->nTargetPort,
+                                              SOCKIO_NO_TIME_LIMIT, &pAttempt->bCancel)
+                            : Socks5Handshake(hSocket, pAttempt->szTarget, pAttempt->nTargetPort, proxy.szUserName,
+                                              proxy.szPassword, SOCKIO_NO_TIME_LIMIT, &pAttempt->bCancel);
+        if (!bGranted) {
+            nError = pAttempt->IsCancelled() ? QVSOCK_CANCELLED : QVSOCK_PROXY_FAILED;
             closesocket(hSocket);
             hSocket = INVALID_SOCKET;
-        } else {
-            u_long nBlocking = 0;
-            ioctlsocket(hSocket, FIONBIO, &nBlocking);
         }
     }
     pAttempt->Finish(nError, hSocket);
@@ -142,6 +110,9 @@ CQVClientSocket::CQVClientSocket()
       m_hNotifyWnd(nullptr),
       m_pConnect(nullptr),
       m_bConnecting(FALSE),
+      m_proxy(),
+      m_nP80Port(0),
+      m_dwP80Value(0),
       m_pfnTextMessage(nullptr),
       m_pfnResMessage(nullptr),
       m_pfnWaitShow(nullptr),
@@ -249,9 +220,21 @@ BOOL CQVClientSocket::Connect(LPCSTR pszHost, UINT nPort, BOOL bPump)
         return FALSE;
     }
 
+    // A port override sends the connection to another port; the port-80 header then names this one.
+    UINT nOverride = m_nP80Port ? m_nP80Port : GetP80Port(nPort);
+    UINT nServerPort = nOverride ? nOverride : nPort;
     CConnectAttempt* pAttempt = new CConnectAttempt;
-    lstrcpynA(pAttempt->szHost, pszHost, sizeof(pAttempt->szHost));
-    pAttempt->nPort = nPort;
+    ReadSocksProxySettings(m_proxy);
+    if (m_proxy.IsSocks()) {
+        pAttempt->proxy = m_proxy;
+        lstrcpynA(pAttempt->szHost, m_proxy.szServer, sizeof(pAttempt->szHost));
+        pAttempt->nPort = m_proxy.nPort;
+        lstrcpynA(pAttempt->szTarget, pszHost, sizeof(pAttempt->szTarget));
+        pAttempt->nTargetPort = nServerPort;
+    } else {
+        lstrcpynA(pAttempt->szHost, pszHost, sizeof(pAttempt->szHost));
+        pAttempt->nPort = nServerPort;
+    }
     HANDLE hThread = CreateThread(nullptr, 0, ConnectWorker, pAttempt, 0, nullptr);
     if (!hThread) {
         theLog.WriteLine("[CQVClientSocket::Connect] cannot start the connect thread (%u)", (unsigned)::GetLastError());
@@ -304,6 +287,11 @@ BOOL CQVClientSocket::Connect(LPCSTR pszHost, UINT nPort, BOOL bPump)
         m_nLastError = WSAGetLastError();
         ReportSocketError(m_nLastError);
         return FALSE;
+    }
+    if (nOverride) {
+        CGameFrame header = BuildPort80Header(nPort, m_dwP80Value);
+        if (Send(header.GetData(), (int)header.GetSize()) != (int)header.GetSize())
+            theLog.WriteLine("[CQVClientSocket::Connect] cannot send the port-80 header (%d)", WSAGetLastError());
     }
     return TRUE;
 }
@@ -415,6 +403,7 @@ void CQVClientSocket::Close()
         }
     }
     Reset();
+    m_proxy = SocksProxySettings();
     m_bClosing = bWasClosing;
 }
 

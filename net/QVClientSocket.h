@@ -23,6 +23,7 @@
 #include "FrameReassembler.h"
 #include "GameFrame.h"
 #include "MessageHooks.h"
+#include "ProxySettings.h"
 
 // The network client's own error codes, kept as the socket's last error.
 constexpr int QVSOCK_CANCELLED = 10200;
@@ -47,6 +48,7 @@ constexpr UINT IDS_QVSOCK_TOO_LONG = 29674;
 constexpr int QVSOCK_WAITER_COUNT = 10;
 
 struct CConnectAttempt;
+class CHttpTunnel;
 class CNoticeTextWnd;
 
 class CQVClientSocket
@@ -67,6 +69,19 @@ public:
     virtual void Close();
     BOOL IsConnected() const { return m_hSocket != INVALID_SOCKET; }
     SOCKET GetHandle() const { return m_hSocket; }
+
+    // The SOCKS proxy settings read by the last Connect (off until then and after Close).
+    const SocksProxySettings& GetProxySettings() const { return m_proxy; }
+    // A port override chosen by the owner (nPort 0: none, then Connect looks one up with GetP80Port):
+    // the connection goes to nPort instead and starts with the port-80 header (1635) carrying the
+    // requested port and dwValue.
+    void SetPort80Override(UINT nPort, DWORD dwValue)
+    {
+        m_nP80Port = nPort;
+        m_dwP80Value = dwValue;
+    }
+    UINT GetPort80Port() const { return m_nP80Port; }
+    DWORD GetPort80Value() const { return m_dwP80Value; }
 
     // Sends the leave message (514, or 515 for the second form) without waiting, then closes.
     void LeaveServer();
@@ -174,6 +189,9 @@ private:
     HWND m_hNotifyWnd;
     CConnectAttempt* m_pConnect;
     BOOL m_bConnecting;
+    SocksProxySettings m_proxy;
+    UINT m_nP80Port;
+    DWORD m_dwP80Value;
 
     PFN_TEXT_MESSAGE m_pfnTextMessage;
     PFN_RES_MESSAGE m_pfnResMessage;

@@ -78,13 +78,15 @@ void CPeerConnection::Reset()
     m_hSocket = INVALID_SOCKET;
 }
 
-CTestGamePeer::CTestGamePeer(int nBacklog) : m_hListener(INVALID_SOCKET), m_nPort(0), m_hThread(nullptr)
+CTestGamePeer::CTestGamePeer(int nBacklog, LPCSTR pszAddress, UINT nPort)
+    : m_hListener(INVALID_SOCKET), m_nPort(0), m_hThread(nullptr)
 {
     StartWinsock();
     m_hListener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in address = {};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = inet_addr(pszAddress);
+    address.sin_port = htons((u_short)nPort);
     bind(m_hListener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
     listen(m_hListener, nBacklog);
     int nLen = sizeof(address);

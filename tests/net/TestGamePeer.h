@@ -36,7 +36,8 @@ private:
 class CTestGamePeer
 {
 public:
-    explicit CTestGamePeer(int nBacklog = 4);
+    // Listens on pszAddress (any of 127/8 gives a distinct server) at nPort (0: any free port).
+    explicit CTestGamePeer(int nBacklog = 4, LPCSTR pszAddress = "127.0.0.1", UINT nPort = 0);
     ~CTestGamePeer();
 
     UINT GetPort() const { return m_nPort; }
