@@ -7,6 +7,7 @@
 #include "LogFile.h"
 #include "ODImage.h"
 #include "ODNcMgrWnd.h"
+#include "ODScrollBarCtrl.h"
 #include "ODSplitString.h"
 #include "ODThemeReader.h"
 #include "ODThemeWnd.h"
@@ -25,6 +26,7 @@ CODThemeWnd s_themeWnd;
 void RunClassReaders()
 {
     CODNcMgrWnd::LoadThemeSettings();
+    CODScrollBarCtrl::LoadThemeSettings();
 }
 
 BOOL DeliverBroadcast(HWND hWnd, LPCSTR pszProperty, const ODBroadcastBlock* pBlock)
