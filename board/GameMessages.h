@@ -340,7 +340,8 @@ bool ParseSetJokerInfo(const GameMsgView& view, MsgSetJokerInfo& msg);
 
 // 0x8002F011 take out: seat, trick position, n (-1 in the turn prompt), points won by the trick,
 // pause in ms, n cards. In the prompt the two words after n carry the free-lead flag and the wait
-// time; a pause of -1 with no cards takes the seat's play back (replay's step back).
+// time; a pause of -1 takes the seat's play back (replay's step back: the listed cards return to the
+// own hand).
 struct MsgTakeOutInfo
 {
     int32_t nSeat;
