@@ -1,0 +1,149 @@
+#include "MessageOutput.h"
+
+#include <afxwin.h>
+#include <shellapi.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "MessageHooks.h"
+#include "ThemePaths.h"
+
+namespace {
+
+int RunSystemBox(MessageBoxRequest& request)
+{
+    CString strText;
+    if (request.pszText != nullptr)
+        strText = request.pszText;
+    else if (!strText.LoadString(request.nStringId))
+        strText.Format("%u", request.nStringId);
+
+    HWND hOwner = nullptr;
+    if (CWnd* pMain = AfxGetMainWnd()) {
+        hOwner = ::GetLastActivePopup(pMain->GetSafeHwnd());
+        if (hOwner != nullptr && !::IsWindowEnabled(hOwner))
+            hOwner = nullptr;
+    }
+    LPCSTR pszCaption = AfxGetAppName();
+    return ::MessageBoxA(hOwner, strText, pszCaption != nullptr ? pszCaption : "", request.nType);
+}
+
+PFN_MESSAGE_BOX_RUNNER g_pfnRunner = RunSystemBox;
+
+int RunBox(LPCSTR pszText, UINT nStringId, UINT nType, UINT nHelpId, char** ppszFields)
+{
+    MessageBoxRequest request;
+    request.pszText = pszText;
+    request.nStringId = nStringId;
+    request.nType = nType & 0x7FFFFFFF;
+    request.nHelpId = nHelpId;
+    request.bExtraOption = (nType & 0x80000000) != 0;
+    request.bThemed = theThemeSettings.bThemedBox;
+    int nResult = g_pfnRunner(request);
+
+    if (ppszFields != nullptr) {
+        *ppszFields = nullptr;
+        if (!request.strField1.IsEmpty() || !request.strField2.IsEmpty()) {
+            size_t nLength = request.strField1.GetLength() + request.strField2.GetLength();
+            char* psz = (char*)malloc(nLength + 1);
+            if (psz != nullptr) {
+                strcpy(psz, request.strField1);
+                strcat(psz, request.strField2);
+                *ppszFields = psz;
+            }
+        }
+    }
+    return nResult;
+}
+
+}  // namespace
+
+void SetMessageBoxRunner(PFN_MESSAGE_BOX_RUNNER pfnRunner)
+{
+    g_pfnRunner = pfnRunner != nullptr ? pfnRunner : RunSystemBox;
+}
+
+int SkinMessageBox(LPCSTR pszText, UINT nType, UINT nHelpId)
+{
+    return RunBox(pszText != nullptr ? pszText : "", 0, nType & 0x7FFFFFFF, nHelpId, nullptr);
+}
+
+int SkinMessageBoxRes(UINT nStringId, UINT nType, UINT nHelpId)
+{
+    return RunBox(nullptr, nStringId, nType & 0x7FFFFFFF, nHelpId, nullptr);
+}
+
+int SkinMessageBoxEx(LPCSTR pszText, UINT nType, UINT nHelpId, char** ppszFields)
+{
+    CancelModes();
+    return RunBox(pszText != nullptr ? pszText : "", 0, nType, nHelpId, ppszFields);
+}
+
+int AppMessageBox(LPCSTR pszText, UINT nType, UINT nHelpId)
+{
+    CancelModes();
+    return SkinMessageBox(pszText, nType, nHelpId);
+}
+
+int AppMessageBoxRes(UINT nStringId, UINT nType, UINT nHelpId)
+{
+    CancelModes();
+    return SkinMessageBoxRes(nStringId, nType, nHelpId);
+}
+
+int MsgBox(LPCSTR pszText, UINT nType)
+{
+    return SkinMessageBox(pszText, nType, 0);
+}
+
+int MsgBoxRes(UINT nStringId, UINT nType)
+{
+    return SkinMessageBoxRes(nStringId, nType, 0);
+}
+
+void CancelModes()
+{
+    CancelModeOfMainWindow();
+}
+
+void SetStatusText(LPCSTR pszText)
+{
+    CFrameWnd* pFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    if (pFrame != nullptr && pFrame->GetSafeHwnd() != nullptr)
+        pFrame->SetMessageText(pszText);
+}
+
+void SetStatusTextRes(UINT nStringId)
+{
+    CString strText;
+    strText.LoadString(nStringId);
+    SetStatusText(strText);
+}
+
+HINSTANCE ShellOpen(LPCSTR pszTarget)
+{
+    return ::ShellExecuteA(nullptr, "open", pszTarget, nullptr, nullptr, SW_SHOW);
+}
+
+int IsLowColorDisplay()
+{
+    HWND hDesktop = ::GetDesktopWindow();
+    if (hDesktop == nullptr)
+        return 1;
+    HDC hdc = ::GetDC(hDesktop);
+    if (hdc == nullptr)
+        return 1;
+    int nBits = ::GetDeviceCaps(hdc, BITSPIXEL) * ::GetDeviceCaps(hdc, PLANES);
+    ::ReleaseDC(hDesktop, hdc);
+    return nBits <= 8 ? 1 : 0;
+}
+
+int GetFullScreenWidth()
+{
+    return ::GetSystemMetrics(SM_CXFULLSCREEN);
+}
+
+int GetFullScreenHeight()
+{
+    return ::GetSystemMetrics(SM_CYFULLSCREEN);
+}
