@@ -4,8 +4,10 @@
 
 #include <stdio.h>
 
-static void LoadMessageString(UINT nStringId, char* pszText, int nSize)
+void LoadMessageString(UINT nStringId, char* pszText, int nSize)
 {
+    if (nSize <= 0)
+        return;
     if (LoadStringA(AfxGetResourceHandle(), nStringId, pszText, nSize) <= 0)
         snprintf(pszText, (size_t)nSize, "%u", nStringId);
 }
@@ -26,7 +28,8 @@ int DefaultResMessage(UINT nStringId, UINT nType, UINT nHelpId)
 void* DefaultWaitShow(void* hWait, UINT nStringId)
 {
     char szText[1024] = {};
-    LoadMessageString(nStringId, szText, sizeof(szText));
+    if (nStringId != 0)  // 0: the window without a text
+        LoadMessageString(nStringId, szText, sizeof(szText));
     HWND hWnd = static_cast<HWND>(hWait);
     if (!hWnd || !IsWindow(hWnd)) {
         HWND hOwner = AfxGetMainWnd()->GetSafeHwnd();

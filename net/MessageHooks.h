@@ -15,13 +15,30 @@ int DefaultTextMessage(LPCSTR pszText, UINT nType, UINT nHelpId);
 int DefaultResMessage(UINT nStringId, UINT nType, UINT nHelpId);
 
 // The wait window shown while the client connects and enters the channel: show opens a window (hWait
-// null) or changes the text of an open one and returns its handle; close destroys it. The default
-// is a plain captioned window with the string, until the skinned wait dialogs replace it.
+// null) or changes the text of an open one (string 0: no text) and returns its handle; close
+// destroys it. The default is a plain captioned window with the string, until the skinned wait
+// dialogs replace it.
 typedef void* (*PFN_WAIT_SHOW)(void* hWait, UINT nStringId);
 typedef void (*PFN_WAIT_CLOSE)(void* hWait);
 
 void* DefaultWaitShow(void* hWait, UINT nStringId);
 void DefaultWaitClose(void* hWait);
+
+// A string of the resource module into a buffer; its number when the string is missing.
+void LoadMessageString(UINT nStringId, char* pszText, int nSize);
+
+// What the socket hands to windows of the application framework, which lies above the network
+// client and sets these hooks:
+// - the tip window the server may open: show creates it (hTip null) or reuses it, sizes it to cx by
+//   cy, titles it and shows the page; it returns the window's handle, which destroy frees when the
+//   socket goes;
+typedef void* (*PFN_TIP_SHOW)(void* hTip, LPCSTR pszPage, LPCSTR pszTitle, int cx, int cy);
+typedef void (*PFN_TIP_DESTROY)(void* hTip);
+// - one record of the server's score list for the chat control;
+typedef void (*PFN_CHAT_SCORE)(LPCSTR pszName, DWORD dwValue, int nScore);
+// - the code-page converter: converts the text in its buffer (nSize bytes) from nSrcCodePage into
+//   the process code page, in place; FALSE when it cannot (the text is then left as it was).
+typedef BOOL (*PFN_CONVERT_TEXT)(LPSTR pszText, int nSize, UINT nSrcCodePage);
 
 // Before a message is shown, WM_CANCELMODE is posted to every child of the main window (a capture
 // or a menu there would otherwise hold the input).

@@ -135,7 +135,21 @@ CQVClientSocket::CQVClientSocket()
       m_waiters(),
       m_bClosing(FALSE),
       m_nWaitNesting(0),
-      m_bExclusive(FALSE)
+      m_bExclusive(FALSE),
+      m_bServerClosing(FALSE),
+      m_dwTrustee(0),
+      m_bTrusteeQuitDone(FALSE),
+      m_bProcessRegistered(FALSE),
+      m_dwEnterStatus(0),
+      m_ownRecord(),
+      m_szOwnName(),
+      m_bTipEnabled(TRUE),
+      m_bShowWaitTexts(TRUE),
+      m_hTip(nullptr),
+      m_pfnTipShow(nullptr),
+      m_pfnTipDestroy(nullptr),
+      m_pfnChatScore(nullptr),
+      m_pfnConvertText(nullptr)
 {
     Reset();
 }
@@ -143,6 +157,7 @@ CQVClientSocket::CQVClientSocket()
 CQVClientSocket::~CQVClientSocket()
 {
     CloseWait();
+    SetTipWindowHooks(nullptr, nullptr);
     Close();
     if (m_hNotifyWnd) {
         SetWindowLongPtrA(m_hNotifyWnd, GWLP_USERDATA, 0);
@@ -409,6 +424,7 @@ void CQVClientSocket::Close()
 
 void CQVClientSocket::OnClose(int nError)
 {
+    UnregisterProcess();
     m_bLeaveAllowed = TRUE;
     m_nLastError = nError;
     if (m_bClosing)
@@ -696,7 +712,8 @@ void CQVClientSocket::HoldReceive()
 
 void CQVClientSocket::ReleaseReceive()
 {
-    if (m_nHoldCount > 0 && --m_nHoldCount == 0)
+    // The last release resumes, unless receiving was also suspended on its own.
+    if (m_nHoldCount > 0 && --m_nHoldCount == 0 && m_bReceiveOn)
         ResumeReceive();
 }
 
@@ -708,7 +725,9 @@ void CQVClientSocket::OnReceive(int nError)
     }
     if (!IsConnected())
         return;
-    if (!m_bReceiveOn || m_nHoldCount > 0) {
+    // Nothing is handled inside the handling of a message (its message boxes pump messages): what
+    // arrives meanwhile is read once the handler has returned.
+    if (!m_bReceiveOn || m_nHoldCount > 0 || m_nDispatchDepth > 0) {
         m_bReceiveHeld = TRUE;
         return;
     }
@@ -791,7 +810,3 @@ void CQVClientSocket::HandleFrame(CGameFrame& frame)
         OnClose(-1);
 }
 
-BOOL CQVClientSocket::OnServerMessage(CGameFrame& frame)
-{
-    return FALSE;
-}

@@ -20,9 +20,13 @@
 #endif
 #include <winsock2.h>
 
+#include "ChannelEntry.h"
+#include "ChannelMessages.h"
 #include "FrameReassembler.h"
 #include "GameFrame.h"
 #include "MessageHooks.h"
+
+#include <string>
 #include "ProxySettings.h"
 
 // The network client's own error codes, kept as the socket's last error.
@@ -44,6 +48,41 @@ constexpr UINT IDS_QVSOCK_TIMEOUT = 29907;
 constexpr UINT IDS_QVSOCK_HOST_UNKNOWN = 29909;
 constexpr UINT IDS_QVSOCK_ASK_WAIT = 29910;
 constexpr UINT IDS_QVSOCK_TOO_LONG = 29674;
+// Strings of entering the room and of the server's messages.
+constexpr UINT IDS_QVSOCK_CONNECTING = 29908;
+constexpr UINT IDS_QVSOCK_PLEASE_WAIT = 29913;
+constexpr UINT IDS_QVSOCK_ENTER_REFUSED = 29914;
+constexpr UINT IDS_QVSOCK_ENTER_FULL = 29915;
+constexpr UINT IDS_QVSOCK_KICKED_DUPLICATE = 29917;
+constexpr UINT IDS_QVSOCK_KICKED_OWN = 29918;
+constexpr UINT IDS_QVSOCK_REFUSED_TEXT = 29919;
+constexpr UINT IDS_QVSOCK_KICKED_TEXT = 29920;
+constexpr UINT IDS_QVSOCK_KICKED_REASON8 = 29921;
+constexpr UINT IDS_QVSOCK_DISCONNECTED = 29922;
+constexpr UINT IDS_QVSOCK_PLAYER_LOST = 29929;
+constexpr UINT IDS_QVSOCK_PLAYER_BACK = 29930;
+constexpr UINT IDS_QVSOCK_APP_CLOSING = 29934;
+constexpr UINT IDS_QVSOCK_KICKED_OTHER = 29935;
+constexpr UINT IDS_QVSOCK_TRUSTEE_REFUSED = 29940;
+constexpr UINT IDS_QVSOCK_TRUSTEE_FAILED = 29941;
+constexpr UINT IDS_QVSOCK_TRUSTEE_WAIT = 29942;
+constexpr UINT IDS_QVSOCK_TRUSTEE_OWN = 29943;
+constexpr UINT IDS_QVSOCK_TRUSTEE_QUIT_FAILED = 29944;
+constexpr UINT IDS_QVSOCK_SCORE_LIST = 29945;
+constexpr UINT IDS_QVSOCK_TRUSTEE_OWN_TIMEOUT = 29946;
+constexpr UINT IDS_QVSOCK_TRUSTEE_OWN_OTHER = 29947;
+
+// How the server ended the connection (the socket's state).
+enum SocketState
+{
+    SOCKSTATE_NORMAL = 0,
+    SOCKSTATE_KICKED_1 = 1,  // disconnection reasons 1, 2, 4 and 8
+    SOCKSTATE_KICKED_2 = 2,
+    SOCKSTATE_KICKED_4 = 3,
+    SOCKSTATE_KICKED_8 = 4,
+    SOCKSTATE_REFUSED = 5,   // 0x80000202
+    SOCKSTATE_SERVER_CLOSE = 6,
+};
 
 constexpr int QVSOCK_WAITER_COUNT = 10;
 
@@ -90,6 +129,37 @@ public:
     BOOL SendIdleNotice();
     // The option switch (372), sent straight through Send.
     BOOL SendOptionFlags(int nKind, DWORD dwValue);
+
+    // ---- the room
+    // Connects to the entry's server (a wait window meanwhile), sends the enter request and waits for
+    // its answer. 1 when admitted: result holds the answer with the player records (texts of another
+    // code page converted, the code page cleared from their seat words). Otherwise 0, the connection
+    // closed and the refusal shown.
+    BOOL EnterGameChannel(const ChannelEntry& entry, EnterChannelResult& result);
+    // Asks to quit a trusteed game (538) and handles the answer; without one, as a refusal.
+    BOOL SendAccountName();
+    // The own account name (set by EnterGameChannel) and the name the own record (580) is matched
+    // by (empty: the account name).
+    void SetAccountName(LPCSTR pszAccount) { m_strAccount = pszAccount ? pszAccount : ""; }
+    const std::string& GetAccountName() const { return m_strAccount; }
+    void SetOwnNameOverride(LPCSTR pszName);
+    const OwnPlayerRecord& GetOwnPlayerRecord() const { return m_ownRecord; }
+    DWORD GetEnterStatus() const { return m_dwEnterStatus; }
+
+    // What the server's messages leave behind; the game client reads these.
+    int GetState() const { return m_nState; }
+    BOOL IsServerClosing() const { return m_bServerClosing; }
+    DWORD GetTrustee() const { return m_dwTrustee; }
+    BOOL IsTrusteeQuitDone() const { return m_bTrusteeQuitDone; }
+    BOOL IsProcessRegistered() const { return m_bProcessRegistered; }
+
+    BOOL GetTipWindowEnabled() const { return m_bTipEnabled; }
+    void SetTipWindowEnabled(BOOL bEnabled) { m_bTipEnabled = bEnabled; }
+    BOOL GetShowWaitTexts() const { return m_bShowWaitTexts; }
+    void SetShowWaitTexts(BOOL bShow) { m_bShowWaitTexts = bShow; }
+    void SetTipWindowHooks(PFN_TIP_SHOW pfnShow, PFN_TIP_DESTROY pfnDestroy);
+    void SetChatScoreHook(PFN_CHAT_SCORE pfnScore) { m_pfnChatScore = pfnScore; }
+    void SetTextConverter(PFN_CONVERT_TEXT pfnConvert) { m_pfnConvertText = pfnConvert; }
 
     // ---- frames
     // Sends a frame (pFrame null: sends nothing and only waits). Without bWait: 1 once sent. With
@@ -145,8 +215,24 @@ public:
     CNoticeTextWnd* GetNoticeWindow() const { return m_pNoticeWnd; }
 
 protected:
-    // A whole frame that no waiter took. 1 when handled; the base handles nothing.
+    // A whole frame that no waiter took: the channel's own messages. 1 when handled.
     virtual BOOL OnServerMessage(CGameFrame& frame);
+    // The server ends the session: state 6, then OnClose(-1) while connected.
+    virtual void OnServerClose(int nCode);
+    // A player lost the connection (553) or came back (554): a message box.
+    virtual void ShowServerNotice(CGameFrame& frame);
+    virtual void ShowServerAlert(CGameFrame& frame);
+    // Trusteeship changed (0x8000021B); another player quit a trusteed game (0x8000021A).
+    virtual void OnTrusteeChange(CGameFrame& frame);
+    virtual void OnTrusteeQuit(CGameFrame& frame);
+    // The server closes the application (0x80000219).
+    virtual void CloseAppWithNotice();
+    // Registers the process for the platform's window switcher (417).
+    virtual void RegisterProcess(CGameFrame& frame);
+    // The server's notice page (585).
+    virtual void ShowTipWindow(CGameFrame& frame);
+    // Opens a web address with the shell (only ever called with http:// or https://).
+    virtual void ShellOpenPage(LPCSTR pszUrl);
     // WinSock's events.
     virtual void OnReceive(int nError);
     virtual void OnClose(int nError);
@@ -183,6 +269,23 @@ private:
     void PostDrain();
     void SendLeave(DWORD dwId);
     void CancelConnect();
+
+    // The dispatcher's handlers.
+    void HandleOpenPage(const CGameFrame& frame);
+    void HandleMessageBox(const CGameFrame& frame);
+    void HandleLocalAddress();
+    void HandleShowMessage(const CGameFrame& frame);
+    void HandleOwnRecord(const CGameFrame& frame);
+    void HandleEnterRefused(const CGameFrame& frame);
+    void HandleTrusteeQuit(CGameFrame& frame);
+    void HandleTrusteeChange(CGameFrame& frame);
+    void HandleScoreList(const CGameFrame& frame);
+    void HandleDisconnect(const CGameFrame& frame);
+    void HandlePlayerNotice(CGameFrame& frame);
+    void RefuseMalformed(DWORD dwId);
+    void UnregisterProcess();
+    int ShowFormatted(UINT nStringId, UINT nType, UINT nHelpId, ...);
+    BOOL IsMainWindowVisible() const;
     static LRESULT CALLBACK NotifyWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
     SOCKET m_hSocket;
@@ -218,4 +321,21 @@ private:
     BOOL m_bClosing;
     int m_nWaitNesting;
     BOOL m_bExclusive;
+
+    // Left by the server's messages.
+    BOOL m_bServerClosing;
+    DWORD m_dwTrustee;
+    BOOL m_bTrusteeQuitDone;
+    BOOL m_bProcessRegistered;
+    DWORD m_dwEnterStatus;
+    OwnPlayerRecord m_ownRecord;
+    char m_szOwnName[20];  // empty: the account name
+    std::string m_strAccount;
+    BOOL m_bTipEnabled;
+    BOOL m_bShowWaitTexts;
+    void* m_hTip;
+    PFN_TIP_SHOW m_pfnTipShow;
+    PFN_TIP_DESTROY m_pfnTipDestroy;
+    PFN_CHAT_SCORE m_pfnChatScore;
+    PFN_CONVERT_TEXT m_pfnConvertText;
 };
