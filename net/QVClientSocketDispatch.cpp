@@ -1,0 +1,567 @@
+// CQVClientSocket, the dispatching half: the channel's own server messages, entering the room and
+// asking to quit a trusteed game. Every handler reads its message through ChannelMessages; a message
+// whose lengths do not add up is a broken peer and closes the connection.
+#include "QVClientSocket.h"  // WinSock first
+
+#include "LogFile.h"
+#include "NoticeTextWnd.h"
+#include "afxwin.h"
+
+#include <shellapi.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+#include <strings.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kProcessKey[] = "Software\\Quillavent\\Game\\Share\\Settings\\MPID";
+const char kSwitchWindowTitle[] = "switch window";
+const UINT WM_SWITCH_REGISTER = 0x1212;
+const DWORD NO_BOX = 0xFFFFFFFF;
+const DWORD OPEN_NOTHING = 0xFFFFFFFF;
+
+// The program's file name: the text after the last backslash of its path.
+std::string ProgramFileName()
+{
+    char szPath[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, szPath, sizeof(szPath));
+    const char* pszName = strrchr(szPath, '\\');
+    return pszName ? pszName + 1 : szPath;
+}
+
+void PostToSwitchWindow(WPARAM wParam)
+{
+    if (HWND hSwitch = FindWindowA(nullptr, kSwitchWindowTitle))
+        PostMessageA(hSwitch, WM_SWITCH_REGISTER, wParam, 0);
+}
+
+// Only web addresses are opened for the server: never a program, a file or another scheme.
+BOOL IsWebAddress(const std::string& strUrl)
+{
+    return strncasecmp(strUrl.c_str(), "http://", 7) == 0 || strncasecmp(strUrl.c_str(), "https://", 8) == 0;
+}
+
+}  // namespace
+
+// ---- showing
+
+int CQVClientSocket::ShowFormatted(UINT nStringId, UINT nType, UINT nHelpId, ...)
+{
+    // The format is a string of our own resource library; the server's texts are only arguments.
+    char szFormat[1024] = {};
+    LoadMessageString(nStringId, szFormat, sizeof(szFormat));
+    char szText[2048] = {};
+    va_list args;
+    va_start(args, nHelpId);
+    vsnprintf(szText, sizeof(szText), szFormat, args);
+    va_end(args);
+    return ShowTextMessage(szText, nType, nHelpId);
+}
+
+BOOL CQVClientSocket::IsMainWindowVisible() const
+{
+    HWND hMain = AfxGetMainWnd()->GetSafeHwnd();
+    return hMain && IsWindowVisible(hMain);
+}
+
+void CQVClientSocket::SetOwnNameOverride(LPCSTR pszName)
+{
+    CopyTextField(m_szOwnName, sizeof(m_szOwnName), pszName);
+}
+
+void CQVClientSocket::SetTipWindowHooks(PFN_TIP_SHOW pfnShow, PFN_TIP_DESTROY pfnDestroy)
+{
+    if (m_hTip && m_pfnTipDestroy)
+        m_pfnTipDestroy(m_hTip);
+    m_hTip = nullptr;
+    m_pfnTipShow = pfnShow;
+    m_pfnTipDestroy = pfnDestroy;
+}
+
+// ---- the dispatcher
+
+void CQVClientSocket::RefuseMalformed(DWORD dwId)
+{
+    theLog.WriteLine("[CQVClientSocket::OnServerMessage] malformed message 0x%08X, closing", dwId);
+    OnClose(-1);
+}
+
+BOOL CQVClientSocket::OnServerMessage(CGameFrame& frame)
+{
+    DWORD dwId = frame.GetId();
+    switch (dwId) {
+    case MSG_ROOM_DATA: {
+        // The server's code blocks are never run: the stream stays as it is.
+        RoomDataMessage data;
+        if (!ParseRoomData(frame, data)) {
+            RefuseMalformed(dwId);
+            break;
+        }
+        theLog.WriteLine("[CQVClientSocket::OnServerMessage] room data of %u and %u bytes ignored, no transforms installed",
+                         (unsigned)data.block1.size(), (unsigned)data.block2.size());
+        break;
+    }
+    case MSG_REGISTER_PROCESS:
+        RegisterProcess(frame);
+        break;
+    case MSG_OPEN_PAGE:
+        HandleOpenPage(frame);
+        break;
+    case MSG_PLAYER_LOST:
+    case MSG_PLAYER_BACK:
+        HandlePlayerNotice(frame);
+        break;
+    case MSG_LEAVE_ALLOWED: {
+        DWORD dwValue = 0;
+        if (!ParseLeaveAllowed(frame, dwValue)) {
+            RefuseMalformed(dwId);
+            break;
+        }
+        m_bLeaveAllowed = (BOOL)dwValue;
+        break;
+    }
+    case MSG_MESSAGE_BOX:
+        HandleMessageBox(frame);
+        break;
+    case MSG_LOCAL_ADDRESS:
+        HandleLocalAddress();
+        break;
+    case MSG_SHOW_MESSAGE:
+        HandleShowMessage(frame);
+        break;
+    case MSG_OWN_PLAYER_RECORD:
+        HandleOwnRecord(frame);
+        break;
+    case MSG_TIP_WINDOW:
+        if (m_bTipEnabled)
+            ShowTipWindow(frame);
+        break;
+    case MSG_ENTER_REFUSED:
+        HandleEnterRefused(frame);
+        break;
+    case MSG_CLOSE_APP:
+        CloseAppWithNotice();
+        break;
+    case MSG_TRUSTEE_QUIT:
+        HandleTrusteeQuit(frame);
+        break;
+    case MSG_TRUSTEE_CHANGE:
+        HandleTrusteeChange(frame);
+        break;
+    case MSG_TRUSTEE_VALUE:
+        m_dwTrustee = frame.GetStatus();
+        break;
+    case MSG_SCORE_LIST:
+        HandleScoreList(frame);
+        break;
+    case MSG_DISCONNECT:
+        HandleDisconnect(frame);
+        break;
+    default:
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CQVClientSocket::HandlePlayerNotice(CGameFrame& frame)
+{
+    std::string strName;
+    if (!ParsePlayerNotice(frame, strName)) {
+        RefuseMalformed(frame.GetId());
+        return;
+    }
+    BOOL bLost = frame.GetId() == MSG_PLAYER_LOST;
+    if (m_pNoticeWnd) {
+        char szNotice[NOTICE_TEXT_SIZE];
+        snprintf(szNotice, sizeof(szNotice), bLost ? "[%s] 断线了..." : "[%s] 断线后回来了", strName.c_str());
+        m_pNoticeWnd->AddText(szNotice);
+    }
+    if (bLost)
+        ShowServerNotice(frame);
+    else
+        ShowServerAlert(frame);
+}
+
+void CQVClientSocket::ShowServerNotice(CGameFrame& frame)
+{
+    std::string strName;
+    CBodyReader(frame).ReadText(strName);
+    ShowFormatted(IDS_QVSOCK_PLAYER_LOST, 0, 5, strName.c_str());
+}
+
+void CQVClientSocket::ShowServerAlert(CGameFrame& frame)
+{
+    std::string strName;
+    CBodyReader(frame).ReadText(strName);
+    ShowFormatted(IDS_QVSOCK_PLAYER_BACK, 0, 5, strName.c_str());
+}
+
+void CQVClientSocket::OnTrusteeChange(CGameFrame& frame)
+{
+}
+
+void CQVClientSocket::OnTrusteeQuit(CGameFrame& frame)
+{
+}
+
+void CQVClientSocket::OnServerClose(int nCode)
+{
+    m_nState = SOCKSTATE_SERVER_CLOSE;
+    if (IsConnected())
+        OnClose(-1);
+}
+
+void CQVClientSocket::CloseAppWithNotice()
+{
+    m_bLeaveAllowed = TRUE;
+    m_bServerClosing = TRUE;
+    if (m_bShowErrors)
+        ShowResMessage(IDS_QVSOCK_APP_CLOSING, MB_ICONINFORMATION, 0);
+    if (HWND hMain = AfxGetMainWnd()->GetSafeHwnd())
+        SendMessageA(hMain, WM_CLOSE, 0, 0);
+}
+
+void CQVClientSocket::RegisterProcess(CGameFrame& frame)
+{
+    m_bProcessRegistered = TRUE;
+    HKEY hKey = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kProcessKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &hKey, nullptr) !=
+        ERROR_SUCCESS) {
+        theLog.WriteLine("[CQVClientSocket::RegisterProcess] cannot open the process key");
+    } else {
+        DWORD dwProcessId = GetCurrentProcessId();
+        RegSetValueExA(hKey, ProgramFileName().c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwProcessId),
+                       sizeof(dwProcessId));
+        RegCloseKey(hKey);
+    }
+    PostToSwitchWindow(1);
+}
+
+void CQVClientSocket::UnregisterProcess()
+{
+    if (!m_bProcessRegistered)
+        return;
+    m_bProcessRegistered = FALSE;
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kProcessKey, 0, KEY_SET_VALUE, &hKey) == ERROR_SUCCESS) {
+        RegDeleteValueA(hKey, ProgramFileName().c_str());
+        RegCloseKey(hKey);
+    }
+    PostToSwitchWindow(0);
+}
+
+void CQVClientSocket::ShowTipWindow(CGameFrame& frame)
+{
+    TipWindowBody body;
+    if (!ParseTipWindow(frame, body)) {
+        RefuseMalformed(frame.GetId());
+        return;
+    }
+    if (!body.szPage[0])
+        return;
+    if (!m_pfnTipShow) {
+        theLog.WriteLine("[CQVClientSocket::ShowTipWindow] no tip window is set up for %s", body.szPage);
+        return;
+    }
+    m_hTip = m_pfnTipShow(m_hTip, body.szPage, body.szTitle, (int)body.dwWidth, (int)body.dwHeight);
+}
+
+void CQVClientSocket::ShellOpenPage(LPCSTR pszUrl)
+{
+    ShellExecuteA(nullptr, "open", pszUrl, nullptr, nullptr, SW_SHOW);
+}
+
+void CQVClientSocket::HandleOpenPage(const CGameFrame& frame)
+{
+    OpenPageOrder order;
+    if (!ParseOpenPage(frame, order)) {
+        RefuseMalformed(frame.GetId());
+        return;
+    }
+    std::string strPage = order.strFirstText;
+    BOOL bOpen = TRUE;
+    if (order.dwBoxSelector != NO_BOX) {
+        int nPressed;
+        if (order.dwBoxSelector != 0) {
+            nPressed = ShowResMessage(order.dwBoxSelector, order.dwBoxType, 0);
+        } else {
+            std::vector<char> text(order.strFirstText.begin(), order.strFirstText.end());
+            text.resize(text.size() * 2 + 16, '\0');  // room for a longer form in the process code page
+            if (m_pfnConvertText && order.dwCodePage != 0)
+                m_pfnConvertText(text.data(), (int)text.size(), order.dwCodePage);
+            nPressed = ShowTextMessage(text.data(), order.dwBoxType, 0);
+            strPage = order.strSecondText;
+        }
+        bOpen = (DWORD)nPressed == order.dwExpectedButton;
+    }
+    if (bOpen && order.dwOpenFlag != OPEN_NOTHING && !strPage.empty()) {
+        if (IsWebAddress(strPage))
+            ShellOpenPage(strPage.c_str());
+        else
+            theLog.WriteLine("[CQVClientSocket::HandleOpenPage] refused to open \"%s\": not a web address", strPage.c_str());
+    }
+    if (order.dwCloseFlag)
+        Close();
+    if (order.dwQuitFlag) {
+        m_bLeaveAllowed = TRUE;
+        m_bServerClosing = TRUE;
+        OnServerClose((int)order.dwQuitFlag);
+    }
+}
+
+void CQVClientSocket::HandleMessageBox(const CGameFrame& frame)
+{
+    MessageBoxRequest request;
+    if (!ParseMessageBox(frame, request)) {
+        RefuseMalformed(frame.GetId());
+        return;
+    }
+    if (frame.GetLength() == 16)  // no text to show
+        return;
+    int nPressed = ShowTextMessage(request.strText.c_str(), request.dwBoxType, request.dwHelpId);
+    SendMsg(BuildMessageBoxAnswer(request.dwRequestId, (DWORD)nPressed,
+                                  request.dwWantText ? request.strText.c_str() : nullptr));
+}
+
+void CQVClientSocket::HandleLocalAddress()
+{
+    sockaddr_in local = {};
+    int nLength = sizeof(local);
+    if (getsockname(m_hSocket, reinterpret_cast<sockaddr*>(&local), &nLength) == SOCKET_ERROR) {
+        theLog.WriteLine("[CQVClientSocket::HandleLocalAddress] getsockname failed (%d)", WSAGetLastError());
+        return;
+    }
+    SendMsg(BuildLocalAddressAnswer(local.sin_addr.s_addr, local.sin_port));
+}
+
+void CQVClientSocket::HandleShowMessage(const CGameFrame& frame)
+{
+    ShowMessageOrder order;
+    if (!ParseShowMessage(frame, order)) {
+        RefuseMalformed(frame.GetId());
+        return;
+    }
+    if (order.dwStringId == 0)
+        ShowTextMessage(order.strText.c_str(), order.dwBoxType, order.dwThird);
+    else
+        ShowResMessage(order.dwStringId, order.dwBoxType, order.dwThird);
+}
+
+void CQVClientSocket::HandleOwnRecord(const CGameFrame& frame)
+{
+    OwnPlayerRecord record;
+    if (!ParseOwnPlayerRecord(frame, record)) {
+        RefuseMalformed(frame.GetId());
+        return;
+    }
+    std::string strOwn = m_szOwnName[0] ? TextFromField(m_szOwnName, sizeof(m_szOwnName)) : m_strAccount;
+    if (TextFromField(record.szName, sizeof(record.szName)) == strOwn)
+        m_ownRecord = record;
+}
+
+void CQVClientSocket::HandleEnterRefused(const CGameFrame& frame)
+{
+    std::string strText;
+    if (!ParseTextMessage(frame, strText)) {
+        RefuseMalformed(frame.GetId());
+        return;
+    }
+    Close();
+    m_nState = SOCKSTATE_REFUSED;
+    if (m_bShowErrors)
+        ShowFormatted(IDS_QVSOCK_REFUSED_TEXT, MB_ICONHAND, 0, strText.c_str());
+    OnClose(-1);
+}
+
+void CQVClientSocket::HandleDisconnect(const CGameFrame& frame)
+{
+    std::string strText;
+    if (!ParseTextMessage(frame, strText)) {
+        RefuseMalformed(frame.GetId());
+        return;
+    }
+    UINT nStringId;
+    BOOL bWithText = TRUE;
+    switch (frame.GetStatus()) {
+    case 1:
+        m_nState = SOCKSTATE_KICKED_1;
+        nStringId = IDS_QVSOCK_KICKED_TEXT;
+        break;
+    case 2:
+        m_nState = SOCKSTATE_KICKED_2;
+        nStringId = IDS_QVSOCK_KICKED_DUPLICATE;
+        bWithText = FALSE;
+        break;
+    case 4:
+        m_nState = SOCKSTATE_KICKED_4;
+        bWithText = strText != m_strAccount;
+        nStringId = bWithText ? IDS_QVSOCK_KICKED_OTHER : IDS_QVSOCK_KICKED_OWN;
+        break;
+    case 8:
+        m_nState = SOCKSTATE_KICKED_8;
+        nStringId = IDS_QVSOCK_KICKED_REASON8;
+        break;
+    default:
+        m_nState = SOCKSTATE_NORMAL;
+        nStringId = IDS_QVSOCK_DISCONNECTED;
+        bWithText = FALSE;
+        break;
+    }
+    Close();
+    if (m_bShowErrors) {
+        if (bWithText)
+            ShowFormatted(nStringId, MB_ICONHAND, 0, strText.c_str());
+        else
+            ShowResMessage(nStringId, MB_ICONHAND, 0);
+    }
+    OnClose(-1);
+}
+
+void CQVClientSocket::HandleTrusteeQuit(CGameFrame& frame)
+{
+    std::string strName;
+    if (!ParsePlayerNotice(frame, strName)) {
+        RefuseMalformed(frame.GetId());
+        return;
+    }
+    if (strName != m_strAccount) {
+        if (m_pNoticeWnd) {
+            char szNotice[NOTICE_TEXT_SIZE];
+            snprintf(szNotice, sizeof(szNotice), "[%s] 托管退出了游戏", strName.c_str());
+            m_pNoticeWnd->AddText(szNotice);
+        }
+        OnTrusteeQuit(frame);
+    } else if (frame.GetStatus() == 1) {
+        m_bTrusteeQuitDone = TRUE;
+        Close();
+        if (HWND hMain = AfxGetMainWnd()->GetSafeHwnd())
+            SendMessageA(hMain, WM_CLOSE, 0, 0);
+    } else {
+        ShowResMessage(IDS_QVSOCK_TRUSTEE_QUIT_FAILED, 0, 5);
+    }
+}
+
+void CQVClientSocket::HandleTrusteeChange(CGameFrame& frame)
+{
+    TrusteeChange change;
+    if (!ParseTrusteeChange(frame, change)) {
+        RefuseMalformed(frame.GetId());
+        return;
+    }
+    if (change.dwStatus != 1) {
+        if (change.wKind == 1)
+            ShowResMessage(IDS_QVSOCK_TRUSTEE_REFUSED, 0, 5);
+        else if (change.wValue != 0)
+            ShowFormatted(IDS_QVSOCK_TRUSTEE_WAIT, 0, 5, change.wValue / 256);
+        else
+            ShowResMessage(IDS_QVSOCK_TRUSTEE_FAILED, 0, 5);
+        OnTrusteeChange(frame);
+        return;
+    }
+    OnTrusteeChange(frame);
+    if (change.strName != m_strAccount) {
+        if (m_pNoticeWnd) {
+            const char* pszFormat = change.wKind == 0   ? "[%s] 解除了托管状态"
+                                    : change.wKind == 2 ? "[%s] 因为超时进入了托管状态，现在由服务器暂时代他玩..."
+                                                        : "[%s] 进入了托管状态，现在由服务器暂时代他玩...";
+            char szNotice[NOTICE_TEXT_SIZE];
+            snprintf(szNotice, sizeof(szNotice), pszFormat, change.strName.c_str());
+            m_pNoticeWnd->AddText(szNotice);
+        }
+    } else if (IsMainWindowVisible()) {
+        UINT nStringId = change.wKind == 1 ? IDS_QVSOCK_TRUSTEE_OWN
+                         : change.wKind == 2 ? IDS_QVSOCK_TRUSTEE_OWN_TIMEOUT
+                                             : IDS_QVSOCK_TRUSTEE_OWN_OTHER;
+        UINT nHelpId = (change.wKind == 1 || change.wKind == 2) ? 0 : 5;
+        ShowFormatted(nStringId, MB_ICONINFORMATION, nHelpId, change.wValue & 255, change.wValue / 256);
+    }
+}
+
+void CQVClientSocket::HandleScoreList(const CGameFrame& frame)
+{
+    std::vector<ScoreRecord> records;
+    if (!ParseScoreList(frame, records)) {
+        RefuseMalformed(frame.GetId());
+        return;
+    }
+    if (m_pfnChatScore) {
+        for (const ScoreRecord& record : records)
+            m_pfnChatScore(record.szName, record.dwValue, record.nScore);
+    }
+    if (frame.GetStatus() != 1 || !IsMainWindowVisible())
+        return;
+    char szHeading[1024] = {};
+    LoadMessageString(IDS_QVSOCK_SCORE_LIST, szHeading, sizeof(szHeading));
+    std::string strText = szHeading;
+    for (const ScoreRecord& record : records) {
+        char szLine[64];
+        snprintf(szLine, sizeof(szLine), "[%s] : %d\n", record.szName, record.nScore);
+        strText += szLine;
+    }
+    ShowTextMessage(strText.c_str(), MB_ICONINFORMATION, 30);
+}
+
+// ---- entering the room
+
+BOOL CQVClientSocket::EnterGameChannel(const ChannelEntry& entry, EnterChannelResult& result)
+{
+    result = EnterChannelResult();
+    m_strAccount = entry.strAccount;
+    ShowWait(m_bShowWaitTexts ? IDS_QVSOCK_CONNECTING : 0);
+    if (!Connect(entry.strHost.c_str(), entry.nPort, TRUE)) {
+        CloseWait();
+        theLog.WriteLine("[CQVClientSocket::EnterGameChannel] cannot connect to %s:%u", entry.strHost.c_str(), entry.nPort);
+        return FALSE;
+    }
+    ShowWait(m_bShowWaitTexts ? IDS_QVSOCK_PLEASE_WAIT : 0);
+    CloseWait();
+
+    CGameFrame request = BuildEnterRoom(entry.strAccount.c_str(), entry.strRoomText.c_str(), entry.strEnterText.c_str(),
+                                        entry.wEnterValue, entry.nSeat);
+    if (!SendMsg(request, TRUE, MSG_ENTER_ROOM_REPLY, &result.frame)) {
+        theLog.WriteLine("[CQVClientSocket::EnterGameChannel] no answer to the enter request");
+        return FALSE;
+    }
+    if (!ParseEnterRoomReply(result.frame, result.reply)) {
+        theLog.WriteLine("[CQVClientSocket::EnterGameChannel] malformed answer, closing");
+        result = EnterChannelResult();
+        Close();
+        return FALSE;
+    }
+    m_dwEnterStatus = result.reply.dwStatus;
+    BYTE nStatus = (BYTE)(result.reply.dwStatus & 0xFF);
+    if (nStatus != ENTER_ADMITTED) {
+        theLog.WriteLine("[CQVClientSocket::EnterGameChannel] refused (status 0x%08X)", result.reply.dwStatus);
+        result = EnterChannelResult();
+        Close();
+        ShowResMessage(nStatus == ENTER_REFUSED_FULL ? IDS_QVSOCK_ENTER_FULL : IDS_QVSOCK_ENTER_REFUSED, MB_ICONHAND, 0);
+        return FALSE;
+    }
+    // Each record's seat word carries the code page of its texts in its high half.
+    for (WORD i = 0; i < result.reply.wPlayerCount; ++i) {
+        ChannelPlayerRecord& record = result.reply.pRecords[i];
+        UINT nCodePage = HIWORD(record.dwSeat);
+        record.dwSeat = LOWORD(record.dwSeat);
+        record.szAccountName[sizeof(record.szAccountName) - 1] = '\0';
+        record.szNickname[sizeof(record.szNickname) - 1] = '\0';
+        if (nCodePage != 0 && m_pfnConvertText)
+            m_pfnConvertText(record.szNickname, sizeof(record.szNickname), nCodePage);
+    }
+    return TRUE;
+}
+
+BOOL CQVClientSocket::SendAccountName()
+{
+    CGameFrame reply;
+    if (SendMsg(BuildTrusteeQuitRequest(m_strAccount.c_str()), TRUE, MSG_TRUSTEE_QUIT, &reply)) {
+        HandleTrusteeQuit(reply);
+        return TRUE;
+    }
+    CGameFrame refusal = BuildPlayerNotice(MSG_TRUSTEE_QUIT, 0, m_strAccount.c_str());
+    HandleTrusteeQuit(refusal);
+    return FALSE;
+}

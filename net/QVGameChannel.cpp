@@ -1,0 +1,75 @@
+#include "QVGameChannel.h"  // WinSock first
+
+CQVGameChannel theGameChannel;
+
+void CQVGameChannel::SetCallback(PFN_CHANNEL_CALLBACK pfnCallback, void* pContext)
+{
+    m_pfnCallback = pfnCallback;
+    m_pCallbackContext = pContext;
+}
+
+void CQVGameChannel::OnClose(int nError)
+{
+    int nState = m_nState;
+    m_nState = SOCKSTATE_NORMAL;
+    CQVSocket::OnClose(nError);
+    if (HasCallback())
+        m_pfnCallback(m_pCallbackContext, nState, CHANNEL_CLOSED);
+}
+
+namespace {
+
+// Holds receiving for as long as it lives, even when the callback throws.
+class CReceiveHold
+{
+public:
+    explicit CReceiveHold(CQVClientSocket& socket) : m_socket(socket) { m_socket.HoldReceive(); }
+    ~CReceiveHold() { m_socket.ReleaseReceive(); }
+
+private:
+    CQVClientSocket& m_socket;
+};
+
+}  // namespace
+
+BOOL CQVGameChannel::OnServerMessage(CGameFrame& frame)
+{
+    if (CQVSocket::OnServerMessage(frame) || !HasCallback())
+        return TRUE;
+    CReceiveHold hold(*this);
+    m_pfnCallback(m_pCallbackContext, reinterpret_cast<INT_PTR>(&frame), frame.GetId());
+    return TRUE;
+}
+
+void CQVGameChannel::OnServerClose(int nCode)
+{
+    if (m_pfnServerCloseHook && m_pfnServerCloseHook(m_pCallbackContext, nCode))
+        return;
+    CQVSocket::OnServerClose(nCode);
+}
+
+void CQVGameChannel::ShowServerNotice(CGameFrame& frame)
+{
+    if (m_pfnNoticeHook && m_pfnNoticeHook(m_pCallbackContext, reinterpret_cast<INT_PTR>(&frame)))
+        return;
+    CQVSocket::ShowServerNotice(frame);
+}
+
+void CQVGameChannel::ShowServerAlert(CGameFrame& frame)
+{
+    if (m_pfnAlertHook && m_pfnAlertHook(m_pCallbackContext, reinterpret_cast<INT_PTR>(&frame)))
+        return;
+    CQVSocket::ShowServerAlert(frame);
+}
+
+void CQVGameChannel::OnTrusteeChange(CGameFrame& frame)
+{
+    if (HasCallback())
+        m_pfnCallback(m_pCallbackContext, reinterpret_cast<INT_PTR>(&frame), CHANNEL_TRUSTEE_CHANGE);
+}
+
+void CQVGameChannel::OnTrusteeQuit(CGameFrame& frame)
+{
+    if (HasCallback())
+        m_pfnCallback(m_pCallbackContext, reinterpret_cast<INT_PTR>(&frame), CHANNEL_TRUSTEE_QUIT);
+}
