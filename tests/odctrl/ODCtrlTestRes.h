@@ -1,0 +1,7 @@
+#define IDR_TEST_TOOLBAR 300
+#define IDR_TEST_MENU 301
+#define ID_TEST_CUT 101
+#define ID_TEST_COPY 102
+#define ID_TEST_OPEN 103
+#define ID_TEST_SAVEAS 104
+#define ID_TEST_EXIT 105
