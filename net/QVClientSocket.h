@@ -284,7 +284,8 @@ private:
     void HandlePlayerNotice(CGameFrame& frame);
     void RefuseMalformed(DWORD dwId);
     void UnregisterProcess();
-    int ShowFormatted(UINT nStringId, UINT nType, UINT nHelpId, ...);
+    // A string whose conversions take the texts in order (never run through printf).
+    int ShowFormatted(UINT nStringId, UINT nType, UINT nHelpId, std::initializer_list<std::string> args);
     BOOL IsMainWindowVisible() const;
     static LRESULT CALLBACK NotifyWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 

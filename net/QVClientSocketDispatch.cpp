@@ -8,7 +8,6 @@
 #include "afxwin.h"
 
 #include <shellapi.h>
-#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
@@ -45,21 +44,46 @@ BOOL IsWebAddress(const std::string& strUrl)
     return strncasecmp(strUrl.c_str(), "http://", 7) == 0 || strncasecmp(strUrl.c_str(), "https://", 8) == 0;
 }
 
+// The string's conversions (%s, %d, ... with any flags and width) take the given texts in order;
+// "%%" is a percent sign. The string comes from a replaceable language library, so it is never
+// handed to printf: a conversion that does not match its argument, or has none, cannot harm.
+std::string FormatMessageText(const char* pszFormat, std::initializer_list<std::string> args)
+{
+    std::string strText;
+    auto itArg = args.begin();
+    for (const char* p = pszFormat; *p; ++p) {
+        if (*p != '%') {
+            strText += *p;
+            continue;
+        }
+        if (p[1] == '%') {
+            strText += '%';
+            ++p;
+            continue;
+        }
+        const char* pSpec = p + 1;
+        while (*pSpec && strchr("-+ #0123456789.hlI", *pSpec))
+            ++pSpec;
+        if (!*pSpec || !strchr("sSdiuxXoc", *pSpec)) {
+            strText += *p;  // not a conversion: kept as it stands
+            continue;
+        }
+        if (itArg != args.end())
+            strText += *itArg++;
+        p = pSpec;
+    }
+    return strText;
+}
+
 }  // namespace
 
 // ---- showing
 
-int CQVClientSocket::ShowFormatted(UINT nStringId, UINT nType, UINT nHelpId, ...)
+int CQVClientSocket::ShowFormatted(UINT nStringId, UINT nType, UINT nHelpId, std::initializer_list<std::string> args)
 {
-    // The format is a string of our own resource library; the server's texts are only arguments.
     char szFormat[1024] = {};
     LoadMessageString(nStringId, szFormat, sizeof(szFormat));
-    char szText[2048] = {};
-    va_list args;
-    va_start(args, nHelpId);
-    vsnprintf(szText, sizeof(szText), szFormat, args);
-    va_end(args);
-    return ShowTextMessage(szText, nType, nHelpId);
+    return ShowTextMessage(FormatMessageText(szFormat, args).c_str(), nType, nHelpId);
 }
 
 BOOL CQVClientSocket::IsMainWindowVisible() const
@@ -190,14 +214,14 @@ void CQVClientSocket::ShowServerNotice(CGameFrame& frame)
 {
     std::string strName;
     CBodyReader(frame).ReadText(strName);
-    ShowFormatted(IDS_QVSOCK_PLAYER_LOST, 0, 5, strName.c_str());
+    ShowFormatted(IDS_QVSOCK_PLAYER_LOST, 0, 5, {strName});
 }
 
 void CQVClientSocket::ShowServerAlert(CGameFrame& frame)
 {
     std::string strName;
     CBodyReader(frame).ReadText(strName);
-    ShowFormatted(IDS_QVSOCK_PLAYER_BACK, 0, 5, strName.c_str());
+    ShowFormatted(IDS_QVSOCK_PLAYER_BACK, 0, 5, {strName});
 }
 
 void CQVClientSocket::OnTrusteeChange(CGameFrame& frame)
@@ -373,7 +397,7 @@ void CQVClientSocket::HandleEnterRefused(const CGameFrame& frame)
     Close();
     m_nState = SOCKSTATE_REFUSED;
     if (m_bShowErrors)
-        ShowFormatted(IDS_QVSOCK_REFUSED_TEXT, MB_ICONHAND, 0, strText.c_str());
+        ShowFormatted(IDS_QVSOCK_REFUSED_TEXT, MB_ICONHAND, 0, {strText});
     OnClose(-1);
 }
 
@@ -414,7 +438,7 @@ void CQVClientSocket::HandleDisconnect(const CGameFrame& frame)
     Close();
     if (m_bShowErrors) {
         if (bWithText)
-            ShowFormatted(nStringId, MB_ICONHAND, 0, strText.c_str());
+            ShowFormatted(nStringId, MB_ICONHAND, 0, {strText});
         else
             ShowResMessage(nStringId, MB_ICONHAND, 0);
     }
@@ -456,7 +480,7 @@ void CQVClientSocket::HandleTrusteeChange(CGameFrame& frame)
         if (change.wKind == 1)
             ShowResMessage(IDS_QVSOCK_TRUSTEE_REFUSED, 0, 5);
         else if (change.wValue != 0)
-            ShowFormatted(IDS_QVSOCK_TRUSTEE_WAIT, 0, 5, change.wValue / 256);
+            ShowFormatted(IDS_QVSOCK_TRUSTEE_WAIT, 0, 5, {std::to_string(change.wValue / 256)});
         else
             ShowResMessage(IDS_QVSOCK_TRUSTEE_FAILED, 0, 5);
         OnTrusteeChange(frame);
@@ -477,7 +501,8 @@ void CQVClientSocket::HandleTrusteeChange(CGameFrame& frame)
                          : change.wKind == 2 ? IDS_QVSOCK_TRUSTEE_OWN_TIMEOUT
                                              : IDS_QVSOCK_TRUSTEE_OWN_OTHER;
         UINT nHelpId = (change.wKind == 1 || change.wKind == 2) ? 0 : 5;
-        ShowFormatted(nStringId, MB_ICONINFORMATION, nHelpId, change.wValue & 255, change.wValue / 256);
+        ShowFormatted(nStringId, MB_ICONINFORMATION, nHelpId,
+                      {std::to_string(change.wValue & 255), std::to_string(change.wValue / 256)});
     }
 }
 

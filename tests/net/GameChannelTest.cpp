@@ -517,7 +517,7 @@ TEST_F(GameChannelTest, ServerDisconnectionsSetTheStateTheCallbackReceives)
         {BuildTextMessage(MSG_DISCONNECT, 2, "why"), 2, "#29917"},
         {BuildTextMessage(MSG_DISCONNECT, 4, "me"), 3, "#29918"},
         {BuildTextMessage(MSG_DISCONNECT, 4, "bob"), 3, "kicked-other:bob"},
-        {BuildTextMessage(MSG_DISCONNECT, 8, "why"), 4, "kicked8:why"},
+        {BuildTextMessage(MSG_DISCONNECT, 8, "why"), 4, "kicked8:why % %n%"},  // the language string has extra conversions
         {BuildTextMessage(MSG_DISCONNECT, 3, "why"), 0, "#29922"},
         {BuildTextMessage(MSG_ENTER_REFUSED, 0, "full"), 5, "refused:full"},
     };
