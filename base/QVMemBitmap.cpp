@@ -8,6 +8,7 @@
 
 #include "BitmapToolkit.h"
 #include "BmpReader.h"
+#include "ImageClip.h"
 
 static_assert(sizeof(BITMAPINFOHEADER) + 3 * sizeof(DWORD) == 52, "surface header: info header and three masks");
 
@@ -16,41 +17,6 @@ namespace {
 bool Intersect(RECT* pOut, const RECT& a, const RECT& b)
 {
     return IntersectRect(pOut, &a, &b) != FALSE;
-}
-
-// The steps of the blit clip: S within the source bounds, D = S placed at (x, y) within the
-// destination bounds (and its clip rectangle when not null), each edge of one following the other.
-bool ClipRects(const RECT& rcSource, int nSourceWidth, int nSourceHeight, int x, int y, int nDestWidth,
-               int nDestHeight, const RECT* pClip, RECT* pSource2, POINT* pDest)
-{
-    RECT S = rcSource;
-    RECT D = {x, y, x + (S.right - S.left), y + (S.bottom - S.top)};
-    const RECT source = {0, 0, nSourceWidth, nSourceHeight};
-    const RECT dest = {0, 0, nDestWidth, nDestHeight};
-    RECT S1, D1;
-    if (!Intersect(&S1, S, source) || !Intersect(&D1, D, dest))
-        return false;
-    D.left += S1.left - S.left;
-    D.top += S1.top - S.top;
-    D.right += S1.right - S.right;
-    D.bottom += S1.bottom - S.bottom;
-    if (!Intersect(&D1, D, dest))
-        return false;
-    if (pClip != nullptr && !IsRectEmpty(pClip)) {
-        RECT D2;
-        if (!Intersect(&D2, D1, *pClip))
-            return false;
-        D1 = D2;
-    }
-    S1.left += D1.left - D.left;
-    S1.top += D1.top - D.top;
-    S1.right += D1.right - D.right;
-    S1.bottom += D1.bottom - D.bottom;
-    if (!Intersect(pSource2, S1, source))
-        return false;
-    pDest->x = D1.left;
-    pDest->y = D1.top;
-    return true;
 }
 
 inline int R5(WORD w) { return w >> 11; }
@@ -268,14 +234,14 @@ BOOL CQVMemBitmap::ClipBlit(const CQVMemBitmap* pSource, const RECT* pSourceRect
                             POINT* pDest) const
 {
     RECT S = pSourceRect != nullptr ? *pSourceRect : RECT{0, 0, pSource->m_nWidth, pSource->m_nHeight};
-    return ClipRects(S, pSource->m_nWidth, pSource->m_nHeight, x + m_nOriginX, y + m_nOriginY, m_nWidth, m_nHeight,
+    return ClipBlitRects(S, pSource->m_nWidth, pSource->m_nHeight, x + m_nOriginX, y + m_nOriginY, m_nWidth, m_nHeight,
                      &m_rcClip, pSource2, pDest);
 }
 
 BOOL CQVMemBitmap::ClipDevice(const RECT* pSourceRect, int x, int y, RECT* pSource2, POINT* pDest) const
 {
     RECT S = pSourceRect != nullptr ? *pSourceRect : RECT{0, 0, m_nWidth, m_nHeight};
-    return ClipRects(S, m_nWidth, m_nHeight, x + m_nOriginX, y + m_nOriginY, 65535, 65535, &m_rcClip, pSource2, pDest);
+    return ClipBlitRects(S, m_nWidth, m_nHeight, x + m_nOriginX, y + m_nOriginY, 65535, 65535, &m_rcClip, pSource2, pDest);
 }
 
 #define QV_SURFACES_READY(pSource) \

@@ -104,8 +104,8 @@ HBITMAP MakeBitmap24(int w, int h, F pick)
     return hBitmap;
 }
 
-// The bytes of a .bmp file: 24 bits bottom-up, or 8 bits with the given palette (0x00RRGGBB) and
-// indices. pick gives the colour (24 bits) or the index (8 bits) of (x, y), top-down.
+// The bytes of a .bmp file, bottom-up: 16 (5-5-5), 24 or 32 bits (alpha in the top byte of the
+// colour), or 1, 4 or 8 bits with the given palette. pick gives the colour or the index of (x, y), top-down.
 template <typename F>
 std::string MakeBmpFile(int w, int h, int nBits, const std::vector<COLORREF>& palette, F pick)
 {
@@ -135,12 +135,22 @@ std::string MakeBmpFile(int w, int h, int nBits, const std::vector<COLORREF>& pa
         for (int x = 0; x < w; x++) {
             BYTE* row = p + nOffset + (size_t)(h - 1 - y) * nStride;
             DWORD v = pick(x, y);
-            if (nBits == 24) {
-                row[3 * x] = GetBValue(v);
-                row[3 * x + 1] = GetGValue(v);
-                row[3 * x + 2] = GetRValue(v);
-            } else {
+            if (nBits == 24 || nBits == 32) {
+                BYTE* px = row + (nBits / 8) * x;
+                px[0] = GetBValue(v);
+                px[1] = GetGValue(v);
+                px[2] = GetRValue(v);
+                if (nBits == 32)
+                    px[3] = (BYTE)(v >> 24);
+            } else if (nBits == 16) {
+                WORD w = (WORD)(((GetRValue(v) >> 3) << 10) | ((GetGValue(v) >> 3) << 5) | (GetBValue(v) >> 3));
+                memcpy(row + 2 * x, &w, 2);
+            } else if (nBits == 8) {
                 row[x] = (BYTE)v;
+            } else if (nBits == 4) {
+                row[x / 2] |= (BYTE)((v & 0x0F) << ((x & 1) ? 0 : 4));
+            } else {
+                row[x / 8] |= (BYTE)((v & 1) << (7 - (x & 7)));
             }
         }
     return s;

@@ -1,0 +1,34 @@
+#include "ImageClip.h"
+
+bool ClipBlitRects(const RECT& rcSource, int nSourceWidth, int nSourceHeight, int x, int y, int nDestWidth,
+                   int nDestHeight, const RECT* pClip, RECT* pSource2, POINT* pDest)
+{
+    RECT S = rcSource;
+    RECT D = {x, y, x + (S.right - S.left), y + (S.bottom - S.top)};
+    const RECT source = {0, 0, nSourceWidth, nSourceHeight};
+    const RECT dest = {0, 0, nDestWidth, nDestHeight};
+    RECT S1, D1;
+    if (!IntersectRect(&S1, &S, &source) || !IntersectRect(&D1, &D, &dest))
+        return false;
+    D.left += S1.left - S.left;
+    D.top += S1.top - S.top;
+    D.right += S1.right - S.right;
+    D.bottom += S1.bottom - S.bottom;
+    if (!IntersectRect(&D1, &D, &dest))
+        return false;
+    if (pClip != nullptr && !IsRectEmpty(pClip)) {
+        RECT D2;
+        if (!IntersectRect(&D2, &D1, pClip))
+            return false;
+        D1 = D2;
+    }
+    S1.left += D1.left - D.left;
+    S1.top += D1.top - D.top;
+    S1.right += D1.right - D.right;
+    S1.bottom += D1.bottom - D.bottom;
+    if (!IntersectRect(pSource2, &S1, &source))
+        return false;
+    pDest->x = D1.left;
+    pDest->y = D1.top;
+    return true;
+}

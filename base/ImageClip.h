@@ -1,0 +1,11 @@
+// The clip shared by the surface and the image object: a source rectangle placed at a destination
+// position, each cut to its own bounds, every edge of one following the other.
+#pragma once
+
+#include <windows.h>
+
+// S is cut to the source bounds (0, 0, nSourceWidth, nSourceHeight); D = S placed at (x, y) is cut to
+// the destination bounds and, when pClip is not null and not empty, to *pClip. On success *pSource2 is
+// the source part to draw and *pDest where its top-left pixel goes; false when nothing is visible.
+bool ClipBlitRects(const RECT& rcSource, int nSourceWidth, int nSourceHeight, int x, int y, int nDestWidth,
+                   int nDestHeight, const RECT* pClip, RECT* pSource2, POINT* pDest);
