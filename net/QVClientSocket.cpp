@@ -4,6 +4,7 @@
 
 #include "ChannelMessages.h"
 #include "LogFile.h"
+#include "HttpTunnel.h"
 #include "MessagePump.h"
 #include "ProxyHandshake.h"
 
@@ -53,11 +54,15 @@ struct CConnectAttempt
     SocksProxySettings proxy = {};
     char szTarget[256] = {};
     UINT nTargetPort = 0;
+    // Through the HTTP tunnel: the tunnel to open, owned by the attempt until it is handed over.
+    CHttpTunnel* pTunnel = nullptr;
 
     void Release()
     {
         if (InterlockedDecrement(&nRefs) == 0) {
-            if (hSocket != INVALID_SOCKET)
+            if (pTunnel)
+                delete pTunnel;  // closes the sockets it opened
+            else if (hSocket != INVALID_SOCKET)
                 closesocket(hSocket);
             delete this;
         }
@@ -79,10 +84,19 @@ static DWORD WINAPI ConnectWorker(LPVOID pParam)
     SOCKET hSocket = INVALID_SOCKET;
     int nError = 0;
     sockaddr_in address;
-    if (!ResolveIPv4(pAttempt->szHost, pAttempt->nPort, address))
+    if (!ResolveIPv4(pAttempt->szHost, pAttempt->nPort, address)) {
         nError = QVSOCK_HOST_NOT_FOUND;
-    else
+    } else if (pAttempt->pTunnel) {
+        hSocket = pAttempt->pTunnel->Open(address);
+        if (hSocket == INVALID_SOCKET) {
+            // A refusal by the tunnel server's answer carries no WinSock error.
+            nError = pAttempt->IsCancelled() ? QVSOCK_CANCELLED : pAttempt->pTunnel->GetLastError();
+            if (nError == 0)
+                nError = QVSOCK_PROXY_FAILED;
+        }
+    } else {
         hSocket = ConnectSocket(address, &pAttempt->bCancel, &nError);
+    }
 
     if (hSocket != INVALID_SOCKET && pAttempt->proxy.IsSocks()) {
         const SocksProxySettings& proxy = pAttempt->proxy;
@@ -113,6 +127,9 @@ CQVClientSocket::CQVClientSocket()
       m_proxy(),
       m_nP80Port(0),
       m_dwP80Value(0),
+      m_bTunnelAllowed(TRUE),
+      m_bTunnelInUse(FALSE),
+      m_pTunnel(nullptr),
       m_pfnTextMessage(nullptr),
       m_pfnResMessage(nullptr),
       m_pfnWaitShow(nullptr),
@@ -240,7 +257,15 @@ BOOL CQVClientSocket::Connect(LPCSTR pszHost, UINT nPort, BOOL bPump)
     UINT nServerPort = nOverride ? nOverride : nPort;
     CConnectAttempt* pAttempt = new CConnectAttempt;
     ReadSocksProxySettings(m_proxy);
-    if (m_proxy.IsSocks()) {
+    HttpPathSettings httpPath;
+    m_bTunnelInUse = m_bTunnelAllowed && CHttpTunnel::IsConfigured(httpPath);
+    if (m_bTunnelInUse) {
+        pAttempt->pTunnel = new CHttpTunnel;
+        pAttempt->pTunnel->Configure(httpPath);
+        pAttempt->pTunnel->SetCancelFlag(&pAttempt->bCancel);
+        lstrcpynA(pAttempt->szHost, pszHost, sizeof(pAttempt->szHost));
+        pAttempt->nPort = nServerPort;
+    } else if (m_proxy.IsSocks()) {
         pAttempt->proxy = m_proxy;
         lstrcpynA(pAttempt->szHost, m_proxy.szServer, sizeof(pAttempt->szHost));
         pAttempt->nPort = m_proxy.nPort;
@@ -284,9 +309,16 @@ BOOL CQVClientSocket::Connect(LPCSTR pszHost, UINT nPort, BOOL bPump)
 
     SOCKET hSocket = pAttempt->hSocket;
     pAttempt->hSocket = INVALID_SOCKET;
+    if (hSocket != INVALID_SOCKET && pAttempt->pTunnel) {
+        // The tunnel and its sockets are the socket's from now on.
+        m_pTunnel = pAttempt->pTunnel;
+        pAttempt->pTunnel = nullptr;
+        m_pTunnel->SetCancelFlag(nullptr);
+    }
     int nError = pAttempt->nError;
     pAttempt->Release();
     if (hSocket == INVALID_SOCKET) {
+        m_bTunnelInUse = FALSE;
         m_nLastError = nError;
         theLog.WriteLine("[CQVClientSocket::Connect] %s:%u failed (%d)", pszHost, nPort, nError);
         ReportSocketError(nError);
@@ -298,8 +330,14 @@ BOOL CQVClientSocket::Connect(LPCSTR pszHost, UINT nPort, BOOL bPump)
         setsockopt(hSocket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&lingerOn), sizeof(lingerOn));
     }
     if (!AttachHandle(hSocket)) {
-        closesocket(hSocket);
         m_nLastError = WSAGetLastError();
+        if (m_pTunnel) {
+            delete m_pTunnel;
+            m_pTunnel = nullptr;
+            m_bTunnelInUse = FALSE;
+        } else {
+            closesocket(hSocket);
+        }
         ReportSocketError(m_nLastError);
         return FALSE;
     }
@@ -411,12 +449,19 @@ void CQVClientSocket::Close()
     CancelConnect();
     if (m_hSocket != INVALID_SOCKET) {
         WSAAsyncSelect(m_hSocket, m_hNotifyWnd, 0, 0);
-        closesocket(m_hSocket);
+        if (!m_pTunnel)
+            closesocket(m_hSocket);  // a tunnel closes the sockets it opened
         // Notices still queued for this socket must not reach a later socket given the same handle.
         MSG msg;
         while (PeekMessageA(&msg, m_hNotifyWnd, WM_QVSOCKET_EVENT, WM_QVSOCKET_DRAIN, PM_REMOVE)) {
         }
     }
+    if (m_pTunnel) {
+        m_pTunnel->OnCloseNotice(m_nLastError);
+        delete m_pTunnel;
+        m_pTunnel = nullptr;
+    }
+    m_bTunnelInUse = FALSE;
     Reset();
     m_proxy = SocksProxySettings();
     m_bClosing = bWasClosing;
@@ -438,7 +483,13 @@ void CQVClientSocket::SendLeave(DWORD dwId)
     if (IsConnected()) {
         CGameFrame frame = BuildEmptyMessage(dwId);
         Send(frame.GetData(), (int)frame.GetSize());
-        if (WinsockMajorVersion() >= 2) {
+        if (m_pTunnel) {
+            // The tunnel closes its sockets in Close; blocking again, the lingering close delivers the
+            // leave on a CONNECT tunnel too.
+            WSAAsyncSelect(m_hSocket, m_hNotifyWnd, 0, 0);
+            u_long nBlocking = 0;
+            ioctlsocket(m_hSocket, FIONBIO, &nBlocking);
+        } else if (WinsockMajorVersion() >= 2) {
             // Hand the socket to a blocking close, so the lingering close delivers the leave.
             SOCKET hSocket = m_hSocket;
             WSAAsyncSelect(hSocket, m_hNotifyWnd, 0, 0);
@@ -574,12 +625,15 @@ int CQVClientSocket::Send(const void* pData, int nLength, int nFlags)
         WSASetLastError(WSAENOTSOCK);
         return SOCKET_ERROR;
     }
+    // Tunnelled, the bytes go through the tunnel's send socket (the receive socket in CONNECT mode).
+    SOCKET hSendSocket = m_pTunnel ? m_pTunnel->GetSendSocket() : m_hSocket;
     // The socket is non-blocking: a full send buffer is waited out, as a blocking socket would.
     const char* p = static_cast<const char*>(pData);
     int nSent = 0;
     DWORD dwStart = GetTickCount();
     while (nSent < nLength) {
-        int n = send(m_hSocket, p + nSent, nLength - nSent, nFlags);
+        int n = m_pTunnel ? m_pTunnel->Send(p + nSent, nLength - nSent, nFlags)
+                          : send(m_hSocket, p + nSent, nLength - nSent, nFlags);
         if (n != SOCKET_ERROR) {
             nSent += n;
             continue;
@@ -592,7 +646,7 @@ int CQVClientSocket::Send(const void* pData, int nLength, int nFlags)
         }
         fd_set writable;
         FD_ZERO(&writable);
-        FD_SET(m_hSocket, &writable);
+        FD_SET(hSendSocket, &writable);
         timeval tv = {0, 100000};
         select(0, nullptr, &writable, nullptr, &tv);
     }

@@ -25,9 +25,9 @@
 #include "FrameReassembler.h"
 #include "GameFrame.h"
 #include "MessageHooks.h"
+#include "ProxySettings.h"
 
 #include <string>
-#include "ProxySettings.h"
 
 // The network client's own error codes, kept as the socket's last error.
 constexpr int QVSOCK_CANCELLED = 10200;
@@ -121,6 +121,13 @@ public:
     }
     UINT GetPort80Port() const { return m_nP80Port; }
     DWORD GetPort80Value() const { return m_dwP80Value; }
+    // The HTTP tunnel is used when its settings are complete and it is allowed (the default).
+    BOOL GetTunnelAllowed() const { return m_bTunnelAllowed; }
+    void SetTunnelAllowed(BOOL bAllowed) { m_bTunnelAllowed = bAllowed; }
+    // The connection runs through the tunnel (set by Connect).
+    BOOL IsTunnelInUse() const { return m_bTunnelInUse; }
+    // The open tunnel (null unless connected through it).
+    const CHttpTunnel* GetTunnel() const { return m_pTunnel; }
 
     // Sends the leave message (514, or 515 for the second form) without waiting, then closes.
     void LeaveServer();
@@ -296,6 +303,9 @@ private:
     SocksProxySettings m_proxy;
     UINT m_nP80Port;
     DWORD m_dwP80Value;
+    BOOL m_bTunnelAllowed;
+    BOOL m_bTunnelInUse;
+    CHttpTunnel* m_pTunnel;  // the transport while tunnelled; owns the sockets
 
     PFN_TEXT_MESSAGE m_pfnTextMessage;
     PFN_RES_MESSAGE m_pfnResMessage;

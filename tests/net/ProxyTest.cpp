@@ -10,6 +10,7 @@
 #include "TestGamePeer.h"
 #include "TestPaths.h"
 #include "TestRawIo.h"
+#include "TestRecordingSocket.h"
 
 #include <functional>
 #include <string>
@@ -26,21 +27,10 @@ namespace {
 const char kShareKey[] = "Software\\QuonTest\\NetProxy\\Share";
 const char kInternetKey[] = "Software\\QuonTest\\NetProxy\\Internet Settings";
 
-void SetDword(LPCSTR pszKey, LPCSTR pszName, DWORD dwValue)
-{
-    HKEY hKey;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, pszKey, 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr), ERROR_SUCCESS);
-    RegSetValueExA(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue));
-    RegCloseKey(hKey);
-}
-
-void SetText(LPCSTR pszKey, LPCSTR pszName, LPCSTR pszValue)
-{
-    HKEY hKey;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, pszKey, 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr), ERROR_SUCCESS);
-    RegSetValueExA(hKey, pszName, 0, REG_SZ, reinterpret_cast<const BYTE*>(pszValue), (DWORD)strlen(pszValue) + 1);
-    RegCloseKey(hKey);
-}
+using nettest::ShownIds;
+using nettest::WriteRegDword;
+using nettest::WriteRegText;
+typedef nettest::CRecordingSocket CTestSocket;
 
 std::string ProxyKey()
 {
@@ -50,37 +40,13 @@ std::string ProxyKey()
 void SetSocks(DWORD dwVersion, UINT nPort, LPCSTR pszUser = "", LPCSTR pszPassword = "")
 {
     std::string key = ProxyKey();
-    SetDword(key.c_str(), "ProxyEnable", 1);
-    SetText(key.c_str(), "SocksServer", "127.0.0.2");
-    SetDword(key.c_str(), "SocksPort", nPort);
-    SetDword(key.c_str(), "SocksVersion", dwVersion);
-    SetText(key.c_str(), "UserName", pszUser);
-    SetText(key.c_str(), "Password", pszPassword);
+    WriteRegDword(key.c_str(), "ProxyEnable", 1);
+    WriteRegText(key.c_str(), "SocksServer", "127.0.0.2");
+    WriteRegDword(key.c_str(), "SocksPort", nPort);
+    WriteRegDword(key.c_str(), "SocksVersion", dwVersion);
+    WriteRegText(key.c_str(), "UserName", pszUser);
+    WriteRegText(key.c_str(), "Password", pszPassword);
 }
-
-std::vector<UINT> g_shownIds;
-
-int RecordResMessage(UINT nStringId, UINT, UINT)
-{
-    g_shownIds.push_back(nStringId);
-    return IDNO;
-}
-
-int RecordTextMessage(LPCSTR, UINT, UINT)
-{
-    g_shownIds.push_back(0);
-    return IDOK;
-}
-
-class CTestSocket : public CQVClientSocket
-{
-public:
-    CTestSocket()
-    {
-        SetMessageHooks(RecordTextMessage, RecordResMessage);
-        SetWaitSeconds(5);
-    }
-};
 
 class ProxyTest : public testing::Test
 {
@@ -90,7 +56,7 @@ protected:
         nettest::StartWinsock();
         RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\QuonTest\\NetProxy");
         SetProxySettingsKeys(kShareKey, kInternetKey);
-        g_shownIds.clear();
+        ShownIds().clear();
     }
     void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\QuonTest\\NetProxy"); }
 };
@@ -125,7 +91,7 @@ void ExpectExchangeThroughProxy(LPCSTR pszHost, CTestGamePeer& game, CTestGamePe
     sock.Close();
     EXPECT_TRUE(game.Join());
     EXPECT_TRUE(proxy.Join());
-    EXPECT_TRUE(g_shownIds.empty());
+    EXPECT_TRUE(ShownIds().empty());
 }
 
 std::string PortBytes(UINT nPort)
@@ -165,11 +131,11 @@ TEST_F(ProxyTest, SocksSettingsCountOnlyWhenComplete)
         LPCSTR pszWhat;
         std::function<void()> change;
     } cases[] = {
-        {"version 3 switches the proxy off", [&] { SetDword(key.c_str(), "SocksVersion", 3); }},
-        {"not enabled", [&] { SetDword(key.c_str(), "ProxyEnable", 0); }},
-        {"port 0", [&] { SetDword(key.c_str(), "SocksPort", 0); }},
-        {"empty server", [&] { SetText(key.c_str(), "SocksServer", ""); }},
-        {"server longer than its field", [&] { SetText(key.c_str(), "SocksServer", std::string(45, 'a').c_str()); }},
+        {"version 3 switches the proxy off", [&] { WriteRegDword(key.c_str(), "SocksVersion", 3); }},
+        {"not enabled", [&] { WriteRegDword(key.c_str(), "ProxyEnable", 0); }},
+        {"port 0", [&] { WriteRegDword(key.c_str(), "SocksPort", 0); }},
+        {"empty server", [&] { WriteRegText(key.c_str(), "SocksServer", ""); }},
+        {"server longer than its field", [&] { WriteRegText(key.c_str(), "SocksServer", std::string(45, 'a').c_str()); }},
         {"port missing", [&] { RegDeleteKeyValueA(HKEY_CURRENT_USER, key.c_str(), "SocksPort"); }},
     };
     for (const Case& c : cases) {
@@ -193,11 +159,11 @@ TEST_F(ProxyTest, HttpPathSettings)
     std::string key = ProxyKey();
     auto setPath = [&](DWORD dwType) {
         RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\QuonTest\\NetProxy");
-        SetDword(key.c_str(), "ProxyEnable", 1);
-        SetDword(key.c_str(), "SocksVersion", 1);
-        SetDword(key.c_str(), "HttpProxyType", dwType);
-        SetText(key.c_str(), "TransServer", "tunnel.example");
-        SetDword(key.c_str(), "TransServerPort", 8000);
+        WriteRegDword(key.c_str(), "ProxyEnable", 1);
+        WriteRegDword(key.c_str(), "SocksVersion", 1);
+        WriteRegDword(key.c_str(), "HttpProxyType", dwType);
+        WriteRegText(key.c_str(), "TransServer", "tunnel.example");
+        WriteRegDword(key.c_str(), "TransServerPort", 8000);
     };
     HttpPathSettings settings;
 
@@ -210,30 +176,30 @@ TEST_F(ProxyTest, HttpPathSettings)
 
     // The HTTP path needs the flag at exactly 1, version 1, and the tunnel server with its port.
     setPath(0);
-    SetDword(key.c_str(), "ProxyEnable", 2);
+    WriteRegDword(key.c_str(), "ProxyEnable", 2);
     EXPECT_FALSE(ReadHttpPathSettings(settings));
     setPath(0);
-    SetDword(key.c_str(), "SocksVersion", 5);
+    WriteRegDword(key.c_str(), "SocksVersion", 5);
     EXPECT_FALSE(ReadHttpPathSettings(settings));
     setPath(0);
-    SetDword(key.c_str(), "TransServerPort", 0);
+    WriteRegDword(key.c_str(), "TransServerPort", 0);
     EXPECT_FALSE(ReadHttpPathSettings(settings));
     setPath(0);
-    SetText(key.c_str(), "TransServer", "");
+    WriteRegText(key.c_str(), "TransServer", "");
     EXPECT_FALSE(ReadHttpPathSettings(settings));
 
     // Type 2: the named proxy, port 0 meaning 80, and the authorization line.
     setPath(2);
     EXPECT_FALSE(ReadHttpPathSettings(settings));  // no proxy named
-    SetText(key.c_str(), "HttpProxyServer", "10.1.2.3");
-    SetText(key.c_str(), "HttpProxyUser", "Aladdin");
-    SetText(key.c_str(), "HttpProxyPass", "open sesame");
+    WriteRegText(key.c_str(), "HttpProxyServer", "10.1.2.3");
+    WriteRegText(key.c_str(), "HttpProxyUser", "Aladdin");
+    WriteRegText(key.c_str(), "HttpProxyPass", "open sesame");
     ASSERT_TRUE(ReadHttpPathSettings(settings));
     EXPECT_TRUE(settings.UsesProxy());
     EXPECT_EQ(settings.strProxyServer, "10.1.2.3");
     EXPECT_EQ(settings.nProxyPort, 80u);
     EXPECT_EQ(settings.strAuthorization, "Proxy-Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
-    SetText(key.c_str(), "HttpProxyPass", "");
+    WriteRegText(key.c_str(), "HttpProxyPass", "");
     ASSERT_TRUE(ReadHttpPathSettings(settings));
     EXPECT_EQ(settings.strAuthorization, "");  // only with both
 
@@ -251,8 +217,8 @@ TEST_F(ProxyTest, HttpPathSettings)
     };
     for (const Case& c : cases) {
         setPath(1);
-        SetDword(kInternetKey, "ProxyEnable", c.dwEnable);
-        SetText(kInternetKey, "ProxyServer", c.pszServer);
+        WriteRegDword(kInternetKey, "ProxyEnable", c.dwEnable);
+        WriteRegText(kInternetKey, "ProxyServer", c.pszServer);
         EXPECT_EQ(ReadHttpPathSettings(settings), c.bAccepted) << c.pszServer;
         if (c.bAccepted) {
             EXPECT_EQ(settings.strProxyServer, "10.0.0.8");
@@ -293,7 +259,7 @@ TEST_F(ProxyTest, PortOverrideFromTheSharedLangRsc)
     // Neither exists: the shared key's "Path".
     std::string other = quontest::ScratchFolder("p80other");
     EXPECT_FALSE(FindSharedLangRsc((other + "\\Game\\Quon.exe").c_str(), szIni, sizeof(szIni)));
-    SetText(kShareKey, "Path", (root + "\\Share").c_str());
+    WriteRegText(kShareKey, "Path", (root + "\\Share").c_str());
     ASSERT_TRUE(FindSharedLangRsc((other + "\\Game\\Quon.exe").c_str(), szIni, sizeof(szIni)));
     EXPECT_STRCASEEQ(szIni, ini.c_str());
 
@@ -319,7 +285,7 @@ TEST_F(ProxyTest, PortOverrideConnectsElsewhereAndSendsThePort80HeaderFirst)
     std::string share = quontest::ScratchFolder("p80share");
     WritePrivateProfileStringA("P80Port", "2345", std::to_string(game.GetPort()).c_str(),
                                (share + "\\LangRsc.ini").c_str());
-    SetText(kShareKey, "Path", share.c_str());
+    WriteRegText(kShareKey, "Path", share.c_str());
 
     CTestSocket sock;
     ASSERT_TRUE(sock.Connect("127.0.0.1", 2345));
@@ -526,14 +492,14 @@ TEST_F(ProxyTest, RefusalsWrongVersionsAndShortAnswersFailWithTheProxyError)
          }},
     };
     for (const Case& c : cases) {
-        g_shownIds.clear();
+        ShownIds().clear();
         CTestGamePeer proxy(4, "127.0.0.2");
         proxy.Serve([&](CPeerConnection& conn) { c.proxy(conn.GetHandle()); });
         SetSocks(c.dwVersion, proxy.GetPort(), "user", "secret");
         CTestSocket sock;
         EXPECT_FALSE(sock.Connect("127.0.0.1", 5000)) << c.pszWhat;
         EXPECT_EQ(sock.GetLastSocketError(), QVSOCK_PROXY_FAILED) << c.pszWhat;
-        EXPECT_EQ(g_shownIds, std::vector<UINT>{IDS_QVSOCK_PROXY}) << c.pszWhat;
+        EXPECT_EQ(ShownIds(), std::vector<UINT>{IDS_QVSOCK_PROXY}) << c.pszWhat;
         EXPECT_FALSE(sock.IsConnected()) << c.pszWhat;
         EXPECT_TRUE(proxy.Join()) << c.pszWhat;
     }

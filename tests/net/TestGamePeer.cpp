@@ -78,7 +78,7 @@ void CPeerConnection::Reset()
     m_hSocket = INVALID_SOCKET;
 }
 
-CTestGamePeer::CTestGamePeer(int nBacklog, LPCSTR pszAddress, UINT nPort)
+CTestEndpoint::CTestEndpoint(LPCSTR pszAddress, UINT nPort, int nBacklog)
     : m_hListener(INVALID_SOCKET), m_nPort(0), m_hThread(nullptr)
 {
     StartWinsock();
@@ -94,7 +94,7 @@ CTestGamePeer::CTestGamePeer(int nBacklog, LPCSTR pszAddress, UINT nPort)
     m_nPort = ntohs(address.sin_port);
 }
 
-CTestGamePeer::~CTestGamePeer()
+CTestEndpoint::~CTestEndpoint()
 {
     closesocket(m_hListener);
     if (m_hThread) {
@@ -103,13 +103,29 @@ CTestGamePeer::~CTestGamePeer()
     }
 }
 
-void CTestGamePeer::Serve(std::function<void(CPeerConnection&)> script)
+SOCKET CTestEndpoint::Accept(DWORD dwTimeout)
+{
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(m_hListener, &readable);
+    timeval tv = {(LONG)(dwTimeout / 1000), (LONG)(dwTimeout % 1000) * 1000};
+    if (select(0, &readable, nullptr, nullptr, &tv) <= 0)
+        return INVALID_SOCKET;
+    SOCKET hClient = accept(m_hListener, nullptr, nullptr);
+    if (hClient != INVALID_SOCKET) {
+        BOOL bNoDelay = TRUE;
+        setsockopt(hClient, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay));
+    }
+    return hClient;
+}
+
+void CTestEndpoint::Serve(std::function<void(CTestEndpoint&)> script)
 {
     m_script = std::move(script);
     m_hThread = CreateThread(nullptr, 0, ServeThread, this, 0, nullptr);
 }
 
-BOOL CTestGamePeer::Join(DWORD dwTimeout)
+BOOL CTestEndpoint::Join(DWORD dwTimeout)
 {
     if (!m_hThread)
         return TRUE;
@@ -121,19 +137,24 @@ BOOL CTestGamePeer::Join(DWORD dwTimeout)
     return bEnded;
 }
 
-DWORD WINAPI CTestGamePeer::ServeThread(LPVOID pParam)
+DWORD WINAPI CTestEndpoint::ServeThread(LPVOID pParam)
 {
-    auto* pThis = static_cast<CTestGamePeer*>(pParam);
-    SOCKET hClient = accept(pThis->m_hListener, nullptr, nullptr);
-    if (hClient == INVALID_SOCKET)
-        return 1;
-    BOOL bNoDelay = TRUE;
-    setsockopt(hClient, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay));
-    CPeerConnection connection(hClient);
-    pThis->m_script(connection);
-    if (connection.GetHandle() != INVALID_SOCKET)
-        closesocket(connection.GetHandle());
+    auto* pThis = static_cast<CTestEndpoint*>(pParam);
+    pThis->m_script(*pThis);
     return 0;
+}
+
+void CTestGamePeer::Serve(std::function<void(CPeerConnection&)> script)
+{
+    m_endpoint.Serve([script](CTestEndpoint& endpoint) {
+        SOCKET hClient = endpoint.Accept(20000);
+        if (hClient == INVALID_SOCKET)
+            return;
+        CPeerConnection connection(hClient);
+        script(connection);
+        if (connection.GetHandle() != INVALID_SOCKET)
+            closesocket(connection.GetHandle());
+    });
 }
 
 BOOL PumpUntil(const std::function<bool()>& condition, DWORD dwTimeout)

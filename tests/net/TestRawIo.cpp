@@ -77,6 +77,11 @@ BOOL SendInPieces(SOCKET hSocket, const std::string& bytes, size_t nPiece, DWORD
 
 void RelayTo(SOCKET hClient, UINT nPort)
 {
+    RelaySplit(hClient, hClient, nPort);
+}
+
+void RelaySplit(SOCKET hUp, SOCKET hDown, UINT nPort)
+{
     SOCKET hServer = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in address = {};
     address.sin_family = AF_INET;
@@ -90,20 +95,23 @@ void RelayTo(SOCKET hClient, UINT nPort)
     setsockopt(hServer, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay));
     DWORD dwStart = GetTickCount();
     char buffer[4096];
+    // Client to server from hUp, server to client onto hDown; a close on any side ends the relay.
+    SOCKET ahFrom[3] = {hUp, hServer, hDown};
+    SOCKET ahTo[3] = {hServer, hDown, INVALID_SOCKET};
+    int nSources = hUp == hDown ? 2 : 3;
     while (GetTickCount() - dwStart < 20000) {
         fd_set readable;
         FD_ZERO(&readable);
-        FD_SET(hClient, &readable);
-        FD_SET(hServer, &readable);
+        for (int i = 0; i < nSources; ++i)
+            FD_SET(ahFrom[i], &readable);
         timeval tv = {0, 100000};
         if (select(0, &readable, nullptr, nullptr, &tv) <= 0)
             continue;
-        SOCKET ahFrom[2] = {hClient, hServer};
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < nSources; ++i) {
             if (!FD_ISSET(ahFrom[i], &readable))
                 continue;
             int n = recv(ahFrom[i], buffer, sizeof(buffer), 0);
-            if (n <= 0 || !SendText(ahFrom[1 - i], std::string(buffer, (size_t)n))) {
+            if (n <= 0 || ahTo[i] == INVALID_SOCKET || !SendText(ahTo[i], std::string(buffer, (size_t)n))) {
                 closesocket(hServer);
                 return;
             }

@@ -17,5 +17,7 @@ BOOL SendInPieces(SOCKET hSocket, const std::string& bytes, size_t nPiece = 1, D
 BOOL SendText(SOCKET hSocket, const std::string& bytes);
 // Connects to 127.0.0.1:nPort and copies bytes both ways until either side closes.
 void RelayTo(SOCKET hClient, UINT nPort);
+// The same for a client that sends on one connection (hUp) and receives on another (hDown).
+void RelaySplit(SOCKET hUp, SOCKET hDown, UINT nPort);
 
 }  // namespace nettest
