@@ -129,4 +129,75 @@ protected:
     // Client: the own hand as records.
     CardRecord m_aOwnHand[kHandSlots];
     int m_nOwnHandCount = 0;
+
+    // ---- Client board ----
+    // The table as the client sees it: server messages, the host's commands and the notifications
+    // (QuonBoardClientMessages.cpp, QuonBoardClientCommands.cpp).
+public:
+    // The pause after a closing trick runs on the caller's thread; tests put in a function of
+    // their own (the default is Sleep).
+    typedef VOID(WINAPI* PFNTRICKPAUSE)(DWORD dwMilliseconds);
+    void SetTrickPause(PFNTRICKPAUSE pfnPause) { m_pfnTrickPause = pfnPause; }
+    // Registers the client side's routes (once, at load time).
+    static BOOL RegisterClientSide();
+
+protected:
+    int OnClientMsgContinue(const GameMsgView& msg);
+    int OnClientMsgWatch(const GameMsgView& msg);
+    int OnClientMsgReady(const GameMsgView& msg);
+    int OnClientMsgGameOver(const GameMsgView& msg);
+    int OnClientMsgDeal(const GameMsgView& msg);
+    int OnClientMsgShow(const GameMsgView& msg);
+    int OnClientMsgPick(const GameMsgView& msg);
+    int OnClientMsgPayInfo(const GameMsgView& msg);
+    int OnClientMsgPay(const GameMsgView& msg);
+    int OnClientMsgBottom(const GameMsgView& msg);
+    int OnClientMsgSetJoker(const GameMsgView& msg);
+    int OnClientMsgTakeOut(const GameMsgView& msg);
+    int OnClientMsgRoundEnd(const GameMsgView& msg);
+
+    INT_PTR OnClientEventGetHand(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    INT_PTR OnClientEventDealAck(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    INT_PTR OnClientEventShow(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    INT_PTR OnClientEventPick(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    INT_PTR OnClientEventMayPay(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    INT_PTR OnClientEventPay(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    INT_PTR OnClientEventBottom(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    INT_PTR OnClientEventSetJoker(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    INT_PTR OnClientEventCheckPlay(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    INT_PTR OnClientEventTakeOut(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    INT_PTR OnClientEventReady(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    INT_PTR OnClientEventTrustee(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    INT_PTR OnClientEventWatch(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    INT_PTR OnClientEventScoreFlags(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    INT_PTR OnClientEventLastGameOver(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    void OnClientReset();
+
+    // The phase, the active seat and the time-out as the client publishes them (10002, 10016).
+    void ClientEnterPhase(int nPhase);
+    void ClientSetActiveSeat(int nSeat);
+    void ClientSetTimeout(int nSeconds);
+    // The card fields of one game, cleared when the next one begins.
+    void ClientClearCards();
+    // Is the own hand a row of placeholders (an onlooker whose seat does not permit watching)?
+    bool IsOwnHandHidden() const;
+    // The own hand without / with the cards. Checked first and committed only when every card
+    // fits; a hidden hand gives and takes placeholders. FALSE (nothing changed) otherwise.
+    BOOL ClientTakeFromHand(const int* pCards, int nCount);
+    BOOL ClientGiveToHand(const int* pCards, int nCount);
+    // Could the own hand give up every card (each code once)? A hidden hand gives placeholders.
+    bool ClientHandHolds(const int* pCards, int nCount) const;
+    // Hands a built request to the server (callback 8): 1, or -1 when it could not be built.
+    INT_PTR ClientSend(bool bBuilt, const GameMsgBuffer& msg, const char* pszFunction);
+    // The own seat for a request, or -1 with a log line.
+    int ClientOwnSeat(const char* pszFunction);
+    // Is it the own seat's turn in one of the phases? A log line when not.
+    bool ClientIsOwnTurn(const char* pszFunction, int nFirstPhase, int nLastPhase);
+    // A request's cards: -1 (the server chooses) or 0..nCapacity cards that the own hand holds.
+    bool ClientCardsValid(const char* pszFunction, int nCount, const int* pCards, int nCapacity);
+
+    BOOL m_bOwnHasJoker = FALSE;                // the last set-joker prompt found a joker in the own hand
+    DWORD m_dwScoreFlags = 0;                   // event 10023: 1 score mode, 2 level cap
+    PFNTRICKPAUSE m_pfnTrickPause = ::Sleep;
+    // ---- end of client board ----
 };
