@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "LogFile.h"
+#include "ODButton.h"
 #include "ODImage.h"
 #include "ODNcMgrWnd.h"
 #include "ODScrollBarCtrl.h"
 #include "ODSplitString.h"
 #include "ODThemeReader.h"
 #include "ODThemeWnd.h"
+#include "ODTooltip.h"
 
 const UINT ChangeThemeMsg = RegisterWindowMessageA("ChangeThemeMsg");
 ODBroadcastBlock g_odBroadcast = {ChangeThemeMsg, 0, 0, FALSE};
@@ -26,6 +28,8 @@ CODThemeWnd s_themeWnd;
 void RunClassReaders()
 {
     CODNcMgrWnd::LoadThemeSettings();
+    CODButton::LoadThemeSettings();
+    CODTooltip::LoadThemeSettings();
     CODScrollBarCtrl::LoadThemeSettings();
 }
 
