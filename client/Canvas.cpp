@@ -1,0 +1,265 @@
+#include "Canvas.h"
+
+#include <afx.h>
+
+#include "CartoonList.h"
+#include "LogFile.h"
+
+namespace {
+
+class CDrawLock
+{
+public:
+    explicit CDrawLock(CCanvas* pCanvas) : m_pCanvas(pCanvas) { m_pCanvas->LockDrawing(); }
+    ~CDrawLock() { m_pCanvas->UnlockDrawing(); }
+
+private:
+    CCanvas* m_pCanvas;
+};
+
+// Runs fn; an exception is logged with the given line and reported as false.
+template <typename Fn>
+bool Guarded(Fn fn, LPCSTR pszFormat, int a = 0, int b = 0)
+{
+    try {
+        fn();
+        return true;
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+    theLog.WriteLine(pszFormat, a, b);
+    return false;
+}
+
+// The lowest layer a mask asks for, as a rank: background 3, foreground 2, cartoon 1.
+int LayerRank(DWORD dwMask)
+{
+    if (dwMask & CANVAS_BACKGROUND)
+        return 3;
+    if (dwMask & CANVAS_FOREGROUND)
+        return 2;
+    if (dwMask & CANVAS_CARTOON)
+        return 1;
+    return 0;
+}
+
+}  // namespace
+
+CCanvas::CCanvas()
+{
+    InitializeCriticalSection(&m_csDraw);
+}
+
+CCanvas::~CCanvas()
+{
+    CCanvas::Destroy();
+    DeleteCriticalSection(&m_csDraw);
+}
+
+BOOL CCanvas::Create(const CanvasCreateInfo* pInfo)
+{
+    if (pInfo == nullptr)
+        return FALSE;
+    m_hWnd = pInfo->hWnd;
+    m_dwStyle = pInfo->dwStyle & CANVAS_LAYER_BITS;
+    return TRUE;
+}
+
+BOOL CCanvas::Destroy()
+{
+    // The thread first: it draws under the lock and reads the list.
+    StopCartoonThread();
+    m_pCartoon = nullptr;
+    m_nCartoonInterval = 0;
+    m_dwStyle = 0;
+    return TRUE;
+}
+
+BOOL CCanvas::CreateCanvas(const CanvasCreateInfo* pInfo)
+{
+    if (!Create(pInfo))
+        return FALSE;
+    SetCanvasSize(pInfo->cxCanvas, pInfo->cyCanvas);
+    SetViewPos(pInfo->xView, pInfo->yView);
+    SetViewSize(pInfo->cxView, pInfo->cyView);
+    return TRUE;
+}
+
+void CCanvas::SetCanvasSize(int cx, int cy)
+{
+    if (cx <= 0 || cy <= 0)
+        return;
+    if (cx == m_cxCanvas && cy == m_cyCanvas)
+        return;
+    CDrawLock lock(this);
+    if (Guarded([&] { OnSetCanvasSize(cx, cy); }, "[exception]call OnSetCanvasSize(%d,%d) failed", cx, cy)) {
+        m_cxCanvas = cx;
+        m_cyCanvas = cy;
+    }
+}
+
+void CCanvas::SetViewPos(int x, int y)
+{
+    if (x < 0 || x > m_cxCanvas || y < 0 || y > m_cyCanvas)
+        return;
+    if (x == m_xView && y == m_yView)
+        return;
+    {
+        CDrawLock lock(this);
+        if (!Guarded([&] { OnSetViewPos(x, y); }, "[exception]call OnSetViewPos(%d,%d) failed", x, y))
+            return;
+        m_xView = x;
+        m_yView = y;
+    }
+    Redraw(CANVAS_BACKGROUND);
+}
+
+void CCanvas::SetViewSize(int cx, int cy)
+{
+    if (cx <= 0 || cx > m_cxCanvas || cy <= 0 || cy > m_cyCanvas)
+        return;
+    if (cx == m_cxView && cy == m_cyView)
+        return;
+    {
+        CDrawLock lock(this);
+        if (!Guarded([&] { OnSetViewSize(cx, cy); }, "[exception]call OnSetViewSize(%d,%d) failed", cx, cy))
+            return;
+        m_cxView = cx;
+        m_cyView = cy;
+    }
+    Redraw(CANVAS_BACKGROUND);
+}
+
+int CCanvas::GetViewWidth(BOOL bWhole) const
+{
+    if (bWhole)
+        return m_cxView;
+    int nRest = m_cxCanvas - m_xView;
+    return m_cxView < nRest ? m_cxView : nRest;
+}
+
+int CCanvas::GetViewHeight(BOOL bWhole) const
+{
+    if (bWhole)
+        return m_cyView;
+    int nRest = m_cyCanvas - m_yView;
+    return m_cyView < nRest ? m_cyView : nRest;
+}
+
+void CCanvas::ClientToCanvas(POINT* pPoint) const
+{
+    pPoint->x += m_xView;
+    pPoint->y += m_yView;
+}
+
+void CCanvas::CanvasToClient(POINT* pPoint) const
+{
+    pPoint->x -= m_xView;
+    pPoint->y -= m_yView;
+}
+
+void CCanvas::Redraw(DWORD dwMask, const RECT* pRect)
+{
+    if ((m_dwStyle & dwMask) == 0 || m_cxView <= 0 || m_cyView <= 0)
+        return;
+    CDrawLock lock(this);
+    RECT rcClip = {m_xView, m_yView, m_xView + m_cxView, m_yView + m_cyView};
+    if (pRect != nullptr) {
+        RECT rcView = rcClip;
+        if (!IntersectRect(&rcClip, &rcView, pRect))
+            return;
+    }
+    Guarded([&] { OnRender(dwMask, &rcClip); }, "[exception]call OnRender() failed!");
+}
+
+void CCanvas::RaiseRedraw(DWORD dwMask)
+{
+    DWORD dwLayer = dwMask & (CANVAS_BACKGROUND | CANVAS_FOREGROUND | CANVAS_CARTOON);
+    for (;;) {
+        LONG nOld = m_nPendingRedraw;
+        if (LayerRank(dwLayer) <= LayerRank((DWORD)nOld))
+            return;
+        if (InterlockedCompareExchange(&m_nPendingRedraw, (LONG)dwLayer, nOld) == nOld)
+            return;
+    }
+}
+
+BOOL CCanvas::SetCartoon(CCartoonList* pList, int nInterval)
+{
+    if (pList == nullptr)
+        return FALSE;
+    if (nInterval < 1)
+        nInterval = kDefaultCartoonInterval;
+    if (pList == m_pCartoon && nInterval == m_nCartoonInterval && m_hThread != nullptr)
+        return TRUE;
+    StopCartoonThread();
+    m_pCartoon = pList;
+    m_nCartoonInterval = nInterval;
+
+    m_hStopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (m_hStopEvent == nullptr) {
+        theLog.WriteLine("[SetCartoon] create stop event failed!");
+        return FALSE;
+    }
+    m_hThread = CreateThread(nullptr, 0, CartoonThreadProc, this, 0, &m_dwThreadId);
+    if (m_hThread == nullptr) {
+        theLog.WriteLine("[SetCartoon] create cartoon thread failed!");
+        CloseHandle(m_hStopEvent);
+        m_hStopEvent = nullptr;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CCanvas::StopCartoonThread()
+{
+    if (m_hStopEvent != nullptr)
+        SetEvent(m_hStopEvent);
+    if (m_hThread != nullptr) {
+        if (WaitForSingleObject(m_hThread, 200) != WAIT_OBJECT_0) {
+            theLog.WriteLine("[StopCartoonThread] the cartoon thread did not end, terminated");
+            TerminateThread(m_hThread, 0);
+        }
+        CloseHandle(m_hThread);
+        m_hThread = nullptr;
+        m_dwThreadId = 0;
+    }
+    // Closed only once the thread is gone, so that it never waits on a closed handle.
+    if (m_hStopEvent != nullptr) {
+        CloseHandle(m_hStopEvent);
+        m_hStopEvent = nullptr;
+    }
+}
+
+DWORD WINAPI CCanvas::CartoonThreadProc(LPVOID pParam)
+{
+    static_cast<CCanvas*>(pParam)->DoCartoonThread();
+    return 0;
+}
+
+void CCanvas::DoCartoonThread()
+{
+    DWORD dwLast = GetTickCount();
+    for (;;) {
+        DWORD dwWait = WaitForSingleObject(m_hStopEvent, (DWORD)m_nCartoonInterval);
+        if (dwWait != WAIT_TIMEOUT || m_pCartoon == nullptr)
+            break;
+        Guarded([&] { RunCartoonRound(&dwLast); }, "[exception]in DoCartoonThread()");
+    }
+}
+
+void CCanvas::RunCartoonRound(DWORD* pdwLast)
+{
+    InterlockedExchange(&m_nPendingRedraw, (LONG)CANVAS_CARTOON);
+    DWORD dwNow = GetTickCount();
+    DWORD dwElapsed = dwNow - *pdwLast;
+    *pdwLast += dwElapsed;
+    if (dwElapsed < 1)
+        return;
+    if (m_pCartoon->AdvanceCartoons((int)dwElapsed) > 0) {
+        Redraw((DWORD)m_nPendingRedraw);
+        if (m_hWnd != nullptr)
+            InvalidateRect(m_hWnd, nullptr, FALSE);
+    }
+}

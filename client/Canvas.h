@@ -1,0 +1,110 @@
+// A drawing surface of a canvas size, of which a view rectangle is shown in a window. The scene has
+// three layers (background, foreground, cartoon); a redraw names the lowest layer to rebuild. The
+// cartoon thread advances a cartoon list and redraws the cartoon layer when a frame changed.
+//
+// A derived class must call Destroy in its own destructor: the cartoon thread calls OnRender, which
+// has to stop before the derived object goes away.
+#pragma once
+
+#include <windows.h>
+
+class CCartoonList;
+
+// Layer masks (the top four bits of a style or redraw word).
+const DWORD CANVAS_BACKGROUND = 0x80000000;
+const DWORD CANVAS_FOREGROUND = 0x40000000;
+const DWORD CANVAS_CARTOON = 0x20000000;
+const DWORD CANVAS_LAYER_BITS = 0xF0000000;
+
+struct CanvasCreateInfo
+{
+    HWND hWnd;  // the window that shows the canvas
+    DWORD dwStyle;  // CANVAS_* layers kept
+    int cxCanvas;
+    int cyCanvas;
+    int xView;  // canvas coordinates of the view's top left corner
+    int yView;
+    int cxView;
+    int cyView;
+};
+
+class CCanvas
+{
+public:
+    static constexpr int kDefaultCartoonInterval = 31;
+
+    CCanvas();
+    virtual ~CCanvas();
+    CCanvas(const CCanvas&) = delete;
+    CCanvas& operator=(const CCanvas&) = delete;
+
+    virtual BOOL Create(const CanvasCreateInfo* pInfo);
+    virtual BOOL Destroy();
+
+    // Create, then canvas size, view origin and view size from the record; FALSE when Create fails.
+    BOOL CreateCanvas(const CanvasCreateInfo* pInfo);
+
+    void SetCanvasSize(int cx, int cy);
+    void SetViewPos(int x, int y);
+    void ScrollView(int dx, int dy) { SetViewPos(m_xView + dx, m_yView + dy); }
+    void SetViewSize(int cx, int cy);
+    // bWhole: the stored view size; otherwise the part of it that lies on the canvas.
+    int GetViewWidth(BOOL bWhole) const;
+    int GetViewHeight(BOOL bWhole) const;
+    int GetViewX() const { return m_xView; }
+    int GetViewY() const { return m_yView; }
+    int GetCanvasWidth() const { return m_cxCanvas; }
+    int GetCanvasHeight() const { return m_cyCanvas; }
+    DWORD GetStyle() const { return m_dwStyle; }
+    HWND GetWindow() const { return m_hWnd; }
+
+    void ClientToCanvas(POINT* pPoint) const;
+    void CanvasToClient(POINT* pPoint) const;
+
+    // Rebuilds from the lowest layer of dwMask within pRect (canvas coordinates; null: the view).
+    void Redraw(DWORD dwMask, const RECT* pRect = nullptr);
+    // Makes the running cartoon round rebuild from a lower layer; never raises it less.
+    void RaiseRedraw(DWORD dwMask);
+
+    // Starts the cartoon thread over a list; an interval below 1 ms means 31 ms. FALSE for no list or
+    // when the thread cannot be started.
+    BOOL SetCartoon(CCartoonList* pList, int nInterval);
+    CCartoonList* GetCartoon() const { return m_pCartoon; }
+    int GetCartoonInterval() const { return m_nCartoonInterval; }
+    BOOL IsCartoonRunning() const { return m_hThread != nullptr; }
+
+    // The drawing lock: every OnRender, OnSetCanvasSize and OnSetViewSize runs under it.
+    void LockDrawing() { EnterCriticalSection(&m_csDraw); }
+    void UnlockDrawing() { LeaveCriticalSection(&m_csDraw); }
+
+protected:
+    virtual void OnSetCanvasSize(int cx, int cy) {}
+    virtual void OnSetViewPos(int x, int y) {}
+    virtual void OnSetViewSize(int cx, int cy) {}
+    virtual void OnRender(DWORD dwMask, const RECT* pClip) = 0;
+
+    void StopCartoonThread();
+    DWORD GetPendingRedraw() const { return (DWORD)m_nPendingRedraw; }
+
+    HWND m_hWnd = nullptr;
+    DWORD m_dwStyle = 0;
+    int m_cxCanvas = 0;
+    int m_cyCanvas = 0;
+    int m_cxView = 0;
+    int m_cyView = 0;
+    int m_xView = 0;
+    int m_yView = 0;
+    CRITICAL_SECTION m_csDraw;
+    CCartoonList* m_pCartoon = nullptr;
+    int m_nCartoonInterval = 0;
+
+private:
+    static DWORD WINAPI CartoonThreadProc(LPVOID pParam);
+    void DoCartoonThread();
+    void RunCartoonRound(DWORD* pdwLast);
+
+    HANDLE m_hThread = nullptr;
+    DWORD m_dwThreadId = 0;
+    HANDLE m_hStopEvent = nullptr;
+    volatile LONG m_nPendingRedraw = 0;
+};

@@ -1,0 +1,354 @@
+// The canvas's sizes, view and redraw rules, the cartoon list and the cartoon thread.
+#include "QuonGTest.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "Canvas.h"
+#include "CartoonList.h"
+
+namespace {
+
+struct RenderCall
+{
+    DWORD dwMask;
+    RECT rcClip;
+};
+
+class CRecordingCanvas : public CCanvas
+{
+public:
+    ~CRecordingCanvas() override { Destroy(); }
+
+    std::vector<RenderCall> calls;
+    volatile LONG nRenders = 0;
+    bool bThrowOnViewSize = false;
+    using CCanvas::GetPendingRedraw;
+
+protected:
+    void OnSetViewSize(int cx, int cy) override
+    {
+        if (bThrowOnViewSize)
+            throw 1;
+    }
+    void OnRender(DWORD dwMask, const RECT* pClip) override
+    {
+        calls.push_back({dwMask, *pClip});
+        InterlockedIncrement(&nRenders);
+    }
+};
+
+CanvasCreateInfo MakeInfo(DWORD dwStyle, int cx = 400, int cy = 300, int x = 10, int y = 20, int vcx = 200, int vcy = 100)
+{
+    return CanvasCreateInfo{nullptr, dwStyle, cx, cy, x, y, vcx, vcy};
+}
+
+class CRecordingListener : public CCartoonListener
+{
+public:
+    std::vector<std::pair<int, int>> events;  // (event, item id)
+    void OnCartoonEvent(int nEvent, const CartoonItem* pItem) override { events.push_back({nEvent, pItem->nId}); }
+};
+
+CartoonItem MakeItem(int nKey, int nInterval, int nFrames, int nMode, CCartoonListener* pListener = nullptr, DWORD dwMask = 0xFFFFFFFF)
+{
+    CartoonItem item = {};
+    item.nSortKey = nKey;
+    item.nInterval = nInterval;
+    item.nFrameCount = nFrames;
+    item.nEndMode = nMode;
+    item.pListener = pListener;
+    item.dwEventMask = dwMask;
+    item.nFrame = 7;  // words the list sets itself
+    item.nState = 2;
+    item.nId = 99;
+    return item;
+}
+
+TEST(CanvasTest, CreateKeepsLayerBitsAndAppliesTheRecord)
+{
+    CRecordingCanvas canvas;
+    CanvasCreateInfo info = MakeInfo(CANVAS_BACKGROUND | CANVAS_CARTOON | 0x0000FFFF);
+    ASSERT_TRUE(canvas.CreateCanvas(&info));
+    EXPECT_EQ(CANVAS_BACKGROUND | CANVAS_CARTOON, canvas.GetStyle());
+    EXPECT_EQ(400, canvas.GetCanvasWidth());
+    EXPECT_EQ(300, canvas.GetCanvasHeight());
+    EXPECT_EQ(10, canvas.GetViewX());
+    EXPECT_EQ(20, canvas.GetViewY());
+    EXPECT_EQ(200, canvas.GetViewWidth(TRUE));
+    EXPECT_EQ(100, canvas.GetViewHeight(TRUE));
+    // The view was sized last, so the only redraw is the view size's, from the background.
+    ASSERT_EQ(1u, canvas.calls.size());
+    EXPECT_EQ(CANVAS_BACKGROUND, canvas.calls[0].dwMask);
+    RECT rcView = {10, 20, 210, 120};
+    EXPECT_TRUE(EqualRect(&rcView, &canvas.calls[0].rcClip));
+}
+
+TEST(CanvasTest, SizesAndOriginOutsideTheirLimitsAreIgnored)
+{
+    CRecordingCanvas canvas;
+    CanvasCreateInfo info = MakeInfo(CANVAS_BACKGROUND);
+    ASSERT_TRUE(canvas.CreateCanvas(&info));
+    canvas.calls.clear();
+
+    canvas.SetCanvasSize(0, 50);
+    canvas.SetCanvasSize(50, -1);
+    EXPECT_EQ(400, canvas.GetCanvasWidth());
+    canvas.SetViewSize(401, 50);
+    canvas.SetViewSize(50, 0);
+    EXPECT_EQ(200, canvas.GetViewWidth(TRUE));
+    canvas.SetViewPos(401, 0);
+    canvas.SetViewPos(0, -1);
+    canvas.SetViewPos(10, 20);  // the current origin: no redraw
+    EXPECT_EQ(10, canvas.GetViewX());
+    EXPECT_TRUE(canvas.calls.empty());
+
+    // The origin may sit on the canvas edge; the visible part is then what is left of the canvas.
+    canvas.SetViewPos(300, 250);
+    EXPECT_EQ(1u, canvas.calls.size());
+    EXPECT_EQ(200, canvas.GetViewWidth(TRUE));
+    EXPECT_EQ(100, canvas.GetViewWidth(FALSE));
+    EXPECT_EQ(50, canvas.GetViewHeight(FALSE));
+    canvas.ScrollView(-290, -230);
+    EXPECT_EQ(10, canvas.GetViewX());
+    EXPECT_EQ(20, canvas.GetViewY());
+
+    POINT pt = {5, 6};
+    canvas.ClientToCanvas(&pt);
+    EXPECT_EQ(15, pt.x);
+    EXPECT_EQ(26, pt.y);
+    canvas.CanvasToClient(&pt);
+    EXPECT_EQ(5, pt.x);
+    EXPECT_EQ(6, pt.y);
+}
+
+TEST(CanvasTest, RedrawClipsToTheViewAndNeedsALayerOfTheStyle)
+{
+    CRecordingCanvas canvas;
+    CanvasCreateInfo info = MakeInfo(CANVAS_FOREGROUND | CANVAS_CARTOON);
+    ASSERT_TRUE(canvas.CreateCanvas(&info));
+    canvas.calls.clear();
+
+    canvas.Redraw(CANVAS_BACKGROUND);  // not a layer of this canvas
+    RECT rcOutside = {300, 200, 350, 250};
+    canvas.Redraw(CANVAS_FOREGROUND, &rcOutside);
+    EXPECT_TRUE(canvas.calls.empty());
+
+    RECT rcPart = {0, 0, 50, 60};
+    canvas.Redraw(CANVAS_FOREGROUND | CANVAS_BACKGROUND, &rcPart);
+    ASSERT_EQ(1u, canvas.calls.size());
+    EXPECT_EQ(CANVAS_FOREGROUND | CANVAS_BACKGROUND, canvas.calls[0].dwMask);
+    RECT rcExpected = {10, 20, 50, 60};
+    EXPECT_TRUE(EqualRect(&rcExpected, &canvas.calls[0].rcClip));
+}
+
+TEST(CanvasTest, ExceptionOfAnOverrideIsLoggedAndKeepsTheOldSize)
+{
+    CRecordingCanvas canvas;
+    CanvasCreateInfo info = MakeInfo(CANVAS_BACKGROUND);
+    ASSERT_TRUE(canvas.CreateCanvas(&info));
+    canvas.bThrowOnViewSize = true;
+    canvas.SetViewSize(100, 50);
+    EXPECT_EQ(200, canvas.GetViewWidth(TRUE));
+    // The lock was released: another thread can still draw.
+    canvas.bThrowOnViewSize = false;
+    canvas.SetViewSize(100, 50);
+    EXPECT_EQ(100, canvas.GetViewWidth(TRUE));
+}
+
+TEST(CanvasTest, RaiseRedrawOnlyLowersTheLayer)
+{
+    CRecordingCanvas canvas;
+    CanvasCreateInfo info = MakeInfo(CANVAS_BACKGROUND | CANVAS_FOREGROUND | CANVAS_CARTOON);
+    ASSERT_TRUE(canvas.CreateCanvas(&info));
+    canvas.RaiseRedraw(CANVAS_CARTOON);
+    EXPECT_EQ(CANVAS_CARTOON, canvas.GetPendingRedraw());
+    canvas.RaiseRedraw(CANVAS_FOREGROUND);
+    EXPECT_EQ(CANVAS_FOREGROUND, canvas.GetPendingRedraw());
+    canvas.RaiseRedraw(CANVAS_CARTOON);
+    EXPECT_EQ(CANVAS_FOREGROUND, canvas.GetPendingRedraw());
+    canvas.RaiseRedraw(CANVAS_BACKGROUND);
+    EXPECT_EQ(CANVAS_BACKGROUND, canvas.GetPendingRedraw());
+    canvas.RaiseRedraw(CANVAS_FOREGROUND);
+    EXPECT_EQ(CANVAS_BACKGROUND, canvas.GetPendingRedraw());
+}
+
+TEST(CartoonListTest, AddSortsByKeyAssignsIdsAndRefusesThe257th)
+{
+    CCartoonList list;
+    CartoonItem a = MakeItem(1, 10, 5, 3), b = MakeItem(5, 10, 5, 3), c = MakeItem(3, 10, 5, 3);
+    EXPECT_EQ(1, list.AddCartoon(&a));
+    EXPECT_EQ(2, list.AddCartoon(&b));
+    EXPECT_EQ(3, list.AddCartoon(&c));
+    ASSERT_EQ(3, list.GetCartoonCount());
+    EXPECT_EQ(2, list.GetCartoon(0)->nId);
+    EXPECT_EQ(3, list.GetCartoon(1)->nId);
+    EXPECT_EQ(1, list.GetCartoon(2)->nId);
+    CartoonItem* p = list.FindCartoon(3);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(0, p->nFrame);
+    EXPECT_EQ(0, p->nState);
+    EXPECT_EQ(0, p->nElapsed);
+    EXPECT_EQ(nullptr, list.FindCartoon(4));
+    EXPECT_EQ(nullptr, list.GetCartoon(3));
+    EXPECT_EQ(nullptr, list.GetCartoon(-1));
+
+    for (int i = 3; i < CCartoonList::kMaxItems; i++)
+        ASSERT_GT(list.AddCartoon(&a), 0);
+    EXPECT_EQ(-1, list.AddCartoon(&a));
+    EXPECT_EQ(CCartoonList::kMaxItems, list.GetCartoonCount());
+}
+
+TEST(CartoonListTest, StateChangesAndRemovalReportMaskedEvents)
+{
+    CCartoonList list;
+    CRecordingListener listener;
+    CartoonItem a = MakeItem(2, 10, 5, 3, &listener, CARTOON_EVENT_PLAYING | CARTOON_EVENT_REMOVED);
+    CartoonItem b = MakeItem(1, 10, 5, 3, &listener, CARTOON_EVENT_STOPPED);
+    int nA = list.AddCartoon(&a), nB = list.AddCartoon(&b);
+
+    EXPECT_EQ(1, list.PlayCartoon(nA));
+    EXPECT_EQ(0, list.PlayCartoon(77));
+    EXPECT_EQ(2, list.PauseCartoon(-1));
+    EXPECT_EQ(CARTOON_STATE_PAUSED, list.FindCartoon(nB)->nState);
+    EXPECT_EQ(CARTOON_EVENT_PAUSED, list.FindCartoon(nB)->nLastEvent);  // set though not reported
+    EXPECT_EQ(1, list.StopCartoon(nB));
+    EXPECT_EQ(1, list.RemoveCartoon(nA));
+    EXPECT_EQ(0, list.RemoveCartoon(nA));
+    std::vector<std::pair<int, int>> expected = {{CARTOON_EVENT_PLAYING, nA}, {CARTOON_EVENT_STOPPED, nB}, {CARTOON_EVENT_REMOVED, nA}};
+    EXPECT_EQ(expected, listener.events);
+
+    CartoonItem c = MakeItem(0, 10, 5, 3, &listener, CARTOON_EVENT_REMOVED);
+    int nC = list.AddCartoon(&c);
+    listener.events.clear();
+    EXPECT_EQ(2, list.RemoveCartoon(-1));
+    EXPECT_EQ(0, list.GetCartoonCount());
+    // b does not ask for removals; c does.
+    expected = {{CARTOON_EVENT_REMOVED, nC}};
+    EXPECT_EQ(expected, listener.events);
+}
+
+TEST(CartoonListTest, AdvanceStepsWholeIntervalsAndHandlesEachEndMode)
+{
+    CCartoonList list;
+    CRecordingListener listener;
+    const DWORD kAll = 0xFFFFFFFF;
+    int nLoop = list.AddCartoon(&(const CartoonItem&)MakeItem(3, 10, 4, CARTOON_END_LOOP, &listener, kAll));
+    int nStop = list.AddCartoon(&(const CartoonItem&)MakeItem(2, 10, 4, CARTOON_END_STOP, &listener, kAll));
+    int nGone = list.AddCartoon(&(const CartoonItem&)MakeItem(1, 10, 4, 0, &listener, kAll));
+    int nIdle = list.AddCartoon(&(const CartoonItem&)MakeItem(0, 10, 4, CARTOON_END_LOOP, &listener, kAll));
+    list.PlayCartoon(nLoop);
+    list.PlayCartoon(nStop);
+    list.PlayCartoon(nGone);
+    listener.events.clear();
+
+    // Below one interval: nothing changes, the time is kept.
+    EXPECT_EQ(0, list.AdvanceCartoons(6));
+    EXPECT_EQ(6, list.FindCartoon(nLoop)->nElapsed);
+    // 6 + 19 = 25 ms: two frames, 5 ms kept.
+    EXPECT_EQ(3, list.AdvanceCartoons(19));
+    EXPECT_EQ(2, list.FindCartoon(nLoop)->nFrame);
+    EXPECT_EQ(5, list.FindCartoon(nLoop)->nElapsed);
+    EXPECT_EQ(0, list.FindCartoon(nIdle)->nFrame);  // never played
+
+    // 5 + 100 ms would be ten frames: the frame stops at the count, then each mode acts.
+    listener.events.clear();
+    EXPECT_EQ(3, list.AdvanceCartoons(100));
+    EXPECT_EQ(0, list.FindCartoon(nLoop)->nFrame);
+    EXPECT_EQ(CARTOON_STATE_PLAYING, list.FindCartoon(nLoop)->nState);
+    EXPECT_EQ(4, list.FindCartoon(nStop)->nFrame);
+    EXPECT_EQ(CARTOON_STATE_STOPPED, list.FindCartoon(nStop)->nState);
+    EXPECT_EQ(nullptr, list.FindCartoon(nGone));
+    std::vector<std::pair<int, int>> expected = {
+        {CARTOON_EVENT_PLAYING, nLoop}, {CARTOON_EVENT_LOOPED, nLoop}, {CARTOON_EVENT_PLAYING, nStop},
+        {CARTOON_EVENT_STOPPED, nStop}, {CARTOON_EVENT_PLAYING, nGone}, {CARTOON_EVENT_REMOVED, nGone}};
+    EXPECT_EQ(expected, listener.events);
+
+    // The stopped item no longer advances.
+    EXPECT_EQ(1, list.AdvanceCartoons(10));
+}
+
+// A listener that removes the item it is told about, while the list is advancing.
+class CRemovingListener : public CCartoonListener
+{
+public:
+    CCartoonList* pList = nullptr;
+    void OnCartoonEvent(int nEvent, const CartoonItem* pItem) override
+    {
+        if (nEvent == CARTOON_EVENT_PLAYING)
+            pList->RemoveCartoon(pItem->nId);
+    }
+};
+
+TEST(CartoonListTest, AListenerMayRemoveItemsDuringAdvance)
+{
+    CCartoonList list;
+    CRemovingListener remover;
+    remover.pList = &list;
+    for (int i = 0; i < 3; i++)
+        list.AddCartoon(&(const CartoonItem&)MakeItem(i, 10, 4, CARTOON_END_LOOP, &remover, CARTOON_EVENT_PLAYING));
+    list.PlayCartoon(-1);  // each listener removes its item right away
+    EXPECT_EQ(0, list.GetCartoonCount());
+
+    CRecordingListener recorder;
+    int nKeep = list.AddCartoon(&(const CartoonItem&)MakeItem(9, 10, 4, CARTOON_END_LOOP, &recorder, CARTOON_EVENT_PLAYING));
+    list.PlayCartoon(-1);
+    remover.pList = &list;
+    CartoonItem removing = MakeItem(5, 10, 4, CARTOON_END_LOOP, &remover, CARTOON_EVENT_PLAYING);
+    int nGone = list.AddCartoon(&removing);
+    list.FindCartoon(nGone)->nState = CARTOON_STATE_PLAYING;
+    int nAfter = list.AddCartoon(&(const CartoonItem&)MakeItem(1, 10, 4, CARTOON_END_LOOP, &recorder, CARTOON_EVENT_PLAYING));
+    list.FindCartoon(nAfter)->nState = CARTOON_STATE_PLAYING;
+    recorder.events.clear();
+    EXPECT_EQ(3, list.AdvanceCartoons(10));
+    EXPECT_EQ(nullptr, list.FindCartoon(nGone));
+    EXPECT_EQ(1, list.FindCartoon(nKeep)->nFrame);
+    EXPECT_EQ(1, list.FindCartoon(nAfter)->nFrame);
+    std::vector<std::pair<int, int>> expected = {{CARTOON_EVENT_PLAYING, nKeep}, {CARTOON_EVENT_PLAYING, nAfter}};
+    EXPECT_EQ(expected, recorder.events);
+}
+
+TEST(CartoonThreadTest, RunsAtTheDefaultIntervalAndRedrawsTheCartoonLayer)
+{
+    CRecordingCanvas canvas;
+    CanvasCreateInfo info = MakeInfo(CANVAS_BACKGROUND | CANVAS_CARTOON);
+    ASSERT_TRUE(canvas.CreateCanvas(&info));
+    CCartoonList list;
+    int nId = list.AddCartoon(&(const CartoonItem&)MakeItem(0, 1, 1000000, CARTOON_END_LOOP));
+    list.PlayCartoon(nId);
+    canvas.calls.clear();
+    LONG nBefore = canvas.nRenders;
+
+    EXPECT_FALSE(canvas.SetCartoon(nullptr, 10));
+    ASSERT_TRUE(canvas.SetCartoon(&list, 0));
+    EXPECT_EQ(31, canvas.GetCartoonInterval());
+    EXPECT_TRUE(canvas.IsCartoonRunning());
+    EXPECT_TRUE(canvas.SetCartoon(&list, 31));  // the same: nothing restarts
+    DWORD dwStart = GetTickCount();
+    while (canvas.nRenders < nBefore + 3 && GetTickCount() - dwStart < 5000)
+        Sleep(10);
+    canvas.Destroy();
+    EXPECT_FALSE(canvas.IsCartoonRunning());
+    EXPECT_EQ(nullptr, canvas.GetCartoon());
+    ASSERT_GE(canvas.nRenders, nBefore + 3);
+    for (const RenderCall& call : canvas.calls)
+        EXPECT_EQ(CANVAS_CARTOON, call.dwMask);
+    EXPECT_GT(list.FindCartoon(nId)->nFrame, 0);
+}
+
+TEST(CartoonThreadTest, NoChangedFrameNoRedraw)
+{
+    CRecordingCanvas canvas;
+    CanvasCreateInfo info = MakeInfo(CANVAS_BACKGROUND | CANVAS_CARTOON);
+    ASSERT_TRUE(canvas.CreateCanvas(&info));
+    CCartoonList list;
+    list.AddCartoon(&(const CartoonItem&)MakeItem(0, 10, 5, CARTOON_END_LOOP));  // never played
+    LONG nBefore = canvas.nRenders;
+    ASSERT_TRUE(canvas.SetCartoon(&list, 5));
+    Sleep(100);
+    canvas.Destroy();
+    EXPECT_EQ(nBefore, canvas.nRenders);
+}
+
+}  // namespace
