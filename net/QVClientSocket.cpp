@@ -294,6 +294,7 @@ BOOL CQVClientSocket::Connect(LPCSTR pszHost, UINT nPort, BOOL bPump)
         if (!WaitStep(dwStart, bPumpWait)) {
             int nError = m_nLastError;
             CancelConnect();
+            m_bTunnelInUse = FALSE;
             m_nLastError = nError;
             ReportSocketError(nError);
             return FALSE;

@@ -1,7 +1,9 @@
 // CQVClientSocket: the connection to the game server.
 //
 // Connecting runs on a worker thread while the calling (user-interface) thread waits in a loop that
-// keeps pumping its messages; giving up leaves the worker to finish and clean up on its own. Once
+// keeps pumping its messages; giving up leaves the worker to finish and clean up on its own. The way
+// may pass a SOCKS proxy, whose handshake the worker completes before handing the socket over, or
+// the HTTP tunnel, which then carries what is sent and received (ProxySettings.h, HttpTunnel.h). Once
 // connected, WinSock reports the socket's events as window messages to a message-only window of
 // the thread, so receiving happens inside the thread's message pump: frames are read no further than
 // the frame at hand, reassembled, unpacked, handed to a waiting sender when one awaits that id, and
