@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "BmpReader.h"
+#include "IconUtil.h"
 #include "LogFile.h"
 #include "ODButton.h"
 #include "ODImage.h"
@@ -12,7 +14,6 @@
 #include "ODSplitString.h"
 #include "ODThemeReader.h"
 #include "ODThemeWnd.h"
-#include "ODTooltip.h"
 
 const UINT ChangeThemeMsg = RegisterWindowMessageA("ChangeThemeMsg");
 ODBroadcastBlock g_odBroadcast = {ChangeThemeMsg, 0, 0, FALSE};
@@ -29,7 +30,6 @@ void RunClassReaders()
 {
     CODNcMgrWnd::LoadThemeSettings();
     CODButton::LoadThemeSettings();
-    CODTooltip::LoadThemeSettings();
     CODScrollBarCtrl::LoadThemeSettings();
 }
 
@@ -141,9 +141,17 @@ HBITMAP ODCtrlLoadThemeImage(int nId, LPCSTR pszType)
     HINSTANCE hModule = theThemeReader.GetResourceModule();
     if (!hModule)
         return nullptr;
-    // Custom image resources (pszType) are decoded once the base library offers its resource picture
-    // reader; until then the theme's pictures load as bitmap resources.
-    return LoadBitmapA(hModule, MAKEINTRESOURCEA(nId & 0xFFFF));
+    HBITMAP hBitmap = nullptr;
+    if (pszType)
+        hBitmap = LoadBitmapFromResOrFile(hModule, MAKEINTRESOURCEA(nId & 0xFFFF), pszType, 0);
+    if (!hBitmap)
+        hBitmap = LoadBitmapA(hModule, MAKEINTRESOURCEA(nId & 0xFFFF));
+    return hBitmap;
+}
+
+HBITMAP ODCtrlLoadPackageImage(LPCSTR pszEntry)
+{
+    return theThemeReader.GetMode() == 0 ? theThemeReader.LoadPackageImage(pszEntry) : nullptr;
 }
 
 void ODCtrlLoadThemeImageSpec(LPCSTR pszSpec, CODImage* pImage)
@@ -216,10 +224,9 @@ HCURSOR ODCtrlLoadThemeCursor(int nId)
 void* ODCtrlLoadDialogTemplate(int nId)
 {
     if (theThemeReader.GetMode()) {
-        // A template of the resource library is copied by the base library's resource reader, which
-        // this build does not have yet.
-        theLog.WriteLine("[ODCtrlLoadDialogTemplate] no resource reader for dialog %d", nId);
-        return nullptr;
+        HINSTANCE hModule = theThemeReader.GetResourceModule();
+        DWORD dwSize = 0;
+        return hModule ? LoadResourceData(&dwSize, hModule, MAKEINTRESOURCEA(nId & 0xFFFF)) : nullptr;
     }
     CString strKey;
     strKey.Format("Dialog%d", nId);

@@ -63,8 +63,11 @@ int ODCtrlGetThemeString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefault, LP
 // "(x,y)": 1 when the key has a value (unmatched fields read 0); else 0 and the point is left alone.
 int ODCtrlGetThemePoint(LPCSTR pszSection, LPCSTR pszKey, POINT* pPoint);
 HINSTANCE ODCtrlGetThemeResourceHandle();
-// A bitmap the caller owns, or none.
+// A bitmap the caller owns, or none. Mode 1: the custom resource of that type, else the bitmap
+// resource; mode 0: the package entry named by [Resource] "QVImage<id>".
 HBITMAP ODCtrlLoadThemeImage(int nId, LPCSTR pszType);
+// Mode 0: the picture of a package entry; none in mode 1.
+HBITMAP ODCtrlLoadPackageImage(LPCSTR pszEntry);
 // "kind,..." with kind 1: an image file path; kind 0: theme image id, key (-1), columns (1), states (1),
 // frames (1), interval (0). Loads the image; anything else leaves it as it was.
 void ODCtrlLoadThemeImageSpec(LPCSTR pszSpec, CODImage* pImage);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "BmpReader.h"
 #include "LogFile.h"
 #include "ODCtrl.h"
 
@@ -76,21 +77,28 @@ void CODThemeReader::Close()
 
 HBITMAP CODThemeReader::LoadImageByKey(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszType)
 {
-    if (m_nMode == 0)
-        return LoadPackageImage(pszSection, pszKey);
+    if (m_nMode == 0) {
+        char szEntry[MAX_PATH] = "";
+        m_ini.GetString(pszSection, pszKey, "", szEntry, sizeof(szEntry));
+        return LoadPackageImage(szEntry);
+    }
     int nId = m_ini.GetInt(pszSection, pszKey, -1);
     if (nId == -1)
         return nullptr;
     return ODCtrlLoadThemeImage(nId, pszType);
 }
 
-HBITMAP CODThemeReader::LoadPackageImage(LPCSTR pszSection, LPCSTR pszKey)
+HBITMAP CODThemeReader::LoadPackageImage(LPCSTR pszEntry)
 {
-    // Package images are image-file bytes; turning them into a bitmap needs the base library's
-    // in-memory picture decoder, which this build does not have yet.
-    theLog.WriteLine("[CODThemeReader::LoadPackageImage] no decoder for the package image %s/%s", pszSection,
-                     pszKey);
-    return nullptr;
+    BYTE* pData = nullptr;
+    int nSize = 0;
+    if (!ReadPackageEntry(pszEntry, &pData, &nSize))
+        return nullptr;
+    HBITMAP hBitmap = BitmapFromMemory(pData, (DWORD)nSize);
+    if (!hBitmap)
+        theLog.WriteLine("[CODThemeReader::LoadPackageImage] %s is no picture", pszEntry);
+    free(pData);
+    return hBitmap;
 }
 
 int CODThemeReader::ReadPackageEntry(LPCSTR pszEntry, BYTE** ppData, int* pnSize)

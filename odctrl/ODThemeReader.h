@@ -21,8 +21,11 @@ public:
     int Load(LPCSTR pszPath, int nMode);
     void Close();
 
-    // Mode 1: the key is an image id (-1 none) of the resource library. A bitmap the caller owns.
+    // Mode 0: the key names a package entry; mode 1: an image id (-1 none) of the resource library. A
+    // bitmap the caller owns, or none.
     HBITMAP LoadImageByKey(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszType);
+    // Mode 0: the picture of a package entry; none in mode 1.
+    HBITMAP LoadPackageImage(LPCSTR pszEntry);
     // The bytes of a package entry in a block from malloc (mode 0 only). 1 or 0.
     int ReadPackageEntry(LPCSTR pszEntry, BYTE** ppData, int* pnSize);
 
@@ -35,8 +38,6 @@ public:
     HINSTANCE GetResourceModule() const { return m_hResModule; }
 
 private:
-    HBITMAP LoadPackageImage(LPCSTR pszSection, LPCSTR pszKey);
-
     CPackStore m_package;
     CIniFile m_ini;
     int m_nMode;

@@ -161,6 +161,19 @@ TEST_F(ODThemeTest, IniThemeWithResourceLibrary)
     EXPECT_EQ(bm.bmHeight, 2);
     DeleteObject(hBitmap);
     EXPECT_EQ(ODCtrlLoadThemeImage(99, "QVImage"), nullptr);
+    // A custom resource of the type asked for.
+    HBITMAP hCustom = ODCtrlLoadThemeImage(8, "QVImage");
+    ASSERT_NE(hCustom, nullptr);
+    GetObjectA(hCustom, sizeof(bm), &bm);
+    EXPECT_EQ(bm.bmWidth, 4);
+    DeleteObject(hCustom);
+    EXPECT_EQ(ODCtrlLoadPackageImage("img.bmp"), nullptr);
+    // Dialog templates of the resource library, copied.
+    void* pDialog = ODCtrlLoadDialogTemplate(9);
+    ASSERT_NE(pDialog, nullptr);
+    EXPECT_EQ(((DLGTEMPLATE*)pDialog)->style & WS_POPUP, (DWORD)WS_POPUP);
+    free(pDialog);
+    EXPECT_EQ(ODCtrlLoadDialogTemplate(99), nullptr);
     HCURSOR hCursor = ODCtrlLoadThemeCursor(7);
     EXPECT_NE(hCursor, nullptr);
 
@@ -254,16 +267,20 @@ TEST_F(ODThemeTest, PackageTheme)
     std::string pack = folder + "\\theme.pak";
     std::string cursor = ReadFileBytes(FixtureFile("ODTestCursor.cur"));
     ASSERT_FALSE(cursor.empty());
+    std::string picture = ReadFileBytes(FixtureFile("ODTestImage.bmp"));
+    ASSERT_FALSE(picture.empty());
     const char dialog[] = "template bytes";
     {
         CPackStore store;
         ASSERT_TRUE(store.Open(pack.c_str(), TRUE));
         std::string ini = "[ODTest]\r\nColor=#10#20#30\r\n[Resource]\r\nCursor7=arrow.cur\r\nCursor8=bad.cur\r\n"
-                          "Dialog9=dlg.bin\r\nDialog10=missing.bin\r\n";
+                          "Dialog9=dlg.bin\r\nDialog10=missing.bin\r\nQVImage5=img.bmp\r\nQVImage6=\r\n"
+                          "QVImage7=dlg.bin\r\n[ODTest]\r\nPicture=img.bmp\r\n";
         ASSERT_TRUE(store.WriteEntry("QVTheme.ini", ini.data(), (int)ini.size(), FALSE, nullptr, 0, FALSE));
         ASSERT_TRUE(store.WriteEntry("arrow.cur", cursor.data(), (int)cursor.size(), FALSE, nullptr, 0, FALSE));
         ASSERT_TRUE(store.WriteEntry("bad.cur", "no cursor", 9, FALSE, nullptr, 0, FALSE));
         ASSERT_TRUE(store.WriteEntry("dlg.bin", dialog, sizeof(dialog), FALSE, nullptr, 0, FALSE));
+        ASSERT_TRUE(store.WriteEntry("img.bmp", picture.data(), (int)picture.size(), FALSE, nullptr, 0, TRUE));
     }
     ASSERT_EQ(ODCtrlInitialize(pack.c_str(), 0), 1);
     EXPECT_TRUE(m_app.m_boxes.empty());
@@ -280,6 +297,20 @@ TEST_F(ODThemeTest, PackageTheme)
     free(pTemplate);
     EXPECT_EQ(ODCtrlLoadDialogTemplate(10), nullptr);
     EXPECT_EQ(ODCtrlLoadDialogTemplate(11), nullptr);
+
+    // Pictures named by [Resource] "QVImage<id>" or by a key, decoded from the package.
+    for (HBITMAP hBitmap : {ODCtrlLoadThemeImage(5, "QVImage"), ODCtrlLoadPackageImage("img.bmp"),
+                            theThemeReader.LoadImageByKey("ODTest", "Picture", "QVImage")}) {
+        ASSERT_NE(hBitmap, nullptr);
+        BITMAP bm = {};
+        GetObjectA(hBitmap, sizeof(bm), &bm);
+        EXPECT_EQ(bm.bmWidth, 4);
+        EXPECT_EQ(bm.bmHeight, 2);
+        DeleteObject(hBitmap);
+    }
+    EXPECT_EQ(ODCtrlLoadThemeImage(6, "QVImage"), nullptr);
+    EXPECT_EQ(ODCtrlLoadThemeImage(7, "QVImage"), nullptr);
+    EXPECT_EQ(ODCtrlLoadPackageImage("none.bmp"), nullptr);
 }
 
 TEST_F(ODThemeTest, PackageFailures)
