@@ -1,5 +1,6 @@
 #include "ODImage.h"
 
+#include "BitmapToolkit.h"
 #include "ImageCodecs.h"
 #include "ODDrawHelpers.h"
 #include "ODLock.h"
@@ -118,6 +119,8 @@ BOOL CODImage::LoadFromBitmap(CBitmap* pBitmap, int nKey, int nColumns, int nSta
     } else {
         m_crKey = (COLORREF)nKey;
     }
+    if (m_bTransparent)
+        KeepRegion(hCopy, nKey);
     m_nStateCount = nStates;
     m_nFrameCount = nFrames;
     m_nCurrentFrame = 0;
@@ -176,6 +179,7 @@ void CODImage::Clear()
     }
     m_frames.clear();
     m_tiles.clear();
+    m_regionData.clear();
     m_nCurrentFrame = -1;
     m_nFrameCount = m_nStateCount = 0;
     m_nKind = ODIMAGE_EMPTY;
@@ -312,16 +316,81 @@ BOOL CODImage::Draw(CDC* pDC, RECT* pRect, int nState)
     return TRUE;
 }
 
+void CODImage::KeepRegion(HBITMAP hBitmap, int nKey)
+{
+    m_regionData.clear();
+    HRGN hOpaque = nullptr;
+    if (nKey >= 0 && nKey <= 3) {
+        int x = nKey >= 2 ? m_sizeBitmap.cx - 1 : 0;
+        int y = (nKey == 1 || nKey == 3) ? m_sizeBitmap.cy - 1 : 0;
+        hOpaque = BitmapToRegionByPixel(hBitmap, x, y);
+    } else {
+        hOpaque = BitmapToRegion(hBitmap, (COLORREF)nKey);
+    }
+    if (!hOpaque)
+        return;
+    // Only the first cell's pixels.
+    HRGN hCell = CreateRectRgn(0, 0, m_sizeFrame.cx, m_sizeFrame.cy);
+    CombineRgn(hOpaque, hOpaque, hCell, RGN_AND);
+    DeleteObject(hCell);
+    DWORD dwSize = GetRegionData(hOpaque, 0, nullptr);
+    if (dwSize) {
+        m_regionData.resize(dwSize);
+        if (!GetRegionData(hOpaque, dwSize, (RGNDATA*)m_regionData.data()))
+            m_regionData.clear();
+    }
+    DeleteObject(hOpaque);
+}
+
+HRGN CODImage::PlacedRegion(const CRect& rc)
+{
+    if (m_bEmpty || m_regionData.empty() || !m_bTransparent || m_nDrawMode == ODDRAW_STRETCH)
+        return nullptr;
+    HRGN hCell = ExtCreateRegion(nullptr, (DWORD)m_regionData.size(), (const RGNDATA*)m_regionData.data());
+    if (!hCell)
+        return nullptr;
+    if (m_nDrawMode != ODDRAW_TILE) {
+        OffsetRgn(hCell, rc.left, rc.top);
+        return hCell;
+    }
+    HRGN hAll = CreateRectRgn(0, 0, 0, 0);
+    for (int y = rc.top; y < rc.bottom; y += m_sizeFrame.cy) {
+        for (int x = rc.left; x < rc.right; x += m_sizeFrame.cx) {
+            OffsetRgn(hCell, x, y);
+            CombineRgn(hAll, hAll, hCell, RGN_OR);
+            OffsetRgn(hCell, -x, -y);
+        }
+    }
+    DeleteObject(hCell);
+    HRGN hBounds = CreateRectRgnIndirect(&rc);
+    CombineRgn(hAll, hAll, hBounds, RGN_AND);
+    DeleteObject(hBounds);
+    return hAll;
+}
+
 HRGN CODImage::GetRegion(RECT* pRect, int nState)
 {
-    // The image keeps no region of its opaque pixels: that needs the base library's bitmap-to-region
-    // conversion, which this build does not have yet; the window keeps its rectangle.
-    return pRect ? CreateRectRgnIndirect(pRect) : nullptr;
+    if (!pRect)
+        return nullptr;
+    CODLock lock(&m_cs);
+    HRGN hRegion = PlacedRegion(CRect(*pRect));
+    return hRegion ? hRegion : CreateRectRgnIndirect(pRect);
 }
 
 HRGN CODImage::GetClipRegion(RECT* pRect, int nState)
 {
-    return nullptr;
+    if (!pRect)
+        return nullptr;
+    CODLock lock(&m_cs);
+    CRect rc(*pRect);
+    HRGN hOpaque = PlacedRegion(rc);
+    if (!hOpaque)
+        return nullptr;
+    CRect rcArea = m_nDrawMode == ODDRAW_TILE ? rc : CRect(rc.TopLeft(), m_sizeFrame);
+    HRGN hClip = CreateRectRgnIndirect(&rcArea);
+    CombineRgn(hClip, hClip, hOpaque, RGN_DIFF);
+    DeleteObject(hOpaque);
+    return hClip;
 }
 
 int CODImage::Step()

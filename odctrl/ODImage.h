@@ -80,8 +80,9 @@ public:
     CSize GetFrameSize() const { return m_sizeFrame; }
     void SetOwner(CWnd* pOwner, UINT nTimerId, BOOL bInvalidate);
 
-    // The region of the opaque pixels at the rectangle; the plain rectangle when the image keeps no
-    // region of its pixels, is empty, stretched or not transparent.
+    // The region of the opaque pixels of the first cell at the rectangle (mode 0) or repeated across
+    // it (mode 1); the plain rectangle when the image keeps no such region, is empty, stretched or not
+    // transparent.
     HRGN GetRegion(RECT* pRect, int nState);
     // The see-through part of the rectangle; none under the same conditions.
     HRGN GetClipRegion(RECT* pRect, int nState);
@@ -100,6 +101,9 @@ private:
 
     CRect CellRect(int nState) const;
     int ClampState(int nState) const;
+    void KeepRegion(HBITMAP hBitmap, int nKey);
+    // The opaque region placed at the rectangle by the draw mode; null when there is none to give.
+    HRGN PlacedRegion(const CRect& rc);
     // Moves to the next frame; returns the delay before the following one.
     int Step();
     void DrawBitmapCell(CDC* pDC, int x, int y, const CRect& rcCell);
@@ -132,6 +136,7 @@ private:
     std::vector<ODImageFrame> m_frames;
     COLORREF m_crBackground;
     std::vector<TileCache> m_tiles;
+    std::vector<BYTE> m_regionData;  // RGNDATA of the first cell's opaque pixels
     // The animation thread steps the frame while the owner's thread draws.
     CRITICAL_SECTION m_cs;
 };

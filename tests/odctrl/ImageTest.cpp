@@ -402,3 +402,41 @@ TEST(ODDrawHelpers, HexAndResourceNames)
     EXPECT_EQ(ODGetResourceHandle(), (HINSTANCE)0x1234);
     EXPECT_EQ(ODSetResourceHandle(hOld), (HINSTANCE)0x1234);
 }
+
+TEST(ODImage, RegionsOfTheOpaquePixels)
+{
+    // Two 4x4 cells; the key (top-left pixel, magenta) also fills the first cell's left column.
+    CBitmap bitmap;
+    MakeBitmap(bitmap, 8, 4, [](int x, int) { return x == 0 ? kMagenta : RGB(0, 0, 255); });
+    CODImage image;
+    ASSERT_TRUE(image.LoadFromBitmap(&bitmap, 0, 2, 1, 2, 0, FALSE));
+    CRect rc(10, 10, 18, 14);
+    HRGN hRgn = image.GetRegion(&rc, 0);
+    ASSERT_NE(hRgn, nullptr);
+    EXPECT_FALSE(PtInRegion(hRgn, 10, 10));
+    EXPECT_TRUE(PtInRegion(hRgn, 11, 13));
+    EXPECT_FALSE(PtInRegion(hRgn, 14, 11));  // natural size: one cell only
+    DeleteObject(hRgn);
+    HRGN hClip = image.GetClipRegion(&rc, 0);
+    ASSERT_NE(hClip, nullptr);
+    EXPECT_TRUE(PtInRegion(hClip, 10, 12));
+    EXPECT_FALSE(PtInRegion(hClip, 12, 12));
+    EXPECT_FALSE(PtInRegion(hClip, 15, 12));
+    DeleteObject(hClip);
+
+    // Tiled: the cell's region repeated across the rectangle, cut at its edges.
+    image.SetDrawMode(ODDRAW_TILE);
+    CRect wide(10, 10, 19, 14);
+    hRgn = image.GetRegion(&wide, 0);
+    EXPECT_FALSE(PtInRegion(hRgn, 14, 11));
+    EXPECT_TRUE(PtInRegion(hRgn, 15, 11));
+    EXPECT_FALSE(PtInRegion(hRgn, 18, 11));
+    EXPECT_FALSE(PtInRegion(hRgn, 19, 11));
+    DeleteObject(hRgn);
+    // Stretched: the plain rectangle, and no see-through part.
+    image.SetDrawMode(ODDRAW_STRETCH);
+    hRgn = image.GetRegion(&rc, 0);
+    EXPECT_TRUE(PtInRegion(hRgn, 10, 10));
+    DeleteObject(hRgn);
+    EXPECT_EQ(image.GetClipRegion(&rc, 0), nullptr);
+}
