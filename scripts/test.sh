@@ -17,4 +17,6 @@ trap stop_wineserver EXIT
 start_wineserver
 
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "${TEST_JOBS:-4}" "$@"
+# One test binary at a time by default: binaries share the prefix's desktop (cursor, focus, active
+# window), and window tests running side by side would disturb each other.
+ctest --output-on-failure -j "${TEST_JOBS:-1}" "$@"
