@@ -1,0 +1,173 @@
+#include <windows.h>
+
+#include <string>
+
+#include "CardImage.h"
+#include "DibTestUtil.h"
+#include "QuonGTest.h"
+#include "TestPaths.h"
+#include "afxwin.h"
+
+using dibtest::Canvas;
+using dibtest::MakeBitmap24;
+using dibtest::PixelOf;
+
+namespace {
+
+const COLORREF kTable = RGB(0, 90, 40);
+
+// Library searches by name look in the current folder: make it the program folder for a while.
+struct InProgramFolder
+{
+    char szOld[MAX_PATH];
+    InProgramFolder()
+    {
+        GetCurrentDirectoryA(MAX_PATH, szOld);
+        SetCurrentDirectoryA(quontest::ProgramFolder().c_str());
+    }
+    ~InProgramFolder() { SetCurrentDirectoryA(szOld); }
+};
+
+struct CanvasDC : CDC
+{
+    explicit CanvasDC(Canvas& canvas) { Attach(canvas.hdc); }
+    ~CanvasDC() override { Detach(); }
+};
+
+// The card drawn at (0, 0) shows the sheet's cell where the card is and the table around its corners.
+void ExpectCell(const Canvas& canvas, HBITMAP hSheet, int nCellX, int nCellY, int w, int h)
+{
+    EXPECT_EQ(canvas.At(0, 0), kTable);                         // outside the rounded corner
+    EXPECT_EQ(canvas.At(w - 1, h - 1), kTable);
+    for (POINT pt : {POINT{w / 2, h / 2}, POINT{5, 5}, POINT{w / 3, h - 5}})
+        EXPECT_EQ(canvas.At(pt.x, pt.y), PixelOf(hSheet, nCellX + pt.x, nCellY + pt.y)) << pt.x << "," << pt.y;
+}
+
+TEST(CardImage, DrawsCellsOfTheSheetsThroughTheMask)
+{
+    CCardImage cards;
+    ASSERT_TRUE(cards.Load(15, quontest::ProgramFolder().c_str()));
+    EXPECT_EQ(cards.GetLoadedSets(), 15);
+    HBITMAP hSheet = cards.GetSheet(CARDSET_71X96);
+    ASSERT_NE(hSheet, nullptr);
+    BITMAP bm;
+    GetObjectA(hSheet, sizeof(bm), &bm);
+    EXPECT_EQ(bm.bmWidth, 14 * 71);
+    EXPECT_EQ(bm.bmHeight, 4 * 96);
+    // The mask cell: black on the card, white around the corners.
+    EXPECT_EQ(PixelOf(hSheet, 13 * 71 + 35, 3 * 96 + 48), RGB(0, 0, 0));
+    EXPECT_EQ(PixelOf(hSheet, 13 * 71, 3 * 96), RGB(255, 255, 255));
+
+    Canvas canvas(80, 100, kTable);
+    CanvasDC dc(canvas);
+    ASSERT_EQ(cards.DrawCard(&dc, 0x11, 0, 0, 0, 0, CARDSET_71X96), CARD_DRAWN);
+    ExpectCell(canvas, hSheet, 0, 0, 71, 96);
+    EXPECT_EQ(canvas.At(72, 10), kTable);
+    canvas.Fill(kTable);
+    ASSERT_EQ(cards.DrawCard(&dc, 0x3D, 0, 0, 0, 0, CARDSET_71X96), CARD_DRAWN);
+    ExpectCell(canvas, hSheet, 12 * 71, 2 * 96, 71, 96);
+    // Each set with its own card size.
+    for (WORD set : {CARDSET_54X72, CARDSET_42X56, CARDSET_27X38}) {
+        int w = 0, h = 0;
+        ASSERT_TRUE(CCardBitmaps::GetCardSize(set, &w, &h));
+        canvas.Fill(kTable);
+        ASSERT_EQ(cards.DrawCard(&dc, 0x21, 0, 0, 0, 0, set), CARD_DRAWN);
+        ExpectCell(canvas, cards.GetSheet(set), 0, h, w, h);
+        EXPECT_EQ(canvas.At(w + 1, 2), kTable);
+    }
+}
+
+TEST(CardImage, RefusesWhatItCannotDraw)
+{
+    CCardImage cards;
+    Canvas canvas(80, 100, kTable);
+    CanvasDC dc(canvas);
+    EXPECT_EQ(cards.DrawCard(&dc, 0x11, 0, 0, 0, 0, CARDSET_54X72), CARD_SET_NOT_LOADED);
+    InProgramFolder folder;
+    ASSERT_TRUE(cards.Load(CARDSET_54X72, nullptr));            // by name alone
+    EXPECT_EQ(cards.DrawCard(&dc, 0x0F, 0, 0, 0, 0, CARDSET_54X72), CARD_BAD_ROW);
+    EXPECT_EQ(cards.DrawCard(&dc, 0x51, 0, 0, 0, 0, CARDSET_54X72), CARD_BAD_ROW);
+    EXPECT_EQ(cards.DrawCard(&dc, 0x10, 0, 0, 0, 0, CARDSET_54X72), CARD_BAD_COLUMN);
+    EXPECT_EQ(cards.DrawCard(&dc, 0x1F, 0, 0, 0, 0, CARDSET_54X72), CARD_BAD_COLUMN);
+    EXPECT_EQ(cards.DrawCard(&dc, 0x11, 0, 0, 0, 0, CARDSET_42X56), CARD_SET_NOT_LOADED);
+    EXPECT_EQ(cards.DrawCard(&dc, 0x11, 0, 0, 0, 0, 3), CARD_BAD_SET);
+    EXPECT_EQ(cards.DrawCard(nullptr, 0x11, 0, 0, 0, 0, CARDSET_54X72), CARD_NO_DC);
+    EXPECT_EQ(canvas.At(20, 20), kTable);
+    // A folder without the library: found by name.
+    CCardImage other;
+    EXPECT_TRUE(other.Load(CARDSET_27X38, quontest::ScratchFolder("cards_none").c_str()));
+}
+
+TEST(CardImage, SpecialSheetAndAlpha)
+{
+    CCardImage cards;
+    InProgramFolder folder;
+    ASSERT_TRUE(cards.Load(CARDSET_27X38, nullptr));
+    EXPECT_FALSE(cards.LoadSpecialSheet(3, 600, 7));
+    EXPECT_FALSE(cards.LoadSpecialSheet(CARDSET_27X38, 999, 7));
+    ASSERT_TRUE(cards.LoadSpecialSheet(CARDSET_27X38, 600, 1 | 4));
+    Canvas canvas(30, 40, kTable);
+    CanvasDC dc(canvas);
+    ASSERT_EQ(cards.DrawCard(&dc, 30, 0, 0, 0, 0, CARDSET_27X38), CARD_DRAWN);
+    EXPECT_EQ(canvas.At(0, 0), RGB(255, 0, 0));
+    ASSERT_EQ(cards.DrawCard(&dc, 62, 0, 0, 0, 0, CARDSET_27X38), CARD_DRAWN);
+    EXPECT_EQ(canvas.At(26, 37), RGB(0, 0, 255));
+    // Code 46 is not covered: it comes from the main sheet.
+    canvas.Fill(kTable);
+    ASSERT_EQ(cards.DrawCard(&dc, 46, 0, 0, 0, 0, CARDSET_27X38), CARD_DRAWN);
+    EXPECT_EQ(canvas.At(13, 19), PixelOf(cards.GetSheet(CARDSET_27X38), 13 * 27 + 13, 38 + 19));
+    // Blended at half strength over black.
+    Canvas dark(30, 40, RGB(0, 0, 0));
+    CanvasDC darkDC(dark);
+    BLENDFUNCTION half = {AC_SRC_OVER, 0, 128, 0};
+    ASSERT_EQ(cards.DrawCard(&darkDC, 30, 0, 0, 0, 0, CARDSET_27X38, 0, 0, &half), CARD_DRAWN);
+    EXPECT_NEAR(GetRValue(dark.At(5, 5)), 128, 2);
+}
+
+TEST(CardImage, BlitHelpers)
+{
+    HBITMAP hPic = MakeBitmap24(4, 2, [](int x, int) { return x < 2 ? RGB(255, 0, 255) : RGB(200, 100, 0); });
+    Canvas canvas(8, 4, RGB(0, 0, 0));
+    RECT rc = {0, 0, 4, 2};
+    ASSERT_TRUE(TransparentBltColour(canvas.hdc, &rc, hPic, nullptr, RGB(255, 0, 255)));
+    EXPECT_EQ(canvas.At(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.At(3, 1), RGB(200, 100, 0));
+    canvas.Fill(RGB(0, 0, 0));
+    HDC hPicDC = CreateCompatibleDC(nullptr);
+    HGDIOBJ hOld = SelectObject(hPicDC, hPic);
+    ASSERT_TRUE(TransparentBltPixel(canvas.hdc, &rc, hPicDC, nullptr, nullptr));
+    EXPECT_EQ(canvas.At(1, 0), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.At(2, 0), RGB(200, 100, 0));
+    // Stretched to 8 x 4 first.
+    canvas.Fill(RGB(0, 0, 0));
+    RECT all = {0, 0, 8, 4}, source = {0, 0, 4, 2};
+    ASSERT_TRUE(TransparentBltColour(canvas.hdc, &all, hPicDC, &source, RGB(255, 0, 255)));
+    EXPECT_EQ(canvas.At(3, 3), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.At(4, 3), RGB(200, 100, 0));
+    // 50 percent: a = 128.
+    canvas.Fill(RGB(0, 0, 0));
+    ASSERT_TRUE(AlphaBltPercent(canvas.hdc, &rc, hPicDC, (const POINT*)nullptr, 50));
+    EXPECT_EQ(canvas.At(3, 0), RGB(100, 50, 0));
+    EXPECT_EQ(canvas.At(0, 0), RGB(127, 0, 127));
+    canvas.Fill(RGB(0, 0, 0));
+    ASSERT_TRUE(AlphaBltPercentKey(canvas.hdc, &rc, hPicDC, nullptr, 50, RGB(255, 0, 255)));
+    EXPECT_EQ(canvas.At(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.At(3, 0), RGB(100, 50, 0));
+    canvas.Fill(RGB(0, 0, 0));
+    ASSERT_TRUE(AlphaBltPercent(canvas.hdc, &all, hPicDC, &source, 100));
+    EXPECT_EQ(canvas.At(7, 3), RGB(200, 100, 0));
+    // Plain and stretched copies.
+    canvas.Fill(RGB(0, 0, 0));
+    POINT from = {2, 0};
+    RECT two = {5, 1, 7, 3};
+    ASSERT_TRUE(BltRect(canvas.hdc, &two, hPicDC, &from));
+    EXPECT_EQ(canvas.At(5, 1), RGB(200, 100, 0));
+    SelectObject(hPicDC, hOld);
+    DeleteDC(hPicDC);
+    ASSERT_TRUE(StretchRect(canvas.hdc, &all, hPic));
+    EXPECT_EQ(canvas.At(7, 3), RGB(200, 100, 0));
+    EXPECT_EQ(canvas.At(0, 3), RGB(255, 0, 255));
+    DeleteObject(hPic);
+}
+
+} // namespace
