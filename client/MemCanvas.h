@@ -1,0 +1,71 @@
+// The three-layer canvas composed off screen: the scene is built in a memory DC and copied to the
+// window in one blit. Finished background and foreground layers are cached, so that a cartoon frame
+// only repaints the animations on top of the cached foreground. Also the bitmap blits of the scene
+// painter, with a transparent blit that works on the Windows 9x line.
+#pragma once
+
+#include <afxwin.h>
+
+#include "Canvas.h"
+
+struct CartoonItem;
+
+class CMemCanvas : public CCanvas
+{
+public:
+    CMemCanvas();
+    ~CMemCanvas() override;
+
+    BOOL Create(const CanvasCreateInfo* pInfo) override;
+    BOOL Destroy() override;
+
+    // Copies the composed view to (x, y) of pDC; cx or cy 0 means the view size; another size than
+    // the view's is stretched.
+    void BlitTo(CDC* pDC, int x, int y, int cx = 0, int cy = 0);
+
+    // Blits (sx, sy) of a bitmap with a raster operation; FALSE for no bitmap or a non-positive size.
+    BOOL DrawBitmap(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hBitmap, int sx, int sy, DWORD dwRop = SRCCOPY);
+    // The mask part (mx, my) of the bitmap with SRCAND, then its picture part (sx, sy) with SRCPAINT.
+    BOOL DrawMasked(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hBitmap, int sx, int sy, int mx, int my);
+    // Leaves the key colour out: TransparentBltMask on the 9x line, the system's TransparentBlt elsewhere.
+    BOOL DrawTransparent(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hBitmap, int sx, int sy, COLORREF crKey);
+    // A transparent blit built from monochrome masks; the source bitmap is left untouched.
+    BOOL TransparentBltMask(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hBitmap, int sx, int sy, COLORREF crKey);
+
+    BOOL IsOldSystem() const { return m_bOldSystem; }
+    BOOL HasBackgroundCache() const { return m_dcBackground.GetSafeHdc() != nullptr; }
+    BOOL HasForegroundCache() const { return m_dcForeground.GetSafeHdc() != nullptr; }
+    // The size of the layer bitmaps (they only grow).
+    SIZE GetBitmapSize() const { return {m_cxBitmap, m_cyBitmap}; }
+
+protected:
+    void OnSetViewSize(int cx, int cy) override;
+    void OnRender(DWORD dwMask, const RECT* pClip) override;
+
+    // The scene painter draws its layers here, into pDC in view coordinates (canvas point minus the
+    // view origin); prcView is the view in canvas coordinates, prcClip the part to repaint.
+    virtual void OnUpdateBackground(CDC* pDC, const RECT* prcView, const RECT* prcClip) {}
+    virtual void OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* prcClip) {}
+    virtual void OnUpdateCartoon(CDC* pDC, const RECT* prcView, CartoonItem* pItem) {}
+
+private:
+    void ReleaseBitmaps();
+    // Selects the bitmap into the scratch DC under the drawing lock and runs the blit.
+    template <typename Fn>
+    BOOL ScratchBlit(CDC* pDC, int cx, int cy, HBITMAP hBitmap, Fn fnBlit);
+    void DrawCartoonLayer(const RECT* prcView);
+
+    CDC m_dcCompose;
+    CDC m_dcBackground;
+    CDC m_dcForeground;
+    CDC m_dcScratch;
+    HBITMAP m_hbmCompose = nullptr;
+    HBITMAP m_hbmBackground = nullptr;
+    HBITMAP m_hbmForeground = nullptr;
+    HGDIOBJ m_hbmOldCompose = nullptr;
+    HGDIOBJ m_hbmOldBackground = nullptr;
+    HGDIOBJ m_hbmOldForeground = nullptr;
+    int m_cxBitmap = 0;
+    int m_cyBitmap = 0;
+    BOOL m_bOldSystem = FALSE;
+};
