@@ -3,6 +3,8 @@
 #include <mmsystem.h>
 #include <shellapi.h>
 
+#include "BitmapToolkit.h"
+#include "BmpReader.h"
 #include "ODCtrl.h"
 #include "ODDrawHelpers.h"
 
@@ -180,9 +182,14 @@ void CODButton::ThemeImages(BOOL bFirstTime)
         return;
     }
     if (s_theme.nSetSizeToContent > 0 && m_bmpOut.GetSafeHandle() && GetSafeHwnd()) {
-        // The button takes its picture's size.
+        // The button takes its picture's size, and with DefaultMakeIrregular its opaque pixels' shape.
         m_ptMargins = CPoint(0, 0);
         SetWindowPos(nullptr, 0, 0, m_sizeOut.cx, m_sizeOut.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (s_theme.nDefaultMakeIrregular) {
+            HRGN hShape = BitmapToRegion((HBITMAP)m_bmpOut.GetSafeHandle(), m_crTransOut);
+            if (hShape)
+                SetWindowRgn(hShape, TRUE);
+        }
     }
     m_bDrawBorder = FALSE;
 }
@@ -271,15 +278,22 @@ void CODButton::SetBitmaps(BOOL bDeleteOld, HBITMAP hIn, COLORREF crTransIn, HBI
     Repaint();
 }
 
-int CODButton::SetBitmapsFromResource(UINT nInId, COLORREF crTransIn, UINT nOutId, COLORREF crTransOut)
+int CODButton::SetBitmapsFromResource(UINT nInId, COLORREF crTransIn, UINT nOutId, COLORREF crTransOut,
+                                      LPCSTR pszTypeName, int nTypeIndex, UINT nFlags)
 {
     HINSTANCE hModule = ODGetResourceHandle();
-    HBITMAP hIn = (HBITMAP)LoadImageA(hModule, MAKEINTRESOURCEA(nInId), IMAGE_BITMAP, 0, 0, 0);
+    LPCSTR pszType = pszTypeName ? pszTypeName : ODGetResTypeName(nTypeIndex);
+    auto load = [hModule, pszType](UINT nId) {
+        if (pszType)
+            return LoadBitmapFromResOrFile(hModule, MAKEINTRESOURCEA(nId), pszType, 0);
+        return (HBITMAP)LoadImageA(hModule, MAKEINTRESOURCEA(nId), IMAGE_BITMAP, 0, 0, 0);
+    };
+    HBITMAP hIn = load(nInId);
     if (!hIn)
         return 1;
     HBITMAP hOut = nullptr;
     if (nOutId != (UINT)-2 && nOutId != (UINT)-3) {
-        hOut = (HBITMAP)LoadImageA(hModule, MAKEINTRESOURCEA(nOutId), IMAGE_BITMAP, 0, 0, 0);
+        hOut = load(nOutId);
         if (!hOut) {
             DeleteObject(hIn);
             return 1;

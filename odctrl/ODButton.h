@@ -59,7 +59,10 @@ public:
 
     // out -2: the in image again; -3: a grayed copy of the in image.
     void SetBitmaps(BOOL bDeleteOld, HBITMAP hIn, COLORREF crTransIn, HBITMAP hOut, COLORREF crTransOut);
-    int SetBitmapsFromResource(UINT nInId, COLORREF crTransIn, UINT nOutId, COLORREF crTransOut);
+    // Picture resources of the type named, or else of ODGetResTypeName(nTypeIndex), or bitmap
+    // resources when neither names one; out id -2 / -3 as SetBitmaps. 0 on success, 1 otherwise.
+    int SetBitmapsFromResource(UINT nInId, COLORREF crTransIn, UINT nOutId, COLORREF crTransOut,
+                               LPCSTR pszTypeName = nullptr, int nTypeIndex = -1, UINT nFlags = 0);
     void SetDrawBorder(BOOL bDraw, BOOL bRepaint = TRUE);
     void SetMargins(int cx, int cy);
     void SetPressedOffset(int dx, int dy);

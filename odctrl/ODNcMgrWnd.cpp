@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "BmpReader.h"
 #include "ODCtrl.h"
 #include "ODDrawHelpers.h"
 
@@ -78,6 +79,21 @@ BOOL CODNcMgrWnd::SetBkImage(BOOL bDeleteSource, HBITMAP hBitmap, int nMode, BOO
 BOOL CODNcMgrWnd::SetBkImageFromResource(UINT nId, int nMode, BOOL bRedraw)
 {
     HBITMAP hBitmap = (HBITMAP)LoadImageA(ODGetResourceHandle(), MAKEINTRESOURCEA(nId), IMAGE_BITMAP, 0, 0, 0);
+    return SetBkImage(TRUE, hBitmap, nMode, bRedraw);
+}
+
+BOOL CODNcMgrWnd::SetBkImageFromCustomResource(UINT nId, int nMode, LPCSTR pszTypeName, int nTypeIndex, UINT nFlags,
+                                               BOOL bRedraw)
+{
+    LPCSTR pszType = pszTypeName ? pszTypeName : ODGetResTypeName(nTypeIndex);
+    HBITMAP hBitmap = pszType ? LoadBitmapFromResOrFile(ODGetResourceHandle(), MAKEINTRESOURCEA(nId), pszType, 0)
+                              : nullptr;
+    return SetBkImage(TRUE, hBitmap, nMode, bRedraw);
+}
+
+BOOL CODNcMgrWnd::SetBkImageFromFile(LPCSTR pszPath, int nMode, BOOL bRedraw)
+{
+    HBITMAP hBitmap = pszPath ? LoadBitmapFromResOrFile(nullptr, pszPath, nullptr, 0) : nullptr;
     return SetBkImage(TRUE, hBitmap, nMode, bRedraw);
 }
 

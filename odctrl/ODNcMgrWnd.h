@@ -40,6 +40,11 @@ public:
     // Copies the bitmap as the background (mode as ODDrawBitmap). FALSE when it cannot be copied.
     BOOL SetBkImage(BOOL bDeleteSource, HBITMAP hBitmap, int nMode, BOOL bRedraw);
     BOOL SetBkImageFromResource(UINT nId, int nMode, BOOL bRedraw);
+    // A picture resource of the type named, or else of ODGetResTypeName(nTypeIndex), of the library's
+    // resource module; a .bmp file.
+    BOOL SetBkImageFromCustomResource(UINT nId, int nMode, LPCSTR pszTypeName, int nTypeIndex, UINT nFlags,
+                                      BOOL bRedraw);
+    BOOL SetBkImageFromFile(LPCSTR pszPath, int nMode, BOOL bRedraw);
     void DrawBkImage(CDC* pDC, RECT* pRect);
 
     // Takes the class colour unless the window set its own, then repaints the frame.

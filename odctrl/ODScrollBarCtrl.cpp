@@ -1,5 +1,6 @@
 #include "ODScrollBarCtrl.h"
 
+#include "BmpReader.h"
 #include "ODCtrl.h"
 #include "ODDrawHelpers.h"
 #include "ODMemDC.h"
@@ -300,6 +301,19 @@ void CODScrollBarCtrl::LoadSkinBitmap(UINT nId)
 {
     HBITMAP hBitmap = (HBITMAP)LoadImageA(ODGetResourceHandle(), MAKEINTRESOURCEA(nId), IMAGE_BITMAP, 0, 0, 0);
     SetSkinBitmap(TRUE, hBitmap);
+}
+
+void CODScrollBarCtrl::LoadSkinImage(UINT nId, LPCSTR pszTypeName, int nTypeIndex, UINT nFlags)
+{
+    LPCSTR pszType = pszTypeName ? pszTypeName : ODGetResTypeName(nTypeIndex);
+    if (pszType)
+        SetSkinBitmap(TRUE, LoadBitmapFromResOrFile(ODGetResourceHandle(), MAKEINTRESOURCEA(nId), pszType, 0));
+}
+
+void CODScrollBarCtrl::LoadSkinFile(LPCSTR pszPath)
+{
+    if (pszPath)
+        SetSkinBitmap(TRUE, LoadBitmapFromResOrFile(nullptr, pszPath, nullptr, 0));
 }
 
 void CODScrollBarCtrl::SetPartSizes(int nArrowWidth, int nArrowHeight, int nThumbWidth, int nThumbHeight)

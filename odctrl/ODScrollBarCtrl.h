@@ -84,6 +84,9 @@ public:
 
     void SetSkinBitmap(BOOL bDeleteSource, HBITMAP hBitmap);
     void LoadSkinBitmap(UINT nId);
+    // A picture resource of the type named, or else of ODGetResTypeName(nTypeIndex); a .bmp file.
+    void LoadSkinImage(UINT nId, LPCSTR pszTypeName, int nTypeIndex, UINT nFlags);
+    void LoadSkinFile(LPCSTR pszPath);
     void SetPartSizes(int nArrowWidth, int nArrowHeight, int nThumbWidth, int nThumbHeight);
     // The source rectangle of a part's state (0 normal, 1 hot, 2 pressed, 3 disabled) in the skin
     // image; left -1 when the cell is missing.

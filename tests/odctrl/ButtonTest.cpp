@@ -279,3 +279,34 @@ TEST_F(ODButtonTest, DropDownMenu)
     KelpMenu::s_nDrawModeClassic = 0;
     KelpMenu::s_nDrawModeThemed = 1;
 }
+
+TEST_F(ODButtonTest, PicturesFromResourcesAndShapedButtons)
+{
+    CDialogHost host;
+    ASSERT_TRUE(host.Create());
+    CODButton button;
+    ASSERT_TRUE(button.SubclassWindow(host.AddButton("", BS_PUSHBUTTON, 600, 10)));
+    EXPECT_EQ(button.SetBitmapsFromResource(400, (COLORREF)-1, (UINT)-2, 0, nullptr, 0), 0);
+    EXPECT_EQ(ButtonPixel(button, 4, 4), RGB(255, 0, 0));
+    EXPECT_EQ(button.SetBitmapsFromResource(999, (COLORREF)-1, (UINT)-2, 0, "ODRES_BITMAP"), 1);
+
+    // A theme whose push buttons take their picture's size and the shape of its opaque pixels: the
+    // 4 x 2 picture with a black bottom row as the key leaves the top row.
+    std::string ini = quontest::ScratchFolder("ShapedButton") + "\\theme.ini";
+    WriteText(ini, "[Resource]\r\nResFile=" + TestResLibrary() +
+                       "\r\n[ODButton]\r\nImageBtnOut=5\r\nTransBtnOut=0\r\nDefaultMakeIrregular=1\r\n");
+    ODCtrlUninitialize();
+    ASSERT_EQ(ODCtrlInitialize(ini.c_str(), 1), 1);
+    CODButton shaped;
+    ASSERT_TRUE(shaped.SubclassWindow(host.AddButton("", BS_PUSHBUTTON, 601, 40)));
+    CRect rc;
+    shaped.GetWindowRect(&rc);
+    EXPECT_EQ(rc.Size(), CSize(4, 2));
+    HRGN hRgn = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(shaped.m_hWnd, hRgn), ERROR);
+    CRect box;
+    GetRgnBox(hRgn, &box);
+    EXPECT_EQ(box, CRect(0, 0, 4, 1));
+    DeleteObject(hRgn);
+    host.DestroyWindow();
+}

@@ -162,6 +162,14 @@ TEST(ODNcMgrWnd, BackgroundImage)
     wnd.DrawBkImage(&canvas.dc, &rc);
     EXPECT_EQ(canvas.At(9, 9), RGB(255, 0, 0));
     EXPECT_EQ(canvas.At(10, 10), RGB(255, 255, 255));
+    // From a .bmp file (top row red, green, blue, white).
+    EXPECT_TRUE(wnd.SetBkImageFromFile(FixtureFile("ODTestImage.bmp").c_str(), 1, FALSE));
+    CDibCanvas fromFile(20, 20);
+    wnd.DrawBkImage(&fromFile.dc, &rc);
+    EXPECT_EQ(fromFile.At(1, 0), RGB(0, 255, 0));
+    EXPECT_EQ(fromFile.At(4, 0), RGB(255, 255, 255));
+    EXPECT_FALSE(wnd.SetBkImageFromFile((FixtureFile("none.bmp")).c_str(), 1, FALSE));
+    EXPECT_FALSE(wnd.SetBkImageFromCustomResource(12345, 1, nullptr, 0, 0, FALSE));
     EXPECT_FALSE(wnd.SetBkImage(FALSE, nullptr, 1, FALSE));
     CDibCanvas empty(20, 20);
     wnd.DrawBkImage(&empty.dc, &rc);

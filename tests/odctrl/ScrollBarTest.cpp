@@ -307,3 +307,20 @@ TEST(ODScrollBar, PaintsPartsFromTheSkin)
     EXPECT_EQ(ClientPixel(f.bar.m_hWnd, 9, 150), RGB(90, 90, 90));
     EXPECT_EQ(ClientPixel(f.bar.m_hWnd, 9, 50), RGB(0, 200, 0));
 }
+
+TEST(ODScrollBar, SkinFromAResourceOrAFile)
+{
+    CBarFixture f(SBS_VERT, CRect(0, 0, 18, 200));
+    f.bar.SetScrollRange(0, 99, FALSE);
+    f.bar.SetPage(50);
+    // 16 red columns, then 16 blue: the arrows (from x 8 and 12) red, the track (x 20) blue.
+    f.bar.SetPartSizes(4, 4, 2, 2);
+    f.bar.LoadSkinImage(400, nullptr, 0, 0);
+    f.bar.UpdateWindow();
+    EXPECT_EQ(ClientPixel(f.bar.m_hWnd, 9, 9), RGB(255, 0, 0));
+    EXPECT_EQ(ClientPixel(f.bar.m_hWnd, 9, 150), RGB(0, 0, 255));
+    f.bar.SetSkinBitmap(FALSE, nullptr);
+    f.bar.LoadSkinFile((quontest::SourceFolder() + "\\tests\\odctrl\\ODTestToolbar.bmp").c_str());
+    f.bar.UpdateWindow();
+    EXPECT_EQ(ClientPixel(f.bar.m_hWnd, 9, 150), RGB(0, 0, 255));
+}
