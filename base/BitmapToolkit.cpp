@@ -230,6 +230,24 @@ BOOL CopyBitmapToBitmap(HBITMAP hDest, HBITMAP hSource, HPALETTE hPalette, const
     return bOk;
 }
 
+BOOL CopyBitmapToBits(HBITMAP hBitmap, const BITMAPINFO* pInfo, void* pBits, size_t nBytes)
+{
+    if (hBitmap == nullptr || pInfo == nullptr || pBits == nullptr)
+        return FALSE;
+    void* pSectionBits = nullptr;
+    HDC hScreen = GetDC(nullptr);
+    HBITMAP hSection = CreateDIBSection(hScreen, pInfo, DIB_RGB_COLORS, &pSectionBits, nullptr, 0);
+    ReleaseDC(nullptr, hScreen);
+    if (hSection == nullptr)
+        return FALSE;
+    BOOL bOk = CopyBitmapToBitmap(hSection, hBitmap, nullptr, nullptr, nullptr);
+    GdiFlush();
+    if (bOk)
+        memcpy(pBits, pSectionBits, nBytes);
+    DeleteObject(hSection);
+    return bOk;
+}
+
 HBITMAP LoadBitmapFile(HINSTANCE hModule, LPCSTR pszFileName)
 {
     return (HBITMAP)LoadImageA(hModule, pszFileName, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);

@@ -26,6 +26,10 @@ BOOL GetBitmapSize(HBITMAP hBitmap, int* pnWidth, int* pnHeight);
 // rectangles mean the whole bitmaps.
 BOOL CopyBitmapToBitmap(HBITMAP hDest, HBITMAP hSource, HPALETTE hPalette, const RECT* pSource, const RECT* pDest);
 
+// The bitmap drawn (BitBlt, so GDI converts it) into a DIB section of the given header and its bits
+// (nBytes of them) copied to pBits. False when the section cannot be made or the copy fails.
+BOOL CopyBitmapToBits(HBITMAP hBitmap, const BITMAPINFO* pInfo, void* pBits, size_t nBytes);
+
 HBITMAP LoadBitmapFile(HINSTANCE hModule, LPCSTR pszFileName);
 
 // The whole bitmap copied to (x, y).

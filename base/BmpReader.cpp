@@ -9,6 +9,7 @@
 
 #include "FileSystem.h"
 #include "LogFile.h"
+#include "ResourceBytes.h"
 
 static_assert(sizeof(BITMAPFILEHEADER) == 14, "the .bmp file header is 14 bytes");
 static_assert(offsetof(BITMAPFILEHEADER, bfSize) == 2 && offsetof(BITMAPFILEHEADER, bfOffBits) == 10);
@@ -157,12 +158,9 @@ HBITMAP LoadDIBFromResOrFile(HMODULE hModule, LPCSTR pszName, LPCSTR pszType, WO
     if (pszName == nullptr)
         return nullptr;
     if (hModule != nullptr) {
-        HRSRC hInfo = FindResourceExA(hModule, pszType, pszName, wLanguage);
-        HGLOBAL hData = hInfo != nullptr ? LoadResource(hModule, hInfo) : nullptr;
-        const void* pData = hData != nullptr ? LockResource(hData) : nullptr;
-        if (pData == nullptr)
-            return nullptr;
-        return CreateDIBFromBMPBytes(pData, SizeofResource(hModule, hInfo));
+        DWORD dwSize = 0;
+        const BYTE* pData = FindResourceBytesEx(hModule, pszName, pszType, wLanguage, &dwSize);
+        return pData != nullptr ? CreateDIBFromBMPBytes(pData, dwSize) : nullptr;
     }
     DWORD dwRead = 0;
     BYTE* pFile = ReadFileRange(pszName, &dwRead, 0, 0, 0, 0);

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 
+#include "BitmapToolkit.h"
 #include "FileSystem.h"
 #include "FreeImageShim.h"
 #include "ImageClip.h"
 #include "LogFile.h"
+#include "ResourceBytes.h"
 
 namespace {
 
@@ -110,12 +112,9 @@ BOOL CFIBitmap::LoadResource(HMODULE hModule, LPCSTR pszName, LPCSTR pszType, WO
     if (hModule == nullptr)
         return LoadFile(pszName);
     Unload();
-    HRSRC hInfo = FindResourceExA(hModule, pszType, pszName, wLanguage);
-    HGLOBAL hData = hInfo != nullptr ? ::LoadResource(hModule, hInfo) : nullptr;
-    const void* pData = hData != nullptr ? LockResource(hData) : nullptr;
-    if (pData == nullptr)
-        return FALSE;
-    return LoadFromMemory(pData, SizeofResource(hModule, hInfo));
+    DWORD dwSize = 0;
+    const BYTE* pData = FindResourceBytesEx(hModule, pszName, pszType, wLanguage, &dwSize);
+    return pData != nullptr && LoadFromMemory(pData, dwSize);
 }
 
 BOOL CFIBitmap::Create(int nWidth, int nHeight, int nBitsPerPixel)
@@ -133,30 +132,8 @@ BOOL CFIBitmap::CreateFromBitmap(HBITMAP hBitmap, int nBitsPerPixel)
         return FALSE;
     if (!Create(bm.bmWidth, bm.bmHeight, nBitsPerPixel != 0 ? nBitsPerPixel : bm.bmBitsPixel))
         return FALSE;
-    HDC hScreen = ::GetDC(nullptr);
-    void* pBits = nullptr;
-    HBITMAP hSection =
-        CreateDIBSection(hScreen, (const BITMAPINFO*)fimg::Info(m_pBitmap), DIB_RGB_COLORS, &pBits, nullptr, 0);
-    HDC hFrom = CreateCompatibleDC(hScreen);
-    HDC hTo = CreateCompatibleDC(hScreen);
-    ::ReleaseDC(nullptr, hScreen);
-    BOOL bOk = hSection != nullptr && hFrom != nullptr && hTo != nullptr;
-    if (bOk) {
-        HGDIOBJ hOldFrom = SelectObject(hFrom, hBitmap);
-        HGDIOBJ hOldTo = SelectObject(hTo, hSection);
-        bOk = BitBlt(hTo, 0, 0, bm.bmWidth, bm.bmHeight, hFrom, 0, 0, SRCCOPY);
-        GdiFlush();
-        if (bOk)
-            memcpy(fimg::Bits(m_pBitmap), pBits, (size_t)fimg::Pitch(m_pBitmap) * fimg::Height(m_pBitmap));
-        SelectObject(hFrom, hOldFrom);
-        SelectObject(hTo, hOldTo);
-    }
-    if (hSection != nullptr)
-        DeleteObject(hSection);
-    if (hFrom != nullptr)
-        DeleteDC(hFrom);
-    if (hTo != nullptr)
-        DeleteDC(hTo);
+    BOOL bOk = CopyBitmapToBits(hBitmap, (const BITMAPINFO*)fimg::Info(m_pBitmap), fimg::Bits(m_pBitmap),
+                                (size_t)fimg::Pitch(m_pBitmap) * fimg::Height(m_pBitmap));
     if (bOk)
         m_pBitmap = ApplyDepthRule(m_pBitmap);
     else

@@ -272,17 +272,10 @@ BOOL CFIBitmap::Compose(const CFIBitmap* pSource, const RECT* pSourceRect, int x
         RECT D = {P.x, P.y, P.x + (S2.right - S2.left), P.y + (S2.bottom - S2.top)};
         return pfnRoutine(this, pSource, D, S2, pContext);
     }
-    // Steps of the clip without the clip rectangle, then one call per dirty rectangle.
-    const RECT source = {0, 0, sw, sh}, dest = {0, 0, dw, dh};
-    RECT D = {x + m_nOriginX, y + m_nOriginY, x + m_nOriginX + (S.right - S.left), y + m_nOriginY + (S.bottom - S.top)};
-    RECT S1, D1;
-    if (!IntersectRect(&S1, &S, &source) || !IntersectRect(&D1, &D, &dest))
-        return TRUE;
-    D.left += S1.left - S.left;
-    D.top += S1.top - S.top;
-    D.right += S1.right - S.right;
-    D.bottom += S1.bottom - S.bottom;
-    if (!IntersectRect(&D1, &D, &dest))
+    // The placement steps of the clip (no clip rectangle), then one call per dirty rectangle.
+    const RECT source = {0, 0, sw, sh};
+    RECT S1, D, D1;
+    if (!ClipPlacement(S, sw, sh, x + m_nOriginX, y + m_nOriginY, dw, dh, &S1, &D, &D1))
         return TRUE;
     BOOL bResult = TRUE;
     for (int b = 0; b < m_pUpdateList->nCount; b++) {

@@ -8,6 +8,7 @@
 #include "FileSystem.h"
 #include "FileUtil.h"
 #include "LogFile.h"
+#include "ResourceBytes.h"
 
 namespace {
 
@@ -163,12 +164,11 @@ BOOL CALLBACK CollectGroupName(HMODULE, LPCSTR, LPSTR pszName, LONG_PTR lParam)
 HCURSOR LoadAniCursor(UINT nId)
 {
     HMODULE hModule = GetModuleHandleA(nullptr);
-    HRSRC hInfo = FindResourceA(hModule, MAKEINTRESOURCEA(nId), "ANICURSORS");
-    HGLOBAL hData = hInfo != nullptr ? LoadResource(hModule, hInfo) : nullptr;
-    BYTE* pData = hData != nullptr ? (BYTE*)LockResource(hData) : nullptr;
+    DWORD dwSize = 0;
+    const BYTE* pData = FindResourceBytes(hModule, MAKEINTRESOURCEA(nId), "ANICURSORS", &dwSize);
     if (pData == nullptr)
         return nullptr;
-    return (HCURSOR)CreateIconFromResource(pData, SizeofResource(hModule, hInfo), FALSE, 0x30000);
+    return (HCURSOR)CreateIconFromResource((BYTE*)pData, dwSize, FALSE, 0x30000);
 }
 
 DWORD LoadResourceBytes(void** ppBlock, HMODULE hModule, LPCSTR pszName, BOOL bString, WORD wLanguage)
@@ -188,10 +188,8 @@ DWORD LoadResourceBytes(void** ppBlock, HMODULE hModule, LPCSTR pszName, BOOL bS
         *ppBlock = pText;
         return (DWORD)n;
     }
-    HRSRC hInfo = FindResourceExA(hModule, (LPCSTR)RT_DIALOG, pszName, wLanguage);
-    HGLOBAL hData = hInfo != nullptr ? LoadResource(hModule, hInfo) : nullptr;
-    const void* pData = hData != nullptr ? LockResource(hData) : nullptr;
-    DWORD dwSize = hInfo != nullptr ? SizeofResource(hModule, hInfo) : 0;
+    DWORD dwSize = 0;
+    const BYTE* pData = FindResourceBytesEx(hModule, pszName, (LPCSTR)RT_DIALOG, wLanguage, &dwSize);
     if (pData == nullptr || dwSize == 0)
         return 0;
     void* pBlock = malloc(dwSize);
@@ -299,10 +297,8 @@ BOOL ExtractIconToFile(LPCSTR pszModulePath, LPCSTR pszIconName, LPCSTR pszIcoPa
         return FALSE;
     }
     BOOL bOk = FALSE;
-    HRSRC hGroupInfo = FindResourceA(hModule, pszIconName, (LPCSTR)RT_GROUP_ICON);
-    HGLOBAL hGroupData = hGroupInfo != nullptr ? LoadResource(hModule, hGroupInfo) : nullptr;
-    const BYTE* pGroup = hGroupData != nullptr ? (const BYTE*)LockResource(hGroupData) : nullptr;
-    DWORD dwGroup = hGroupInfo != nullptr ? SizeofResource(hModule, hGroupInfo) : 0;
+    DWORD dwGroup = 0;
+    const BYTE* pGroup = FindResourceBytes(hModule, pszIconName, (LPCSTR)RT_GROUP_ICON, &dwGroup);
     IcoHeader header = {};
     if (pGroup != nullptr && dwGroup >= sizeof(header)) {
         memcpy(&header, pGroup, sizeof(header));
@@ -314,10 +310,8 @@ BOOL ExtractIconToFile(LPCSTR pszModulePath, LPCSTR pszIconName, LPCSTR pszIcoPa
     for (int i = 0; bOk && i < header.wCount; i++) {
         GroupEntry g;
         memcpy(&g, pGroup + sizeof(header) + i * sizeof(GroupEntry), sizeof(g));
-        HRSRC hInfo = FindResourceA(hModule, MAKEINTRESOURCEA(g.wId), (LPCSTR)RT_ICON);
-        HGLOBAL hData = hInfo != nullptr ? LoadResource(hModule, hInfo) : nullptr;
-        const BYTE* pImage = hData != nullptr ? (const BYTE*)LockResource(hData) : nullptr;
-        DWORD dwImage = hInfo != nullptr ? SizeofResource(hModule, hInfo) : 0;
+        DWORD dwImage = 0;
+        const BYTE* pImage = FindResourceBytes(hModule, MAKEINTRESOURCEA(g.wId), (LPCSTR)RT_ICON, &dwImage);
         if (pImage == nullptr || dwImage == 0) {
             bOk = FALSE;
             break;

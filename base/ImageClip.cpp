@@ -1,20 +1,27 @@
 #include "ImageClip.h"
 
-bool ClipBlitRects(const RECT& rcSource, int nSourceWidth, int nSourceHeight, int x, int y, int nDestWidth,
-                   int nDestHeight, const RECT* pClip, RECT* pSource2, POINT* pDest)
+bool ClipPlacement(const RECT& rcSource, int nSourceWidth, int nSourceHeight, int x, int y, int nDestWidth,
+                   int nDestHeight, RECT* pS1, RECT* pD, RECT* pD1)
 {
-    RECT S = rcSource;
+    const RECT& S = rcSource;
     RECT D = {x, y, x + (S.right - S.left), y + (S.bottom - S.top)};
     const RECT source = {0, 0, nSourceWidth, nSourceHeight};
     const RECT dest = {0, 0, nDestWidth, nDestHeight};
-    RECT S1, D1;
-    if (!IntersectRect(&S1, &S, &source) || !IntersectRect(&D1, &D, &dest))
+    if (!IntersectRect(pS1, &S, &source) || !IntersectRect(pD1, &D, &dest))
         return false;
-    D.left += S1.left - S.left;
-    D.top += S1.top - S.top;
-    D.right += S1.right - S.right;
-    D.bottom += S1.bottom - S.bottom;
-    if (!IntersectRect(&D1, &D, &dest))
+    D.left += pS1->left - S.left;
+    D.top += pS1->top - S.top;
+    D.right += pS1->right - S.right;
+    D.bottom += pS1->bottom - S.bottom;
+    *pD = D;
+    return IntersectRect(pD1, &D, &dest) != FALSE;
+}
+
+bool ClipBlitRects(const RECT& rcSource, int nSourceWidth, int nSourceHeight, int x, int y, int nDestWidth,
+                   int nDestHeight, const RECT* pClip, RECT* pSource2, POINT* pDest)
+{
+    RECT S1, D, D1;
+    if (!ClipPlacement(rcSource, nSourceWidth, nSourceHeight, x, y, nDestWidth, nDestHeight, &S1, &D, &D1))
         return false;
     if (pClip != nullptr && !IsRectEmpty(pClip)) {
         RECT D2;
@@ -26,6 +33,7 @@ bool ClipBlitRects(const RECT& rcSource, int nSourceWidth, int nSourceHeight, in
     S1.top += D1.top - D.top;
     S1.right += D1.right - D.right;
     S1.bottom += D1.bottom - D.bottom;
+    const RECT source = {0, 0, nSourceWidth, nSourceHeight};
     if (!IntersectRect(pSource2, &S1, &source))
         return false;
     pDest->x = D1.left;

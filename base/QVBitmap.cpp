@@ -11,6 +11,7 @@
 #include "BmpReader.h"
 #include "FileSystem.h"
 #include "LogFile.h"
+#include "ResourceBytes.h"
 #include "TextUtil.h"
 
 IMPLEMENT_DYNAMIC(CQVBitmap, CBitmap)
@@ -108,12 +109,9 @@ BOOL CQVBitmap::LoadFromModule(HMODULE hModule, LPCSTR pszName, BOOL bFromDib)
         DeleteObject();
         return Attach(hBitmap);
     }
-    HRSRC hInfo = FindResourceA(hModule, pszName, (LPCSTR)RT_BITMAP);
-    HGLOBAL hData = hInfo != nullptr ? LoadResource(hModule, hInfo) : nullptr;
-    const BYTE* pData = hData != nullptr ? (const BYTE*)LockResource(hData) : nullptr;
-    if (pData == nullptr)
-        return FALSE;
-    return LoadFromDibBytes(pData, SizeofResource(hModule, hInfo));
+    DWORD dwSize = 0;
+    const BYTE* pData = FindResourceBytes(hModule, pszName, (LPCSTR)RT_BITMAP, &dwSize);
+    return pData != nullptr && LoadFromDibBytes(pData, dwSize);
 }
 
 BOOL CQVBitmap::LoadFromResource(LPCSTR pszName, BOOL bFromDib)
@@ -399,10 +397,7 @@ HBITMAP LoadPictureResource(HMODULE hModule, UINT nId, int nKind)
         return LoadBitmapA(hModule, MAKEINTRESOURCEA(nId));
     if (nKind < 1 || nKind > 3)
         return nullptr;
-    HRSRC hInfo = FindResourceA(hModule, MAKEINTRESOURCEA(nId), kTypes[nKind]);
-    HGLOBAL hData = hInfo != nullptr ? LoadResource(hModule, hInfo) : nullptr;
-    const void* pData = hData != nullptr ? LockResource(hData) : nullptr;
-    if (pData == nullptr)
-        return nullptr;
-    return LoadPictureFromBytes(pData, SizeofResource(hModule, hInfo));
+    DWORD dwSize = 0;
+    const BYTE* pData = FindResourceBytes(hModule, MAKEINTRESOURCEA(nId), kTypes[nKind], &dwSize);
+    return pData != nullptr ? LoadPictureFromBytes(pData, dwSize) : nullptr;
 }

@@ -257,89 +257,87 @@ BOOL CQVMemBitmap::CopyRows(const CQVMemBitmap* pSource, const RECT& S, POINT D)
     return TRUE;
 }
 
-BOOL CQVMemBitmap::Blit(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y)
+template <typename F>
+BOOL CQVMemBitmap::ClippedBlit(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y, F body)
 {
     if (!QV_SURFACES_READY(pSource))
         return FALSE;
     RECT S;
     POINT D;
-    if (!ClipBlit(pSource, pSourceRect, x, y, &S, &D))
-        return TRUE;
-    return CopyRows(pSource, S, D);
+    if (ClipBlit(pSource, pSourceRect, x, y, &S, &D))
+        body(S, D);
+    return TRUE;
+}
+
+template <typename Pair, typename Single>
+BOOL CQVMemBitmap::PairBlit(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y, bool bKeyed, Pair pair,
+                            Single single)
+{
+    return ClippedBlit(pSource, pSourceRect, x, y, [&](const RECT& S, POINT D) {
+        PairRows(QV_ROW(this, D.x, D.y), m_nStride, QV_ROW(pSource, S.left, S.top), pSource->m_nStride,
+                 S.right - S.left, S.bottom - S.top, bKeyed, bKeyed ? pSource->KeyPixel() : 0, pair, single);
+    });
+}
+
+BOOL CQVMemBitmap::Blit(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y)
+{
+    return ClippedBlit(pSource, pSourceRect, x, y, [&](const RECT& S, POINT D) { CopyRows(pSource, S, D); });
 }
 
 BOOL CQVMemBitmap::BlitTransparent(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y)
 {
-    if (!QV_SURFACES_READY(pSource))
-        return FALSE;
-    if (pSource->m_nKeyMode == QVKEY_NONE)
+    if (pSource != nullptr && pSource->m_nKeyMode == QVKEY_NONE)
         return Blit(pSource, pSourceRect, x, y);
-    RECT S;
-    POINT D;
-    if (!ClipBlit(pSource, pSourceRect, x, y, &S, &D))
-        return TRUE;
-    const WORD wKey = pSource->KeyPixel();
-    for (int k = 0; k < S.bottom - S.top; k++) {
-        WORD* d = QV_ROW(this, D.x, D.y + k);
-        const WORD* s = QV_ROW(pSource, S.left, S.top + k);
-        for (int j = 0; j < S.right - S.left; j++)
-            if (s[j] != wKey)
-                d[j] = s[j];
-    }
-    return TRUE;
+    return ClippedBlit(pSource, pSourceRect, x, y, [&](const RECT& S, POINT D) {
+        const WORD wKey = pSource->KeyPixel();
+        for (int k = 0; k < S.bottom - S.top; k++) {
+            WORD* d = QV_ROW(this, D.x, D.y + k);
+            const WORD* s = QV_ROW(pSource, S.left, S.top + k);
+            for (int j = 0; j < S.right - S.left; j++)
+                if (s[j] != wKey)
+                    d[j] = s[j];
+        }
+    });
 }
 
 BOOL CQVMemBitmap::BlitMirror(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y)
 {
-    if (!QV_SURFACES_READY(pSource))
-        return FALSE;
-    RECT S;
-    POINT D;
-    if (!ClipBlit(pSource, pSourceRect, x, y, &S, &D))
-        return TRUE;
-    for (int k = 0; k < S.bottom - S.top; k++) {
-        WORD* d = QV_ROW(this, D.x, D.y + k);
-        const WORD* s = QV_ROW(pSource, 0, S.top + k);
-        for (int j = 0; j < S.right - S.left; j++)
-            d[j] = s[S.right - 1 - j];
-    }
-    return TRUE;
+    return ClippedBlit(pSource, pSourceRect, x, y, [&](const RECT& S, POINT D) {
+        for (int k = 0; k < S.bottom - S.top; k++) {
+            WORD* d = QV_ROW(this, D.x, D.y + k);
+            const WORD* s = QV_ROW(pSource, 0, S.top + k);
+            for (int j = 0; j < S.right - S.left; j++)
+                d[j] = s[S.right - 1 - j];
+        }
+    });
 }
 
 BOOL CQVMemBitmap::BlitFlip(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y)
 {
-    if (!QV_SURFACES_READY(pSource))
-        return FALSE;
-    RECT S;
-    POINT D;
-    if (!ClipBlit(pSource, pSourceRect, x, y, &S, &D))
-        return TRUE;
-    size_t nBytes = (size_t)(S.right - S.left) * 2;
-    for (int k = 0; k < S.bottom - S.top; k++)
-        memmove(QV_ROW(this, D.x, D.y + k), QV_ROW(pSource, S.left, S.bottom - 1 - k), nBytes);
-    return TRUE;
+    return ClippedBlit(pSource, pSourceRect, x, y, [&](const RECT& S, POINT D) {
+        size_t nBytes = (size_t)(S.right - S.left) * 2;
+        for (int k = 0; k < S.bottom - S.top; k++)
+            memmove(QV_ROW(this, D.x, D.y + k), QV_ROW(pSource, S.left, S.bottom - 1 - k), nBytes);
+    });
 }
 
 BOOL CQVMemBitmap::BlitRotate180(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y)
 {
-    if (!QV_SURFACES_READY(pSource))
-        return FALSE;
-    RECT S;
-    POINT D;
-    if (!ClipBlit(pSource, pSourceRect, x, y, &S, &D))
-        return TRUE;
-    for (int k = 0; k < S.bottom - S.top; k++) {
-        WORD* d = QV_ROW(this, D.x, D.y + k);
-        const WORD* s = QV_ROW(pSource, 0, S.bottom - 1 - k);
-        for (int j = 0; j < S.right - S.left; j++)
-            d[j] = s[S.right - 1 - j];
-    }
-    return TRUE;
+    return ClippedBlit(pSource, pSourceRect, x, y, [&](const RECT& S, POINT D) {
+        for (int k = 0; k < S.bottom - S.top; k++) {
+            WORD* d = QV_ROW(this, D.x, D.y + k);
+            const WORD* s = QV_ROW(pSource, 0, S.bottom - 1 - k);
+            for (int j = 0; j < S.right - S.left; j++)
+                d[j] = s[S.right - 1 - j];
+        }
+    });
 }
 
 // Quarter turns write a destination area of the source's height x width at (x, y) (no origin offset,
 // no clip rectangle); every pixel is checked against both surfaces, so a cut area stays inside them.
-BOOL CQVMemBitmap::BlitRotateLeft(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y)
+// from(S, k, j) is the source pixel of destination row k, column j.
+template <typename F>
+BOOL CQVMemBitmap::QuarterTurn(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y, F from)
 {
     if (!QV_SURFACES_READY(pSource))
         return FALSE;
@@ -351,126 +349,67 @@ BOOL CQVMemBitmap::BlitRotateLeft(const CQVMemBitmap* pSource, const RECT* pSour
             continue;
         WORD* d = QV_ROW(this, 0, y + k);
         for (int j = 0; j < h; j++) {
-            POINT from = {S.right - 1 - k, S.top + j};
-            if (x + j >= 0 && x + j < m_nWidth && PtInRect(&bounds, from))
-                d[x + j] = *QV_ROW(pSource, from.x, from.y);
+            POINT pt = from(S, k, j);
+            if (x + j >= 0 && x + j < m_nWidth && PtInRect(&bounds, pt))
+                d[x + j] = *QV_ROW(pSource, pt.x, pt.y);
         }
     }
     return TRUE;
+}
+
+BOOL CQVMemBitmap::BlitRotateLeft(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y)
+{
+    return QuarterTurn(pSource, pSourceRect, x, y,
+                       [](const RECT& S, int k, int j) { return POINT{S.right - 1 - k, S.top + j}; });
 }
 
 BOOL CQVMemBitmap::BlitRotateRight(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y)
 {
-    if (!QV_SURFACES_READY(pSource))
-        return FALSE;
-    RECT S = pSourceRect != nullptr ? *pSourceRect : RECT{0, 0, pSource->m_nWidth, pSource->m_nHeight};
-    RECT bounds = {0, 0, pSource->m_nWidth, pSource->m_nHeight};
-    int w = S.right - S.left, h = S.bottom - S.top;
-    for (int k = 0; k < w; k++) {
-        if (y + k < 0 || y + k >= m_nHeight)
-            continue;
-        WORD* d = QV_ROW(this, 0, y + k);
-        for (int j = 0; j < h; j++) {
-            POINT from = {S.left + k, S.bottom - 1 - j};
-            if (x + j >= 0 && x + j < m_nWidth && PtInRect(&bounds, from))
-                d[x + j] = *QV_ROW(pSource, from.x, from.y);
-        }
-    }
-    return TRUE;
+    return QuarterTurn(pSource, pSourceRect, x, y,
+                       [](const RECT& S, int k, int j) { return POINT{S.left + k, S.bottom - 1 - j}; });
 }
 
 BOOL CQVMemBitmap::BlitAlpha(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y, int nAlpha)
 {
-    if (!QV_SURFACES_READY(pSource))
-        return FALSE;
-    RECT S;
-    POINT D;
-    if (!ClipBlit(pSource, pSourceRect, x, y, &S, &D))
-        return TRUE;
     int a = nAlpha & 0xFF;
-    PairRows(QV_ROW(this, D.x, D.y), m_nStride, QV_ROW(pSource, S.left, S.top), pSource->m_nStride, S.right - S.left,
-             S.bottom - S.top, false, 0, [a](WORD d, WORD s) { return BlendPair(d, s, a); },
-             [a](WORD d, WORD s) { return BlendSingle(d, s, a); });
-    return TRUE;
+    return PairBlit(pSource, pSourceRect, x, y, false, [a](WORD d, WORD s) { return BlendPair(d, s, a); },
+                    [a](WORD d, WORD s) { return BlendSingle(d, s, a); });
 }
 
 BOOL CQVMemBitmap::BlitAlphaTransparent(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y,
                                         int nAlpha)
 {
-    if (!QV_SURFACES_READY(pSource))
-        return FALSE;
-    if (pSource->m_nKeyMode == QVKEY_NONE)
-        return BlitAlpha(pSource, pSourceRect, x, y, nAlpha);
-    RECT S;
-    POINT D;
-    if (!ClipBlit(pSource, pSourceRect, x, y, &S, &D))
-        return TRUE;
     int a = nAlpha & 0xFF;
-    PairRows(QV_ROW(this, D.x, D.y), m_nStride, QV_ROW(pSource, S.left, S.top), pSource->m_nStride, S.right - S.left,
-             S.bottom - S.top, true, pSource->KeyPixel(), [a](WORD d, WORD s) { return BlendPair(d, s, a); },
-             [a](WORD d, WORD s) { return BlendSingle(d, s, a); });
-    return TRUE;
+    bool bKeyed = pSource != nullptr && pSource->m_nKeyMode != QVKEY_NONE;
+    return PairBlit(pSource, pSourceRect, x, y, bKeyed, [a](WORD d, WORD s) { return BlendPair(d, s, a); },
+                    [a](WORD d, WORD s) { return BlendSingle(d, s, a); });
 }
 
 BOOL CQVMemBitmap::BlitAdd(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y)
 {
-    if (!QV_SURFACES_READY(pSource))
-        return FALSE;
-    RECT S;
-    POINT D;
-    if (!ClipBlit(pSource, pSourceRect, x, y, &S, &D))
-        return TRUE;
-    PairRows(QV_ROW(this, D.x, D.y), m_nStride, QV_ROW(pSource, S.left, S.top), pSource->m_nStride, S.right - S.left,
-             S.bottom - S.top, false, 0, AddSaturate, AddSaturate);
-    return TRUE;
+    return PairBlit(pSource, pSourceRect, x, y, false, AddSaturate, AddSaturate);
 }
 
 BOOL CQVMemBitmap::BlitAddTransparent(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y)
 {
-    if (!QV_SURFACES_READY(pSource))
-        return FALSE;
-    if (pSource->m_nKeyMode == QVKEY_NONE)
-        return BlitAdd(pSource, pSourceRect, x, y);
-    RECT S;
-    POINT D;
-    if (!ClipBlit(pSource, pSourceRect, x, y, &S, &D))
-        return TRUE;
-    PairRows(QV_ROW(this, D.x, D.y), m_nStride, QV_ROW(pSource, S.left, S.top), pSource->m_nStride, S.right - S.left,
-             S.bottom - S.top, true, pSource->KeyPixel(), AddSaturate, AddSaturate);
-    return TRUE;
+    bool bKeyed = pSource != nullptr && pSource->m_nKeyMode != QVKEY_NONE;
+    return PairBlit(pSource, pSourceRect, x, y, bKeyed, AddSaturate, AddSaturate);
 }
 
 BOOL CQVMemBitmap::BlitAddAlpha(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y, int nAlpha)
 {
-    if (!QV_SURFACES_READY(pSource))
-        return FALSE;
-    RECT S;
-    POINT D;
-    if (!ClipBlit(pSource, pSourceRect, x, y, &S, &D))
-        return TRUE;
     int a = nAlpha & 0xFF;
     auto add = [a](WORD d, WORD s) { return AddAlpha(d, s, a); };
-    PairRows(QV_ROW(this, D.x, D.y), m_nStride, QV_ROW(pSource, S.left, S.top), pSource->m_nStride, S.right - S.left,
-             S.bottom - S.top, false, 0, add, add);
-    return TRUE;
+    return PairBlit(pSource, pSourceRect, x, y, false, add, add);
 }
 
 BOOL CQVMemBitmap::BlitAddAlphaTransparent(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y,
                                            int nAlpha)
 {
-    if (!QV_SURFACES_READY(pSource))
-        return FALSE;
-    if (pSource->m_nKeyMode == QVKEY_NONE)
-        return BlitAddAlpha(pSource, pSourceRect, x, y, nAlpha);
-    RECT S;
-    POINT D;
-    if (!ClipBlit(pSource, pSourceRect, x, y, &S, &D))
-        return TRUE;
     int a = nAlpha & 0xFF;
     auto add = [a](WORD d, WORD s) { return AddAlpha(d, s, a); };
-    PairRows(QV_ROW(this, D.x, D.y), m_nStride, QV_ROW(pSource, S.left, S.top), pSource->m_nStride, S.right - S.left,
-             S.bottom - S.top, true, pSource->KeyPixel(), add, add);
-    return TRUE;
+    bool bKeyed = pSource != nullptr && pSource->m_nKeyMode != QVKEY_NONE;
+    return PairBlit(pSource, pSourceRect, x, y, bKeyed, add, add);
 }
 
 BOOL CQVMemBitmap::BlitMasked(const CQVMemBitmap* pMask, const CQVMemBitmap* pSource, const RECT* pSourceRect, int x,
@@ -670,34 +609,12 @@ BOOL CQVMemBitmap::CreateFromBitmap(HBITMAP hBitmap)
     if (hBitmap == nullptr || GetObjectA(hBitmap, sizeof(bm), &bm) == 0)
         return FALSE;
     CQVMemBitmap fresh;
-    if (!fresh.Create(bm.bmWidth, bm.bmHeight))
+    if (!fresh.Create(bm.bmWidth, bm.bmHeight) ||
+        !CopyBitmapToBits(hBitmap, (const BITMAPINFO*)fresh.m_pHeader, fresh.m_pPixels,
+                          (size_t)fresh.m_nStride * fresh.m_nHeight))
         return FALSE;
-    HDC hScreen = ::GetDC(nullptr);
-    void* pBits = nullptr;
-    HBITMAP hSection = CreateDIBSection(hScreen, (const BITMAPINFO*)fresh.m_pHeader, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    HDC hFrom = CreateCompatibleDC(hScreen);
-    HDC hTo = CreateCompatibleDC(hScreen);
-    ::ReleaseDC(nullptr, hScreen);
-    BOOL bOk = hSection != nullptr && hFrom != nullptr && hTo != nullptr;
-    if (bOk) {
-        HGDIOBJ hOldFrom = SelectObject(hFrom, hBitmap);
-        HGDIOBJ hOldTo = SelectObject(hTo, hSection);
-        bOk = BitBlt(hTo, 0, 0, bm.bmWidth, bm.bmHeight, hFrom, 0, 0, SRCCOPY);
-        GdiFlush();
-        if (bOk)
-            memcpy(fresh.m_pPixels, pBits, (size_t)fresh.m_nStride * fresh.m_nHeight);
-        SelectObject(hFrom, hOldFrom);
-        SelectObject(hTo, hOldTo);
-    }
-    if (hSection != nullptr)
-        DeleteObject(hSection);
-    if (hFrom != nullptr)
-        DeleteDC(hFrom);
-    if (hTo != nullptr)
-        DeleteDC(hTo);
-    if (bOk)
-        TakePixels(fresh);
-    return bOk;
+    TakePixels(fresh);
+    return TRUE;
 }
 
 BOOL CQVMemBitmap::LoadBitmapFile(HINSTANCE hModule, LPCSTR pszFileName)

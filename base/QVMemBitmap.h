@@ -119,6 +119,15 @@ private:
     // Clips a rectangle of this surface drawn at (x, y) on a device.
     BOOL ClipDevice(const RECT* pSourceRect, int x, int y, RECT* pSource2, POINT* pDest) const;
     BOOL CopyRows(const CQVMemBitmap* pSource, const RECT& rcSource, POINT ptDest);
+    // Checks both surfaces, clips, and runs body(clipped source, destination point) when anything shows.
+    template <typename F>
+    BOOL ClippedBlit(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y, F body);
+    // A clipped blit by pairs of pixels (PairRows), key pixels of the source skipped when bKeyed.
+    template <typename Pair, typename Single>
+    BOOL PairBlit(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y, bool bKeyed, Pair pair,
+                  Single single);
+    template <typename F>
+    BOOL QuarterTurn(const CQVMemBitmap* pSource, const RECT* pSourceRect, int x, int y, F from);
     // Raw SetDIBitsToDevice of a rectangle of the pixels.
     BOOL PutPixels(HDC hdc, int x, int y, const RECT& rcSource) const;
 
