@@ -226,16 +226,7 @@ void CFIBitmap::SetBackgroundFromTopLeft()
 
 void CFIBitmap::SetClipRect(const RECT* pRect)
 {
-    SetRectEmpty(&m_rcClip);
-    if (pRect == nullptr)
-        return;
-    RECT rc = *pRect;
-    rc.left = std::max<LONG>(rc.left, 0);
-    rc.top = std::max<LONG>(rc.top, 0);
-    rc.right = std::min<LONG>(rc.right, GetWidth());
-    rc.bottom = std::min<LONG>(rc.bottom, GetHeight());
-    if (rc.right > rc.left && rc.bottom > rc.top)
-        m_rcClip = rc;
+    m_rcClip = ClipRectWithin(pRect, GetWidth(), GetHeight());
 }
 
 void CFIBitmap::ResetClipRect(const UpdateList* pUpdateList)

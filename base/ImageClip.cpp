@@ -40,3 +40,17 @@ bool ClipBlitRects(const RECT& rcSource, int nSourceWidth, int nSourceHeight, in
     pDest->y = D1.top;
     return true;
 }
+
+RECT ClipRectWithin(const RECT* pRect, int nWidth, int nHeight)
+{
+    RECT rc = {0, 0, 0, 0};
+    if (pRect == nullptr)
+        return rc;
+    rc.left = pRect->left < 0 ? 0 : pRect->left;
+    rc.top = pRect->top < 0 ? 0 : pRect->top;
+    rc.right = pRect->right > nWidth ? nWidth : pRect->right;
+    rc.bottom = pRect->bottom > nHeight ? nHeight : pRect->bottom;
+    if (rc.right <= rc.left || rc.bottom <= rc.top)
+        SetRectEmpty(&rc);
+    return rc;
+}

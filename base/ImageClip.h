@@ -14,3 +14,7 @@ bool ClipPlacement(const RECT& rcSource, int nSourceWidth, int nSourceHeight, in
 // the source part to draw and *pDest where its top-left pixel goes; false when nothing is visible.
 bool ClipBlitRects(const RECT& rcSource, int nSourceWidth, int nSourceHeight, int x, int y, int nDestWidth,
                    int nDestHeight, const RECT* pClip, RECT* pSource2, POINT* pDest);
+
+// A clip rectangle for an image of nWidth x nHeight: null gives an empty one; left and top below 0
+// become 0, right and bottom are cut to the size; a result without area is empty.
+RECT ClipRectWithin(const RECT* pRect, int nWidth, int nHeight);

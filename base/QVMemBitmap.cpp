@@ -649,14 +649,5 @@ BOOL CQVMemBitmap::LoadResource(HMODULE hModule, LPCSTR pszName, LPCSTR pszType,
 
 void CQVMemBitmap::SetClipRect(const RECT* pRect)
 {
-    SetRectEmpty(&m_rcClip);
-    if (pRect == nullptr)
-        return;
-    RECT rc = *pRect;
-    rc.left = std::max<LONG>(rc.left, 0);
-    rc.top = std::max<LONG>(rc.top, 0);
-    rc.right = std::min<LONG>(rc.right, m_nWidth);
-    rc.bottom = std::min<LONG>(rc.bottom, m_nHeight);
-    if (rc.right > rc.left && rc.bottom > rc.top)
-        m_rcClip = rc;
+    m_rcClip = ClipRectWithin(pRect, m_nWidth, m_nHeight);
 }
