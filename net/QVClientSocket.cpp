@@ -1,10 +1,8 @@
 #include "QVClientSocket.h"
 
-#include <ws2tcpip.h>  // getaddrinfo; kept out of the header (it redefines a C library type name)
-
 #include "ChannelMessages.h"
-#include "LogFile.h"
 #include "HttpTunnel.h"
+#include "LogFile.h"
 #include "MessagePump.h"
 #include "ProxyHandshake.h"
 
