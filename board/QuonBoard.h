@@ -191,6 +191,8 @@ protected:
     INT_PTR ClientSend(bool bBuilt, const GameMsgBuffer& msg, const char* pszFunction);
     // The own seat for a request, or -1 with a log line.
     int ClientOwnSeat(const char* pszFunction);
+    // Sends a two-word request {own seat, value}.
+    INT_PTR ClientSendSeatValue(DWORD dwCode, INT_PTR nValue, const char* pszFunction);
     // Is it the own seat's turn in one of the phases? A log line when not.
     bool ClientIsOwnTurn(const char* pszFunction, int nFirstPhase, int nLastPhase);
     // A request's cards: -1 (the server chooses) or 0..nCapacity cards that the own hand holds.

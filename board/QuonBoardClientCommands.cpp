@@ -80,6 +80,16 @@ INT_PTR CQuonBoard::ClientSend(bool bBuilt, const GameMsgBuffer& msg, const char
     return kEventHandled;
 }
 
+INT_PTR CQuonBoard::ClientSendSeatValue(DWORD dwCode, INT_PTR nValue, const char* pszFunction)
+{
+    int nSeat = ClientOwnSeat(pszFunction);
+    if (nSeat < 0)
+        return kEventFailed;
+    GameMsgBuffer msg;
+    MsgSeatValue req = {nSeat, static_cast<int32_t>(nValue)};
+    return ClientSend(BuildSeatValueRequest(dwCode, req, msg), msg, pszFunction);
+}
+
 // ---- Queries ------------------------------------------------------------------------------------
 
 INT_PTR CQuonBoard::OnClientEventGetHand(INT_PTR p1, INT_PTR p2, INT_PTR p3)
@@ -166,13 +176,7 @@ INT_PTR CQuonBoard::OnClientEventLastGameOver(INT_PTR p1, INT_PTR p2, INT_PTR p3
 
 INT_PTR CQuonBoard::OnClientEventDealAck(INT_PTR p1, INT_PTR p2, INT_PTR p3)
 {
-    const char* pszFunction = "CQuonBoard::OnClientEventDealAck";
-    int nSeat = ClientOwnSeat(pszFunction);
-    if (nSeat < 0)
-        return kEventFailed;
-    GameMsgBuffer msg;
-    MsgSeatValue req = {nSeat, static_cast<int32_t>(p2)};
-    return ClientSend(BuildSeatValueRequest(MSG_C_DEAL_ACK, req, msg), msg, pszFunction);
+    return ClientSendSeatValue(MSG_C_DEAL_ACK, p2, "CQuonBoard::OnClientEventDealAck");
 }
 
 INT_PTR CQuonBoard::OnClientEventShow(INT_PTR p1, INT_PTR p2, INT_PTR p3)
@@ -227,9 +231,7 @@ INT_PTR CQuonBoard::OnClientEventPick(INT_PTR p1, INT_PTR p2, INT_PTR p3)
     const char* pszFunction = "CQuonBoard::OnClientEventPick";
     if (!ClientIsOwnTurn(pszFunction, kSchedulePick, kSchedulePick))
         return kEventFailed;
-    GameMsgBuffer msg;
-    MsgSeatValue req = {m_nOwnSeat, static_cast<int32_t>(p2)};
-    return ClientSend(BuildSeatValueRequest(MSG_C_PICK, req, msg), msg, pszFunction);
+    return ClientSendSeatValue(MSG_C_PICK, p2, pszFunction);
 }
 
 INT_PTR CQuonBoard::OnClientEventPay(INT_PTR p1, INT_PTR p2, INT_PTR p3)
@@ -314,13 +316,7 @@ INT_PTR CQuonBoard::OnClientEventTakeOut(INT_PTR p1, INT_PTR p2, INT_PTR p3)
 
 INT_PTR CQuonBoard::OnClientEventReady(INT_PTR p1, INT_PTR p2, INT_PTR p3)
 {
-    const char* pszFunction = "CQuonBoard::OnClientEventReady";
-    int nSeat = ClientOwnSeat(pszFunction);
-    if (nSeat < 0)
-        return kEventFailed;
-    GameMsgBuffer msg;
-    MsgSeatValue req = {nSeat, static_cast<int32_t>(p2)};
-    return ClientSend(BuildSeatValueRequest(MSG_C_READY, req, msg), msg, pszFunction);
+    return ClientSendSeatValue(MSG_C_READY, p2, "CQuonBoard::OnClientEventReady");
 }
 
 INT_PTR CQuonBoard::OnClientEventTrustee(INT_PTR p1, INT_PTR p2, INT_PTR p3)
@@ -334,13 +330,7 @@ INT_PTR CQuonBoard::OnClientEventTrustee(INT_PTR p1, INT_PTR p2, INT_PTR p3)
 
 INT_PTR CQuonBoard::OnClientEventWatch(INT_PTR p1, INT_PTR p2, INT_PTR p3)
 {
-    const char* pszFunction = "CQuonBoard::OnClientEventWatch";
-    int nSeat = ClientOwnSeat(pszFunction);
-    if (nSeat < 0)
-        return kEventFailed;
-    GameMsgBuffer msg;
-    MsgSeatValue req = {nSeat, static_cast<int32_t>(p2)};
-    return ClientSend(BuildSeatValueRequest(MSG_C_WATCH, req, msg), msg, pszFunction);
+    return ClientSendSeatValue(MSG_C_WATCH, p2, "CQuonBoard::OnClientEventWatch");
 }
 
 // ---- Registration -------------------------------------------------------------------------------

@@ -53,6 +53,15 @@ bool TakeCards(int32_t* pHand, int& nHand, const int32_t* pCards, int nCount, bo
     return true;
 }
 
+// Empties every seat's slot of the trick.
+void ClearSlots(BoardStateBlock& state)
+{
+    for (int nSeat = 0; nSeat < kSeatCount; nSeat++) {
+        SetCards(state.anTrick[nSeat], kTrickSlots, nullptr, 0);
+        state.anTrickCount[nSeat] = 0;
+    }
+}
+
 int Refuse(CQuonBoard& board, const char* pszFunction, const GameMsgView& msg)
 {
     board.Log("%s,message refused,length=%d", pszFunction, (int)msg.cbBody);
@@ -88,10 +97,7 @@ void CQuonBoard::ClientClearCards()
     SetCards(m_state.anHand, kHandSlots, nullptr, 0);
     m_state.nHandCount = 0;
     RebuildOwnHand();
-    for (int nSeat = 0; nSeat < kSeatCount; nSeat++) {
-        SetCards(m_state.anTrick[nSeat], kTrickSlots, nullptr, 0);
-        m_state.anTrickCount[nSeat] = 0;
-    }
+    ClearSlots(m_state);
     SetCards(m_state.anBottom, kBottomSlots, nullptr, 0);
     SetCards(m_state.anCaptured, kCapturedSlots, nullptr, 0);
     SetCards(m_state.anBottomPoints, kShowSlots, nullptr, 0);
@@ -241,12 +247,7 @@ int CQuonBoard::OnClientMsgGameOver(const GameMsgView& msg)
         ClientSetTimeout(b.nNextWait);
         ClientSetActiveSeat(m_nOwnSeat);
     }
-    int nSeat = ClientOwnSeat("CQuonBoard::OnClientMsgGameOver");
-    if (nSeat >= 0) {
-        GameMsgBuffer reply;
-        MsgSeatValue ack = {nSeat, b.nGamesPlayed};
-        ClientSend(BuildSeatValueRequest(MSG_C_GAME_OVER_ACK, ack, reply), reply, "CQuonBoard::OnClientMsgGameOver");
-    }
+    ClientSendSeatValue(MSG_C_GAME_OVER_ACK, b.nGamesPlayed, "CQuonBoard::OnClientMsgGameOver");
     return 1;
 }
 
@@ -291,10 +292,7 @@ int CQuonBoard::OnClientMsgShow(const GameMsgView& msg)
         ClientSetActiveSeat(m_nOwnSeat);
     }
     if (bShow) {
-        for (int nSeat = 0; nSeat < kSeatCount; nSeat++) {
-            SetCards(m_state.anTrick[nSeat], kTrickSlots, nullptr, 0);
-            m_state.anTrickCount[nSeat] = 0;
-        }
+        ClearSlots(m_state);
         m_state.nShowSeat = m.nSeat;
         m_state.nShowCount = m.nMatching;
         m_state.nShowCounted = m.nCount;
@@ -346,10 +344,7 @@ int CQuonBoard::OnClientMsgPick(const GameMsgView& msg)
         ClientSetActiveSeat(-1);
     } else {
         if (m.nCounter == 0) {
-            for (int nSeat = 0; nSeat < kSeatCount; nSeat++) {
-                SetCards(m_state.anTrick[nSeat], kTrickSlots, nullptr, 0);
-                m_state.anTrickCount[nSeat] = 0;
-            }
+            ClearSlots(m_state);
             ClientEnterPhase(kSchedulePick);
         }
         ClientSetTimeout(m.nWait);
@@ -375,10 +370,7 @@ int CQuonBoard::OnClientMsgPayInfo(const GameMsgView& msg)
     m_state.nPayPlayer = m.nPayPlayer;
     m_state.nPayBackPlayer = m.nPayBackPlayer;
     m_state.nPayCardCount = m.nPayCardCount;
-    for (int nSeat = 0; nSeat < kSeatCount; nSeat++) {
-        SetCards(m_state.anTrick[nSeat], kTrickSlots, nullptr, 0);
-        m_state.anTrickCount[nSeat] = 0;
-    }
+    ClearSlots(m_state);
     if (m.nKind != 0) {
         // The three big jokers are shown in the slot of the seat that holds them: the PayPlayer
         // (kind 1) or its partner (kind 2).
@@ -513,10 +505,7 @@ int CQuonBoard::OnClientMsgTakeOut(const GameMsgView& msg)
         if (m_state.nSchedule != kScheduleTakeOut)
             ClientEnterPhase(kScheduleTakeOut);
         if (m.nPosition == 0 && m.nPause != -1) {
-            for (int nSeat = 0; nSeat < kSeatCount; nSeat++) {
-                SetCards(m_state.anTrick[nSeat], kTrickSlots, nullptr, 0);
-                m_state.anTrickCount[nSeat] = 0;
-            }
+            ClearSlots(m_state);
             m_state.nTrickLeader = m.nSeat;
             m_bFreeLead = m.nPoints != 0;
         }
