@@ -7,16 +7,6 @@
 
 namespace {
 
-class CDrawLock
-{
-public:
-    explicit CDrawLock(CCanvas* pCanvas) : m_pCanvas(pCanvas) { m_pCanvas->LockDrawing(); }
-    ~CDrawLock() { m_pCanvas->UnlockDrawing(); }
-
-private:
-    CCanvas* m_pCanvas;
-};
-
 // Runs fn; an exception is logged with the given line and reported as false.
 template <typename Fn>
 bool Guarded(Fn fn, LPCSTR pszFormat, int a = 0, int b = 0)

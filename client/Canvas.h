@@ -77,6 +77,19 @@ public:
     void LockDrawing() { EnterCriticalSection(&m_csDraw); }
     void UnlockDrawing() { LeaveCriticalSection(&m_csDraw); }
 
+    // Holds the drawing lock for one scope.
+    class CDrawLock
+    {
+    public:
+        explicit CDrawLock(CCanvas* pCanvas) : m_pCanvas(pCanvas) { m_pCanvas->LockDrawing(); }
+        ~CDrawLock() { m_pCanvas->UnlockDrawing(); }
+        CDrawLock(const CDrawLock&) = delete;
+        CDrawLock& operator=(const CDrawLock&) = delete;
+
+    private:
+        CCanvas* m_pCanvas;
+    };
+
 protected:
     virtual void OnSetCanvasSize(int cx, int cy) {}
     virtual void OnSetViewPos(int x, int y) {}

@@ -30,7 +30,9 @@ enum : int {
 
 struct CartoonItem;
 
-// Receives the events of the items that name it. Called with the list's lock held.
+// Receives the events of the items that name it. Called with the list's lock held (on the cartoon
+// thread while it advances): a listener must not redraw the canvas from here, as the renderer takes
+// the drawing lock before the list's lock.
 class CCartoonListener
 {
 public:

@@ -5,16 +5,6 @@
 
 namespace {
 
-class CDrawLock
-{
-public:
-    explicit CDrawLock(CCanvas* pCanvas) : m_pCanvas(pCanvas) { m_pCanvas->LockDrawing(); }
-    ~CDrawLock() { m_pCanvas->UnlockDrawing(); }
-
-private:
-    CCanvas* m_pCanvas;
-};
-
 // Windows 95 and 98: the 9x platform below version 4.90.
 BOOL IsWin9xBefore90()
 {

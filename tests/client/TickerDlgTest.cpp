@@ -150,6 +150,22 @@ TEST_F(TickerDlgTest, LongTextIsCutWholeCharactersAndLengthIsHonoured)
     EXPECT_STREQ("abc", m_ticker.GetCurrentText());
 }
 
+// The window's own timers run the cycle when messages are pumped: within about 1.5 s the idle poll
+// takes the text and the strip opens.
+TEST_F(TickerDlgTest, LiveTimersOpenTheStrip)
+{
+    m_ticker.AddText("live");
+    DWORD dwStart = GetTickCount();
+    while (m_ticker.GetActiveTimer() != CTickerDlg::TIMER_SCROLL && GetTickCount() - dwStart < 3000) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        Sleep(5);
+    }
+    EXPECT_EQ(CTickerDlg::TIMER_SCROLL, m_ticker.GetActiveTimer());
+    EXPECT_EQ(kHeight, Place().Height());
+}
+
 TEST_F(TickerDlgTest, DestroyFreesTheQueue)
 {
     m_ticker.AddText("one");
