@@ -24,6 +24,7 @@
 #include "BoardClient.h"
 #include "BoardState.h"
 #include "CardRules.h"
+#include "ServiceSettings.h"
 
 #include <stddef.h>
 
@@ -129,6 +130,79 @@ protected:
     // Client: the own hand as records.
     CardRecord m_aOwnHand[kHandSlots];
     int m_nOwnHandCount = 0;
+
+    // ---- Referee ----
+    // The server's dealer and referee: settings and options, the schedule, ready, the deal, the
+    // show and the pick (QuonBoardServer*.cpp).
+public:
+    // The folder of QVQuonService.ini (null or empty: the current folder). Read at every reset.
+    void SetServiceFolder(const char* pszFolder);
+    // Every later shuffle starts its generator from this seed instead of the clocks.
+    void SetShuffleSeed(DWORD dwSeed);
+    const CServiceSettings& GetServiceSettings() const { return m_settings; }
+
+    // Options of event 4099: index 0-10, larger ones ignored.
+    int SetOption(int nIndex, int nValue) override;
+
+    // Enters phase n. The client only records it and notifies the host (10002); the server moves on
+    // past the phases it skips and does what each phase does on entry.
+    void SetSchedule(int nSchedule);
+    // The seat to act (-1: any) and its time-out in seconds, as the state block publishes them.
+    void SetActiveSeat(int nSeat, int nWaitSeconds);
+
+    // Entry points registered for server mode.
+    void OnServerReset();
+    int OnServerMsgWatch(const GameMsgView& msg);
+    int OnServerMsgReady(const GameMsgView& msg);
+    int OnServerMsgDealCard(const GameMsgView& msg);
+    int OnServerMsgShowColor(const GameMsgView& msg);
+    int OnServerMsgPickCard(const GameMsgView& msg);
+
+protected:
+
+    // May the seat act in the current phase (nFirstPhase-nLastPhase)? In phases 0, 1, 2 and 9
+    // any seat may, in 3-8 only the active seat. When not, nResult is what the message yields: a
+    // message for another phase is ignored (1), one from a seat out of turn refused (0); both log
+    // "<function>,schedule=%d,activeplayer=%d,seat=%d".
+    bool MayAct(const char* pszFunction, int nSeat, int nFirstPhase, int nLastPhase, int& nResult);
+    bool IsSeatPresent(int nSeat);
+    bool IsScheduleSkipped(int nSchedule) const;
+    // Per-game state cleared on entering phase 0 (the match, seats and levels stay).
+    void ClearGame();
+    void EnterDeal();
+    void EnterShow();
+    void EnterPick();
+    BOOL ShuffleForDeal();
+    void SendDealBatch();
+    void SendContinueWord(int nValue);
+    // Broadcasts a phase or result message and adds it to the game record.
+    void BroadcastAndSave(const GameMsgBuffer& msg);
+    // The seat's hand as codes; returns the count.
+    int SeatHandCodes(int nSeat, int* pOut) const;
+    void AppendToSeatHand(int nSeat, const int* pCards, int nCount);
+    void AppendToTrickSlot(int nSeat, int nCard);
+    // A decided pick: the seat becomes the banker with the suit as trump, then phase 4.
+    void DecidePick(int nSeat, int nSuit);
+
+    CServiceSettings m_settings;
+    char m_szServiceFolder[MAX_PATH] = {};
+    BOOL m_bSeeded = FALSE;                     // SetShuffleSeed was called
+    DWORD m_dwSeed = 0;
+
+    // Options 6-10 (scoring); options 0-5 live in the state block.
+    int m_nOptLevelMultiplyAt = 0;              // 6: level index at which positive stakes are multiplied
+    int m_nOptLevelMultiplier = 1;              // 7
+    int m_nOptMultiplyFromGame = 0;             // 8
+    int m_nOptPositiveMultiplier = 1;           // 9
+    int m_nOptOtherMultiplier = 1;              // 10
+
+    int m_anDeck[kMaxDeckCards] = {};           // the shuffled deck: each seat's part, then the bottom
+    int m_nDealt = 0;                           // cards per seat sent so far
+    int m_anDealAck[kSeatCount] = {};           // cards each seat acknowledged
+    BOOL m_bBigJokerShown = FALSE;              // the rest of the deal goes out at once
+    BOOL m_abShowPassed[kSeatCount] = {};
+    int m_nPickCounter = 0;
+    int m_anLastPick[kSeatCount] = {kCardNone, kCardNone, kCardNone, kCardNone};  // last picked card
 
     // ---- Client board ----
     // The table as the client sees it: server messages, the host's commands and the notifications
