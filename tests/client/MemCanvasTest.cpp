@@ -179,6 +179,20 @@ TEST_F(MemCanvasTest, BitmapsOnlyGrowAndBlitToStretches)
     EXPECT_EQ(kRed, dib.At(399, 199));
 }
 
+TEST_F(MemCanvasTest, AWindowWithoutDCFailsCreation)
+{
+    CWnd gone;
+    ASSERT_TRUE(gone.CreateEx(0, AfxRegisterWndClass(0), "gone", WS_POPUP, 0, 0, 10, 10, nullptr, 0));
+    HWND hGone = gone.GetSafeHwnd();
+    gone.DestroyWindow();
+    CTestMemCanvas canvas;
+    CanvasCreateInfo info = {hGone, CANVAS_BACKGROUND | CANVAS_FOREGROUND, 400, 300, 0, 0, 200, 100};
+    EXPECT_FALSE(canvas.CreateCanvas(&info));
+    EXPECT_FALSE(canvas.HasBackgroundCache());
+    canvas.Redraw(CANVAS_BACKGROUND);  // nothing to draw into: no harm
+    EXPECT_EQ(0, canvas.nBackground);
+}
+
 // A 4 x 2 picture: magenta key pixels in column 0, blue elsewhere.
 HBITMAP MakeKeyedPicture(CDibCanvas& dib)
 {
