@@ -14,6 +14,7 @@
 #include "ODSplitString.h"
 #include "ODThemeReader.h"
 #include "ODThemeWnd.h"
+#include "ODTooltip.h"
 
 const UINT ChangeThemeMsg = RegisterWindowMessageA("ChangeThemeMsg");
 ODBroadcastBlock g_odBroadcast = {ChangeThemeMsg, 0, 0, FALSE};
@@ -29,6 +30,7 @@ CODThemeWnd s_themeWnd;
 void RunClassReaders()
 {
     CODNcMgrWnd::LoadThemeSettings();
+    CODTooltip::LoadThemeSettings();
     CODButton::LoadThemeSettings();
     CODScrollBarCtrl::LoadThemeSettings();
 }
