@@ -30,8 +30,8 @@ CODThemeWnd s_themeWnd;
 void RunClassReaders()
 {
     CODNcMgrWnd::LoadThemeSettings();
-    CODTooltip::LoadThemeSettings();
     CODButton::LoadThemeSettings();
+    CODTooltip::LoadThemeSettings();
     CODScrollBarCtrl::LoadThemeSettings();
 }
 
