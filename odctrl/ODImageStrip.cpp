@@ -3,78 +3,30 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Rgb565.h"
+
 namespace {
 
 const COLORREF kIconBackground = RGB(0x80, 0x80, 0x00);
 
-DWORD ToPixel(COLORREF color)
+// Whether the mask has a set pixel within cx by cy; an unreadable mask counts as set.
+BOOL MaskHasSetPixel(HBITMAP hMask, int cx, int cy)
 {
-    return ((DWORD)GetRValue(color) << 16) | ((DWORD)GetGValue(color) << 8) | GetBValue(color);
-}
-
-COLORREF ToColor(DWORD v)
-{
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-}
-
-int Rgb565(COLORREF color)
-{
-    return ((GetRValue(color) >> 3) << 11) | ((GetGValue(color) >> 2) << 5) | (GetBValue(color) >> 3);
-}
-
-// a over b with alpha 0-255.
-COLORREF Blend(COLORREF a, COLORREF b, int nAlpha)
-{
-    auto mix = [nAlpha](int x, int y) { return (x * nAlpha + y * (255 - nAlpha)) / 255; };
-    return RGB(mix(GetRValue(a), GetRValue(b)), mix(GetGValue(a), GetGValue(b)), mix(GetBValue(a), GetBValue(b)));
-}
-
-BITMAPINFO Info32(int cx, int cy)
-{
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = cx;
-    bmi.bmiHeader.biHeight = -cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    return bmi;
-}
-
-// The pixels of a bitmap, cx by cy from its top-left, 0x00RRGGBB.
-BOOL ReadPixels(HBITMAP hBitmap, int cx, int cy, std::vector<DWORD>& out)
-{
-    BITMAP bm = {};
-    if (!GetObjectA(hBitmap, sizeof(bm), &bm))
-        return FALSE;
-    std::vector<DWORD> all((size_t)bm.bmWidth * bm.bmHeight);
-    BITMAPINFO bmi = Info32(bm.bmWidth, bm.bmHeight);
-    HDC hdc = GetDC(nullptr);
-    int nLines = GetDIBits(hdc, hBitmap, 0, bm.bmHeight, all.data(), &bmi, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, hdc);
-    if (nLines != bm.bmHeight)
-        return FALSE;
-    out.assign((size_t)cx * cy, 0);
-    for (int y = 0; y < cy && y < bm.bmHeight; ++y)
-        for (int x = 0; x < cx && x < bm.bmWidth; ++x)
-            out[(size_t)y * cx + x] = all[(size_t)y * bm.bmWidth + x] & 0xFFFFFF;
-    return TRUE;
-}
-
-HBITMAP BitmapOf(const std::vector<DWORD>& pixels, int cx, int cy)
-{
-    BITMAPINFO bmi = Info32(cx, cy);
-    void* pBits = nullptr;
-    HBITMAP hBitmap = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    if (hBitmap)
-        memcpy(pBits, pixels.data(), pixels.size() * sizeof(DWORD));
-    return hBitmap;
+    CSurface16 mask;
+    if (!mask.CreateFromBitmap(hMask))
+        return TRUE;
+    for (int y = 0; y < cy && y < mask.GetHeight(); ++y)
+        for (int x = 0; x < cx && x < mask.GetWidth(); ++x)
+            if (mask.GetPixel565(x, y))
+                return TRUE;
+    return FALSE;
 }
 
 }  // namespace
 
 CODImageStrip::CODImageStrip()
     : m_nCapacity(0), m_nGrowBy(10), m_nCount(0), m_nWidth(0), m_nHeight(0),
-      m_crHighlight(GetSysColor(COLOR_HIGHLIGHT)), m_crKey(0), m_bKeyed(FALSE)
+      m_crHighlight(GetSysColor(COLOR_HIGHLIGHT))
 {
 }
 
@@ -82,15 +34,30 @@ CODImageStrip::~CODImageStrip()
 {
 }
 
+CRect CODImageStrip::SlotRect(int nIndex) const
+{
+    return CRect(nIndex * m_nWidth, 0, (nIndex + 1) * m_nWidth, m_nHeight);
+}
+
 BOOL CODImageStrip::Reserve(int nCapacity)
 {
     if (nCapacity <= m_nCapacity)
         return TRUE;
-    std::vector<DWORD> grown((size_t)m_nWidth * nCapacity * m_nHeight, 0);
-    for (int y = 0; y < m_nHeight; ++y)
-        memcpy(&grown[(size_t)y * m_nWidth * nCapacity], &m_pixels[(size_t)y * m_nWidth * m_nCapacity],
-               (size_t)m_nWidth * m_nCapacity * sizeof(DWORD));
-    m_pixels.swap(grown);
+    COLORREF crKey = 0;
+    BOOL bKeyed = m_surface.GetColorKey(&crKey);
+    CSurface16 kept;
+    if (m_nCount > 0) {
+        CRect rcUsed(0, 0, m_nWidth * m_nCount, m_nHeight);
+        if (!kept.Create(rcUsed.Width(), m_nHeight))
+            return FALSE;
+        kept.Blit(&m_surface, &rcUsed, 0, 0);
+    }
+    if (!m_surface.Create(m_nWidth * nCapacity, m_nHeight))
+        return FALSE;
+    if (!kept.IsEmpty())
+        m_surface.Blit(&kept, nullptr, 0, 0);
+    if (bKeyed)
+        m_surface.SetColorKey(crKey);
     m_nCapacity = nCapacity;
     return TRUE;
 }
@@ -103,42 +70,49 @@ BOOL CODImageStrip::Create(int nWidth, int nHeight, int nCapacity, int nGrowBy)
     m_nWidth = nWidth;
     m_nHeight = nHeight;
     m_nGrowBy = nGrowBy < 1 ? 10 : nGrowBy;
-    m_nCapacity = 0;
-    m_pixels.clear();
     return Reserve(nCapacity < 0 ? 0 : nCapacity);
+}
+
+BOOL CODImageStrip::CreateFromSurface(int nWidth, CSurface16* pSource)
+{
+    if (!pSource || pSource->IsEmpty() || nWidth < 1)
+        return FALSE;
+    int nCount = pSource->GetWidth() / nWidth;
+    if (nCount < 1)
+        nCount = 1;
+    if (!Create(nWidth, pSource->GetHeight(), nCount, 10))
+        return FALSE;
+    m_surface.Blit(pSource, nullptr, 0, 0);
+    COLORREF crKey = 0;
+    if (pSource->GetColorKey(&crKey))
+        m_surface.SetColorKey(crKey);
+    m_nCount = nCount;
+    return TRUE;
 }
 
 void CODImageStrip::DeleteImages()
 {
-    m_pixels.clear();
+    m_surface.Destroy();
     m_nCapacity = 0;
     m_nCount = 0;
 }
 
 void CODImageStrip::SetColorKey(COLORREF color)
 {
-    m_crKey = color;
-    m_bKeyed = TRUE;
-}
-
-COLORREF CODImageStrip::PixelAt(int x, int y) const
-{
-    return ToColor(m_pixels[(size_t)y * m_nWidth * m_nCapacity + x]);
+    m_surface.SetColorKey(color);
 }
 
 int CODImageStrip::AddBitmap(HBITMAP hBitmap, BOOL bOpaque, COLORREF crKey)
 {
-    std::vector<DWORD> image;
-    if (!hBitmap || m_nWidth < 1 || !ReadPixels(hBitmap, m_nWidth, m_nHeight, image))
+    CSurface16 image;
+    if (!hBitmap || m_nWidth < 1 || !image.CreateFromBitmap(hBitmap))
         return -1;
     if (m_nCount >= m_nCapacity && !Reserve(m_nCapacity + m_nGrowBy))
         return -1;
-    int nRow = m_nWidth * m_nCapacity;
-    for (int y = 0; y < m_nHeight; ++y)
-        memcpy(&m_pixels[(size_t)y * nRow + (size_t)m_nCount * m_nWidth], &image[(size_t)y * m_nWidth],
-               (size_t)m_nWidth * sizeof(DWORD));
+    CRect rcImage(0, 0, m_nWidth, m_nHeight);
+    m_surface.Blit(&image, &rcImage, m_nCount * m_nWidth, 0);
     if (!bOpaque)
-        SetColorKey(crKey);
+        m_surface.SetColorKey(crKey);
     return m_nCount++;
 }
 
@@ -157,18 +131,8 @@ int CODImageStrip::AddIcon(HICON hIcon)
     RECT rc = {0, 0, m_nWidth, m_nHeight};
     FillRect(hdc, &rc, hBrush);
     DeleteObject(hBrush);
-
     // A mask without a set pixel: the icon is opaque.
-    BOOL bOpaque = TRUE;
-    std::vector<DWORD> mask;
-    if (info.hbmMask && ReadPixels(info.hbmMask, m_nWidth, m_nHeight, mask)) {
-        for (DWORD v : mask) {
-            if (v & 0xFFFFFF) {
-                bOpaque = FALSE;
-                break;
-            }
-        }
-    }
+    BOOL bOpaque = !info.hbmMask || !MaskHasSetPixel(info.hbmMask, m_nWidth, m_nHeight);
     HGDIOBJ hOldSource = SelectObject(hdcSource, info.hbmMask);
     BitBlt(hdc, 0, 0, m_nWidth, m_nHeight, hdcSource, 0, 0, SRCAND);
     if (info.hbmColor) {
@@ -207,7 +171,7 @@ BOOL CODImageStrip::CreateFromImageList(CImageList* pImageList)
             DestroyIcon(hIcon);
     }
     if (m_nCount > 0)
-        SetColorKey(PixelAt(0, 0));
+        m_surface.SetColorKeyFromPixel(0, 0);
     return TRUE;
 }
 
@@ -236,25 +200,14 @@ HBITMAP CODImageStrip::GetBitmap(int nIndex)
 {
     if (nIndex < 0 || nIndex >= m_nCount)
         return nullptr;
-    std::vector<DWORD> slot((size_t)m_nWidth * m_nHeight);
-    for (int y = 0; y < m_nHeight; ++y)
-        for (int x = 0; x < m_nWidth; ++x)
-            slot[(size_t)y * m_nWidth + x] = ToPixel(PixelAt(nIndex * m_nWidth + x, y));
-    HBITMAP hSection = BitmapOf(slot, m_nWidth, m_nHeight);
-    if (!hSection)
+    CSurface16 slot;
+    if (!slot.Create(m_nWidth, m_nHeight))
         return nullptr;
-    // A bitmap compatible with the screen, as the caller draws it there.
+    CRect rcSlot = SlotRect(nIndex);
+    slot.Blit(&m_surface, &rcSlot, 0, 0);
     HDC hdcScreen = GetDC(nullptr);
-    HBITMAP hBitmap = CreateCompatibleBitmap(hdcScreen, m_nWidth, m_nHeight);
-    HDC hdcSource = CreateCompatibleDC(hdcScreen), hdcTarget = CreateCompatibleDC(hdcScreen);
+    HBITMAP hBitmap = slot.CreateBitmap(hdcScreen);
     ReleaseDC(nullptr, hdcScreen);
-    HGDIOBJ hOldSource = SelectObject(hdcSource, hSection), hOldTarget = SelectObject(hdcTarget, hBitmap);
-    BitBlt(hdcTarget, 0, 0, m_nWidth, m_nHeight, hdcSource, 0, 0, SRCCOPY);
-    SelectObject(hdcSource, hOldSource);
-    SelectObject(hdcTarget, hOldTarget);
-    DeleteDC(hdcSource);
-    DeleteDC(hdcTarget);
-    DeleteObject(hSection);
     return hBitmap;
 }
 
@@ -262,11 +215,14 @@ BOOL CODImageStrip::Remove(int nIndex)
 {
     if (nIndex < 0 || nIndex >= m_nCount)
         return FALSE;
-    int nRow = m_nWidth * m_nCapacity;
-    for (int y = 0; y < m_nHeight; ++y) {
-        DWORD* pRow = &m_pixels[(size_t)y * nRow];
-        memmove(pRow + (size_t)nIndex * m_nWidth, pRow + (size_t)(nIndex + 1) * m_nWidth,
-                (size_t)(m_nCount - nIndex - 1) * m_nWidth * sizeof(DWORD));
+    if (nIndex + 1 < m_nCount) {
+        // Through a copy: the source and the destination overlap.
+        CSurface16 later;
+        CRect rcLater(SlotRect(nIndex + 1).left, 0, m_nCount * m_nWidth, m_nHeight);
+        if (!later.Create(rcLater.Width(), m_nHeight))
+            return FALSE;
+        later.Blit(&m_surface, &rcLater, 0, 0);
+        m_surface.Blit(&later, nullptr, nIndex * m_nWidth, 0);
     }
     --m_nCount;
     return TRUE;
@@ -276,43 +232,30 @@ BOOL CODImageStrip::Draw(CDC* pDC, int nIndex, int x, int y, UINT nFlags)
 {
     if (!pDC || !pDC->GetSafeHdc() || nIndex < 0 || nIndex >= m_nCount)
         return FALSE;
-    std::vector<DWORD> slot((size_t)m_nWidth * m_nHeight);
-    for (int py = 0; py < m_nHeight; ++py)
-        for (int px = 0; px < m_nWidth; ++px)
-            slot[(size_t)py * m_nWidth + px] = ToPixel(PixelAt(nIndex * m_nWidth + px, py));
-
-    BOOL bTransparent = (nFlags & ODSTRIP_TRANSPARENT) != 0;
-    COLORREF crKey = 0;
-    if (bTransparent) {
+    CRect rcSlot = SlotRect(nIndex);
+    CRect rcImage(0, 0, m_nWidth, m_nHeight);
+    CSurface16 temp;
+    if (nFlags & ODSTRIP_TRANSPARENT) {
         // The key is the top corner nearer to the icon background.
-        COLORREF left = ToColor(slot[0]), right = ToColor(slot[(size_t)m_nWidth - 1]);
-        int nTarget = Rgb565(kIconBackground);
-        crKey = abs(Rgb565(left) - nTarget) <= abs(Rgb565(right) - nTarget) ? left : right;
-        int nAlpha = (nFlags & ODSTRIP_SELECTED) ? 150 : ((nFlags & ODSTRIP_FOCUSED) ? 220 : 0);
-        if (nAlpha) {
-            for (DWORD& v : slot) {
-                if (ToColor(v) != crKey)
-                    v = ToPixel(Blend(m_crHighlight, ToColor(v), nAlpha));
-            }
-        }
-    } else {
-        int nAlpha = (nFlags & ODSTRIP_SELECTED) ? 25 : ((nFlags & ODSTRIP_FOCUSED) ? 50 : 0);
-        if (nAlpha) {
-            for (DWORD& v : slot)
-                v = ToPixel(Blend(ToColor(v), m_crHighlight, nAlpha));
-        }
+        WORD wLeft = m_surface.GetPixel565(rcSlot.left, 0), wRight = m_surface.GetPixel565(rcSlot.right - 1, 0);
+        int nTarget = RgbTo565(kIconBackground);
+        WORD wKey = abs((int)wLeft - nTarget) <= abs((int)wRight - nTarget) ? wLeft : wRight;
+        if (!temp.Create(m_nWidth, m_nHeight))
+            return FALSE;
+        temp.Blit(&m_surface, &rcSlot, 0, 0);
+        temp.SetColorKey565(wKey);
+        if (nFlags & ODSTRIP_SELECTED)
+            temp.TintRect(m_crHighlight, &rcImage, 150, TRUE);
+        else if (nFlags & ODSTRIP_FOCUSED)
+            temp.TintRect(m_crHighlight, &rcImage, 220, TRUE);
+        return temp.DrawTransparent(pDC->GetSafeHdc(), nullptr, x, y);
     }
-    HBITMAP hBitmap = BitmapOf(slot, m_nWidth, m_nHeight);
-    if (!hBitmap)
+    int nAlpha = (nFlags & ODSTRIP_SELECTED) ? 25 : ((nFlags & ODSTRIP_FOCUSED) ? 50 : 0);
+    if (!nAlpha)
+        return m_surface.Draw(pDC->GetSafeHdc(), &rcSlot, x, y);
+    if (!temp.Create(m_nWidth, m_nHeight))
         return FALSE;
-    HDC hdcMem = CreateCompatibleDC(pDC->m_hDC);
-    HGDIOBJ hOld = SelectObject(hdcMem, hBitmap);
-    if (bTransparent)
-        TransparentBlt(pDC->m_hDC, x, y, m_nWidth, m_nHeight, hdcMem, 0, 0, m_nWidth, m_nHeight, crKey);
-    else
-        BitBlt(pDC->m_hDC, x, y, m_nWidth, m_nHeight, hdcMem, 0, 0, SRCCOPY);
-    SelectObject(hdcMem, hOld);
-    DeleteDC(hdcMem);
-    DeleteObject(hBitmap);
-    return TRUE;
+    temp.FillRect565(0, 0, m_nWidth, m_nHeight, RgbTo565(m_crHighlight));
+    temp.BlitAlpha(&m_surface, &rcSlot, 0, 0, nAlpha);
+    return temp.Draw(pDC->GetSafeHdc(), nullptr, x, y);
 }

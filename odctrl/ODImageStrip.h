@@ -1,11 +1,11 @@
-// A row of equal-sized images kept in one surface, as an image list keeps them, drawn plain,
+// A row of equal-sized images kept in one 16-bit surface, as an image list keeps them, drawn plain,
 // transparent or highlighted.
 #pragma once
 
 #include <afxwin.h>
 #include <afxcmn.h>
 
-#include <vector>
+#include "QVMemBitmap.h"
 
 // Draw flags.
 enum
@@ -28,6 +28,8 @@ public:
     BOOL Create(int nWidth, int nHeight, int nCapacity, int nGrowBy);
     // An empty list gives an empty strip; the key colour is then the pixel at (0, 0).
     BOOL CreateFromImageList(CImageList* pImageList);
+    // As many images of that width as the source holds (at least one), copied from it.
+    BOOL CreateFromSurface(int nWidth, CSurface16* pSource);
     // The icon over the strip's key background 0x808000; the new index or -1.
     int AddIcon(HICON hIcon);
     // Appends the bitmap's image; a keyed image makes the key the strip's key colour. Index or -1.
@@ -47,15 +49,13 @@ public:
 
 private:
     BOOL Reserve(int nCapacity);
-    COLORREF PixelAt(int x, int y) const;
+    CRect SlotRect(int nIndex) const;
 
-    std::vector<DWORD> m_pixels;  // 0x00RRGGBB, top-down, width x capacity by height
+    CSurface16 m_surface;
     int m_nCapacity;
     int m_nGrowBy;
     int m_nCount;
     int m_nWidth;
     int m_nHeight;
     COLORREF m_crHighlight;
-    COLORREF m_crKey;
-    BOOL m_bKeyed;
 };

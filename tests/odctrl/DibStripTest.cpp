@@ -1,5 +1,6 @@
 // The palette bitmap (layout, palette, pixels, drawing, .bmp file) and the image strip (slots,
 // removal, growth, icons, plain, transparent and highlighted drawing).
+#include <cstdlib>
 #include <string>
 
 #include "DibCanvas.h"
@@ -31,6 +32,16 @@ HBITMAP SolidBitmap(int cx, int cy, COLORREF color, POINT* pCorner = nullptr, CO
     canvas.dc.SelectObject(canvas.pOld);
     canvas.pOld = nullptr;
     return (HBITMAP)canvas.bitmap.Detach();
+}
+
+// The strip keeps 16-bit pixels: colours come back within a few levels per channel.
+::testing::AssertionResult Near(COLORREF actual, COLORREF expected)
+{
+    int d[3] = {abs(GetRValue(actual) - GetRValue(expected)), abs(GetGValue(actual) - GetGValue(expected)),
+                abs(GetBValue(actual) - GetBValue(expected))};
+    if (d[0] <= 10 && d[1] <= 10 && d[2] <= 10)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << std::hex << actual << " is not near " << expected;
 }
 
 }  // namespace
@@ -166,14 +177,14 @@ TEST(ODImageStrip, TransparentAndHighlighted)
     CDibCanvas canvas(20, 4);
     strip.Draw(&canvas.dc, 0, 0, 0, ODSTRIP_TRANSPARENT);
     EXPECT_EQ(canvas.At(0, 0), RGB(255, 255, 255));
-    EXPECT_EQ(canvas.At(1, 0), RGB(200, 200, 200));
+    EXPECT_TRUE(Near(canvas.At(1, 0), RGB(200, 200, 200)));
     strip.Draw(&canvas.dc, 0, 5, 0, ODSTRIP_TRANSPARENT | ODSTRIP_SELECTED);
     EXPECT_EQ(canvas.At(5, 0), RGB(255, 255, 255));
-    EXPECT_EQ(canvas.At(6, 0), RGB(200 * 105 / 255, 200 * 105 / 255, (255 * 150 + 200 * 105) / 255));
+    EXPECT_TRUE(Near(canvas.At(6, 0), RGB(200 * 105 / 255, 200 * 105 / 255, (255 * 150 + 200 * 105) / 255)));
     strip.Draw(&canvas.dc, 0, 10, 0, ODSTRIP_SELECTED);
-    EXPECT_EQ(canvas.At(11, 1), RGB(200 * 25 / 255, 200 * 25 / 255, (200 * 25 + 255 * 230) / 255));
+    EXPECT_TRUE(Near(canvas.At(11, 1), RGB(200 * 25 / 255, 200 * 25 / 255, (200 * 25 + 255 * 230) / 255)));
     strip.Draw(&canvas.dc, 0, 15, 0, ODSTRIP_FOCUSED);
-    EXPECT_EQ(canvas.At(16, 1), RGB(200 * 50 / 255, 200 * 50 / 255, (200 * 50 + 255 * 205) / 255));
+    EXPECT_TRUE(Near(canvas.At(16, 1), RGB(200 * 50 / 255, 200 * 50 / 255, (200 * 50 + 255 * 205) / 255)));
 }
 
 TEST(ODImageStrip, FromAnImageList)
@@ -203,4 +214,24 @@ TEST(ODImageStrip, FromAnImageList)
     CODImageStrip none;
     EXPECT_TRUE(none.CreateFromImageList(&empty));
     EXPECT_EQ(none.GetCount(), 0);
+}
+
+TEST(ODImageStrip, FromASurface)
+{
+    CSurface16 source;
+    ASSERT_TRUE(source.Create(13, 4));
+    source.FillRect565(0, 0, 4, 4, RgbTo565(RGB(255, 0, 0)));
+    source.FillRect565(4, 0, 4, 4, RgbTo565(RGB(0, 255, 0)));
+    source.FillRect565(8, 0, 5, 4, RgbTo565(RGB(0, 0, 255)));
+    CODImageStrip strip;
+    ASSERT_TRUE(strip.CreateFromSurface(4, &source));
+    EXPECT_EQ(strip.GetCount(), 3);
+    CDibCanvas canvas(4, 4);
+    ASSERT_TRUE(strip.Draw(&canvas.dc, 2, 0, 0, 0));
+    EXPECT_EQ(canvas.At(3, 3), RGB(0, 0, 255));
+    CSurface16 narrow;
+    ASSERT_TRUE(narrow.Create(2, 4));
+    ASSERT_TRUE(strip.CreateFromSurface(4, &narrow));
+    EXPECT_EQ(strip.GetCount(), 1);
+    EXPECT_FALSE(strip.CreateFromSurface(4, nullptr));
 }
