@@ -7,6 +7,9 @@ function(quon_add_dll target dllname specfile)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_library(${target} SHARED ${ARG_SOURCES})
     set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".dll.so" OUTPUT_NAME ${dllname})
+    # GNU "unique" symbols (from inline statics of the C++ library) pin a shared object in memory:
+    # after FreeLibrary such a DLL could not be loaded again.
+    target_compile_options(${target} PRIVATE -fno-gnu-unique)
     get_filename_component(spec_abs ${specfile} ABSOLUTE)
     target_link_options(${target} PRIVATE ${spec_abs} -shared)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${spec_abs})
