@@ -1,6 +1,6 @@
 #include "ODBkCache.h"
 
-CODBkCache::CODBkCache() : m_size(0, 0), m_bValid(FALSE)
+CODBkCache::CODBkCache() : m_bValid(FALSE)
 {
 }
 
@@ -10,8 +10,7 @@ CODBkCache::~CODBkCache()
 
 void CODBkCache::Clear()
 {
-    m_bitmap.DeleteObject();
-    m_size = CSize(0, 0);
+    Destroy();
     m_bValid = FALSE;
 }
 
@@ -23,13 +22,14 @@ int CODBkCache::Capture(CDC* pSource, RECT* pRect, POINT* pFrom)
     CRect rc(*pRect);
     CPoint from = pFrom ? CPoint(*pFrom) : rc.TopLeft();
     CDC memDC;
+    CBitmap bitmap;
     if (rc.Width() <= 0 || rc.Height() <= 0 || !memDC.CreateCompatibleDC(pSource) ||
-        !m_bitmap.CreateCompatibleBitmap(pSource, rc.Width(), rc.Height()))
+        !bitmap.CreateCompatibleBitmap(pSource, rc.Width(), rc.Height()))
         return 1;
-    CBitmap* pOld = memDC.SelectObject(&m_bitmap);
-    m_bValid = memDC.BitBlt(0, 0, rc.Width(), rc.Height(), pSource, from.x, from.y, SRCCOPY);
+    CBitmap* pOld = memDC.SelectObject(&bitmap);
+    BOOL bCopied = memDC.BitBlt(0, 0, rc.Width(), rc.Height(), pSource, from.x, from.y, SRCCOPY);
     memDC.SelectObject(pOld);
-    m_size = rc.Size();
+    m_bValid = bCopied && CreateFromBitmap((HBITMAP)bitmap.GetSafeHandle());
     return 1;
 }
 
@@ -39,12 +39,7 @@ int CODBkCache::Draw(CDC* pTarget, CDC* pSource, RECT* pRect, POINT* pFrom)
         return 0;
     if (!m_bValid)
         Capture(pSource, pRect, pFrom);
-    if (m_bValid) {
-        CDC memDC;
-        memDC.CreateCompatibleDC(pTarget);
-        CBitmap* pOld = memDC.SelectObject(&m_bitmap);
-        pTarget->BitBlt(pRect->left, pRect->top, m_size.cx, m_size.cy, &memDC, 0, 0, SRCCOPY);
-        memDC.SelectObject(pOld);
-    }
+    if (m_bValid)
+        CSurface16::Draw(pTarget->GetSafeHdc(), nullptr, pRect->left, pRect->top);
     return 1;
 }

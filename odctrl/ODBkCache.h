@@ -4,11 +4,13 @@
 
 #include <afxwin.h>
 
-class CODBkCache
+#include "QVMemBitmap.h"
+
+class CODBkCache : public CSurface16
 {
 public:
     CODBkCache();
-    virtual ~CODBkCache();
+    ~CODBkCache() override;
 
     void Clear();
     // The source's pixels from the point (null: the rectangle's top-left), the rectangle's size. 0
@@ -19,7 +21,5 @@ public:
     BOOL IsValid() const { return m_bValid; }
 
 private:
-    CBitmap m_bitmap;
-    CSize m_size;
     BOOL m_bValid;
 };

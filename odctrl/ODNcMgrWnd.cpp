@@ -64,16 +64,14 @@ void CODNcMgrWnd::SetBorderColor(COLORREF color, BOOL bRedraw)
 
 BOOL CODNcMgrWnd::SetBkImage(BOOL bDeleteSource, HBITMAP hBitmap, int nMode, BOOL bRedraw)
 {
-    m_bkImage.DeleteObject();
-    HBITMAP hCopy = ODCopyBitmap(hBitmap);
-    if (hCopy)
-        m_bkImage.Attach(hCopy);
+    m_background.Destroy();
+    BOOL bCopied = hBitmap && m_background.CreateFromBitmap(hBitmap);
     m_nBkMode = nMode;
     if (bRedraw && GetSafeHwnd())
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
     if (bDeleteSource && hBitmap)
         DeleteObject(hBitmap);
-    return hCopy != nullptr;
+    return bCopied;
 }
 
 BOOL CODNcMgrWnd::SetBkImageFromResource(UINT nId, int nMode, BOOL bRedraw)
@@ -99,8 +97,12 @@ BOOL CODNcMgrWnd::SetBkImageFromFile(LPCSTR pszPath, int nMode, BOOL bRedraw)
 
 void CODNcMgrWnd::DrawBkImage(CDC* pDC, RECT* pRect)
 {
-    if (m_bkImage.GetSafeHandle())
-        ODDrawBitmap(pDC, pRect, (HBITMAP)m_bkImage.GetSafeHandle(), m_nBkMode);
+    if (m_background.IsEmpty() || !pDC)
+        return;
+    HBITMAP hBitmap = m_background.CreateBitmap(pDC->GetSafeHdc());
+    ODDrawBitmap(pDC, pRect, hBitmap, m_nBkMode);
+    if (hBitmap)
+        DeleteObject(hBitmap);
 }
 
 void CODNcMgrWnd::ApplyTheme()

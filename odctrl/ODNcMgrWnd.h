@@ -6,6 +6,7 @@
 #include <afxwin.h>
 
 #include "ODThemeValues.h"
+#include "QVMemBitmap.h"
 
 // Implemented by the scroll-bar container ("CSBContainerWnd"): its horizontal (0) and vertical (1)
 // scroll bar, null when it has none.
@@ -37,7 +38,8 @@ public:
     COLORREF GetBorderColor() const { return m_values[0]; }
     BOOL GetRedraw() const { return m_bRedraw; }
 
-    // Copies the bitmap as the background (mode as ODDrawBitmap). FALSE when it cannot be copied.
+    // Copies the bitmap into the background surface (mode as ODDrawBitmap). FALSE when it cannot be
+    // copied.
     BOOL SetBkImage(BOOL bDeleteSource, HBITMAP hBitmap, int nMode, BOOL bRedraw);
     BOOL SetBkImageFromResource(UINT nId, int nMode, BOOL bRedraw);
     // A picture resource of the type named, or else of ODGetResTypeName(nTypeIndex), of the library's
@@ -62,6 +64,6 @@ private:
 
     CODThemeValues<COLORREF, 1> m_values;
     BOOL m_bRedraw;
-    CBitmap m_bkImage;
+    CSurface16 m_background;
     int m_nBkMode;
 };

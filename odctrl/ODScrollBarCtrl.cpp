@@ -289,9 +289,9 @@ void CODScrollBarCtrl::ShowBar(int nCmdShow)
 
 void CODScrollBarCtrl::SetSkinBitmap(BOOL bDeleteSource, HBITMAP hBitmap)
 {
-    m_skin.DeleteObject();
-    if (HBITMAP hCopy = ODCopyBitmap(hBitmap))
-        m_skin.Attach(hCopy);
+    m_skin.Destroy();
+    if (hBitmap)
+        m_skin.CreateFromBitmap(hBitmap);
     if (bDeleteSource && hBitmap)
         DeleteObject(hBitmap);
     Repaint();
@@ -709,7 +709,7 @@ void CODScrollBarCtrl::OnPaint()
 
 void CODScrollBarCtrl::DrawPart(ODSBPART& part)
 {
-    if (m_skin.GetSafeHandle()) {
+    if (!m_skin.IsEmpty()) {
         int nState = (part.nState & ODSB_STATE_DISABLED) ? 3
                      : (part.nState & ODSB_STATE_PRESSED) ? 2
                      : (part.nState & ODSB_STATE_HOT)     ? 1
@@ -718,12 +718,7 @@ void CODScrollBarCtrl::DrawPart(ODSBPART& part)
         if (rcSource.left < 0)
             rcSource = GetPartSource(part.nPart, 0);
         if (rcSource.left >= 0) {
-            CDC memDC;
-            memDC.CreateCompatibleDC(part.pDC);
-            CBitmap* pOld = memDC.SelectObject(&m_skin);
-            part.pDC->StretchBlt(part.rect.left, part.rect.top, part.rect.Width(), part.rect.Height(), &memDC,
-                                 rcSource.left, rcSource.top, rcSource.Width(), rcSource.Height(), SRCCOPY);
-            memDC.SelectObject(pOld);
+            m_skin.StretchDraw(part.pDC->GetSafeHdc(), &rcSource, &part.rect);
             return;
         }
     }

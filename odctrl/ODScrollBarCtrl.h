@@ -5,6 +5,8 @@
 
 #include <afxwin.h>
 
+#include "QVMemBitmap.h"
+
 // Part codes.
 enum
 {
@@ -164,7 +166,7 @@ private:
     int m_nHotPart;
     BOOL m_bTracking;
     BOOL m_bCapture;
-    CBitmap m_skin;
+    CSurface16 m_skin;
     int m_nArrowWidth, m_nArrowHeight, m_nThumbWidth, m_nThumbHeight;
     int m_nHalfArrowWidth, m_nHalfArrowHeight, m_nHalfThumbWidth, m_nHalfThumbHeight;
     CRect m_rcSource[ODSB_PARTS][4];

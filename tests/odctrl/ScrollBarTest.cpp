@@ -295,17 +295,17 @@ TEST(ODScrollBar, PaintsPartsFromTheSkin)
     void* pBits = nullptr;
     skin.Attach(CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0));
     CBitmap* pOld = dc.SelectObject(&skin);
-    dc.FillSolidRect(0, 0, 21, 4, RGB(0, 200, 0));  // thumb states
-    dc.FillSolidRect(8, 0, 4, 4, RGB(200, 0, 0));   // first arrow
-    dc.FillSolidRect(12, 0, 4, 4, RGB(0, 0, 200));  // second arrow
-    dc.FillSolidRect(20, 0, 1, 4, RGB(90, 90, 90)); // track
+    dc.FillSolidRect(0, 0, 21, 4, RGB(0, 255, 0));  // thumb states
+    dc.FillSolidRect(8, 0, 4, 4, RGB(255, 0, 0));   // first arrow
+    dc.FillSolidRect(12, 0, 4, 4, RGB(0, 0, 255));  // second arrow
+    dc.FillSolidRect(20, 0, 1, 4, RGB(255, 255, 0)); // track
     dc.SelectObject(pOld);
     f.bar.SetSkinBitmap(FALSE, (HBITMAP)skin.GetSafeHandle());
     f.bar.UpdateWindow();
-    EXPECT_EQ(ClientPixel(f.bar.m_hWnd, 9, 9), RGB(200, 0, 0));
-    EXPECT_EQ(ClientPixel(f.bar.m_hWnd, 9, 190), RGB(0, 0, 200));
-    EXPECT_EQ(ClientPixel(f.bar.m_hWnd, 9, 150), RGB(90, 90, 90));
-    EXPECT_EQ(ClientPixel(f.bar.m_hWnd, 9, 50), RGB(0, 200, 0));
+    EXPECT_EQ(ClientPixel(f.bar.m_hWnd, 9, 9), RGB(255, 0, 0));
+    EXPECT_EQ(ClientPixel(f.bar.m_hWnd, 9, 190), RGB(0, 0, 255));
+    EXPECT_EQ(ClientPixel(f.bar.m_hWnd, 9, 150), RGB(255, 255, 0));
+    EXPECT_EQ(ClientPixel(f.bar.m_hWnd, 9, 50), RGB(0, 255, 0));
 }
 
 TEST(ODScrollBar, SkinFromAResourceOrAFile)
