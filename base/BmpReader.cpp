@@ -9,6 +9,7 @@
 
 #include "FileSystem.h"
 #include "LogFile.h"
+#include "QVBitmap.h"
 #include "ResourceBytes.h"
 
 static_assert(sizeof(BITMAPFILEHEADER) == 14, "the .bmp file header is 14 bytes");
@@ -153,22 +154,33 @@ HBITMAP CreateDIBFromBMPBytes(const void* pBytes, DWORD nCount)
     return hBitmap;
 }
 
-HBITMAP LoadDIBFromResOrFile(HMODULE hModule, LPCSTR pszName, LPCSTR pszType, WORD wLanguage)
+namespace {
+
+// The bytes of a resource (with a module) or of a whole file (without one), decoded by decode.
+HBITMAP FromResOrFile(HMODULE hModule, LPCSTR pszName, LPCSTR pszType, WORD wLanguage,
+                      HBITMAP (*decode)(const void*, DWORD))
 {
     if (pszName == nullptr)
         return nullptr;
     if (hModule != nullptr) {
         DWORD dwSize = 0;
         const BYTE* pData = FindResourceBytesEx(hModule, pszName, pszType, wLanguage, &dwSize);
-        return pData != nullptr ? CreateDIBFromBMPBytes(pData, dwSize) : nullptr;
+        return pData != nullptr ? decode(pData, dwSize) : nullptr;
     }
     DWORD dwRead = 0;
     BYTE* pFile = ReadFileRange(pszName, &dwRead, 0, 0, 0, 0);
     if (pFile == nullptr)
         return nullptr;
-    HBITMAP hBitmap = CreateDIBFromBMPBytes(pFile, dwRead);
+    HBITMAP hBitmap = decode(pFile, dwRead);
     free(pFile);
     return hBitmap;
+}
+
+} // namespace
+
+HBITMAP LoadDIBFromResOrFile(HMODULE hModule, LPCSTR pszName, LPCSTR pszType, WORD wLanguage)
+{
+    return FromResOrFile(hModule, pszName, pszType, wLanguage, CreateDIBFromBMPBytes);
 }
 
 BOOL CheckPackedDib(const void* pDib, DWORD nSize, DWORD* pdwBitsOffset)
@@ -203,4 +215,19 @@ BOOL CheckPackedDib(const void* pDib, DWORD nSize, DWORD* pdwBitsOffset)
     if (pdwBitsOffset != nullptr)
         *pdwBitsOffset = (DWORD)nOffset;
     return TRUE;
+}
+
+HBITMAP BitmapFromMemory(const void* pBytes, DWORD nCount)
+{
+    const BYTE* p = (const BYTE*)pBytes;
+    if (p == nullptr || nCount < 2)
+        return nullptr;
+    if (p[0] == 'B' && p[1] == 'M')
+        return CreateDIBFromBMPBytes(p, nCount);
+    return LoadPictureFromBytes(p, nCount);
+}
+
+HBITMAP LoadBitmapFromResOrFile(HMODULE hModule, LPCSTR pszName, LPCSTR pszType, WORD wLanguage)
+{
+    return FromResOrFile(hModule, pszName, pszType, wLanguage, BitmapFromMemory);
 }

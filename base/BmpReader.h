@@ -14,15 +14,10 @@ HBITMAP CreateDIBFromBMPBytes(const void* pBytes, DWORD nCount);
 // a short read.
 HBITMAP LoadDIBFromResOrFile(HMODULE hModule, LPCSTR pszName, LPCSTR pszType, WORD wLanguage);
 
-// The same readers under the names the skinned windows and controls use.
-inline HBITMAP LoadBitmapFromResOrFile(HMODULE hModule, LPCSTR pszName, LPCSTR pszType, WORD wLanguage)
-{
-    return LoadDIBFromResOrFile(hModule, pszName, pszType, wLanguage);
-}
-inline HBITMAP BitmapFromMemory(const void* pBytes, DWORD nCount)
-{
-    return CreateDIBFromBMPBytes(pBytes, nCount);
-}
+// As LoadDIBFromResOrFile for .bmp bytes; other picture bytes (JPEG, GIF, PNG) go through the system
+// picture loader. The names the skinned windows and controls use.
+HBITMAP LoadBitmapFromResOrFile(HMODULE hModule, LPCSTR pszName, LPCSTR pszType, WORD wLanguage);
+HBITMAP BitmapFromMemory(const void* pBytes, DWORD nCount);
 
 // Whether a packed DIB with an info header (40 bytes or more) of nSize bytes holds its colour table,
 // masks and bits; *pdwBitsOffset gets where the bits start (header + masks + colour table).

@@ -36,6 +36,11 @@ HCURSOR LoadAniCursor(UINT nId);
 DWORD LoadResourceBytes(void** ppBlock, HMODULE hModule, LPCSTR pszName, BOOL bString, WORD wLanguage);
 // The dialog template in a new block (free) and its size; null when missing.
 void* LoadResourceData(DWORD* pdwSize, HMODULE hModule, LPCSTR pszName);
+// The same with the block as the out argument; the size, 0 when missing.
+inline DWORD LoadResourceData(void** ppBlock, HMODULE hModule, LPCSTR pszName)
+{
+    return LoadResourceBytes(ppBlock, hModule, pszName, FALSE, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
+}
 
 // An icon of the first image of .ico bytes; null for fewer than 6 bytes, a reserved word other than 0,
 // a type other than 1 or an image outside the bytes.

@@ -274,3 +274,26 @@ TEST(GifReader, WheelScrollLinesIsTheSystemSetting)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BmpReader, OtherPictureBytesGoThroughThePictureLoader)
+{
+    // The one-pixel red GIF of the test resources, as a resource and as memory.
+    HMODULE hSelf = GetModuleHandleA(nullptr);
+    HBITMAP h = LoadBitmapFromResOrFile(hSelf, MAKEINTRESOURCEA(300), "GIF", 0);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(PixelOf(h, 0, 0), RGB(255, 0, 0));
+    DeleteObject(h);
+    // The strict reader takes .bmp bytes only.
+    EXPECT_EQ(LoadDIBFromResOrFile(hSelf, MAKEINTRESOURCEA(300), "GIF", 0), nullptr);
+    std::string bmp = MakeBmpFile(1, 1, 24, {}, [](int, int) { return RGB(0, 0, 255); });
+    h = BitmapFromMemory(bmp.data(), (DWORD)bmp.size());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(PixelOf(h, 0, 0), RGB(0, 0, 255));
+    DeleteObject(h);
+    EXPECT_EQ(BitmapFromMemory(bmp.data(), (DWORD)bmp.size() - 1), nullptr);   // "BM" bytes stay strict
+    EXPECT_EQ(BitmapFromMemory("junk", 4), nullptr);
+}
+
+} // namespace
