@@ -139,6 +139,10 @@ TEST(Surface16Transform, RotatedSizesAndPoints)
     EXPECT_EQ(RotatedSize(30, 100, 50), (DWORD)((112 << 16) | 94));
     EXPECT_EQ(RotatedSize(0, 7, 3), (DWORD)((7 << 16) | 3));
     EXPECT_EQ(RotatedSize(180, 7, 3), (DWORD)((7 << 16) | 3));
+    // 45 degrees shears directly; 45.5 turns a quarter first and shears by -44.5.
+    EXPECT_EQ(RotatedSize(45, 100, 50), (DWORD)((107 << 16) | 107));
+    EXPECT_EQ(RotatedSize(45.5, 100, 50), RotatedSize(-44.5, 50, 100));
+    EXPECT_EQ(RotatedSize(45.5, 100, 50), (DWORD)((106 << 16) | 107));
     RECT rc = {10, 10, 15, 13};
     POINT pt = {4, 0};
     RotatePoint(90, &rc, &pt);
