@@ -9,6 +9,7 @@
 #include "LogFile.h"
 #include "ODButton.h"
 #include "ODImage.h"
+#include "ODMenu.h"
 #include "ODNcMgrWnd.h"
 #include "ODScrollBarCtrl.h"
 #include "ODSplitString.h"
@@ -29,6 +30,7 @@ CODThemeWnd s_themeWnd;
 // The class readers, in the order in which a theme load runs them.
 void RunClassReaders()
 {
+    CODMenu::LoadThemeSettings();
     CODNcMgrWnd::LoadThemeSettings();
     CODButton::LoadThemeSettings();
     CODTooltip::LoadThemeSettings();
