@@ -407,6 +407,27 @@ void CODButton::SetBtnCursor(HCURSOR hCursor)
     m_hCursor = hCursor;
 }
 
+void CODButton::SetTooltipText(LPCSTR pszText, BOOL bActivate)
+{
+    if (!pszText || !GetSafeHwnd())
+        return;
+    if (!m_tooltip.GetSafeHwnd()) {
+        if (!m_tooltip.Create(this))
+            return;
+        m_tooltip.AddTool(this, pszText);
+    } else {
+        m_tooltip.UpdateTipText(pszText, this);
+    }
+    m_tooltip.Activate(bActivate);
+}
+
+BOOL CODButton::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_tooltip.GetSafeHwnd())
+        m_tooltip.RelayEvent(pMsg);
+    return CButton::PreTranslateMessage(pMsg);
+}
+
 void CODButton::Play(const Sound& sound)
 {
     if (!sound.strName.IsEmpty())

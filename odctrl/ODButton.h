@@ -7,6 +7,7 @@
 #include <afxwin.h>
 
 #include "KelpMenu.h"
+#include "ODTooltip.h"
 #include "ODThemeValues.h"
 
 // Colour indexes.
@@ -88,12 +89,16 @@ public:
     void SetHoverSound(LPCSTR pszSound, HMODULE hModule = nullptr, DWORD dwFlags = SND_ASYNC | SND_FILENAME);
     void SetClickSound(LPCSTR pszSound, HMODULE hModule = nullptr, DWORD dwFlags = SND_ASYNC | SND_FILENAME);
     void SetBtnCursor(HCURSOR hCursor);
+    // The button's tooltip text; the tooltip window is made on first use.
+    void SetTooltipText(LPCSTR pszText, BOOL bActivate = TRUE);
+    CODTooltip* GetTooltip() { return m_tooltip.GetSafeHwnd() ? &m_tooltip : nullptr; }
 
     // The class values for this button's kind, leaving the colours it set itself.
     void ApplyTheme();
 
 protected:
     void PreSubclassWindow() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     afx_msg BOOL OnClicked();
@@ -128,6 +133,7 @@ private:
     void Repaint();
 
     KelpMenu m_menu;
+    CODTooltip m_tooltip;
     int m_nButtonType;
     BOOL m_bDefault;
     BOOL m_bCheckBox;

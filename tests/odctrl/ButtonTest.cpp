@@ -290,6 +290,14 @@ TEST_F(ODButtonTest, PicturesFromResourcesAndShapedButtons)
     EXPECT_EQ(ButtonPixel(button, 4, 4), RGB(255, 0, 0));
     EXPECT_EQ(button.SetBitmapsFromResource(999, (COLORREF)-1, (UINT)-2, 0, "ODRES_BITMAP"), 1);
 
+    // The tooltip is made once, for this button.
+    EXPECT_EQ(button.GetTooltip(), nullptr);
+    button.SetTooltipText("tip");
+    ASSERT_NE(button.GetTooltip(), nullptr);
+    button.SetTooltipText("other tip");
+    EXPECT_EQ(button.GetTooltip()->GetToolCount(), 1);
+    EXPECT_TRUE(button.GetTooltip()->IsActive());
+
     // A theme whose push buttons take their picture's size and the shape of its opaque pixels: the
     // 4 x 2 picture with a black bottom row as the key leaves the top row.
     std::string ini = quontest::ScratchFolder("ShapedButton") + "\\theme.ini";
