@@ -72,6 +72,32 @@ TEST(WindowHelpers, DesktopQueries)
     EXPECT_FALSE(OpenMailClient());
 }
 
+// Presses OK on the message box titled "icon box" once it shows.
+DWORD WINAPI PressOk(LPVOID)
+{
+    for (int i = 0; i < 500; i++) {
+        HWND hBox = FindWindowA("#32770", "icon box");
+        if (hBox != nullptr) {
+            PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+            return 1;
+        }
+        Sleep(10);
+    }
+    return 0;
+}
+
+TEST(WindowHelpers, MessageBoxWithTheModulesIcon)
+{
+    HANDLE hThread = CreateThread(nullptr, 0, PressOk, nullptr, 0, nullptr);
+    ASSERT_NE(hThread, nullptr);
+    EXPECT_EQ(MessageBoxWithIcon(nullptr, "text", "icon box", MB_OK, 7, GetModuleHandleA(nullptr)), IDOK);
+    WaitForSingleObject(hThread, 10000);
+    DWORD dwFound = 0;
+    GetExitCodeThread(hThread, &dwFound);
+    EXPECT_EQ(dwFound, 1u);
+    CloseHandle(hThread);
+}
+
 TEST(WindowHelpers, GdiConveniences)
 {
     void* pBits = nullptr;
