@@ -1,0 +1,80 @@
+// An element host for the element tests: a canvas image, recorded log lines, commands and redraws.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "DrawElement.h"
+#include "ElementHost.h"
+#include "FIBitmap.h"
+
+namespace gwtest {
+
+class CTestHost : public CElementHost
+{
+public:
+    CFIBitmap m_canvas;
+    std::string m_strAppPath;       // ends in a backslash
+    std::vector<std::string> m_log;
+    std::vector<int> m_commands;
+    std::vector<RECT> m_redraws;
+    std::vector<std::string> m_tips;
+    std::vector<const void*> m_buttonClicks;
+    int m_nDirtyRedraws = 0;
+    CDrawElement* m_pCapture = nullptr;
+
+    CTestHost(int w = 400, int h = 300)
+    {
+        m_canvas.Create(w, h, 24);
+        g_pElementHost = this;
+    }
+    ~CTestHost() override
+    {
+        if (g_pElementHost == this)
+            g_pElementHost = nullptr;
+    }
+    bool Logged(const std::string& s) const
+    {
+        for (const std::string& line : m_log)
+            if (line.find(s) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    int RedrawElement(CDrawElement* pElement, const RECT* pRect) override
+    {
+        m_redraws.push_back(pRect ? *pRect : RECT{});
+        if (pElement)
+            pElement->DrawClipped(&m_canvas, pRect);
+        return 1;
+    }
+    HWND SetCapture(CDrawElement* pElement) override
+    {
+        m_pCapture = pElement;
+        return nullptr;
+    }
+    void SetToolTip(LPCSTR pszText, const RECT*) override { m_tips.push_back(pszText ? pszText : ""); }
+    void Invalidate(const RECT* pRect) override { m_redraws.push_back(pRect ? *pRect : RECT{}); }
+    CDrawElement* GetCapture() override { return m_pCapture; }
+    void RedrawDirty() override { ++m_nDirtyRedraws; }
+    void RedrawRect(const RECT* pRect) override { m_redraws.push_back(pRect ? *pRect : RECT{}); }
+    CString* GetAppPath(CString* pOut) override
+    {
+        *pOut = m_strAppPath.c_str();
+        return pOut;
+    }
+    void WriteLog(LPCSTR pszText) override { m_log.push_back(pszText); }
+    void OnElementEvent(int, int) override {}
+    void OnElementCommand(int nId) override { m_commands.push_back(nId); }
+    void OnElementNotify(int, int) override {}
+    CGamePlayer* GetPlayer(int) override { return nullptr; }
+    HBITMAP GetPlayerFigure(LPCSTR) override { return nullptr; }
+    CDC* GetDC() override { return nullptr; }
+    int ReleaseDC(CDC*) override { return 0; }
+    int GetFigureWidth() override { return 150; }
+    int GetFigureHeight() override { return 190; }
+    HBITMAP MakeTextImage(LPCSTR, const LOGFONTA*, BOOL, COLORREF, COLORREF) override { return nullptr; }
+    void OnItemButtonClick(const void* pNameEntry) override { m_buttonClicks.push_back(pNameEntry); }
+};
+
+}  // namespace gwtest
