@@ -118,6 +118,15 @@ void CQuonBoard::ResetGame()
 
 INT_PTR CQuonBoard::OnEvent(int nCode, INT_PTR p1, INT_PTR p2, INT_PTR p3)
 {
+    INT_PTR nResult = DispatchEvent(nCode, p1, p2, p3);
+    // The server plays for the absent seats that this event made the ones to act.
+    if (IsServer())
+        RunPendingAutoPlay();
+    return nResult;
+}
+
+INT_PTR CQuonBoard::DispatchEvent(int nCode, INT_PTR p1, INT_PTR p2, INT_PTR p3)
+{
     INT_PTR nResult = CBoardClient::OnEvent(nCode, p1, p2, p3);
     if (nResult != kEventNotHandled)
         return nResult;

@@ -157,6 +157,21 @@ public:
     int OnServerMsgDealCard(const GameMsgView& msg);
     int OnServerMsgShowColor(const GameMsgView& msg);
     int OnServerMsgPickCard(const GameMsgView& msg);
+    int OnServerMsgPay(const GameMsgView& msg);
+    int OnServerMsgBottomCard(const GameMsgView& msg);
+    int OnServerMsgSetJoker(const GameMsgView& msg);
+    int OnServerMsgTakeOut(const GameMsgView& msg);
+    int OnServerMsgGameOverAck(const GameMsgView& msg);
+    // Event 10023 (score mode and level cap), as on the client.
+    INT_PTR OnServerEventScoreFlags(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    // Event 10024: the last game-over message for a seat that has not started the next game.
+    INT_PTR OnServerEventLastGameOver(INT_PTR p1, INT_PTR p2, INT_PTR p3);
+    // A seat just became absent (trustee on): when it is the one to act now, the server plays for it.
+    void OnServerSeatAbsent(int nSeat);
+
+    // The game-over body of the game just played; updates levels, banker, pay seats, scores and
+    // the match counters on the way (the counters are updated before the body is filled).
+    void FillGameOver(GameOverBody& body);
 
 protected:
 
@@ -203,6 +218,46 @@ protected:
     BOOL m_abShowPassed[kSeatCount] = {};
     int m_nPickCounter = 0;
     int m_anLastPick[kSeatCount] = {kCardNone, kCardNone, kCardNone, kCardNone};  // last picked card
+
+    // Pay, bottom, set joker, play and scoring (QuonBoardServerPay.cpp ... QuonBoardServerScore.cpp).
+    void ClearTricks();
+    void EnterPay();
+    void EnterPayBack();
+    // The seat that pays in the pay (kind 1) or pay-back (kind 2) phase.
+    int PayingSeat(int nKind) const;
+    void EnterBottom();
+    // 0x8002F00F: the banker gets the cards, every other seat one masked copy (all get the cards
+    // once the bottom is open); the game record keeps the cards.
+    void SendBottomInfo(DWORD dwKind, int nWait);
+    void EnterSetJoker();
+    // Asks the next seat of the set-joker round, or starts the play when the round is over.
+    void AskNextSetJoker();
+    void EnterTakeOut();
+    void PromptTakeOut(int nSeat);
+    void EnterRoundEnd();
+    void EnterGameOver();
+    void RemoveFromSeatHand(int nSeat, const int* pCards, int nCount);
+    bool SeatHolds(int nSeat, const int* pCards, int nCount) const;
+
+    int m_nPayKind = 0;                         // 0 normal, 1 the PayPlayer holds the big jokers, 2 its partner
+    int m_nSetJokerAsked = 0;                   // seats asked in the set-joker round
+    BOOL m_bLastTrickBanker = FALSE;            // the banker's side won the last trick
+    BOOL m_bLevelMultiplyUsed = FALSE;          // option 6's multiplier was applied in this series
+    GameMsgBuffer m_lastGameOver;               // the last 0x8002F005 sent
+
+    // Automatic play (QuonBoardServerAuto.cpp). SetActiveSeat marks an absent seat that is to act;
+    // the server plays for it once the event that made it active is done, so every message goes
+    // out in order and a table of absent seats plays on without nesting.
+    void MarkAutoPlay(int nSeat);
+    void RunPendingAutoPlay();
+    bool IsSeatToActNow(int nSeat) const;
+    void AutoPlay(int nSeat);
+    // Feeds a request through the message handlers as if the seat's player had sent it.
+    int FeedAsSeat(int nSeat, const GameMsgBuffer& msg);
+    INT_PTR DispatchEvent(int nCode, INT_PTR p1, INT_PTR p2, INT_PTR p3);
+
+    DWORD m_dwAutoPending = 0;                  // bit i: seat i waits for the server to play for it
+    BOOL m_bInAutoPlay = FALSE;
 
     // ---- Client board ----
     // The table as the client sees it: server messages, the host's commands and the notifications

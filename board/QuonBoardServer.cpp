@@ -23,11 +23,22 @@ const CQuonBoard::MessageRoute s_aServerRoutes[] = {
     {MSG_C_DEAL_ACK, &CQuonBoard::OnServerMsgDealCard},
     {MSG_C_SHOW, &CQuonBoard::OnServerMsgShowColor},
     {MSG_C_PICK, &CQuonBoard::OnServerMsgPickCard},
+    {MSG_C_GAME_OVER_ACK, &CQuonBoard::OnServerMsgGameOverAck},
+    {MSG_C_PAY, &CQuonBoard::OnServerMsgPay},
+    {MSG_C_BOTTOM, &CQuonBoard::OnServerMsgBottomCard},
+    {MSG_C_SET_JOKER, &CQuonBoard::OnServerMsgSetJoker},
+    {MSG_C_TAKE_OUT, &CQuonBoard::OnServerMsgTakeOut},
+};
+
+// The score flags (10023) are the same on both sides; 10024 hands out the last game over.
+const CQuonBoard::CommandRoute s_aServerCommands[] = {
+    {10023, &CQuonBoard::OnServerEventScoreFlags},
+    {10024, &CQuonBoard::OnServerEventLastGameOver},
 };
 
 const BOOL s_bServerRegistered = CQuonBoard::RegisterSide(
-    kBoardModeServer,
-    {s_aServerRoutes, std::size(s_aServerRoutes), nullptr, 0, &CQuonBoard::OnServerReset, nullptr});
+    kBoardModeServer, {s_aServerRoutes, std::size(s_aServerRoutes), s_aServerCommands, std::size(s_aServerCommands),
+                       &CQuonBoard::OnServerReset, &CQuonBoard::OnServerSeatAbsent});
 
 }  // namespace
 
@@ -51,6 +62,8 @@ void CQuonBoard::SetSchedule(int nSchedule)
         ClearGame();
         if (const char* pszBadKey = m_settings.Read(m_szServiceFolder, m_state))
             Log("CQuonBoard::ReadServiceSettings,TestCard,%s is not a list of card codes", pszBadKey);
+        // Any seat may get ready; the server readies the absent ones.
+        SetActiveSeat(-1, 0);
         break;
     case kScheduleDeal:
         EnterDeal();
@@ -61,8 +74,26 @@ void CQuonBoard::SetSchedule(int nSchedule)
     case kSchedulePick:
         EnterPick();
         break;
-    default:
-        // Later phases are recorded; nothing else happens on entry.
+    case kSchedulePay:
+        EnterPay();
+        break;
+    case kSchedulePayBack:
+        EnterPayBack();
+        break;
+    case kScheduleBottom:
+        EnterBottom();
+        break;
+    case kScheduleSetJoker:
+        EnterSetJoker();
+        break;
+    case kScheduleTakeOut:
+        EnterTakeOut();
+        break;
+    case kScheduleRoundEnd:
+        EnterRoundEnd();
+        break;
+    case kScheduleGameOver:
+        EnterGameOver();
         break;
     }
 }
@@ -88,11 +119,21 @@ void CQuonBoard::SetActiveSeat(int nSeat, int nWaitSeconds)
     m_state.nActiveSeat = nSeat;
     m_state.nTimeoutTotal = nWaitSeconds;
     m_state.nTimeoutLeft = nWaitSeconds;
+    if (IsServer())
+        MarkAutoPlay(nSeat);
 }
 
 void CQuonBoard::OnServerReset()
 {
+    // A full reset forgets the match: the last game over and the multiplier already used.
+    m_lastGameOver.clear();
+    m_bLevelMultiplyUsed = FALSE;
     SetSchedule(kScheduleReset);
+}
+
+INT_PTR CQuonBoard::OnServerEventScoreFlags(INT_PTR p1, INT_PTR p2, INT_PTR p3)
+{
+    return OnClientEventScoreFlags(p1, p2, p3);
 }
 
 void CQuonBoard::ClearGame()
@@ -148,6 +189,9 @@ void CQuonBoard::ClearGame()
     m_nDealt = 0;
     m_bBigJokerShown = FALSE;
     m_nPickCounter = 0;
+    m_nPayKind = 0;
+    m_nSetJokerAsked = 0;
+    m_bLastTrickBanker = FALSE;
 }
 
 // ---- Who may act --------------------------------------------------------------------------------

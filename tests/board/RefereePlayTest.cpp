@@ -259,9 +259,9 @@ TEST_F(RefereeTable, ABigJokerShownWhileDealingDealsTheRestAtOnceAndDecidesTheTr
     EXPECT_EQ(rest.nCount, 31);
     EXPECT_EQ(rest.nInterval, 0);
 
-    // Show and pick are skipped: the trump is known.
+    // Show and pick are skipped (the trump is known), and with nothing to pay the bottom follows.
     AckRound(-1);
-    EXPECT_EQ(m_board.GetState().nSchedule, kSchedulePay);
+    EXPECT_EQ(m_board.GetState().nSchedule, kScheduleBottom);
 }
 
 // One show against the state left by an earlier one.
@@ -377,7 +377,7 @@ TEST_F(RefereeTable, AShowResetsThePassesAndATrumpSkipsThePick)
         EXPECT_EQ(m_board.SendShow(nSeat, -1, 1, 0), 1);
     EXPECT_EQ(m_board.GetState().nSchedule, kScheduleShow);
     EXPECT_EQ(m_board.SendShow(3, -1, 1, 0), 1);
-    EXPECT_EQ(m_board.GetState().nSchedule, kSchedulePay);
+    EXPECT_EQ(m_board.GetState().nSchedule, kScheduleBottom);
 }
 
 class RefereePick : public RefereeTable
@@ -431,7 +431,7 @@ TEST_F(RefereePick, AThreeMakesThePickerTheBanker)
     EXPECT_EQ(m_board.GetState().nShowSeat, 1);
     EXPECT_EQ(m_board.GetState().nShowCount, 1);
     EXPECT_EQ(m_board.GetState().nShowSuit, 2);
-    EXPECT_EQ(m_board.GetState().nSchedule, kSchedulePay);
+    EXPECT_EQ(m_board.GetState().nSchedule, kScheduleBottom);
 }
 
 TEST_F(RefereePick, AfterFourPicksTheLowestCardDecides)
@@ -445,7 +445,7 @@ TEST_F(RefereePick, AfterFourPicksTheLowestCardDecides)
     // Seats 2 and 3 tie with a seven; the first of them decides.
     EXPECT_EQ(m_board.GetState().nBanker, 2);
     EXPECT_EQ(m_board.GetState().nTrump, 3);
-    EXPECT_EQ(m_board.GetState().nSchedule, kSchedulePay);
+    EXPECT_EQ(m_board.GetState().nSchedule, kScheduleBottom);
 }
 
 TEST_F(RefereePick, AKnownBankerPicksUntilACardThatIsNoJoker)
@@ -457,11 +457,11 @@ TEST_F(RefereePick, AKnownBankerPicksUntilACardThatIsNoJoker)
     MsgPickInfo second = Pick(2, 1);
     EXPECT_EQ(second.nCounter, 1);
     EXPECT_EQ(m_board.GetState().nSchedule, kSchedulePick);
+    EXPECT_EQ(m_board.GetState().anTrickCount[2], 2);
     Pick(2, 2);
     EXPECT_EQ(m_board.GetState().nBanker, 2);
     EXPECT_EQ(m_board.GetState().nTrump, 1);
-    EXPECT_EQ(m_board.GetState().anTrickCount[2], 3);
-    EXPECT_EQ(m_board.GetState().nSchedule, kSchedulePay);
+    EXPECT_EQ(m_board.GetState().nSchedule, kScheduleBottom);
 }
 
 TEST_F(RefereeTable, ActionsOutOfTurnOrOutOfPhaseChangeNothing)
@@ -509,10 +509,10 @@ TEST_F(RefereeTable, ActionsOutOfTurnOrOutOfPhaseChangeNothing)
 TEST_F(RefereeTable, TheScheduleSkipsWhatDoesNotApplyAndWrapsAfterTheGameOver)
 {
     BoardStateBlock& s = m_board.State();
-    // Trump known: the pick is skipped.
+    // Trump known: the pick is skipped; nothing to pay: on to the bottom.
     s.nTrump = 2;
     m_board.SetSchedule(kSchedulePick);
-    EXPECT_EQ(s.nSchedule, kSchedulePay);
+    EXPECT_EQ(s.nSchedule, kScheduleBottom);
     // No cards to pay: the pay back is skipped.
     s.nPayCardCount = 0;
     m_board.SetSchedule(kSchedulePayBack);
