@@ -666,8 +666,20 @@ void CODButton::DrawBackground(CDC* pDC, CRect& rc, BOOL bIn, BOOL bFocused)
     }
     COLORREF color = bIn ? m_colors[ODBTN_COLOR_BK_IN]
                          : (bFocused ? m_colors[ODBTN_COLOR_BK_FOCUS] : m_colors[ODBTN_COLOR_BK_OUT]);
-    if (color != 0xFFFFFFFF)
+    if (color == 0xFFFFFFFF)
+        return;
+    // A shaped button is filled inside its shape only.
+    HRGN hShape = CreateRectRgn(0, 0, 0, 0);
+    if (GetSafeHwnd() && ::GetWindowRgn(m_hWnd, hShape) != ERROR) {
+        HRGN hArea = CreateRectRgnIndirect(&rc);
+        CombineRgn(hShape, hShape, hArea, RGN_AND);
+        DeleteObject(hArea);
+        CBrush brush(color);
+        ::FillRgn(pDC->GetSafeHdc(), hShape, (HBRUSH)brush.GetSafeHandle());
+    } else {
         pDC->FillSolidRect(&rc, color);
+    }
+    DeleteObject(hShape);
 }
 
 void CODButton::DrawBorder(CDC* pDC, const CRect& rc, BOOL bIn)

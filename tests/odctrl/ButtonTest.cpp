@@ -195,6 +195,14 @@ TEST_F(ODButtonTest, FontAndColours)
     EXPECT_EQ(inDialog.SetColor(ODBTN_COLOR_BK_OUT, RGB(0, 90, 0)), RGB(0, 0, 200));
     EXPECT_EQ(ButtonPixel(inDialog, 60, 10), RGB(0, 90, 0));
     EXPECT_EQ(inDialog.SetColor(6, 0), 0xFFFFFFFFu);
+    // A shaped button is filled inside its shape only.
+    inDialog.SetWindowRgn(CreateRectRgn(0, 0, 60, 21), FALSE);
+    CDibCanvas canvas(120, 21);
+    DRAWITEMSTRUCT dis = {ODT_BUTTON, 400, 0, ODA_DRAWENTIRE, 0, inDialog.m_hWnd, canvas.dc.m_hDC, {0, 0, 120, 21}, 0};
+    inDialog.DrawItem(&dis);
+    EXPECT_EQ(canvas.At(30, 10), RGB(0, 90, 0));
+    EXPECT_EQ(canvas.At(90, 10), GetSysColor(COLOR_BTNFACE));
+    inDialog.SetWindowRgn(nullptr, FALSE);
     // A theme change keeps the colour the button set, refreshes the others.
     CODButton::s_theme.crBkIn = RGB(1, 2, 3);
     CODButton::s_theme.crBkOut = RGB(4, 5, 6);
