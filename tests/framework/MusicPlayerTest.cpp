@@ -1,0 +1,104 @@
+#include <afxwin.h>
+
+#include <string>
+#include <vector>
+
+#include "MusicPlayer.h"
+#include "QuonGTest.h"
+#include "RegistryTestSupport.h"
+#include "TestPaths.h"
+
+namespace {
+
+struct Command
+{
+    WPARAM wParam;
+    ULONG_PTR dwTag;
+    std::vector<BYTE> data;
+};
+std::vector<Command> g_commands;
+
+LRESULT CALLBACK PlayerProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA) {
+        const COPYDATASTRUCT* pcds = (const COPYDATASTRUCT*)lParam;
+        const BYTE* p = (const BYTE*)pcds->lpData;
+        g_commands.push_back({wParam, pcds->dwData, std::vector<BYTE>(p, p + pcds->cbData)});
+        return TRUE;
+    }
+    return DefWindowProcA(hWnd, message, wParam, lParam);
+}
+
+// A running player: a top-level window titled "QVMusic".
+HWND CreatePlayerWindow()
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = PlayerProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QuonTestMusicPlayer";
+    RegisterClassA(&wc);
+    return CreateWindowA("QuonTestMusicPlayer", "QVMusic", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+DWORD Owner(const Command& c)
+{
+    DWORD dw = 0;
+    memcpy(&dw, c.data.data(), 4);
+    return dw;
+}
+
+TEST(MusicPlayerTest, ARunningPlayerGetsEachCommandWithItsCodeAndOwner)
+{
+    g_commands.clear();
+    HWND hPlayer = CreatePlayerWindow();
+    ASSERT_NE(nullptr, hPlayer);
+    CWinThread thread;
+    AfxSetCurrentThread(&thread);
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), "m", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    thread.m_pMainWnd = &main;
+
+    CMusicPlayer player;
+    HWND hOther = (HWND)(ULONG_PTR)0x1234;
+    ASSERT_TRUE(player.Play("a.mp3", TRUE, FALSE, hOther));
+    EXPECT_EQ(hPlayer, player.m_hPlayer);
+    ASSERT_TRUE(player.Play("b.mp3", FALSE, TRUE, nullptr));
+    EXPECT_EQ(main.m_hWnd, player.m_hOwner);
+    ASSERT_TRUE(player.SendCommand2("two", nullptr));
+    ASSERT_TRUE(player.SendCommand6(std::string(300, 'x').c_str(), nullptr));
+    ASSERT_TRUE(player.SendCommand8(nullptr));
+
+    ASSERT_EQ(5u, g_commands.size());
+    const ULONG_PTR tags[] = {(17u << 16) | 1, (0u << 16) | 1, (2u << 16) | 1, (6u << 16) | 1, 8u << 16};
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(tags[i], g_commands[i].dwTag);
+        EXPECT_EQ(0u, g_commands[i].wParam);
+    }
+    EXPECT_EQ(0x1234u, Owner(g_commands[0]));
+    EXPECT_EQ(4u + 6u, g_commands[0].data.size());
+    EXPECT_STREQ("a.mp3", (const char*)g_commands[0].data.data() + 4);
+    EXPECT_EQ((DWORD)(ULONG_PTR)main.m_hWnd, Owner(g_commands[1]));
+    EXPECT_EQ(4u + 256u, g_commands[3].data.size());  // 255 characters and the zero
+    EXPECT_EQ(4u, g_commands[4].data.size());          // no text: the owner handle alone
+    EXPECT_EQ((DWORD)(ULONG_PTR)main.m_hWnd, Owner(g_commands[4]));
+
+    thread.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+    AfxSetCurrentThread(nullptr);
+    DestroyWindow(hPlayer);
+}
+
+TEST(MusicPlayerTest, WithoutPlayerOrProgramNothingIsSent)
+{
+    g_commands.clear();
+    fwtest::SharedFolderScope scope(quontest::ScratchFolder("noplayer"));
+    CMusicPlayer player;
+    EXPECT_FALSE(player.SendCommand8(nullptr));
+    EXPECT_FALSE(player.FindOrStart());
+    fwtest::SharedFolderScope none("");
+    EXPECT_FALSE(player.Play("a", FALSE, FALSE, nullptr));
+    EXPECT_TRUE(g_commands.empty());
+}
+
+}  // namespace
