@@ -13,6 +13,7 @@
 #include "ODNcMgrWnd.h"
 #include "ODScrollBarCtrl.h"
 #include "ODSplitString.h"
+#include "ODStatic.h"
 #include "ODThemeReader.h"
 #include "ODThemeWnd.h"
 #include "ODTooltip.h"
@@ -30,6 +31,7 @@ CODThemeWnd s_themeWnd;
 // The class readers, in the order in which a theme load runs them.
 void RunClassReaders()
 {
+    CODStatic::LoadThemeSettings();
     CODMenu::LoadThemeSettings();
     CODNcMgrWnd::LoadThemeSettings();
     CODButton::LoadThemeSettings();
