@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "LogFile.h"
+#include "SkinPackageMgr.h"
 
 ThemeSettings theThemeSettings = {};
 
@@ -56,6 +57,11 @@ BOOL InitThemePaths(LPCSTR pszGameName, BOOL bSharedFolder, LPCSTR pszPackageFol
         *pSlash = '\0';
     SetThemePaths(szModule, pszGameName, bSharedFolder, pszPackageFolder);
     return TRUE;
+}
+
+BOOL InitThemePaths(LPCSTR pszGameName, BOOL bSharedFolder, const CSkinPackageMgr* pSkinManager)
+{
+    return InitThemePaths(pszGameName, bSharedFolder, pSkinManager != nullptr ? pSkinManager->GetThemePackageFolder() : nullptr);
 }
 
 void SetThemePaths(LPCSTR pszModuleFolder, LPCSTR pszGameName, BOOL bSharedFolder, LPCSTR pszPackageFolder)

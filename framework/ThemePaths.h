@@ -24,6 +24,9 @@ extern ThemeSettings theThemeSettings;
 // folder) when it is given and not empty, else from the program's folder. FALSE only when the
 // program's module file name cannot be read.
 BOOL InitThemePaths(LPCSTR pszGameName, BOOL bSharedFolder, LPCSTR pszPackageFolder);
+// The same with the skin package manager's theme folder (may be null).
+class CSkinPackageMgr;
+BOOL InitThemePaths(LPCSTR pszGameName, BOOL bSharedFolder, const CSkinPackageMgr* pSkinManager);
 // The same from a given program folder (no trailing backslash).
 void SetThemePaths(LPCSTR pszModuleFolder, LPCSTR pszGameName, BOOL bSharedFolder, LPCSTR pszPackageFolder);
 

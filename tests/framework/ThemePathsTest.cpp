@@ -28,7 +28,7 @@ void WriteText(const std::string& path, const std::string& text)
 TEST(ThemePathsTest, ThemeComesFromThePackageOrTheProgramFolder)
 {
     theThemeSettings = {};
-    ASSERT_TRUE(InitThemePaths("Quon", FALSE, nullptr));
+    ASSERT_TRUE(InitThemePaths("Quon", FALSE, (LPCSTR)nullptr));
     const std::string module = ModuleFolder();
     EXPECT_EQ(module, theThemeSettings.szModuleFolder);
     EXPECT_EQ(module + "\\Quon.ini", theThemeSettings.szGameIni);
