@@ -248,6 +248,47 @@ TEST(HistoryRecordTest, RefusesMessagesThatDoNotFit)
     EXPECT_EQ(rec->nPicks, kMaxPicks);
 }
 
+// A saved game of seat 1 and a replay of it.
+class HistoryReplayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MakeBlock(block, false);
+        replay = std::make_unique<HistoryRecord>();
+        replay->Clear();
+    }
+
+    std::string SaveGame(const char* pszName)
+    {
+        auto rec = Recorded(MakeGame(false), block);
+        std::string path = FilePath(pszName);
+        EXPECT_TRUE(file.Open(path.c_str(), TRUE) && file.Save(*rec, block, 1));
+        file.Close();
+        return path;
+    }
+
+    BOOL Step()
+    {
+        BOOL bOk = file.Play(&host, replay.get(), nTag, &bMore);
+        nTag = replay->nNextSection;
+        return bOk;
+    }
+
+    void StepUntil(int32_t nUntil)
+    {
+        while (nTag != nUntil)
+            ASSERT_TRUE(Step()) << nTag;
+    }
+
+    BYTE block[kStateBlockSize];
+    CHistoryFile file;
+    CFakeHost host;
+    std::unique_ptr<HistoryRecord> replay;
+    int32_t nTag = kTagHeader;
+    BOOL bMore = FALSE;
+};
+
 TEST(HistoryFileTest, SavedGameReplaysEveryMessageInOrder)
 {
     for (bool bDry : {false, true})
@@ -312,38 +353,21 @@ TEST(HistoryFileTest, SavedGameReplaysEveryMessageInOrder)
     }
 }
 
-TEST(HistoryFileTest, ReplayDisplaysTheShowAndTheTrick)
+TEST_F(HistoryReplayTest, ReplayDisplaysTheShowAndTheTrick)
 {
-    BYTE block[kStateBlockSize];
-    MakeBlock(block, false);
-    GameScript g = MakeGame(false);
-    auto rec = Recorded(g, block);
-    std::string path = FilePath("display.Quonh");
-    CHistoryFile file;
-    ASSERT_TRUE(file.Open(path.c_str(), TRUE) && file.Save(*rec, block, 1));
-    ASSERT_TRUE(file.Open(path.c_str(), FALSE));
-
-    CFakeHost host;
-    auto replay = std::make_unique<HistoryRecord>();
-    replay->Clear();
-    int32_t nTag = kTagHeader;
-    BOOL bMore = FALSE;
+    ASSERT_TRUE(file.Open(SaveGame("display.Quonh").c_str(), FALSE));
     // Up to the big-joker show: the shower's trick holds the joker and the two cards it turned up.
-    for (int i = 0; i < 4; i++, nTag = replay->nNextSection)
-        ASSERT_TRUE(file.Play(&host, replay.get(), nTag, &bMore));
+    for (int i = 0; i < 4; i++)
+        ASSERT_TRUE(Step());
     EXPECT_EQ(host.display.nTrick[2], 3);
     EXPECT_EQ(host.display.trick[2][0], 53);
     EXPECT_EQ(host.display.trick[2][2], 20);
     EXPECT_EQ(host.display.nShowCards, 2);
     // Through the plays: after the first three plays the trick shows them, the leader is seat 2.
-    while (nTag != kTagPlays)
-    {
-        ASSERT_TRUE(file.Play(&host, replay.get(), nTag, &bMore));
-        nTag = replay->nNextSection;
-    }
+    StepUntil(kTagPlays);
     EXPECT_EQ(host.buttons, (std::vector<int>{}));
     for (int i = 0; i < 6; i++)
-        ASSERT_TRUE(file.Play(&host, replay.get(), kTagPlays, &bMore));
+        ASSERT_TRUE(Step());
     EXPECT_EQ(host.buttons, (std::vector<int>{ID_REPLAY_LAST, ID_REPLAY_NEXT}));
     EXPECT_EQ(host.display.nTrickLeader, 2);
     EXPECT_EQ(host.display.nTrick[2], 1);
@@ -352,30 +376,13 @@ TEST(HistoryFileTest, ReplayDisplaysTheShowAndTheTrick)
     EXPECT_EQ(file.GetPlayStep(), 6);
 }
 
-TEST(HistoryFileTest, StepBackTakesPlaysBack)
+TEST_F(HistoryReplayTest, StepBackTakesPlaysBack)
 {
-    BYTE block[kStateBlockSize];
-    MakeBlock(block, false);
-    GameScript g = MakeGame(false);
-    auto rec = Recorded(g, block);
-    std::string path = FilePath("back.Quonh");
-    CHistoryFile file;
-    ASSERT_TRUE(file.Open(path.c_str(), TRUE) && file.Save(*rec, block, 1));
-    ASSERT_TRUE(file.Open(path.c_str(), FALSE));
-
-    CFakeHost host;
-    auto replay = std::make_unique<HistoryRecord>();
-    replay->Clear();
-    int32_t nTag = kTagHeader;
-    BOOL bMore = FALSE;
-    while (nTag != kTagPlays)
-    {
-        ASSERT_TRUE(file.Play(&host, replay.get(), nTag, &bMore));
-        nTag = replay->nNextSection;
-    }
+    ASSERT_TRUE(file.Open(SaveGame("back.Quonh").c_str(), FALSE));
+    StepUntil(kTagPlays);
     // Records: notice and play of seats 2, 3, 0 and 1 in turn (the own seat is 1); six are shown.
     for (int i = 0; i < 6; i++)
-        ASSERT_TRUE(file.Play(&host, replay.get(), kTagPlays, &bMore));
+        ASSERT_TRUE(Step());
     ASSERT_EQ(host.display.nTrick[0], 1);
     size_t nFed = host.fed.size();
 
@@ -400,23 +407,15 @@ TEST(HistoryFileTest, StepBackTakesPlaysBack)
     // Forward again: past the last shown record, seat 0's notice and then its play again.
     file.MarkForward();
     EXPECT_EQ(file.GetPlayStep(), 4);
-    ASSERT_TRUE(file.Play(&host, replay.get(), kTagPlays, &bMore));
-    ASSERT_TRUE(file.Play(&host, replay.get(), kTagPlays, &bMore));
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(Step());
     EXPECT_EQ(host.display.trick[0][0], 29);
     EXPECT_EQ(host.fed.back()[7], 1);
 }
 
-TEST(HistoryFileTest, RefusesBadFiles)
+TEST_F(HistoryReplayTest, RefusesBadFiles)
 {
-    BYTE block[kStateBlockSize];
-    MakeBlock(block, false);
-    GameScript g = MakeGame(false);
-    auto rec = Recorded(g, block);
-    std::string good = FilePath("good.Quonh");
-    CHistoryFile file;
-    ASSERT_TRUE(file.Open(good.c_str(), TRUE) && file.Save(*rec, block, 1));
-    file.Close();
-
+    std::string good = SaveGame("good.Quonh");
     auto patched = [&](const char* pszName, DWORD dwOffset, int32_t nValue, DWORD cbKeep) {
         std::string path = FilePath(pszName);
         CopyFileA(good.c_str(), path.c_str(), FALSE);
@@ -452,15 +451,12 @@ TEST(HistoryFileTest, RefusesBadFiles)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.path);
-        CFakeHost host;
-        auto replay = std::make_unique<HistoryRecord>();
-        replay->Clear();
         ASSERT_TRUE(file.Open(c.path.c_str(), FALSE));
-        int32_t nTag = kTagHeader;
-        BOOL bMore = FALSE;
-        for (int nStep = 0; nStep < c.nFailingStep; nStep++, nTag = replay->nNextSection)
-            ASSERT_TRUE(file.Play(&host, replay.get(), nTag, &bMore)) << nStep;
-        EXPECT_FALSE(file.Play(&host, replay.get(), nTag, &bMore));
+        replay->Clear();
+        nTag = kTagHeader;
+        for (int nStep = 0; nStep < c.nFailingStep; nStep++)
+            ASSERT_TRUE(Step()) << nStep;
+        EXPECT_FALSE(Step());
     }
 
     EXPECT_FALSE(file.Open("", FALSE));
