@@ -16,6 +16,9 @@ prepare_prefix() {
         wine64 wineboot -i >/dev/null 2>&1 || true
         wineserver -w
     fi
+    # No crash debugger: a program that faults ends with the fault's code instead of being handed
+    # to the debugger, which would end it with code 0 and hide the crash.
+    wine64 reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1 || true
     if [ "$driver" = null ]; then
         wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
     else
