@@ -11,6 +11,7 @@
 #include "ODImage.h"
 #include "ODMenu.h"
 #include "ODNcMgrWnd.h"
+#include "ODProgressCtrl.h"
 #include "ODScrollBarCtrl.h"
 #include "ODSplitString.h"
 #include "ODStatic.h"
@@ -31,6 +32,7 @@ CODThemeWnd s_themeWnd;
 // The class readers, in the order in which a theme load runs them.
 void RunClassReaders()
 {
+    CODProgressCtrl::LoadThemeSettings();
     CODStatic::LoadThemeSettings();
     CODMenu::LoadThemeSettings();
     CODNcMgrWnd::LoadThemeSettings();
