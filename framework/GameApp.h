@@ -1,0 +1,75 @@
+// CQVGameApp: the application base class of every game client on this framework. It runs the
+// start-up every game shares (registry profile, program folder, the game's own log, resource
+// library, owner-draw theme, sockets, screen size, entering the game channel and building the player
+// table), the shut-down, the creation of the main game window, and the player table's lookups.
+#pragma once
+
+#include <afxwin.h>
+
+#include "GamePlayer.h"
+
+struct ChannelPlayerRecord;
+
+class CQVGameApp : public CWinApp
+{
+public:
+    CQVGameApp();
+    ~CQVGameApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    virtual CGamePlayer* GetPlayer(int nIndex);
+    virtual int FindPlayerIndex(LPCSTR pszAccount);
+    virtual CGamePlayer* GetPlayerBySeatOffset(int nOffset);
+    virtual BOOL ShowGameWindow();
+    virtual void OnEnterChannelData(int nLaunchValue, const BYTE* pBlockA, const BYTE* pBlockB);
+    virtual void OnEnterChannelDataEx(int nLaunchValue, const BYTE* pBlockA, const BYTE* pBlockB, int nLengthA, int nLengthB);
+
+    CGamePlayer* FindPlayer(LPCSTR pszAccount);
+
+    // The game's own log "<program folder><game>.log", opened and closed for every line.
+    void WriteLog(LPCSTR pszText);
+    void WriteLogRes(UINT nStringId);
+    void StartLog();
+    void StopLog();
+
+    BOOL InitODTheme();
+    // Enters the game channel with the launch record and builds the player table; without a launch
+    // record, the stand-alone test table.
+    BOOL ReadPlayerList();
+    // The table from the enter reply's records: rotated so that the player at the own launch seat
+    // comes first, then the players listed before it. Sets the onlooker flag.
+    BOOL BuildPlayerTable(const ChannelPlayerRecord* pRecords, int nCount, int nLaunchSeat);
+    // The stand-alone table: one built-in player per chair (at most four).
+    BOOL BuildTestPlayers();
+    int GetPlayerCount() const { return (int)m_arrPlayers.GetSize(); }
+
+    CString m_strGameName;
+    CString m_strAppPath;
+    CString m_strODSkinFile;
+    int m_nChairCount;
+    int m_nNoEmptyChair;
+    BOOL m_bUseODSkin;
+    BOOL m_bInChannel;
+    BOOL m_bOnlooker;
+    int m_nScreenCX;
+    int m_nScreenCY;
+    BOOL m_bChatFlag1;
+    BOOL m_bChatFlag2;
+    BOOL m_bChatFlag3;
+    LPCSTR m_pszOwnAccount;
+    LPCSTR m_pszOwnNickname;
+    CPtrArray m_arrPlayers;      // CGamePlayer*, owned
+    HINSTANCE m_hResDll;
+    CString m_strLogFile;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void DeletePlayers();
+    void AppendLogText(LPCSTR pszText, BOOL bCreate);
+    // Keeps the profile name the application switched to.
+    CString m_strProfileName;
+};
