@@ -1,0 +1,318 @@
+// CClientCore. See ClientCore.h.
+#include "ClientCore.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+
+namespace {
+
+int SilentText(LPCSTR, UINT, UINT)
+{
+    return IDOK;
+}
+
+int SilentRes(UINT, UINT, UINT)
+{
+    return IDOK;
+}
+
+int TakeNotice(void*, INT_PTR)
+{
+    return 1;
+}
+
+size_t MessageSize(const void* pMessage)
+{
+    const BYTE* p = static_cast<const BYTE*>(pMessage);
+    return FrameHeaderLength(ReadLE32(p)) + ReadLE32(p + 4);
+}
+
+double MillisecondsSince(const LARGE_INTEGER& start)
+{
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return (double)(now.QuadPart - start.QuadPart) * 1000.0 / (double)frequency.QuadPart;
+}
+
+}  // namespace
+
+CClientCore::CClientCore(const CBoardLibrary& library, const std::string& strName, int nSeat)
+    : m_library(library), m_strName(strName), m_nSeat(nSeat)
+{
+    m_channel.SetShowErrors(FALSE);
+    m_channel.SetShowWaitTexts(FALSE);
+    m_channel.SetTipWindowEnabled(FALSE);
+    m_channel.SetMessageHooks(SilentText, SilentRes);
+    m_channel.m_pfnNoticeHook = TakeNotice;
+    m_channel.m_pfnAlertHook = TakeNotice;
+    m_channel.SetCallback(OnChannel, this);
+}
+
+CClientCore::~CClientCore()
+{
+    Drop();
+}
+
+BOOL CClientCore::Join(UINT nPort)
+{
+    Drop();
+    m_bClosed = FALSE;
+    m_channel.SetAccountName(m_strName.c_str());
+    if (!m_channel.Connect("127.0.0.1", nPort, TRUE)) {
+        Fault("connect failed (%d)", m_channel.GetLastSocketError());
+        return FALSE;
+    }
+    CGameFrame enter = BuildEnterRoom(m_strName.c_str(), "", "", 0, m_nSeat);
+    CGameFrame reply;
+    EnterRoomReply parsed = {};
+    if (!m_channel.SendMsg(enter, TRUE, 0, &reply) || !ParseEnterRoomReply(reply, parsed) ||
+        (parsed.dwStatus & 0xFF) != ENTER_ADMITTED) {
+        Fault("not admitted");
+        return FALSE;
+    }
+    for (WORD i = 0; i < parsed.wPlayerCount; i++) {
+        const ChannelPlayerRecord& record = parsed.pRecords[i];
+        if (TextFromField(record.szAccountName, sizeof(record.szAccountName)) == m_strName) {
+            m_nSeat = (int)(record.dwSeat & 0xFFFF);
+            m_dwUserID = record.dwValue;
+        }
+    }
+    if (m_dwUserID == 0) {
+        Fault("own record missing from the enter reply");
+        return FALSE;
+    }
+    BoardEnvBlock env = {};
+    env.dwSize = sizeof(env);
+    env.dwCodePage = 936;
+    strcpy(env.szMode, "Client");
+    env.dwOwnUserID = m_dwUserID;
+    env.byOwnIdentifyPlusOne = 1;
+    m_hBoard = m_library.Create(kBoardModeClient, OnBoard, reinterpret_cast<INT_PTR>(this), &env);
+    if (m_hBoard == nullptr) {
+        Fault("client board not created");
+        return FALSE;
+    }
+    BoardPlayerInfo own = {};
+    own.dwUserID = m_dwUserID;
+    own.bySeat = (BYTE)m_nSeat;
+    CopyTextField(own.szName, sizeof(own.szName), m_strName.c_str());
+    Event(QVBE_OWN_PLAYER, 0, 0, reinterpret_cast<INT_PTR>(&own));
+    m_pState = nullptr;
+    m_nLastPhase = 0;
+    m_bSawWholeGame = FALSE;
+    m_plays.clear();
+    return TRUE;
+}
+
+void CClientCore::Drop()
+{
+    m_channel.Close();
+    if (m_hBoard != nullptr)
+        m_library.Destroy(m_hBoard);
+    m_hBoard = nullptr;
+    m_pState = nullptr;
+    m_bClosed = TRUE;
+}
+
+INT_PTR CClientCore::Event(int nCode, INT_PTR p1, INT_PTR p2, INT_PTR p3)
+{
+    return m_hBoard != nullptr ? m_library.Event(m_hBoard, nCode, p1, p2, p3) : 0;
+}
+
+void CClientCore::OnChannel(void* pContext, INT_PTR nArgument, DWORD dwKind)
+{
+    CClientCore* pThis = static_cast<CClientCore*>(pContext);
+    if (dwKind == CHANNEL_CLOSED) {
+        pThis->m_bClosed = TRUE;
+        return;
+    }
+    pThis->OnServerMessage(*reinterpret_cast<CGameFrame*>(nArgument));
+}
+
+void CClientCore::OnServerMessage(const CGameFrame& frame)
+{
+    if (m_sent.QuadPart != 0) {
+        m_roundTrips.push_back(MillisecondsSince(m_sent));
+        m_sent.QuadPart = 0;
+    }
+    DWORD dwId = frame.GetId();
+    if (m_hBoard == nullptr)
+        return;
+    GameMsgView view;
+    if (!ReadGameMsgView(frame.GetData(), view)) {
+        Fault("unreadable message 0x%X", dwId);
+        return;
+    }
+    if (dwId == MSG_S_GAME_OVER) {
+        m_lastGameOver.assign(view.pBody, view.pBody + view.cbBody);
+        if (m_bSawWholeGame && m_plays.size() != (size_t)kCardsPerDeck * 3)
+            Fault("game over after %zu cards played and laid, not 162", m_plays.size());
+    }
+    if (dwId == MSG_S_DEAL) {
+        MsgDealBatch deal;
+        if (ParseDealBatch(view, deal) && deal.nFirst == 0 && deal.nSeat == m_nSeat) {
+            m_plays.clear();
+            m_bSawWholeGame = TRUE;
+        }
+    }
+    if (dwId == MSG_S_TAKE_OUT) {
+        MsgTakeOutInfo play;
+        if (ParseTakeOutInfo(view, play) && play.nCount > 0 && play.nPause != -1)
+            m_plays.insert(m_plays.end(), play.anCards, play.anCards + play.nCount);
+    }
+    if (dwId == MSG_S_ROUND_END) {
+        MsgRoundEnd end;
+        if (ParseRoundEnd(view, end))
+            m_plays.insert(m_plays.end(), end.anCards, end.anCards + end.nCount);
+        if (m_bSawWholeGame) {
+            std::vector<int> cards = m_plays;
+            std::sort(cards.begin(), cards.end());
+            for (size_t i = 0; i < cards.size(); i++)
+                if (cards[i] != (int)i) {
+                    Fault("cards of the game are not 0-161 once each (at %zu: %d)", i, cards[i]);
+                    break;
+                }
+        }
+    }
+    m_bOwnTurn = FALSE;
+    INT_PTR nResult = Event(QVBE_MESSAGE, 0, 0, reinterpret_cast<INT_PTR>(frame.GetData()));
+    if (nResult != 1 && dwId != MSG_S_CONTINUE)
+        Fault("message 0x%X refused (%d)", dwId, (int)nResult);
+    if (dwId == MSG_BOARD_EXPORT && m_pState != nullptr) {
+        m_nLastPhase = m_pState->nSchedule;
+        m_bWantReady = m_pState->nSchedule == kScheduleReset && m_nGamesOver < m_nGamesToPlay;
+        m_bOwnTurn = m_pState->nActiveSeat == m_nSeat;
+    }
+    if (dwId == MSG_S_GAME_OVER) {
+        m_nGamesOver++;
+        m_bWantReady = m_nGamesOver < m_nGamesToPlay;
+    }
+    CheckInvariants(dwId);
+    if (dwId == MSG_S_DEAL)
+        Event(10010, 0, m_pState != nullptr ? m_pState->nHandCount : -1, 0);
+    RunBot();
+}
+
+void CClientCore::PlayMore(int nGames)
+{
+    m_nGamesToPlay += nGames;
+    m_bWantReady = m_nGamesOver < m_nGamesToPlay;
+    RunBot();
+}
+
+void CClientCore::RunBot()
+{
+    if (m_pState == nullptr)
+        return;
+    int nPhase = m_pState->nSchedule;
+    if (m_bWantReady && (nPhase == kScheduleReset || nPhase == kScheduleGameOver)) {
+        m_bWantReady = FALSE;
+        QueryPerformanceCounter(&m_sent);
+        Event(10020, 0, 0, 0);
+    }
+    if (m_bOwnTurn && m_pState->nActiveSeat == m_nSeat) {
+        m_bOwnTurn = FALSE;
+        Act(nPhase);
+    }
+}
+
+void CClientCore::Act(int nPhase)
+{
+    QueryPerformanceCounter(&m_sent);
+    INT_PTR nResult = 1;
+    switch (nPhase) {
+    case kScheduleShow:
+        nResult = Event(10011, -1, 0, 0);
+        break;
+    case kSchedulePick:
+        nResult = Event(10012, 0, 0, 0);
+        break;
+    case kSchedulePay:
+    case kSchedulePayBack:
+        nResult = Event(10014, 0, -1, 0);
+        break;
+    case kScheduleBottom:
+        nResult = Event(10015, 0, -1, 0);
+        break;
+    case kScheduleSetJoker:
+        nResult = Event(10016, 0, -2, 0);
+        if (nResult != 1)
+            nResult = Event(10016, 0, 0, 0);
+        break;
+    case kScheduleTakeOut:
+        nResult = Event(10018, 0, -1, 0);
+        break;
+    default:
+        m_sent.QuadPart = 0;
+        return;
+    }
+    if (nResult != 1) {
+        m_sent.QuadPart = 0;
+        Fault("bot's move in phase %d refused (%d)", nPhase, (int)nResult);
+    }
+}
+
+void CClientCore::CheckInvariants(DWORD dwId)
+{
+    if (m_pState == nullptr)
+        return;
+    int nCount = 0;
+    CardRecord aHand[kHandSlots] = {};
+    Event(10003, 0, reinterpret_cast<INT_PTR>(&nCount), reinterpret_cast<INT_PTR>(aHand));
+    if (nCount != m_pState->nHandCount)
+        Fault("after 0x%X the hand holds %d cards, the block %d", dwId, nCount, m_pState->nHandCount);
+    std::vector<int> codes;
+    for (int i = 0; i < nCount && i < kHandSlots; i++)
+        codes.push_back(aHand[i].nCard);
+    std::sort(codes.begin(), codes.end());
+    if (std::adjacent_find(codes.begin(), codes.end()) != codes.end() ||
+        (!codes.empty() && (codes.front() < 0 || codes.back() >= kCardsPerDeck * 3)))
+        Fault("after 0x%X the hand holds a card twice or a bad code", dwId);
+    int nPhase = m_pState->nSchedule;
+    if (nPhase < m_nLastPhase && nPhase > kScheduleDeal)
+        Fault("phase %d after %d (message 0x%X)", nPhase, m_nLastPhase, dwId);
+    m_nLastPhase = nPhase;
+}
+
+void CClientCore::Fault(const char* pszFormat, ...)
+{
+    char szText[512];
+    va_list args;
+    va_start(args, pszFormat);
+    vsnprintf(szText, sizeof(szText), pszFormat, args);
+    va_end(args);
+    m_faults.push_back(m_strName + ": " + szText);
+}
+
+int WINAPI CClientCore::OnBoard(BoardCallbackRecord* pRecord)
+{
+    if (pRecord == nullptr || pRecord->lpParam == 0)
+        return 0;
+    return reinterpret_cast<CClientCore*>(pRecord->lpParam)->OnBoardCallback(*pRecord);
+}
+
+int CClientCore::OnBoardCallback(const BoardCallbackRecord& record)
+{
+    switch (record.dwCode) {
+    case QVBCB_SEND_SERVER:
+        if (!m_channel.SendMsg(record.pData, FALSE))
+            Fault("send of 0x%X failed", ReadLE32(static_cast<const BYTE*>(record.pData)));
+        (void)MessageSize;
+        return 1;
+    case QVBN_IMPORTED:
+        m_pState = static_cast<const BoardStateBlock*>(record.pData);
+        return 1;
+    case QVBN_ACTIVE_SEAT:
+        if (record.nValue == m_nSeat)
+            m_bOwnTurn = TRUE;
+        return 1;
+    case QVBN_CHOOSE_SUIT:
+        return 1;  // the word stays -1: the bot never shows three jokers
+    default:
+        return 1;
+    }
+}

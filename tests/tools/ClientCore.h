@@ -1,0 +1,76 @@
+// A headless client of the table host: its own game channel (no windows shown, no message boxes),
+// a client-mode board of Quon_Board.dll, and a bot that lets the server choose every play. It
+// checks, after every message, what a client can check of the referee on its own: the own hand
+// agrees with the block and holds each card once, the phases run in order, and over a whole game
+// every card is played or lies in the bottom exactly once.
+#pragma once
+
+#include "QVGameChannel.h"  // WinSock first
+
+#include "BoardLibrary.h"
+#include "board/BoardState.h"
+#include "board/GameMessages.h"
+
+#include <string>
+#include <vector>
+
+class CClientCore
+{
+public:
+    CClientCore(const CBoardLibrary& library, const std::string& strName, int nSeat);
+    ~CClientCore();
+
+    // Connects (directly or through the proxy the registry names), enters, creates the board.
+    BOOL Join(UINT nPort);
+    // Drops the connection without a word, as a lost line does; the board goes with it.
+    void Drop();
+
+    // Games to play before the bot stops answering ready.
+    int m_nGamesToPlay = 1;
+    // Raises the games to play by n and, between games, says ready at once.
+    void PlayMore(int nGames);
+
+    BOOL IsClosed() const { return m_bClosed; }
+    int GetGamesOver() const { return m_nGamesOver; }
+    int GetSeat() const { return m_nSeat; }
+    const BoardStateBlock* GetState() const { return m_pState; }
+    // Whether this client saw every play of the last game (it never left it).
+    BOOL SawWholeGame() const { return m_bSawWholeGame; }
+    const std::vector<std::string>& GetFaults() const { return m_faults; }
+    const std::vector<BYTE>& GetLastGameOver() const { return m_lastGameOver; }
+    const std::vector<int>& GetPlays() const { return m_plays; }
+    // Milliseconds from each of the bot's requests to the next message from the server.
+    const std::vector<double>& GetRoundTrips() const { return m_roundTrips; }
+    CQVGameChannel& Channel() { return m_channel; }
+
+private:
+    static void OnChannel(void* pContext, INT_PTR nArgument, DWORD dwKind);
+    static int WINAPI OnBoard(BoardCallbackRecord* pRecord);
+    int OnBoardCallback(const BoardCallbackRecord& record);
+    void OnServerMessage(const CGameFrame& frame);
+    void RunBot();
+    void Act(int nPhase);
+    void CheckInvariants(DWORD dwId);
+    void Fault(const char* pszFormat, ...);
+    INT_PTR Event(int nCode, INT_PTR p1 = 0, INT_PTR p2 = 0, INT_PTR p3 = 0);
+
+    const CBoardLibrary& m_library;
+    std::string m_strName;
+    int m_nSeat;
+    CQVGameChannel m_channel;
+    HQVBOARD m_hBoard = nullptr;
+    DWORD m_dwUserID = 0;
+    const BoardStateBlock* m_pState = nullptr;
+    BOOL m_bClosed = FALSE;
+    BOOL m_bOwnTurn = FALSE;       // the message just handled made the own seat active
+    BOOL m_bWantReady = FALSE;
+    int m_nGamesOver = 0;
+    int m_nLastPhase = 0;
+    BOOL m_bSawWholeGame = FALSE;
+    std::vector<int> m_plays;      // every card played in the current game, then the bottom
+    std::vector<BYTE> m_lastGameOver;
+    std::vector<std::string> m_faults;
+    LARGE_INTEGER m_sent = {};
+    std::vector<double> m_roundTrips;
+};
+

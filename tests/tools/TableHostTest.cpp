@@ -1,0 +1,189 @@
+// The table host end to end: clients with their own channel and client-mode board play whole games
+// against it over 127.0.0.1, each checking the referee on every message.
+#include "TableFixture.h"
+
+#include "ChannelMessages.h"
+#include "ProxySettings.h"
+#include "TestGamePeer.h"
+#include "TestPaths.h"
+#include "TestRawIo.h"
+
+#include "QuonGTest.h"
+
+using tabletest::CHostThread;
+using tabletest::CTable;
+using tabletest::kZeroWaits;
+
+namespace {
+
+// What every client of a finished game must agree on: the same game-over body and, for those that
+// saw the whole game, the same plays; the host counted the games too.
+void ExpectAgreedGame(const CTable& table, const CHostThread& host, int nGames)
+{
+    EXPECT_EQ(table.Faults(), "");
+    // The host counts a game once it has been acknowledged, just after the clients saw it end.
+    EXPECT_TRUE(nettest::PumpUntil([&] { return host.m_host.GetGamesOver() >= nGames; }, 5000));
+    const CClientCore* pWitness = nullptr;
+    for (auto& client : table.m_clients) {
+        EXPECT_EQ(client->GetLastGameOver().size(), sizeof(GameOverBody));
+        EXPECT_EQ(client->GetLastGameOver(), table.m_clients.front()->GetLastGameOver());
+        ASSERT_NE(client->GetState(), nullptr);
+        EXPECT_EQ(client->GetState()->nHandCount, 0) << "every card was played";
+        if (client->SawWholeGame()) {
+            if (pWitness != nullptr) {
+                EXPECT_EQ(client->GetPlays(), pWitness->GetPlays());
+            }
+            pWitness = client.get();
+        }
+    }
+    EXPECT_NE(pWitness, nullptr);
+}
+
+class TableHostTest : public testing::Test
+{
+protected:
+    std::string Folder() { return quontest::ScratchFolder(testing::UnitTest::GetInstance()->current_test_info()->name()); }
+};
+
+TEST_F(TableHostTest, FourClientsPlayWholeGames)
+{
+    CHostThread host;
+    ASSERT_TRUE(host.Start(Folder(), 4, kZeroWaits));
+    CTable table;
+    ASSERT_TRUE(table.m_library.IsLoaded());
+    const char* apszNames[] = {"东家", "南家", "西家", "北家"};
+    for (int i = 0; i < 4; i++) {
+        CClientCore* pClient = table.Join(apszNames[i], i, host.m_host.GetPort());
+        ASSERT_NE(pClient, nullptr) << table.Faults();
+        pClient->m_nGamesToPlay = 2;
+        EXPECT_EQ(pClient->GetSeat(), i);
+    }
+    ASSERT_TRUE(table.PlayUntilGamesOver(2)) << table.Faults();
+    ExpectAgreedGame(table, host, 2);
+    EXPECT_EQ(host.m_host.GetGamesStarted(), 2);
+}
+
+TEST_F(TableHostTest, OneClientAndThreeSeatsPlayedByTheLibrary)
+{
+    CHostThread host;
+    ASSERT_TRUE(host.Start(Folder(), 1, kZeroWaits));
+    CTable table;
+    // The seat asked for is taken; the other three are given to the table once the client is in.
+    CClientCore* pClient = table.Join("alone", 2, host.m_host.GetPort());
+    ASSERT_NE(pClient, nullptr) << table.Faults();
+    EXPECT_EQ(pClient->GetSeat(), 2);
+    ASSERT_TRUE(table.PlayUntilGamesOver(1)) << table.Faults();
+    ExpectAgreedGame(table, host, 1);
+}
+
+TEST_F(TableHostTest, AClientThatDropsMidGameRejoinsAndTheGameFinishes)
+{
+    CHostThread host;
+    ASSERT_TRUE(host.Start(Folder(), 4, kZeroWaits));
+    CTable table;
+    for (int i = 0; i < 4; i++)
+        ASSERT_NE(table.Join("player" + std::to_string(i), i, host.m_host.GetPort()), nullptr) << table.Faults();
+    CClientCore* pLeaver = table.m_clients[1].get();
+    // Out in the middle of the play: the table plays the seat meanwhile.
+    ASSERT_TRUE(nettest::PumpUntil(
+        [&] { return pLeaver->GetState() != nullptr && pLeaver->GetState()->nSchedule == kScheduleTakeOut &&
+                     pLeaver->GetPlays().size() >= 20; },
+        30000)) << table.Faults();
+    pLeaver->Drop();
+    int nPlaysWhenLeft = (int)table.m_clients[0]->GetPlays().size();
+    ASSERT_TRUE(nettest::PumpUntil([&] { return (int)table.m_clients[0]->GetPlays().size() >= nPlaysWhenLeft + 8; },
+                                   30000))
+        << "the library plays for the absent seat";
+
+    // Back under the same name: the same seat, the board as it stands, and the game to its end.
+    ASSERT_TRUE(pLeaver->Join(host.m_host.GetPort())) << table.Faults();
+    CClientCore* pBack = pLeaver;
+    EXPECT_EQ(pBack->GetSeat(), 1);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return pBack->GetState() != nullptr; }, 10000)) << "the board export";
+    int nPhase = pBack->GetState()->nSchedule;
+    EXPECT_TRUE(nPhase == kScheduleTakeOut || nPhase >= kScheduleRoundEnd) << nPhase;
+    for (int i = 0; i < pBack->GetState()->nHandCount; i++)
+        EXPECT_GE(pBack->GetState()->anHand[i], 0) << "its own cards are shown to it";
+    ASSERT_TRUE(table.PlayUntilGamesOver(1)) << table.Faults();
+    ExpectAgreedGame(table, host, 1);
+    EXPECT_FALSE(pBack->SawWholeGame());
+}
+
+TEST_F(TableHostTest, JoinsBeyondTheTableAndTwiceTheSameNameAreRefused)
+{
+    CHostThread host;
+    ASSERT_TRUE(host.Start(Folder(), 4, kZeroWaits));
+    CTable table;
+    for (int i = 0; i < 4; i++)
+        ASSERT_NE(table.Join("p" + std::to_string(i), 3, host.m_host.GetPort()), nullptr) << table.Faults();
+    // Every joiner asked for seat 3: the first got it, the others the first free seats.
+    EXPECT_EQ(table.m_clients[0]->GetSeat(), 3);
+    EXPECT_EQ(table.m_clients[1]->GetSeat(), 0);
+    EXPECT_EQ(table.m_clients[3]->GetSeat(), 2);
+
+    struct Case
+    {
+        const char* pszName;
+        BYTE byStatus;
+    } aCases[] = {{"p9", ENTER_REFUSED_FULL}, {"p2", 0}};
+    for (const Case& c : aCases) {
+        CQVGameChannel channel;
+        channel.SetShowErrors(FALSE);
+        ASSERT_TRUE(channel.Connect("127.0.0.1", host.m_host.GetPort(), TRUE));
+        CGameFrame reply;
+        ASSERT_TRUE(channel.SendMsg(BuildEnterRoom(c.pszName, "", "", 0, 0), TRUE, 0, &reply)) << c.pszName;
+        EXPECT_EQ(reply.GetStatus() & 0xFF, c.byStatus) << c.pszName;
+        channel.Close();
+    }
+    // The table is still whole and plays on.
+    ASSERT_TRUE(table.PlayUntilGamesOver(1)) << table.Faults();
+    ExpectAgreedGame(table, host, 1);
+}
+
+TEST_F(TableHostTest, AClientThroughASocks5ProxyPlaysAWholeGame)
+{
+    CHostThread host;
+    ASSERT_TRUE(host.Start(Folder(), 1, kZeroWaits));
+    const char kShareKey[] = "Software\\QuonTest\\TableHost\\Share";
+    const char kInternetKey[] = "Software\\QuonTest\\TableHost\\Internet Settings";
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\QuonTest\\TableHost");
+    SetProxySettingsKeys(kShareKey, kInternetKey);
+
+    UINT nGamePort = host.m_host.GetPort();
+    bool bHandshake = false;
+    nettest::CTestGamePeer proxy(4, "127.0.0.2");
+    proxy.Serve([&](nettest::CPeerConnection& c) {
+        SOCKET h = c.GetHandle();
+        std::string greeting, request;
+        if (!nettest::ReadBytes(h, 4, greeting) || greeting != std::string{5, 2, 0, 2})
+            return;
+        nettest::SendText(h, std::string{5, 0});
+        std::string target = std::string{5, 1, 0, 1, 127, 0, 0, 1} + (char)(nGamePort >> 8) + (char)(nGamePort & 0xFF);
+        if (!nettest::ReadBytes(h, target.size(), request) || request != target)
+            return;
+        bHandshake = true;
+        nettest::SendText(h, std::string{5, 0, 0, 1, 127, 0, 0, 1, 0, 0});
+        nettest::RelayTo(h, nGamePort);
+    });
+    std::string key = std::string(kShareKey) + "\\Proxy";
+    DWORD dwOne = 1, dwPort = proxy.GetPort(), dwVersion = 5;
+    RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "ProxyEnable", REG_DWORD, &dwOne, sizeof(DWORD));
+    RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "SocksServer", REG_SZ, "127.0.0.2", 10);
+    RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "SocksPort", REG_DWORD, &dwPort, sizeof(DWORD));
+    RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "SocksVersion", REG_DWORD, &dwVersion, sizeof(DWORD));
+    RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "UserName", REG_SZ, "", 1);
+    RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "Password", REG_SZ, "", 1);
+
+    CTable table;
+    CClientCore* pClient = table.Join("proxied", 0, nGamePort);
+    ASSERT_NE(pClient, nullptr) << table.Faults();
+    EXPECT_TRUE(bHandshake);
+    EXPECT_TRUE(pClient->Channel().GetProxySettings().IsSocks());
+    ASSERT_TRUE(table.PlayUntilGamesOver(1)) << table.Faults();
+    ExpectAgreedGame(table, host, 1);
+    pClient->Drop();
+    EXPECT_TRUE(proxy.Join());
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\QuonTest\\TableHost");
+}
+
+}  // namespace

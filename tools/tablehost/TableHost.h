@@ -1,0 +1,104 @@
+// CTableHost: one table of the game server, run by Quon_Board.dll in server mode behind a
+// listening socket on 127.0.0.1. A test tool: it speaks the game channel to real clients and
+// leaves the rules to the library.
+//
+// What it does for the table:
+//   - enter request 512: seats the player (the seat asked for, else the first free one; a known
+//     account name takes its seat back), answers 0x80000200 with the seated players (a record's
+//     last word is the player's UserID on the board) and sends the board export to the joiner;
+//   - once the configured number of clients has joined, each empty seat is given to the table and
+//     put in trusteeship, so the library plays it;
+//   - game requests go to the board with event 1; the board's messages go out by seat or name;
+//   - trustee request 539 and quit request 538 of a player, leave 514/515 and a lost connection
+//     (the seat goes offline and into trusteeship) are given to the board and announced to the
+//     table (0x8000021B, 0x8000021A, 553); a player who comes back gets 554 and the board.
+// Everything runs on the thread that calls Run; Stop may be called from any thread.
+#pragma once
+
+#include <winsock2.h>
+
+#include "BoardLibrary.h"
+#include "FrameReassembler.h"
+#include "TableSettings.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CTableHost
+{
+public:
+    CTableHost();
+    ~CTableHost();
+
+    // Loads the library from pszLibraryFolder, writes the service file and makes the ini's folder
+    // the current folder (the library reads its service settings there), creates the server board,
+    // passes the options and listens. FALSE, with a log line, when any step fails.
+    BOOL Open(const CTableSettings& settings, LPCSTR pszLibraryFolder);
+    // Serves until Stop; returns when the listener is closed.
+    void Run();
+    void Stop() { InterlockedExchange(&m_nStop, 1); }
+    void Close();
+
+    UINT GetPort() const { return m_nPort; }
+    // Games the board reported over and acknowledged (callback 9).
+    LONG GetGamesOver() const { return m_nGamesOver; }
+    LONG GetGamesStarted() const { return m_nGamesStarted; }
+
+private:
+    struct Connection
+    {
+        SOCKET hSocket = INVALID_SOCKET;
+        CFrameReassembler reassembler;
+        int nSeat = -1;          // -1 until it has entered
+        BOOL bDead = FALSE;      // to be dropped (read or send failed, or it left)
+    };
+
+    struct Seat
+    {
+        std::string strName;     // empty: nobody sits here
+        DWORD dwUserID = 0;
+        Connection* pConnection = nullptr;
+        BOOL bTableOwned = FALSE;   // given to the table because no client took it
+    };
+
+    static int WINAPI BoardCallback(BoardCallbackRecord* pRecord);
+    int OnBoardCallback(const BoardCallbackRecord& record);
+
+    void AcceptClient();
+    // FALSE when the connection is to be dropped.
+    BOOL ReadClient(Connection& connection);
+    BOOL HandleFrame(Connection& connection, CGameFrame& frame);
+    BOOL OnEnter(Connection& connection, const CGameFrame& frame);
+    void OnTrusteeRequest(Connection& connection, const CGameFrame& frame);
+    void OnTrusteeQuit(Connection& connection);
+    // The player of the connection has gone (left or lost): offline, trusteeship, a notice.
+    void OnPlayerGone(Connection& connection);
+    void DropConnection(Connection& connection);
+    void FillEmptySeats();
+    void SetTrustee(int nSeat, BOOL bOn);
+    void SeatPlayer(int nSeat, const std::string& strName);
+    void SendBoardExport(int nSeat);
+
+    BOOL SendTo(Connection* pConnection, const void* pBytes, size_t nBytes);
+    BOOL SendTo(Connection* pConnection, const CGameFrame& frame)
+    {
+        return SendTo(pConnection, frame.GetData(), frame.GetSize());
+    }
+    void SendToSeat(int nSeat, const void* pBytes, size_t nBytes);
+    void SendToAll(const void* pBytes, size_t nBytes, const Connection* pExcept = nullptr);
+    int FindSeatByName(const char* pszName) const;
+    int JoinedClients() const;
+
+    CBoardLibrary m_library;
+    HQVBOARD m_hBoard = nullptr;
+    CTableSettings m_settings;
+    SOCKET m_hListener = INVALID_SOCKET;
+    UINT m_nPort = 0;
+    volatile LONG m_nStop = 0;
+    volatile LONG m_nGamesOver = 0;
+    volatile LONG m_nGamesStarted = 0;
+    BOOL m_bSeatsFilled = FALSE;
+    std::vector<std::unique_ptr<Connection>> m_connections;
+    Seat m_aSeats[kSeatCount];
+};

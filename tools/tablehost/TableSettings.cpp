@@ -1,0 +1,54 @@
+// CTableSettings. See TableSettings.h.
+#include "TableSettings.h"
+
+#include "LogFile.h"
+
+#include <vector>
+
+BOOL CTableSettings::Read(LPCSTR pszIniPath)
+{
+    if (pszIniPath == nullptr || GetFileAttributesA(pszIniPath) == INVALID_FILE_ATTRIBUTES) {
+        theLog.WriteLine("[CTableSettings::Read] no ini at %s", pszIniPath != nullptr ? pszIniPath : "(null)");
+        return FALSE;
+    }
+    m_strIniPath = pszIniPath;
+    size_t nSlash = m_strIniPath.find_last_of("\\/");
+    m_strFolder = nSlash == std::string::npos ? std::string(".") : m_strIniPath.substr(0, nSlash);
+
+    int nPort = (int)GetPrivateProfileIntA(kTableSection, "Port", 0, pszIniPath);
+    int nClients = (int)GetPrivateProfileIntA(kTableSection, "Clients", 4, pszIniPath);
+    if (nPort < 0 || nPort > 65535 || nClients < 0 || nClients > 4) {
+        theLog.WriteLine("[CTableSettings::Read] Port=%d or Clients=%d out of range", nPort, nClients);
+        return FALSE;
+    }
+    m_nPort = (UINT)nPort;
+    m_nClients = nClients;
+    char szOptions[1024] = {};
+    GetPrivateProfileStringA(kTableSection, "Options", "", szOptions, sizeof(szOptions), pszIniPath);
+    m_strOptions = szOptions;
+    return TRUE;
+}
+
+BOOL CTableSettings::WriteServiceFile() const
+{
+    // A section of "key=value\0" strings ending in a second NUL.
+    std::vector<char> section(32768);
+    DWORD dwLength = GetPrivateProfileSectionA(kServiceSection, section.data(), (DWORD)section.size(),
+                                               m_strIniPath.c_str());
+    if (dwLength >= section.size() - 2) {
+        theLog.WriteLine("[CTableSettings::WriteServiceFile] [%s] of %s is too long", kServiceSection,
+                         m_strIniPath.c_str());
+        return FALSE;
+    }
+    std::string path = m_strFolder + "\\" + kServiceFileName;
+    DeleteFileA(path.c_str());
+    section[dwLength] = '\0';
+    section[dwLength + 1] = '\0';
+    if (!WritePrivateProfileSectionA(kServiceSection, section.data(), path.c_str())) {
+        theLog.WriteLine("[CTableSettings::WriteServiceFile] cannot write %s (error %lu)", path.c_str(),
+                         GetLastError());
+        return FALSE;
+    }
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());  // flush the cache
+    return TRUE;
+}
