@@ -14,6 +14,7 @@
 #include "GbkText.h"
 #include "LaunchRecord.h"
 #include "LogFile.h"
+#include "MessageOutput.h"
 #include "ODCtrl.h"
 #include "QVGameChannel.h"
 #include "ResLibrary.h"
@@ -321,16 +322,22 @@ BOOL CQVGameApp::ReadPlayerList()
 {
     if (!ReadLaunchRecord())
         return BuildTestPlayers();
+    return EnterChannel(theLaunchRecord);
+}
 
+BOOL CQVGameApp::EnterChannel(const LaunchRecord& launch)
+{
     m_bInChannel = TRUE;
+    // What the channel has to say goes through the framework's message boxes.
+    theGameChannel.SetMessageHooks(SkinMessageBox, SkinMessageBoxRes);
     ChannelEntry entry;
-    entry.strHost = theLaunchRecord.szServerHost;
-    entry.nPort = theLaunchRecord.wServerPort;
-    entry.strAccount = theLaunchRecord.szAccount;
-    entry.strRoomText = theLaunchRecord.szRoomText;
-    entry.strEnterText = theLaunchRecord.szEnterText;
-    entry.wEnterValue = theLaunchRecord.wEnterValue;
-    entry.nSeat = theLaunchRecord.nSeat;
+    entry.strHost = launch.szServerHost;
+    entry.nPort = launch.wServerPort;
+    entry.strAccount = launch.szAccount;
+    entry.strRoomText = launch.szRoomText;
+    entry.strEnterText = launch.szEnterText;
+    entry.wEnterValue = launch.wEnterValue;
+    entry.nSeat = launch.nSeat;
     EnterChannelResult result;
     if (!theGameChannel.EnterGameChannel(entry, result)) {
         WriteLog("[ReadPlayerList] enter game channel fail!");
@@ -339,15 +346,15 @@ BOOL CQVGameApp::ReadPlayerList()
     theGameChannel.KeepEnterResult(std::move(result));
     const EnterRoomReply& reply = theGameChannel.GetEnterResult().reply;
 
-    m_pszOwnAccount = theLaunchRecord.szAccount;
-    m_pszOwnNickname = theLaunchRecord.szNickname;
-    if (!BuildPlayerTable(reply.pRecords, reply.wPlayerCount, theLaunchRecord.nSeat))
+    m_pszOwnAccount = launch.szAccount;
+    m_pszOwnNickname = launch.szNickname;
+    if (!BuildPlayerTable(reply.pRecords, reply.wPlayerCount, launch.nSeat))
         return FALSE;
 
     const BYTE* pBlockA = reply.dwBlockALength != 0 ? reply.pBlockA : nullptr;
     const BYTE* pBlockB = reply.dwBlockBLength != 0 ? reply.pBlockB : nullptr;
-    OnEnterChannelData(theLaunchRecord.nLaunchValue, pBlockA, pBlockB);
-    OnEnterChannelDataEx(theLaunchRecord.nLaunchValue, pBlockA, pBlockB, (int)reply.dwBlockALength,
+    OnEnterChannelData(launch.nLaunchValue, pBlockA, pBlockB);
+    OnEnterChannelDataEx(launch.nLaunchValue, pBlockA, pBlockB, (int)reply.dwBlockALength,
                          (int)reply.dwBlockBLength);
     return TRUE;
 }

@@ -9,6 +9,7 @@
 #include "GamePlayer.h"
 
 struct ChannelPlayerRecord;
+struct LaunchRecord;
 
 class CQVGameApp : public CWinApp
 {
@@ -38,6 +39,8 @@ public:
     // Enters the game channel with the launch record and builds the player table; without a launch
     // record, the stand-alone test table.
     BOOL ReadPlayerList();
+    // The same with a given launch record: enters the channel it names.
+    BOOL EnterChannel(const LaunchRecord& launch);
     // The table from the enter reply's records: rotated so that the player at the own launch seat
     // comes first, then the players listed before it. Sets the onlooker flag.
     BOOL BuildPlayerTable(const ChannelPlayerRecord* pRecords, int nCount, int nLaunchSeat);

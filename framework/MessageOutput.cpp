@@ -10,7 +10,7 @@
 
 namespace {
 
-int RunSystemBox(MessageBoxRequest& request)
+int RunSystemBox(SkinBoxRequest& request)
 {
     CString strText;
     if (request.pszText != nullptr)
@@ -32,7 +32,7 @@ PFN_MESSAGE_BOX_RUNNER g_pfnRunner = RunSystemBox;
 
 int RunBox(LPCSTR pszText, UINT nStringId, UINT nType, UINT nHelpId, char** ppszFields)
 {
-    MessageBoxRequest request;
+    SkinBoxRequest request;
     request.pszText = pszText;
     request.nStringId = nStringId;
     request.nType = nType & 0x7FFFFFFF;

@@ -7,7 +7,7 @@
 
 // One box to show. The skinned boxes (themed) and the plain ones take the same request; the number
 // passed as nHelpId is what the boxes count down in seconds (0: no count-down).
-struct MessageBoxRequest
+struct SkinBoxRequest
 {
     LPCSTR pszText;        // the text, or null: the string nStringId of the resource library
     UINT nStringId;
@@ -20,7 +20,7 @@ struct MessageBoxRequest
 };
 
 // Shows the box modally and returns the button id that ended it.
-typedef int (*PFN_MESSAGE_BOX_RUNNER)(MessageBoxRequest& request);
+typedef int (*PFN_MESSAGE_BOX_RUNNER)(SkinBoxRequest& request);
 
 // The message boxes register their runner here; null restores the default, which shows the
 // system's message box over the main window (its two text fields stay empty).

@@ -7,6 +7,10 @@
 
 #include "ChannelMessages.h"
 #include "GameApp.h"
+#include "LaunchRecord.h"
+#include "MessageOutput.h"
+#include "QVGameChannel.h"
+#include "TestGamePeer.h"
 #include "QuonGTest.h"
 #include "RegistryTestSupport.h"
 #include "TestPaths.h"
@@ -204,6 +208,117 @@ TEST(GameAppStartTest, StartUpWithoutResourceLibraryAndShutDown)
     EXPECT_TRUE(FileExists(folder + "\\FwApp.log"));
     second.ExitInstance();
     fwtest::DeleteKey(fwtest::GameKey("FwApp"));
+}
+
+}  // namespace
+
+namespace {
+
+struct HookCall
+{
+    int nSlot;
+    int nValue;
+    std::vector<BYTE> blockA, blockB;
+    int nLengthA, nLengthB;
+};
+
+class CHookApp : public CTestApp
+{
+public:
+    void OnEnterChannelData(int nValue, const BYTE* pA, const BYTE* pB) override
+    {
+        m_calls.push_back({45, nValue, pA ? std::vector<BYTE>(pA, pA + 3) : std::vector<BYTE>(),
+                           pB ? std::vector<BYTE>(pB, pB + 2) : std::vector<BYTE>(), -1, -1});
+    }
+    void OnEnterChannelDataEx(int nValue, const BYTE* pA, const BYTE* pB, int nA, int nB) override
+    {
+        m_calls.push_back({46, nValue, pA ? std::vector<BYTE>(pA, pA + nA) : std::vector<BYTE>(),
+                           pB ? std::vector<BYTE>(pB, pB + nB) : std::vector<BYTE>(), nA, nB});
+    }
+    std::vector<HookCall> m_calls;
+};
+
+std::vector<std::string> g_boxes;
+int RecordBox(SkinBoxRequest& request)
+{
+    g_boxes.push_back(request.pszText ? request.pszText : "#" + std::to_string(request.nStringId));
+    return IDOK;
+}
+
+LaunchRecord Launch(UINT nPort, int nSeat)
+{
+    LaunchRecord launch = {};
+    launch.nSeat = nSeat;
+    strcpy(launch.szAccount, "me");
+    strcpy(launch.szNickname, "Me");
+    strcpy(launch.szServerHost, "127.0.0.1");
+    launch.wServerPort = (WORD)nPort;
+    strcpy(launch.szRoomText, "room");
+    strcpy(launch.szEnterText, "enter");
+    launch.nLaunchValue = 42;
+    return launch;
+}
+
+TEST(GameAppChannelTest, EnteringTheChannelBuildsTheTableAndCallsBothHooks)
+{
+    nettest::StartWinsock();
+    const ChannelPlayerRecord players[] = {Record(0, "alice"), Record(1, "bob"), Record(2, "me"), Record(3, "dan")};
+    const BYTE blockA[] = {1, 2, 3};
+    nettest::CTestGamePeer peer;
+    peer.Serve([&](nettest::CPeerConnection& c) {
+        CGameFrame request;
+        ASSERT_TRUE(c.ReadFrame(request));
+        c.SendFrame(BuildEnterRoomReply(0x501, 7, players, 4, blockA, sizeof(blockA), nullptr, 0, FALSE));
+        c.WaitForClose();
+    });
+
+    CHookApp app;
+    app.m_strAppPath = (quontest::ScratchFolder("channel") + "\\").c_str();
+    app.StartLog();
+    LaunchRecord launch = Launch(peer.GetPort(), 2);
+    ASSERT_TRUE(app.EnterChannel(launch));
+    EXPECT_TRUE(app.m_bInChannel);
+    EXPECT_EQ(launch.szAccount, app.m_pszOwnAccount);
+    EXPECT_EQ((std::vector<int>{2, 1, 0, 3}), [&] {
+        std::vector<int> seats;
+        for (int i = 0; i < app.GetPlayerCount(); ++i)
+            seats.push_back(app.GetPlayer(i)->m_nSeat);
+        return seats;
+    }());
+    // The table points into the reply the channel keeps.
+    EXPECT_EQ(theGameChannel.GetEnterResult().reply.pRecords[2].szAccountName, app.GetPlayer(0)->m_pszAccount);
+    ASSERT_EQ(2u, app.m_calls.size());
+    EXPECT_EQ(45, app.m_calls[0].nSlot);
+    EXPECT_EQ(42, app.m_calls[0].nValue);
+    EXPECT_EQ((std::vector<BYTE>{1, 2, 3}), app.m_calls[0].blockA);
+    EXPECT_TRUE(app.m_calls[0].blockB.empty());  // no second block: null
+    EXPECT_EQ(46, app.m_calls[1].nSlot);
+    EXPECT_EQ(3, app.m_calls[1].nLengthA);
+    EXPECT_EQ(0, app.m_calls[1].nLengthB);
+    theGameChannel.Close();
+    EXPECT_TRUE(peer.Join());
+}
+
+TEST(GameAppChannelTest, AFailedEntryIsShownThroughTheFrameworksBoxesAndLogged)
+{
+    nettest::StartWinsock();
+    UINT nPort;
+    {
+        nettest::CTestGamePeer closed;
+        nPort = closed.GetPort();
+    }
+    g_boxes.clear();
+    SetMessageBoxRunner(RecordBox);
+    CHookApp app;
+    std::string folder = quontest::ScratchFolder("channelfail");
+    app.m_strAppPath = (folder + "\\").c_str();
+    app.m_strGameName = "FwFail";
+    app.StartLog();
+    EXPECT_FALSE(app.EnterChannel(Launch(nPort, 0)));
+    SetMessageBoxRunner(nullptr);
+    EXPECT_EQ(1u, g_boxes.size());
+    EXPECT_TRUE(app.m_calls.empty());
+    EXPECT_NE(std::string::npos, ReadFileText(folder + "\\FwFail.log").find("[ReadPlayerList] enter game channel fail!\n"));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ protected:
 };
 CCountingChild* g_pChild = nullptr;
 
-int RecordingRunner(MessageBoxRequest& request)
+int RecordingRunner(SkinBoxRequest& request)
 {
     // The box's own loop would deliver what was posted before it appeared.
     MSG msg;
