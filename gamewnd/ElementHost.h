@@ -3,10 +3,10 @@
 // window: they call the one host of the program, g_pElementHost (set by the game window's creation).
 #pragma once
 
+#include <vector>
+
 #include <afx.h>
 #include <afxwin.h>
-
-#include <vector>
 
 class CDrawElement;
 class CGamePlayer;
@@ -53,6 +53,8 @@ public:
     virtual void OnItemClick(const void* pNameEntry, void* pItem) {}
     // Redraws one small item (a title button) whose area is given in window coordinates.
     virtual void RedrawItem(const RECT* pRect) { Invalidate(pRect); }
+    // The window that shows the elements (owner of the scene's balloons), or null.
+    virtual CWnd* GetHostWnd() { return nullptr; }
     // Asks that the item receiving mouse input be remembered (title buttons); null clears it.
     virtual void SetCapturedItem(void* pItem) { m_pCapturedItem = pItem; }
     void* GetCapturedItem() const { return m_pCapturedItem; }

@@ -22,6 +22,8 @@ public:
     std::vector<const void*> m_buttonClicks;
     int m_nDirtyRedraws = 0;
     CDrawElement* m_pCapture = nullptr;
+    CWnd* m_pHostWnd = nullptr;
+    std::vector<std::pair<const void*, void*>> m_itemClicks;
 
     CTestHost(int w = 400, int h = 300)
     {
@@ -75,6 +77,8 @@ public:
     int GetFigureHeight() override { return 190; }
     HBITMAP MakeTextImage(LPCSTR, const LOGFONTA*, BOOL, COLORREF, COLORREF) override { return nullptr; }
     void OnItemButtonClick(const void* pNameEntry) override { m_buttonClicks.push_back(pNameEntry); }
+    void OnItemClick(const void* pNameEntry, void* pItem) override { m_itemClicks.push_back({pNameEntry, pItem}); }
+    CWnd* GetHostWnd() override { return m_pHostWnd; }
 };
 
 }  // namespace gwtest
