@@ -1,0 +1,44 @@
+// Speed of whole in-process games: a table of one server board and four client boards, deal to
+// game over, four bots that let the server choose, without the invariant checks.
+#include <string>
+
+#include "GameTable.h"
+#include "QuonBenchmark.h"
+#include "TestPaths.h"
+
+namespace {
+
+void BM_WholeGame(benchmark::State& state)
+{
+    const BotKind aBots[kSeatCount] = {BotKind::ServerChooses, BotKind::ServerChooses, BotKind::ServerChooses,
+                                       BotKind::ServerChooses};
+    std::string strFolder = quontest::ScratchFolder("bench");
+    DWORD dwSeed = 1;
+    for (auto _ : state) {
+        CGameTable table(strFolder, dwSeed++, aBots, false);
+        if (!table.PlayGames(1) || !table.m_faults.empty()) {
+            state.SkipWithError("the game did not finish");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_WholeGame)->Unit(benchmark::kMillisecond);
+
+// Game after game at one table (the next deal, the settings read again at every reset).
+void BM_NextGame(benchmark::State& state)
+{
+    const BotKind aBots[kSeatCount] = {BotKind::ServerChooses, BotKind::ServerChooses, BotKind::ServerChooses,
+                                       BotKind::ServerChooses};
+    CGameTable table(quontest::ScratchFolder("bench"), 1, aBots, false);
+    for (auto _ : state) {
+        if (!table.PlayGames(1) || !table.m_faults.empty()) {
+            state.SkipWithError("the game did not finish");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_NextGame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
