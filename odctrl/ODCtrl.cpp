@@ -8,6 +8,7 @@
 #include "IconUtil.h"
 #include "LogFile.h"
 #include "ODButton.h"
+#include "ODEdit.h"
 #include "ODImage.h"
 #include "ODMenu.h"
 #include "ODNcMgrWnd.h"
@@ -32,6 +33,7 @@ CODThemeWnd s_themeWnd;
 // The class readers, in the order in which a theme load runs them.
 void RunClassReaders()
 {
+    CODEdit::LoadThemeSettings();
     CODProgressCtrl::LoadThemeSettings();
     CODStatic::LoadThemeSettings();
     CODMenu::LoadThemeSettings();
