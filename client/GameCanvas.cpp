@@ -1,0 +1,667 @@
+#include "GameCanvas.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "LogFile.h"
+
+namespace {
+
+const COLORREF kSceneKey = RGB(0, 255, 0);
+const COLORREF kTaskKey = RGB(255, 0, 255);
+
+struct PictureName
+{
+    int nId;
+    LPCSTR pszName;
+};
+
+const PictureName kPictureNames[] = {
+    {317, "TrustPlay.bmp"}, {318, "TrustExit.bmp"}, {319, "Start.bmp"}, {320, "OffLine.bmp"},
+    {8000, "庄.BMP"}, {8001, "底牌.BMP"}, {8002, "还牌.BMP"}, {8003, "进贡.BMP"}, {8004, "扣底.BMP"},
+    {8005, "扣王结束.BMP"}, {8006, "亮王.BMP"}, {8007, "上轮.BMP"}, {8008, "读取存盘.BMP"}, {8009, "托管.BMP"},
+    {8010, "出牌.BMP"}, {8011, "开始.BMP"}, {8012, "黑.bmp"}, {8013, "红.BMP"}, {8014, "梅.bmp"},
+    {8015, "方.BMP"}, {8016, "王.BMP"}, {8017, "Open.bmp"}, {8018, "Play.bmp"}, {8019, "Pause.bmp"},
+    {8020, "Last.bmp"}, {8021, "Next.bmp"}, {8022, "SaveGame.BMP"}, {8026, "黑红梅方.BMP"}, {8027, "Level.bmp"},
+    {8029, "庄掩码.bmp"}, {8036, "ResultMask.bmp"}, {8037, "ActivePlayer.bmp"}, {8042, "灯笼1.bmp"},
+    {8043, "灯笼2.bmp"}, {8045, "灯笼1(1024).BMP"}, {8046, "灯笼2(1024).bmp"}, {8047, "框(合).BMP"},
+    {8048, "Clock.BMP"},
+};
+
+// The pictures loaded by id at creation, in this order.
+const int kIdPictureIds[] = {319, 320, 317, 318, 8000, 8029, 8037, 8026, 8027, 8047};
+
+// Scene pictures below the theme or application folder (the lanterns and task pictures apart).
+const LPCSTR kSceneNames[] = {
+    "\\theme\\Quon-BK01.jpg", "\\theme\\respic\\Card1.bmp", "\\theme\\RightCenter.bmp", "\\theme\\RightTop.bmp",
+    "\\theme\\RightBottom.bmp", "\\theme\\Wall.bmp", "\\theme\\Door.bmp", "\\theme\\Chilli.bmp", "\\theme\\Corn.bmp",
+    "\\theme\\Bonsai.bmp", "\\theme\\Window.bmp", "\\theme\\Shadow.bmp", "\\theme\\Ground.bmp",
+    "\\theme\\GroundShadow.bmp", "\\theme\\SmallTable.bmp", "\\theme\\BigTable.bmp", "\\theme\\respic\\Card2.bmp",
+    "\\theme\\CardLeft.bmp", "\\theme\\CardCenter.bmp", "\\theme\\CardRight.bmp", "\\theme\\logo_0.bmp",
+};
+static_assert(sizeof(kSceneNames) / sizeof(kSceneNames[0]) == CGameCanvas::PIC_LANTERN1);
+
+const LPCSTR kTaskNames[] = {"\\theme\\TaskInfo\\TaskTime.bmp", "\\theme\\TaskInfo\\Colon.bmp",
+    "\\theme\\TaskInfo\\TaskIn.bmp"};
+
+BOOL FileExists(LPCSTR pszPath)
+{
+    DWORD dw = GetFileAttributesA(pszPath);
+    return dw != INVALID_FILE_ATTRIBUTES && !(dw & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A folder without its trailing backslash.
+void CopyFolder(LPSTR pszTo, LPCSTR pszFrom)
+{
+    lstrcpynA(pszTo, pszFrom ? pszFrom : "", MAX_PATH);
+    size_t n = strlen(pszTo);
+    if (n > 0 && pszTo[n - 1] == '\\')
+        pszTo[n - 1] = '\0';
+}
+
+BOOL JoinPath(LPSTR pszOut, LPCSTR pszFolder, LPCSTR pszName)
+{
+    int n = snprintf(pszOut, MAX_PATH, "%s%s", pszFolder, pszName);
+    return n > 0 && n < MAX_PATH;
+}
+
+int32_t BlockValue(const BYTE* pBlock, int nOffset)
+{
+    return BlockWord(pBlock, nOffset);
+}
+
+const int kBlockStage = 1420;
+const int kBlockActiveSeat = 1424;
+const int kBlockCapturedCount = 412;
+const int kBlockCaptured = 1132;
+const int kSceneHandSlot = 64;
+const int kCapturedStep = 16;  // horizontal step of the captured cards
+
+// Runs a painter, logging whatever it throws.
+template <typename Fn>
+void Guarded(LPCSTR pszWhat, Fn fn)
+{
+    try
+    {
+        fn();
+    }
+    catch (...)
+    {
+        theLog.WriteLine("[exception]%s", pszWhat);
+    }
+}
+
+}  // namespace
+
+LPCSTR ThemePictureName(int nId)
+{
+    for (const PictureName& p : kPictureNames)
+        if (p.nId == nId)
+            return p.pszName;
+    return nullptr;
+}
+
+BOOL ThemePicturePath(LPCSTR pszAppFolder, int nId, LPSTR pszPath)
+{
+    LPCSTR pszName = ThemePictureName(nId);
+    if (!pszName)
+        return FALSE;
+    int n = snprintf(pszPath, MAX_PATH, "%s\\theme\\respic\\%s", pszAppFolder, pszName);
+    return n > 0 && n < MAX_PATH;
+}
+
+BOOL AlphaBlendBlit(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hBitmap, int sx, int sy, int mx, int my)
+{
+    if (!pDC || !pDC->GetSafeHdc() || !hBitmap || cx <= 0 || cy <= 0)
+        return FALSE;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = cx;
+    bmi.bmiHeader.biHeight = -cy;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 24;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    const int cbRow = (cx * 3 + 3) & ~3;
+
+    HDC hdcMem = CreateCompatibleDC(pDC->GetSafeHdc());
+    HDC hdcSource = CreateCompatibleDC(pDC->GetSafeHdc());
+    BYTE* pBits[3] = {};
+    HBITMAP hSections[3] = {};
+    for (int i = 0; i < 3; i++)
+        hSections[i] = CreateDIBSection(pDC->GetSafeHdc(), &bmi, DIB_RGB_COLORS, (void**)&pBits[i], nullptr, 0);
+    BOOL bOk = hdcMem && hdcSource && hSections[0] && hSections[1] && hSections[2];
+    if (bOk)
+    {
+        HGDIOBJ hOldSource = SelectObject(hdcSource, hBitmap);
+        HGDIOBJ hOldMem = SelectObject(hdcMem, hSections[0]);
+        BitBlt(hdcMem, 0, 0, cx, cy, hdcSource, sx, sy, SRCCOPY);
+        SelectObject(hdcMem, hSections[1]);
+        BitBlt(hdcMem, 0, 0, cx, cy, hdcSource, mx, my, SRCCOPY);
+        SelectObject(hdcMem, hSections[2]);
+        BitBlt(hdcMem, 0, 0, cx, cy, pDC->GetSafeHdc(), x, y, SRCCOPY);
+        GdiFlush();
+        for (int row = 0; row < cy; row++)
+        {
+            const BYTE* pPicture = pBits[0] + row * cbRow;
+            const BYTE* pMask = pBits[1] + row * cbRow;
+            BYTE* pDest = pBits[2] + row * cbRow;
+            for (int col = 0; col < cx; col++)
+            {
+                int a = pMask[3 * col];
+                for (int c = 0; c < 3; c++)
+                    pDest[3 * col + c] = (BYTE)((pPicture[3 * col + c] * a + pDest[3 * col + c] * (255 - a)) / 256);
+            }
+        }
+        BitBlt(pDC->GetSafeHdc(), x, y, cx, cy, hdcMem, 0, 0, SRCCOPY);
+        SelectObject(hdcMem, hOldMem);
+        SelectObject(hdcSource, hOldSource);
+    }
+    else
+        theLog.WriteLine("[AlphaBlendBlit] no sections for %d x %d", cx, cy);
+    for (HBITMAP h : hSections)
+        if (h)
+            DeleteObject(h);
+    if (hdcMem)
+        DeleteDC(hdcMem);
+    if (hdcSource)
+        DeleteDC(hdcSource);
+    return bOk;
+}
+
+int CardPictureIndex(int32_t nCode)
+{
+    if (nCode < 0)
+        return 62;
+    int c = nCode % 54;
+    if (c == 52)
+        return 46;
+    if (c == 53)
+        return 30;
+    static const int kSuitRow[4] = {3, 4, 2, 1};
+    int nRank = c % 13;
+    return kSuitRow[c / 13] * 16 + (nRank == 12 ? 1 : nRank + 2);
+}
+
+CGameCanvas::CGameCanvas()
+{
+    char szFolder[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, szFolder, MAX_PATH);
+    char* pSlash = strrchr(szFolder, '\\');
+    if (pSlash)
+        *pSlash = '\0';
+    CopyFolder(m_szAppFolder, szFolder);
+    memset(m_szPicturePath, 0, sizeof(m_szPicturePath));
+}
+
+CGameCanvas::~CGameCanvas()
+{
+    Destroy();
+}
+
+void CGameCanvas::SetAppFolder(LPCSTR pszFolder)
+{
+    CopyFolder(m_szAppFolder, pszFolder);
+}
+
+CQVBitmap* CGameCanvas::GetIdPicture(int nId)
+{
+    for (int i = 0; i < kIdPictures; i++)
+        if (kIdPictureIds[i] == nId)
+            return &m_idPictures[i];
+    return nullptr;
+}
+
+BOOL CGameCanvas::Create(const CanvasCreateInfo* pInfo)
+{
+    if (!CMemCanvas::Create(pInfo))
+        return FALSE;
+    m_pHost = static_cast<const GameCanvasCreateInfo*>(pInfo)->pHost;
+    SetCartoon(this, kDefaultCartoonInterval);
+    char szPath[MAX_PATH];
+    for (int i = 0; i < kIdPictures; i++)
+        if (ThemePicturePath(m_szAppFolder, kIdPictureIds[i], szPath))
+            m_idPictures[i].LoadFromFile(szPath);
+    if (!ThemePicturePath(m_szAppFolder, 8048, szPath) ||
+        !(m_hClock = (HBITMAP)LoadImageA(nullptr, szPath, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)))
+    {
+        theLog.WriteLine("[CGameCanvas::Create] no clock strip %s", szPath);
+        Destroy();
+        return FALSE;
+    }
+    BITMAP bm = {};
+    GetObjectA(m_hClock, sizeof(bm), &bm);
+    m_sizeClock = {bm.bmWidth, bm.bmHeight};
+    m_cards.Load(15, m_szAppFolder);
+
+    char szFace[LF_FACESIZE] = {};
+    LoadStringA(AfxGetResourceHandle(), 29931, szFace, sizeof(szFace));
+    static const int kFonts[4][3] = {{12, 6, 500}, {14, 7, 700}, {12, 6, 600}, {14, 7, 700}};
+    for (int i = 0; i < 4; i++)
+        if (!m_fonts[i].CreateFont(kFonts[i][0], kFonts[i][1], 0, 0, kFonts[i][2], 0, 0, 0, DEFAULT_CHARSET,
+                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, szFace))
+        {
+            theLog.WriteLine("[CGameCanvas::Create] font %d of \"%s\" failed", i, szFace);
+            Destroy();
+            return FALSE;
+        }
+    return TRUE;
+}
+
+BOOL CGameCanvas::Destroy()
+{
+    // The cartoon thread draws with the pictures: stop it before they go.
+    StopCartoonThread();
+    for (CFont& font : m_fonts)
+        font.DeleteObject();
+    {
+        CDrawLock lock(this);
+        ReleaseScenePictures();
+        for (CQVBitmap& picture : m_idPictures)
+            picture.DeleteObject();
+        if (m_hClock)
+            DeleteObject(m_hClock);
+        m_hClock = nullptr;
+    }
+    return CMemCanvas::Destroy();
+}
+
+void CGameCanvas::ReleaseScenePictures()
+{
+    for (int i = 0; i < PIC_COUNT; i++)
+    {
+        m_pictures[i].DeleteObject();
+        m_szPicturePath[i][0] = '\0';
+    }
+}
+
+void CGameCanvas::OnSetCanvasSize(int cx, int cy)
+{
+    m_bLarge = cx > 800;
+    LoadScenePictures();
+}
+
+void CGameCanvas::LoadScenePictures()
+{
+    ReleaseScenePictures();
+    char szTheme[MAX_PATH];
+    CopyFolder(szTheme, m_pHost ? m_pHost->GetThemeFolder() : nullptr);
+    auto load = [this, &szTheme](int nPicture, LPCSTR pszName) {
+        char szPath[MAX_PATH];
+        if (!(szTheme[0] && JoinPath(szPath, szTheme, pszName) && FileExists(szPath)) &&
+            !JoinPath(szPath, m_szAppFolder, pszName))
+            return;
+        if (m_pictures[nPicture].LoadFromFile(szPath))
+            lstrcpynA(m_szPicturePath[nPicture], szPath, MAX_PATH);
+    };
+    for (int i = 0; i < PIC_LANTERN1; i++)
+        load(i, kSceneNames[i]);
+    char szName[MAX_PATH];
+    const int lanterns[2] = {m_bLarge ? 8045 : 8042, m_bLarge ? 8046 : 8043};
+    for (int i = 0; i < 2; i++)
+    {
+        snprintf(szName, sizeof(szName), "\\theme\\respic\\%s", ThemePictureName(lanterns[i]));
+        load(PIC_LANTERN1 + i, szName);
+    }
+    for (int i = 0; i < 3; i++)
+    {
+        char szPath[MAX_PATH];
+        if (JoinPath(szPath, m_szAppFolder, kTaskNames[i]) && m_pictures[PIC_TASK_TIME + i].LoadFromFile(szPath))
+            lstrcpynA(m_szPicturePath[PIC_TASK_TIME + i], szPath, MAX_PATH);
+    }
+}
+
+SIZE CGameCanvas::PictureSize(const CBitmap& bitmap) const
+{
+    BITMAP bm = {};
+    if (!bitmap.GetSafeHandle() || !GetObjectA(bitmap.GetSafeHandle(), sizeof(bm), &bm))
+        return {0, 0};
+    return {bm.bmWidth, bm.bmHeight};
+}
+
+BOOL CGameCanvas::DrawAlphaPicture(CDC* pDC, int nPicture, int x, int y)
+{
+    SIZE size = PictureSize(m_pictures[nPicture]);
+    int cx = size.cx / 2;
+    if (cx <= 0)
+        return FALSE;
+    return AlphaBlendBlit(pDC, x, y, cx, size.cy, (HBITMAP)m_pictures[nPicture].GetSafeHandle(), 0, 0, cx, 0);
+}
+
+void CGameCanvas::DrawCard(CDC* pDC, int32_t nCode, int x, int y, int nMode)
+{
+    if (nMode == 1 || nMode == 4 || nMode == 8)
+    {
+        m_cards.DrawCard(pDC, CardPictureIndex(nCode), x, y, 0, 0, (WORD)nMode);
+        return;
+    }
+    const CQVBitmap& sheet = m_pictures[m_pHost && m_pHost->ShowsScene() ? PIC_CARD2 : PIC_CARD1];
+    SIZE size = PictureSize(sheet);
+    int cx = size.cx / 13, cy = size.cy / 5;
+    if (cx <= 0 || cy <= 0)
+        return;
+    int nColumn = 2, nRow = 4;  // the back
+    if (nCode >= 0)
+    {
+        int c = nCode % 54;
+        nColumn = c >= 52 ? c - 52 : c % 13;
+        nRow = c >= 52 ? 4 : c / 13;
+    }
+    DrawTransparent(pDC, x, y, cx, cy, (HBITMAP)sheet.GetSafeHandle(), nColumn * cx, nRow * cy, kSceneKey);
+}
+
+void CGameCanvas::OnUpdateBackground(CDC* pDC, const RECT* prcView, const RECT* prcClip)
+{
+    Guarded("OnUpdateBackground", [&] {
+        if (!m_pHost)
+            return;
+        if (m_pHost->ShowsScene())
+            PaintRoom(pDC);
+        else if (HasPicture(PIC_BACK))
+            m_pictures[PIC_BACK].Draw(pDC, 0, 0);
+        if (HasPicture(PIC_LOGO))
+            DrawAlphaPicture(pDC, PIC_LOGO, 10, 10);
+        const BYTE* pBlock = m_pHost->SceneBlock();
+        if (!pBlock)
+            return;
+        PaintNamePlates(pDC, pBlock);
+        int32_t nStage = BlockValue(pBlock, kBlockStage);
+        if ((nStage == 1 || nStage == 2) && !m_pHost->IsOnlooker() && !m_pHost->IsHistoryViewer())
+        {
+            POINT pt = m_pHost->GetSuitPicturePlace();
+            if (CQVBitmap* pSuits = GetIdPicture(8026))
+                pSuits->Draw(pDC, pt.x, pt.y);
+        }
+        if (nStage == 10)
+            PaintResult(pDC);
+    });
+}
+
+// The room, back to front; every piece is a picture with its alpha mask.
+void CGameCanvas::PaintRoom(CDC* pDC)
+{
+    SIZE client = m_pHost->GetClientSize();
+    auto size = [this](int n) { return PictureSize(m_pictures[n]); };
+    auto drawAt = [&](int n, int x, int y) {
+        if (HasPicture(n))
+            DrawAlphaPicture(pDC, n, x, y);
+    };
+    for (int x = 0; HasPicture(PIC_GROUND) && size(PIC_GROUND).cx > 1 && x < client.cx; x += size(PIC_GROUND).cx / 2)
+        drawAt(PIC_GROUND, x, client.cy - size(PIC_GROUND).cy);
+    drawAt(PIC_GROUND_SHADOW, 0, client.cy - size(PIC_GROUND_SHADOW).cy);
+    for (int x = 0; HasPicture(PIC_WALL) && size(PIC_WALL).cx > 1 && x < client.cx; x += size(PIC_WALL).cx / 2)
+        drawAt(PIC_WALL, x, 0);
+    drawAt(PIC_DOOR, 40, 60);
+    drawAt(PIC_CHILLI, 20, 40);
+    drawAt(PIC_CORN, client.cx - 260, 40);
+    drawAt(PIC_WINDOW, client.cx / 2 - size(PIC_WINDOW).cx / 4, 30);
+    drawAt(PIC_SHADOW, 0, 0);
+    drawAt(PIC_BONSAI, 20, client.cy - size(PIC_BONSAI).cy - 20);
+    int nTable = m_pHost->IsBigTable() ? PIC_BIG_TABLE : PIC_SMALL_TABLE;
+    drawAt(nTable, (client.cx - 222) / 2 - size(nTable).cx / 4, (client.cy - size(nTable).cy) / 2);
+    // The card tray: left piece, centre pieces, right piece.
+    int cxLeft = size(PIC_CARD_LEFT).cx / 2, cxRight = size(PIC_CARD_RIGHT).cx / 2,
+        cxCentre = size(PIC_CARD_CENTER).cx / 2;
+    int yTray = client.cy - size(PIC_CARD_CENTER).cy - 10;
+    int xLeft = 100, xRight = client.cx - 222 - 100 - cxRight;
+    drawAt(PIC_CARD_LEFT, xLeft, yTray);
+    drawAt(PIC_CARD_RIGHT, xRight, yTray);
+    for (int x = xLeft + cxLeft; cxCentre > 0 && x < xRight; x += cxCentre)
+        drawAt(PIC_CARD_CENTER, x, yTray);
+    PaintRightPanel(pDC);
+}
+
+void CGameCanvas::PaintRightPanel(CDC* pDC)
+{
+    SIZE client = m_pHost->GetClientSize();
+    SIZE top = PictureSize(m_pictures[PIC_RIGHT_TOP]), centre = PictureSize(m_pictures[PIC_RIGHT_CENTER]),
+         bottom = PictureSize(m_pictures[PIC_RIGHT_BOTTOM]);
+    int nEdge = client.cy - 136;
+    if (m_pHost->IsBigTable())
+    {
+        const CardRecord* pCards = nullptr;
+        int nCount = 0, nStep = 0, nRaise = 0;
+        POINT pt = {};
+        m_pHost->GetOwnHand(&pCards, &nCount, &pt, &nStep, &nRaise);
+        nEdge = (nCount - 1) * nStep + 87 > client.cx - 382 ? client.cy - 176 : client.cy;
+    }
+    int yTop = 13;
+    int yBottom = nEdge - 7 - bottom.cy;
+    if (HasPicture(PIC_RIGHT_TOP))
+        DrawAlphaPicture(pDC, PIC_RIGHT_TOP, client.cx - top.cx / 2 - 6, yTop);
+    if (HasPicture(PIC_RIGHT_CENTER) && centre.cy > 0)
+    {
+        int y = yTop + top.cy + 13;
+        int nSpace = yBottom - y - 20;
+        int x = client.cx - centre.cx / 2 - 6;
+        for (; nSpace >= centre.cy; nSpace -= centre.cy, y += centre.cy)
+            DrawAlphaPicture(pDC, PIC_RIGHT_CENTER, x, y);
+        if (nSpace > 0)
+            AlphaBlendBlit(pDC, x, y, centre.cx / 2, nSpace, (HBITMAP)m_pictures[PIC_RIGHT_CENTER].GetSafeHandle(), 0,
+                0, centre.cx / 2, 0);
+    }
+    if (HasPicture(PIC_RIGHT_BOTTOM))
+        DrawAlphaPicture(pDC, PIC_RIGHT_BOTTOM, client.cx - bottom.cx / 2 - 6, yBottom);
+}
+
+void CGameCanvas::PaintNamePlates(CDC* pDC, const BYTE* pBlock)
+{
+    int32_t nStage = BlockValue(pBlock, kBlockStage);
+    int32_t nActive = BlockValue(pBlock, kBlockActiveSeat);
+    int nSeats = m_pHost->GetSeatCount();
+    CFont* pOldFont = pDC->SelectObject(&m_fonts[0]);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(0xB3B9DE);
+    for (int nSeat = 0; nSeat < nSeats && nSeat < 4; nSeat++)
+    {
+        ScenePlace place = {};
+        if (!m_pHost->GetSeatPlace(nSeat, &place))
+            continue;
+        if (nStage >= 1 && nStage <= 9 && nSeat == nActive)
+            if (CQVBitmap* pActive = GetIdPicture(8037))
+                pActive->Draw(pDC, place.rcSeat.left, place.rcSeat.top);
+        POINT pt = place.nSide == 2 ? POINT{place.ptAnchor.x + 5, place.ptAnchor.y - 30}
+                                    : POINT{place.ptAnchor.x - place.nAvatarWidth / 2 - 57, place.ptAnchor.y + 5};
+        RECT rc = {pt.x, pt.y, pt.x + 114, pt.y + 30};
+        pDC->FillSolidRect(&rc, 0x353857);
+        LPCSTR pszSecond = "", pszFirst = "";
+        m_pHost->GetSeatNames(nSeat, &pszSecond, &pszFirst);
+        char szFirst[64];
+        snprintf(szFirst, sizeof(szFirst), "[%s]", pszFirst ? pszFirst : "");
+        RECT rcLine = {rc.left, rc.top, rc.right, rc.top + 15};
+        const UINT nFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
+        DrawTextA(pDC->GetSafeHdc(), pszSecond ? pszSecond : "", -1, &rcLine, nFormat);
+        OffsetRect(&rcLine, 0, 15);
+        DrawTextA(pDC->GetSafeHdc(), szFirst, -1, &rcLine, nFormat);
+    }
+    pDC->SelectObject(pOldFont);
+}
+
+void CGameCanvas::PaintResult(CDC* pDC)
+{
+    POINT pt = m_pHost->GetResultPlace();
+    if (CQVBitmap* pFrame = GetIdPicture(8047))
+        pFrame->Draw(pDC, pt.x, pt.y);
+    CFont* pOldFont = pDC->SelectObject(&m_fonts[2]);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(0x2951A9);
+    for (int i = 0; i < 5; i++)
+    {
+        LPCSTR psz = m_pHost->GetResultLine(i);
+        if (psz)
+            TextOutA(pDC->GetSafeHdc(), pt.x + 25, pt.y + 45 + 20 * i, psz, lstrlenA(psz));
+    }
+    pDC->SelectObject(pOldFont);
+}
+
+void CGameCanvas::OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* prcClip)
+{
+    Guarded("OnUpdateForeground", [&] {
+        if (!m_pHost)
+            return;
+        const BYTE* pBlock = m_pHost->SceneBlock();
+        if (pBlock)
+            PaintHands(pDC, pBlock);
+    });
+}
+
+void CGameCanvas::PaintHands(CDC* pDC, const BYTE* pBlock)
+{
+    // The own hand: selected cards stand up by the raise.
+    const CardRecord* pCards = nullptr;
+    int nCount = 0, nStep = 0, nRaise = 0;
+    POINT pt = {};
+    m_pHost->GetOwnHand(&pCards, &nCount, &pt, &nStep, &nRaise);
+    for (int i = 0; pCards && i < nCount && i < kSceneHandSlot; i++)
+        DrawCard(pDC, pCards[i].nCode, pt.x + i * nStep, pt.y + (pCards[i].nMark ? 0 : nRaise), 8);
+
+    // The captured point cards, in rows.
+    int nPerRow = 0, nRowStep = 0;
+    m_pHost->GetCapturedRows(&pt, &nPerRow, &nRowStep);
+    int32_t nCaptured = BlockValue(pBlock, kBlockCapturedCount);
+    if (nCaptured > 48)
+        nCaptured = 48;
+    for (int i = 0; nPerRow > 0 && i < nCaptured; i++)
+        DrawCard(pDC, BlockValue(pBlock, kBlockCaptured + 4 * i), pt.x + (i % nPerRow) * kCapturedStep,
+            pt.y + (i / nPerRow) * nRowStep, 1);
+
+    if (!m_pHost->IsHistoryViewer())
+        return;
+    // In a replay the other seats' hands lie face up, in rows of 13.
+    for (int nSeat = 0; nSeat < 4; nSeat++)
+    {
+        ScenePlace place = {};
+        if (!m_pHost->GetSeatPlace(nSeat, &place) || place.nSide == 0)
+            continue;
+        m_pHost->GetReplayHand(nSeat, &pCards, &nCount);
+        if (!pCards || nCount <= 0)
+            continue;
+        if (nCount > kSceneHandSlot)
+            nCount = kSceneHandSlot;
+        int nRows = (nCount + 12) / 13;
+        int nWide = 15 + 12 * (nCount < 13 ? nCount : 13);
+        int nHigh = 13 + 25 * nRows;
+        POINT start = place.ptHand;
+        if (place.nSide == 2)
+            start.x -= nWide;
+        else if (place.nSide == 3)
+        {
+            start.x -= nWide;
+            start.y -= nHigh;
+        }
+        else if (place.nSide == 1)
+            start.y -= nHigh;
+        for (int i = 0; i < nCount; i++)
+            DrawCard(pDC, pCards[i].nCode, start.x + 12 * (i % 13), start.y + 25 * (i / 13), 4);
+    }
+}
+
+void CGameCanvas::OnUpdateCartoon(CDC* pDC, const RECT* prcView, CartoonItem* pItem)
+{
+    if (!pItem)
+        return;
+    switch (pItem->nData6)
+    {
+    case SCENE_CARTOON_LANTERN:
+        Guarded("OnUpdateCartoon,DrawLantern", [&] { DrawLantern(pDC, pItem); });
+        break;
+    case SCENE_CARTOON_FLIGHT:
+        Guarded("OnUpdateCartoon,DrawOneCard", [&] { DrawFlight(pDC, pItem); });
+        break;
+    case SCENE_CARTOON_CLOCK:
+        Guarded("OnUpdateCartoon,DrawClock", [&] { DrawClock(pDC, pItem); });
+        break;
+    default:
+        break;
+    }
+}
+
+// Frames side by side in the lantern picture (item word 7: 0 the first lantern, 1 the second) at
+// item words 0 and 1.
+void CGameCanvas::DrawLantern(CDC* pDC, CartoonItem* pItem)
+{
+    int nPicture = (pItem->nData7 & 1) ? PIC_LANTERN2 : PIC_LANTERN1;
+    SIZE size = PictureSize(m_pictures[nPicture]);
+    if (pItem->nFrameCount <= 0 || size.cx < pItem->nFrameCount)
+        return;
+    int cx = size.cx / pItem->nFrameCount;
+    int nFrame = pItem->nFrame % pItem->nFrameCount;
+    DrawTransparent(pDC, (int)pItem->nData0, (int)pItem->nData1, cx, size.cy,
+        (HBITMAP)m_pictures[nPicture].GetSafeHandle(), nFrame * cx, 0, kSceneKey);
+}
+
+void CGameCanvas::DrawFlight(CDC* pDC, CartoonItem* pItem)
+{
+    FlyingCard* pCards = reinterpret_cast<FlyingCard*>(pItem->nData7);
+    if (!pCards)
+        return;
+    int nFrames = pItem->nFrameCount;
+    for (INT_PTR i = 0; i < pItem->nData0; i++)
+    {
+        FlyingCard& card = pCards[i];
+        if (nFrames <= 0)
+        {
+            // No frames to travel: the card is where it goes.
+            card.x = card.xEnd;
+            card.y = card.yEnd;
+        }
+        else
+        {
+            card.x = card.xStart + (card.xEnd - card.xStart) * pItem->nFrame / nFrames;
+            card.y = card.yStart + (card.yEnd - card.yStart) * pItem->nFrame / nFrames;
+        }
+        DrawCard(pDC, card.nCard, card.x, card.y, 0);
+    }
+}
+
+void CGameCanvas::DrawClock(CDC* pDC, CartoonItem* pItem)
+{
+    const BYTE* pBlock = m_pHost ? m_pHost->SceneBlock() : nullptr;
+    if (!pBlock || !m_hClock)
+        return;
+    int32_t nSeat = BlockValue(pBlock, kBlockActiveSeat);
+    if (nSeat < 0 || nSeat > 3)
+        return;
+    int cxFrame = m_sizeClock.cx / 4;
+    int nFrame = pItem->nFrame % 4;
+    ScenePlace place = {};
+    if (!m_pHost->GetSeatPlace(nSeat, &place))
+        place.nSide = 0;
+    int x, y;
+    if (place.nSide == 0)
+    {
+        SIZE client = m_pHost->GetClientSize();
+        x = (client.cx - 222) / 2 - 80;
+        y = client.cy - (m_pHost->IsBigTable() ? 249 : 184);
+    }
+    else
+    {
+        x = place.nSide == 1 ? place.rcSeat.right : place.rcSeat.left - cxFrame;
+        y = place.rcSeat.bottom - m_sizeClock.cy;
+    }
+    DrawTransparent(pDC, x, y, cxFrame, m_sizeClock.cy, m_hClock, nFrame * cxFrame, 0, kSceneKey);
+}
+
+void CGameCanvas::RedrawClientRect(const RECT& rcClient)
+{
+    POINT pt1 = {rcClient.left, rcClient.top}, pt2 = {rcClient.right, rcClient.bottom};
+    ClientToCanvas(&pt1);
+    ClientToCanvas(&pt2);
+    RECT rcCanvas = {pt1.x, pt1.y, pt2.x, pt2.y};
+    Redraw(CANVAS_FOREGROUND, &rcCanvas);
+    if (m_hWnd)
+        InvalidateRect(m_hWnd, &rcClient, TRUE);
+}
+
+void CGameCanvas::RedrawTaskPanel()
+{
+    if (m_pHost)
+        RedrawClientRect(m_pHost->GetTaskPanelRect());
+}
+
+void CGameCanvas::ToggleBlink()
+{
+    m_bBlink = !m_bBlink;
+    if (m_pHost)
+        RedrawClientRect(m_pHost->GetSecondPanelRect());
+}

@@ -1,0 +1,316 @@
+// The game scene: picture names and their theme fall-back, the alpha blend of the room's pictures,
+// card picture indexes, and the animations (cards in flight, the turn clock) drawn into memory.
+#include "QuonGTest.h"
+
+#include <afxwin.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../odctrl/DibCanvas.h"
+#include "GameCanvas.h"
+#include "TestPaths.h"
+
+namespace {
+
+// Writes a 24-bit .bmp of cx x cy whose pixel colours come from fnColour(x, y).
+bool WriteBmp(const std::string& path, int cx, int cy, const std::function<COLORREF(int, int)>& fnColour)
+{
+    const int cbRow = (cx * 3 + 3) & ~3;
+    std::vector<BYTE> bits(cbRow * cy);
+    for (int y = 0; y < cy; y++)
+        for (int x = 0; x < cx; x++)
+        {
+            COLORREF cr = fnColour(x, y);
+            BYTE* p = &bits[(cy - 1 - y) * cbRow + 3 * x];
+            p[0] = GetBValue(cr);
+            p[1] = GetGValue(cr);
+            p[2] = GetRValue(cr);
+        }
+    BITMAPINFOHEADER bih = {sizeof(bih), cx, cy, 1, 24, BI_RGB};
+    BITMAPFILEHEADER bfh = {};
+    bfh.bfType = 0x4D42;
+    bfh.bfOffBits = sizeof(bfh) + sizeof(bih);
+    bfh.bfSize = bfh.bfOffBits + (DWORD)bits.size();
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD cb = 0;
+    WriteFile(h, &bfh, sizeof(bfh), &cb, nullptr);
+    WriteFile(h, &bih, sizeof(bih), &cb, nullptr);
+    WriteFile(h, bits.data(), (DWORD)bits.size(), &cb, nullptr);
+    CloseHandle(h);
+    return true;
+}
+
+bool WriteSolid(const std::string& path, int cx, int cy, COLORREF cr)
+{
+    return WriteBmp(path, cx, cy, [cr](int, int) { return cr; });
+}
+
+class CTestHost : public IGameSceneHost
+{
+public:
+    CTestHost()
+    {
+        memset(block, 0, sizeof(block));
+        SetBlockWord(block, 1424, -1);
+    }
+    const BYTE* SceneBlock() override { return bHasBlock ? block : nullptr; }
+    BOOL ShowsScene() override { return FALSE; }
+    BOOL IsBigTable() override { return bBigTable; }
+    SIZE GetClientSize() override { return {400, 300}; }
+    int GetSeatCount() override { return 4; }
+    BOOL IsOnlooker() override { return FALSE; }
+    BOOL IsHistoryViewer() override { return FALSE; }
+    LPCSTR GetThemeFolder() override { return strTheme.c_str(); }
+    BOOL GetSeatPlace(int nSeat, ScenePlace* pPlace) override
+    {
+        *pPlace = {};
+        pPlace->rcSeat = {100, 100, 150, 160};
+        pPlace->ptAnchor = nSeat == 2 ? POINT{200, 100} : POINT{200, 250};
+        pPlace->nAvatarWidth = 40;
+        pPlace->nSide = nSeat == 1 ? 1 : nSeat == 3 ? 3 : nSeat == 2 ? 2 : 0;
+        return TRUE;
+    }
+    void GetSeatNames(int, LPCSTR* ppszSecond, LPCSTR* ppszFirst) override
+    {
+        *ppszSecond = "a";
+        *ppszFirst = "b";
+    }
+    POINT GetSuitPicturePlace() override { return {0, 0}; }
+    POINT GetResultPlace() override { return {0, 0}; }
+    LPCSTR GetResultLine(int) override { return ""; }
+    void GetOwnHand(const CardRecord** ppCards, int* pnCount, POINT* pptStart, int* pnStep, int* pnRaise) override
+    {
+        *ppCards = nullptr;
+        *pnCount = 0;
+        *pptStart = {0, 0};
+        *pnStep = 18;
+        *pnRaise = 15;
+    }
+    void GetCapturedRows(POINT* pptStart, int* pnPerRow, int* pnRowStep) override
+    {
+        *pptStart = {0, 0};
+        *pnPerRow = 0;
+        *pnRowStep = 0;
+    }
+    void GetReplayHand(int, const CardRecord** ppCards, int* pnCount) override
+    {
+        *ppCards = nullptr;
+        *pnCount = 0;
+    }
+    RECT GetTaskPanelRect() override { return {0, 0, 10, 10}; }
+    RECT GetSecondPanelRect() override { return {0, 0, 10, 10}; }
+
+    BYTE block[kStateBlockSize];
+    bool bHasBlock = true;
+    BOOL bBigTable = FALSE;
+    std::string strTheme;
+};
+
+class CTestGameCanvas : public CGameCanvas
+{
+public:
+    using CGameCanvas::OnUpdateCartoon;
+};
+
+const COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kWhite = RGB(255, 255, 255);
+
+class GameCanvasTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static int nRun = 0;
+        m_strApp = quontest::ScratchFolder("app" + std::to_string(++nRun));
+        m_host.strTheme = quontest::ScratchFolder("skin" + std::to_string(nRun));
+        CreateDirectoryA((m_strApp + "\\theme").c_str(), nullptr);
+        CreateDirectoryA((m_strApp + "\\theme\\respic").c_str(), nullptr);
+        CreateDirectoryA((m_host.strTheme + "\\theme").c_str(), nullptr);
+        // A clock strip of four 10 x 20 frames: red, blue, red, blue, with a green (key) top row.
+        ASSERT_TRUE(WriteBmp(m_strApp + "\\theme\\respic\\Clock.BMP", 40, 20,
+            [](int x, int y) { return y == 0 ? kGreen : (x / 10) % 2 ? kBlue : kRed; }));
+        ASSERT_TRUE(m_wnd.CreateEx(0, AfxRegisterWndClass(0), "scene", WS_POPUP, 0, 0, 400, 300, nullptr, 0));
+    }
+    void TearDown() override { m_wnd.DestroyWindow(); }
+
+    bool Create(CGameCanvas& canvas, int cxCanvas)
+    {
+        canvas.SetAppFolder(m_strApp.c_str());
+        GameCanvasCreateInfo info = {};
+        info.hWnd = m_wnd.GetSafeHwnd();
+        info.dwStyle = CANVAS_BACKGROUND | CANVAS_FOREGROUND | CANVAS_CARTOON;
+        info.cxCanvas = cxCanvas;
+        info.cyCanvas = 300;
+        info.cxView = 400;
+        info.cyView = 300;
+        info.pHost = &m_host;
+        return canvas.CreateCanvas(&info);
+    }
+
+    std::string m_strApp;
+    CTestHost m_host;
+    CWnd m_wnd;
+};
+
+}  // namespace
+
+TEST(GameScenePicturesTest, NamesAndCardIndexes)
+{
+    char sz[MAX_PATH];
+    ASSERT_TRUE(ThemePicturePath("C:\\Quon", 8013, sz));
+    EXPECT_STREQ(sz, "C:\\Quon\\theme\\respic\\红.BMP");
+    ASSERT_TRUE(ThemePicturePath("C:\\Quon", 317, sz));
+    EXPECT_STREQ(sz, "C:\\Quon\\theme\\respic\\TrustPlay.bmp");
+    EXPECT_STREQ(ThemePictureName(8046), "灯笼2(1024).bmp");
+    EXPECT_FALSE(ThemePicturePath("C:\\Quon", 8023, sz));
+    EXPECT_EQ(ThemePictureName(0), nullptr);
+
+    struct
+    {
+        int32_t nCode;
+        int nIndex;
+    } cards[] = {{-1, 62}, {52, 46}, {106, 46}, {53, 30}, {12, 3 * 16 + 1}, {0, 3 * 16 + 2}, {13 + 3, 4 * 16 + 5},
+        {26 + 11, 2 * 16 + 13}, {54 + 39, 1 * 16 + 2}};
+    for (const auto& c : cards)
+        EXPECT_EQ(CardPictureIndex(c.nCode), c.nIndex) << c.nCode;
+}
+
+TEST(GameScenePicturesTest, AlphaBlendMixesByTheMaskByte)
+{
+    // Picture (left 3 pixels) over a blue destination, mask bytes 255, 128 and 0 (right 3 pixels).
+    CDibCanvas source(6, 1, kWhite);
+    const BYTE masks[3] = {255, 128, 0};
+    for (int x = 0; x < 3; x++)
+    {
+        source.dc.SetPixel(x, 0, RGB(200, 100, 40));
+        source.dc.SetPixel(3 + x, 0, RGB(masks[x], masks[x], masks[x]));
+    }
+    source.dc.SelectObject(source.pOld);
+    CDibCanvas dest(3, 1, RGB(0, 0, 255));
+    ASSERT_TRUE(AlphaBlendBlit(&dest.dc, 0, 0, 3, 1, (HBITMAP)source.bitmap.GetSafeHandle(), 0, 0, 3, 0));
+    source.pOld = source.dc.SelectObject(&source.bitmap);
+    for (int x = 0; x < 3; x++)
+    {
+        int a = masks[x];
+        COLORREF expected = RGB(200 * a / 256, 100 * a / 256, (40 * a + 255 * (255 - a)) / 256);
+        EXPECT_EQ(dest.At(x, 0), expected) << x;
+    }
+    EXPECT_FALSE(AlphaBlendBlit(&dest.dc, 0, 0, 0, 1, (HBITMAP)source.bitmap.GetSafeHandle(), 0, 0, 3, 0));
+}
+
+TEST_F(GameCanvasTest, CreateNeedsTheClockStrip)
+{
+    DeleteFileA((m_strApp + "\\theme\\respic\\Clock.BMP").c_str());
+    CGameCanvas canvas;
+    EXPECT_FALSE(Create(canvas, 400));
+}
+
+TEST_F(GameCanvasTest, ThemePicturesFallBackToTheApplicationFolder)
+{
+    ASSERT_TRUE(WriteSolid(m_host.strTheme + "\\theme\\Wall.bmp", 4, 4, kRed));
+    ASSERT_TRUE(WriteSolid(m_strApp + "\\theme\\Wall.bmp", 4, 4, kBlue));
+    ASSERT_TRUE(WriteSolid(m_strApp + "\\theme\\Door.bmp", 4, 4, kBlue));
+    ASSERT_TRUE(WriteSolid(m_strApp + "\\theme\\respic\\灯笼1.bmp", 4, 4, kBlue));
+    ASSERT_TRUE(WriteSolid(m_strApp + "\\theme\\respic\\灯笼1(1024).BMP", 4, 4, kBlue));
+
+    CGameCanvas canvas;
+    ASSERT_TRUE(Create(canvas, 800));
+    EXPECT_EQ(std::string(canvas.GetPicturePath(CGameCanvas::PIC_WALL)), m_host.strTheme + "\\theme\\Wall.bmp");
+    EXPECT_EQ(std::string(canvas.GetPicturePath(CGameCanvas::PIC_DOOR)), m_strApp + "\\theme\\Door.bmp");
+    EXPECT_FALSE(canvas.HasPicture(CGameCanvas::PIC_CORN));
+    // 800 wide is still the small canvas.
+    EXPECT_FALSE(canvas.IsLarge());
+    EXPECT_EQ(std::string(canvas.GetPicturePath(CGameCanvas::PIC_LANTERN1)), m_strApp + "\\theme\\respic\\灯笼1.bmp");
+    canvas.SetCanvasSize(801, 300);
+    EXPECT_TRUE(canvas.IsLarge());
+    EXPECT_EQ(std::string(canvas.GetPicturePath(CGameCanvas::PIC_LANTERN1)),
+        m_strApp + "\\theme\\respic\\灯笼1(1024).BMP");
+}
+
+TEST_F(GameCanvasTest, ClockDrawsItsFrameBesideTheActiveSeat)
+{
+    CTestGameCanvas canvas;
+    ASSERT_TRUE(Create(canvas, 400));
+    CartoonItem item = {};
+    item.nData6 = SCENE_CARTOON_CLOCK;
+    item.nFrameCount = 4;
+    item.nFrame = 5;  // frame 1: blue
+
+    // No active seat: nothing.
+    CDibCanvas dib(400, 300, kWhite);
+    canvas.OnUpdateCartoon(&dib.dc, nullptr, &item);
+    for (int y = 0; y < 300; y += 5)
+        for (int x = 0; x < 400; x += 5)
+            ASSERT_EQ(dib.At(x, y), kWhite) << x << "," << y;
+
+    // Seat 1 (right side): right of its area, bottom-aligned, the key row left out.
+    SetBlockWord(m_host.block, 1424, 1);
+    canvas.OnUpdateCartoon(&dib.dc, nullptr, &item);
+    EXPECT_EQ(dib.At(155, 150), kBlue);
+    EXPECT_EQ(dib.At(150, 140), kWhite);  // the key-coloured top row
+    EXPECT_EQ(dib.At(160, 150), kWhite);
+
+    // Seat 3 (left side): left of its area.
+    CDibCanvas left(400, 300, kWhite);
+    SetBlockWord(m_host.block, 1424, 3);
+    item.nFrame = 2;  // red
+    canvas.OnUpdateCartoon(&left.dc, nullptr, &item);
+    EXPECT_EQ(left.At(95, 150), kRed);
+    EXPECT_EQ(left.At(101, 150), kWhite);
+
+    // The own seat: centred above the hand, higher with the big table.
+    CDibCanvas own(400, 300, kWhite);
+    SetBlockWord(m_host.block, 1424, 0);
+    canvas.OnUpdateCartoon(&own.dc, nullptr, &item);
+    EXPECT_EQ(own.At((400 - 222) / 2 - 80 + 5, 300 - 184 + 10), kRed);
+}
+
+TEST_F(GameCanvasTest, CardsInFlightMoveByFrame)
+{
+    ASSERT_TRUE(WriteBmp(m_strApp + "\\theme\\respic\\Card1.bmp", 13 * 4, 5 * 4,
+        [](int x, int y) { return (x / 4 == 2 && y / 4 == 4) ? kBlue : kRed; }));
+    CTestGameCanvas canvas;
+    ASSERT_TRUE(Create(canvas, 400));
+    FlyingCard cards[2] = {{-1, 0, 0, 100, 200, 0, 0}, {-1, 100, 100, 0, 0, 0, 0}};
+    CartoonItem item = {};
+    item.nData6 = SCENE_CARTOON_FLIGHT;
+    item.nData0 = 2;
+    item.nData7 = reinterpret_cast<INT_PTR>(cards);
+    item.nFrameCount = 4;
+    item.nFrame = 1;
+    CDibCanvas dib(400, 300, kWhite);
+    canvas.OnUpdateCartoon(&dib.dc, nullptr, &item);
+    EXPECT_EQ(cards[0].x, 25);
+    EXPECT_EQ(cards[0].y, 50);
+    EXPECT_EQ(cards[1].x, 75);
+    EXPECT_EQ(cards[1].y, 75);
+    EXPECT_EQ(dib.At(26, 51), kBlue);  // the back's cell of the sheet
+    EXPECT_EQ(dib.At(76, 76), kBlue);
+
+    item.nFrameCount = 0;  // nothing to travel: the card lands
+    canvas.OnUpdateCartoon(&dib.dc, nullptr, &item);
+    EXPECT_EQ(cards[0].x, 100);
+    EXPECT_EQ(cards[0].y, 200);
+}
+
+TEST_F(GameCanvasTest, NamePlatesSitByTheSeatSide)
+{
+    CGameCanvas canvas;
+    ASSERT_TRUE(Create(canvas, 400));
+    canvas.Redraw(CANVAS_BACKGROUND);
+    CDibCanvas dib(400, 300, kWhite);
+    canvas.BlitTo(&dib.dc, 0, 0);
+    const COLORREF kPlate = 0x353857;
+    // The top seat: right of and above its anchor (200, 100).
+    EXPECT_EQ(dib.At(206, 71), kPlate);
+    EXPECT_EQ(dib.At(318, 99), kPlate);
+    EXPECT_NE(dib.At(204, 71), kPlate);
+    // The others: left of the avatar and below the anchor (200, 250).
+    EXPECT_EQ(dib.At(200 - 20 - 57, 255), kPlate);
+    EXPECT_EQ(dib.At(200 - 20 - 57 + 113, 284), kPlate);
+    EXPECT_NE(dib.At(200 - 20 - 57, 254), kPlate);
+}
