@@ -154,9 +154,13 @@ void CClientCore::OnServerMessage(const CGameFrame& frame)
     }
     if (dwId == MSG_S_DEAL) {
         MsgDealBatch deal;
-        if (ParseDealBatch(view, deal) && deal.nFirst == 0 && deal.nSeat == m_nSeat) {
-            m_plays.clear();
-            m_bSawWholeGame = TRUE;
+        if (ParseDealBatch(view, deal) && deal.nSeat == m_nSeat) {
+            if (deal.nFirst == 0) {
+                m_plays.clear();
+                m_dealt.clear();
+                m_bSawWholeGame = TRUE;
+            }
+            m_dealt.insert(m_dealt.end(), deal.anCards, deal.anCards + deal.nCount);
         }
     }
     if (dwId == MSG_S_TAKE_OUT) {
@@ -204,6 +208,11 @@ void CClientCore::PlayMore(int nGames)
     RunBot();
 }
 
+BOOL CClientCore::RequestTrustee(BOOL bOn)
+{
+    return Event(10021, 0, bOn ? 1 : 0, 0) == 1;
+}
+
 void CClientCore::RunBot()
 {
     if (m_pState == nullptr)
@@ -214,7 +223,7 @@ void CClientCore::RunBot()
         QueryPerformanceCounter(&m_sent);
         Event(10020, 0, 0, 0);
     }
-    if (m_bOwnTurn && m_pState->nActiveSeat == m_nSeat) {
+    if (m_bOwnTurn && m_pState->nActiveSeat == m_nSeat && !m_bIdle) {
         m_bOwnTurn = FALSE;
         Act(nPhase);
     }

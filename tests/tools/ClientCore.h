@@ -29,6 +29,10 @@ public:
     int m_nGamesToPlay = 1;
     // Raises the games to play by n and, between games, says ready at once.
     void PlayMore(int nGames);
+    // Asks the table to play for this seat (on) or to give it back (off); TRUE when sent.
+    BOOL RequestTrustee(BOOL bOn);
+    // While set, the bot makes no move of its own.
+    BOOL m_bIdle = FALSE;
 
     BOOL IsClosed() const { return m_bClosed; }
     int GetGamesOver() const { return m_nGamesOver; }
@@ -39,6 +43,8 @@ public:
     const std::vector<std::string>& GetFaults() const { return m_faults; }
     const std::vector<BYTE>& GetLastGameOver() const { return m_lastGameOver; }
     const std::vector<int>& GetPlays() const { return m_plays; }
+    // The cards dealt to the own seat in the current game.
+    const std::vector<int>& GetDealt() const { return m_dealt; }
     // Milliseconds from each of the bot's requests to the next message from the server.
     const std::vector<double>& GetRoundTrips() const { return m_roundTrips; }
     CQVGameChannel& Channel() { return m_channel; }
@@ -68,6 +74,7 @@ private:
     int m_nLastPhase = 0;
     BOOL m_bSawWholeGame = FALSE;
     std::vector<int> m_plays;      // every card played in the current game, then the bottom
+    std::vector<int> m_dealt;
     std::vector<BYTE> m_lastGameOver;
     std::vector<std::string> m_faults;
     LARGE_INTEGER m_sent = {};

@@ -8,6 +8,8 @@
 #include "TestPaths.h"
 #include "TestRawIo.h"
 
+#include <algorithm>
+
 #include "QuonGTest.h"
 
 using tabletest::CHostThread;
@@ -65,8 +67,9 @@ TEST_F(TableHostTest, FourClientsPlayWholeGames)
 
 TEST_F(TableHostTest, OneClientAndThreeSeatsPlayedByTheLibrary)
 {
+    // A fixed deal from the host's ini reaches the client's seat.
     CHostThread host;
-    ASSERT_TRUE(host.Start(Folder(), 1, kZeroWaits));
+    ASSERT_TRUE(host.Start(Folder(), 1, std::string(kZeroWaits) + "TestCard=1\nSeatCard2=53,107,12,\n"));
     CTable table;
     // The seat asked for is taken; the other three are given to the table once the client is in.
     CClientCore* pClient = table.Join("alone", 2, host.m_host.GetPort());
@@ -74,6 +77,47 @@ TEST_F(TableHostTest, OneClientAndThreeSeatsPlayedByTheLibrary)
     EXPECT_EQ(pClient->GetSeat(), 2);
     ASSERT_TRUE(table.PlayUntilGamesOver(1)) << table.Faults();
     ExpectAgreedGame(table, host, 1);
+    for (int nCard : {53, 107, 12})
+        EXPECT_NE(std::count(pClient->GetDealt().begin(), pClient->GetDealt().end(), nCard), 0) << nCard;
+    for (int i = 0; i < kSeatCount; i++)
+        EXPECT_EQ((pClient->GetState()->aSeat[i].dwFlags & kPlayerTrustee) != 0, i != 2) << i;
+}
+
+TEST_F(TableHostTest, ATrusteeRequestLetsTheLibraryPlayTheSeatAndIsAnnounced)
+{
+    CHostThread host;
+    ASSERT_TRUE(host.Start(Folder(), 4, kZeroWaits));
+    CTable table;
+    for (int i = 0; i < 4; i++)
+        ASSERT_NE(table.Join("t" + std::to_string(i), i, host.m_host.GetPort()), nullptr) << table.Faults();
+    CClientCore* pResting = table.m_clients[3].get();
+    ASSERT_TRUE(nettest::PumpUntil(
+        [&] { return pResting->GetState() != nullptr && pResting->GetState()->nSchedule >= kScheduleShow; },
+        30000)) << table.Faults();
+    // From here on the seat makes no move: only the library can finish the game.
+    pResting->m_bIdle = TRUE;
+    ASSERT_TRUE(pResting->RequestTrustee(TRUE));
+    ASSERT_TRUE(nettest::PumpUntil(
+        [&] {
+            for (auto& client : table.m_clients)
+                if ((client->GetState()->aSeat[3].dwFlags & kPlayerTrustee) == 0)
+                    return false;
+            return true;
+        },
+        10000)) << "every client heard of the trusteeship";
+    ASSERT_TRUE(table.PlayUntilGamesOver(1)) << table.Faults();
+    ExpectAgreedGame(table, host, 1);
+
+    // Given back: the notice clears the flag everywhere.
+    ASSERT_TRUE(pResting->RequestTrustee(FALSE));
+    EXPECT_TRUE(nettest::PumpUntil(
+        [&] {
+            for (auto& client : table.m_clients)
+                if ((client->GetState()->aSeat[3].dwFlags & kPlayerTrustee) != 0)
+                    return false;
+            return true;
+        },
+        10000));
 }
 
 TEST_F(TableHostTest, AClientThatDropsMidGameRejoinsAndTheGameFinishes)
