@@ -21,6 +21,8 @@ public:
     using CQuonBoard::m_dwBottomShown;
     using CQuonBoard::m_bBigJokerShown;
     using CQuonBoard::m_nPickCounter;
+    using CQuonBoard::m_bLastTrickBanker;
+    using CQuonBoard::m_dwScoreFlags;
 
     struct Call
     {
@@ -72,6 +74,13 @@ public:
             call.msg.assign(p, p + 12 + adwHeader[1]);
             break;
         }
+        case QVBCB_SCORE_FACTOR:
+            // {u32 1, i32 stake, double factor}: answer with the test's factor, or not at all.
+            pBoard->m_calls.push_back(call);
+            if (pBoard->m_dFactor == 0)
+                return 0;
+            memcpy(static_cast<BYTE*>(pRecord->pData) + 8, &pBoard->m_dFactor, sizeof(double));
+            return 1;
         default:
             break;
         }
@@ -138,6 +147,7 @@ public:
     }
 
     std::vector<Call> m_calls;
+    double m_dFactor = 0;    // the score factor the host answers to 10018 (0: no answer)
 };
 
 // A message a callback carried, parsed with the protocol's own parser.
