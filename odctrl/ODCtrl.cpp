@@ -8,6 +8,7 @@
 #include "IconUtil.h"
 #include "LogFile.h"
 #include "ODButton.h"
+#include "ODDialog.h"
 #include "ODEdit.h"
 #include "ODImage.h"
 #include "ODMenu.h"
@@ -19,6 +20,7 @@
 #include "ODThemeReader.h"
 #include "ODThemeWnd.h"
 #include "ODTooltip.h"
+#include "SBContainerWnd.h"
 
 const UINT ChangeThemeMsg = RegisterWindowMessageA("ChangeThemeMsg");
 ODBroadcastBlock g_odBroadcast = {ChangeThemeMsg, 0, 0, FALSE};
@@ -36,11 +38,13 @@ void RunClassReaders()
     CODEdit::LoadThemeSettings();
     CODProgressCtrl::LoadThemeSettings();
     CODStatic::LoadThemeSettings();
+    CODDialog::LoadThemeSettings();
     CODMenu::LoadThemeSettings();
     CODNcMgrWnd::LoadThemeSettings();
     CODButton::LoadThemeSettings();
     CODTooltip::LoadThemeSettings();
     CODScrollBarCtrl::LoadThemeSettings();
+    CSBContainerWnd::LoadThemeSettings();
 }
 
 BOOL DeliverBroadcast(HWND hWnd, LPCSTR pszProperty, const ODBroadcastBlock* pBlock)
