@@ -11,23 +11,16 @@
 #include "MessageOutput.h"
 #include "QVGameChannel.h"
 #include "TestGamePeer.h"
+#include "FrameworkTestFiles.h"
 #include "QuonGTest.h"
 #include "RegistryTestSupport.h"
 #include "TestPaths.h"
 
 namespace {
 
-std::string ReadFileText(const std::string& path)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return "<missing>";
-    char sz[4096] = {};
-    DWORD n = 0;
-    ReadFile(h, sz, sizeof(sz) - 1, &n, nullptr);
-    CloseHandle(h);
-    return std::string(sz, n);
-}
+using fwtest::ModuleFolder;
+using fwtest::ReadFileText;
+using fwtest::WriteText;
 
 bool FileExists(const std::string& path)
 {

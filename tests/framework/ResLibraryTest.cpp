@@ -3,12 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "FrameworkTestFiles.h"
 #include "QuonGTest.h"
 #include "RegistryTestSupport.h"
 #include "ResLibrary.h"
 #include "TestPaths.h"
 
 namespace {
+
+using fwtest::ModuleFolder;
+using fwtest::ReadFileText;
+using fwtest::WriteText;
 
 // Records what AfxMessageBox would show.
 class CRecordingApp : public CWinApp
@@ -24,14 +29,6 @@ public:
     std::vector<std::string> m_messages;
     std::vector<UINT> m_types;
 };
-
-std::string ModuleFolder()
-{
-    char sz[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, sz, sizeof(sz));
-    *strrchr(sz, '\\') = '\0';
-    return sz;
-}
 
 std::string ProgramFile()
 {

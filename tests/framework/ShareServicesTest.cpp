@@ -6,20 +6,16 @@
 #include "FitText.h"
 #include "LangStrings.h"
 #include "PlayerIcon.h"
+#include "FrameworkTestFiles.h"
 #include "QuonGTest.h"
 #include "RegistryTestSupport.h"
 #include "TestPaths.h"
 
 namespace {
 
-void WriteText(const std::string& path, const std::string& text)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    DWORD n = 0;
-    WriteFile(h, text.data(), (DWORD)text.size(), &n, nullptr);
-    CloseHandle(h);
-}
+using fwtest::ModuleFolder;
+using fwtest::ReadFileText;
+using fwtest::WriteText;
 
 std::string ReadDefault(const std::string& key)
 {

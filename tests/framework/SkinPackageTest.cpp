@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameworkTestFiles.h"
 #include "QuonGTest.h"
 #include "RegistryTestSupport.h"
 #include "RoomRecord.h"
@@ -13,14 +14,9 @@
 
 namespace {
 
-void WriteText(const std::string& path, const std::string& text)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    DWORD n = 0;
-    WriteFile(h, text.data(), (DWORD)text.size(), &n, nullptr);
-    CloseHandle(h);
-}
+using fwtest::ModuleFolder;
+using fwtest::ReadFileText;
+using fwtest::WriteText;
 
 // An installed package: its folder with version.ini.
 void Install(const std::string& skin, const char* pszId, const char* pszVersion)

@@ -2,28 +2,16 @@
 
 #include <string>
 
+#include "FrameworkTestFiles.h"
 #include "QuonGTest.h"
 #include "TestPaths.h"
 #include "ThemePaths.h"
 
 namespace {
 
-std::string ModuleFolder()
-{
-    char sz[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, sz, sizeof(sz));
-    *strrchr(sz, '\\') = '\0';
-    return sz;
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    DWORD n = 0;
-    WriteFile(h, text.data(), (DWORD)text.size(), &n, nullptr);
-    CloseHandle(h);
-}
+using fwtest::ModuleFolder;
+using fwtest::ReadFileText;
+using fwtest::WriteText;
 
 TEST(ThemePathsTest, ThemeComesFromThePackageOrTheProgramFolder)
 {
