@@ -41,6 +41,19 @@ void ExpectAgreedGame(const CTable& table, const CHostThread& host, int nGames)
     EXPECT_NE(pWitness, nullptr);
 }
 
+// Pumps until every client's board shows the seat's trustee flag as wanted.
+bool EveryClientSeesTrustee(const CTable& table, int nSeat, bool bOn)
+{
+    return nettest::PumpUntil(
+        [&] {
+            for (auto& client : table.m_clients)
+                if (((client->GetState()->aSeat[nSeat].dwFlags & kPlayerTrustee) != 0) != bOn)
+                    return false;
+            return true;
+        },
+        10000);
+}
+
 class TableHostTest : public testing::Test
 {
 protected:
@@ -97,27 +110,13 @@ TEST_F(TableHostTest, ATrusteeRequestLetsTheLibraryPlayTheSeatAndIsAnnounced)
     // From here on the seat makes no move: only the library can finish the game.
     pResting->m_bIdle = TRUE;
     ASSERT_TRUE(pResting->RequestTrustee(TRUE));
-    ASSERT_TRUE(nettest::PumpUntil(
-        [&] {
-            for (auto& client : table.m_clients)
-                if ((client->GetState()->aSeat[3].dwFlags & kPlayerTrustee) == 0)
-                    return false;
-            return true;
-        },
-        10000)) << "every client heard of the trusteeship";
+    ASSERT_TRUE(EveryClientSeesTrustee(table, 3, true)) << "every client heard of the trusteeship";
     ASSERT_TRUE(table.PlayUntilGamesOver(1)) << table.Faults();
     ExpectAgreedGame(table, host, 1);
 
     // Given back: the notice clears the flag everywhere.
     ASSERT_TRUE(pResting->RequestTrustee(FALSE));
-    EXPECT_TRUE(nettest::PumpUntil(
-        [&] {
-            for (auto& client : table.m_clients)
-                if ((client->GetState()->aSeat[3].dwFlags & kPlayerTrustee) != 0)
-                    return false;
-            return true;
-        },
-        10000));
+    EXPECT_TRUE(EveryClientSeesTrustee(table, 3, false));
 }
 
 TEST_F(TableHostTest, AClientThatDropsMidGameRejoinsAndTheGameFinishes)

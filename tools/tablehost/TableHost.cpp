@@ -12,8 +12,6 @@
 
 namespace {
 
-// UserIDs the table hands out; a returning player keeps his.
-constexpr DWORD kFirstUserID = 1001;
 // Viewer flags of event 4103 for the seat's own player: everything its seat may see (its hand,
 // and the bottom when it is the banker's); the other seats' hands are never in the export.
 constexpr DWORD kPlayerViewerFlags = kViewerSeesAll;
@@ -91,6 +89,7 @@ void CTableHost::Close()
     m_hBoard = nullptr;
     m_library.Unload();
     m_bSeatsFilled = FALSE;
+    m_dwNextUserID = kFirstUserID;
 }
 
 void CTableHost::Run()
@@ -327,10 +326,9 @@ void CTableHost::SetTrustee(int nSeat, BOOL bOn)
 
 void CTableHost::SeatPlayer(int nSeat, const std::string& strName)
 {
-    static DWORD s_dwNextUserID = kFirstUserID;
     Seat& seat = m_aSeats[nSeat];
     seat.strName = strName;
-    seat.dwUserID = s_dwNextUserID++;
+    seat.dwUserID = m_dwNextUserID++;
     BoardPlayerInfo info = {};
     info.dwUserID = seat.dwUserID;
     info.bySeat = (BYTE)nSeat;

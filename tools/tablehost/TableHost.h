@@ -99,6 +99,9 @@ private:
     volatile LONG m_nGamesOver = 0;
     volatile LONG m_nGamesStarted = 0;
     BOOL m_bSeatsFilled = FALSE;
+    // UserIDs the table hands out; a returning player keeps his.
+    static constexpr DWORD kFirstUserID = 1001;
+    DWORD m_dwNextUserID = kFirstUserID;
     std::vector<std::unique_ptr<Connection>> m_connections;
     Seat m_aSeats[kSeatCount];
 };
