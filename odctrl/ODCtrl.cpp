@@ -8,6 +8,7 @@
 #include "IconUtil.h"
 #include "LogFile.h"
 #include "ODButton.h"
+#include "ODDialog.h"
 #include "ODEdit.h"
 #include "ODImage.h"
 #include "ODMenu.h"
@@ -37,6 +38,7 @@ void RunClassReaders()
     CODEdit::LoadThemeSettings();
     CODProgressCtrl::LoadThemeSettings();
     CODStatic::LoadThemeSettings();
+    CODDialog::LoadThemeSettings();
     CODMenu::LoadThemeSettings();
     CODNcMgrWnd::LoadThemeSettings();
     CODButton::LoadThemeSettings();
