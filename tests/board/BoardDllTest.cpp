@@ -184,15 +184,16 @@ TEST_F(BoardDll, RoomMessagesUpdateFlagsAndReportThem)
     EXPECT_EQ(Room(MSG_ROOM_TRUSTEE, "p1", 1), 1);
     calls = m_host.CallsOf(QVBCB_SERVER_PLAYER_STATE);
     ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back().byFlag, kPlayerOffline | kPlayerTrustee);
+    // The seat in trusteeship is the server's to play now: it gets ready at once (flag 2).
+    EXPECT_EQ(calls.back().byFlag, kPlayerOffline | kPlayerTrustee | kPlayerReady);
 
     m_host.Clear();
     EXPECT_EQ(Room(MSG_ROOM_ONLINE, "p1"), 1);
-    EXPECT_EQ(m_host.CallsOf(QVBCB_SERVER_PLAYER_STATE).back().byFlag, kPlayerTrustee);
+    EXPECT_EQ(m_host.CallsOf(QVBCB_SERVER_PLAYER_STATE).back().byFlag, kPlayerTrustee | kPlayerReady);
     EXPECT_EQ(Room(MSG_ROOM_TRUSTEE, "p1", 0), 1);
     EXPECT_EQ(Room(MSG_ROOM_ABSENT, "p3"), 1);
     std::vector<BoardPlayerInfo> list = PlayerList();
-    EXPECT_EQ(list[1].dwFlags, 0u);
+    EXPECT_EQ(list[1].dwFlags, kPlayerReady);
     EXPECT_EQ(list[3].dwFlags, kPlayerAbsentMark);
 
     // Refused: an unknown name, a trustee message whose third header word is not 1.
