@@ -55,6 +55,8 @@ public:
     void SetMinThumbSize(int nHorz, int nVert);
     // The room the layout gives the bars, then a new layout.
     void SetBarSizes(int nVertWidth, int nHorzHeight);
+    // cx: the vertical bar's width, cy: the horizontal bar's height.
+    void GetBarSizes(CSize& size) const { size = CSize(m_nVertWidth, m_nHorzHeight); }
     void SetBarsRedraw(BOOL bRedraw);
     void ApplyTheme();
     BOOL IsScrollBarRight() const;
