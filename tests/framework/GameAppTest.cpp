@@ -315,3 +315,30 @@ TEST(GameAppChannelTest, AFailedEntryIsShownThroughTheFrameworksBoxesAndLogged)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameAppWindowTest, MainFrameIsCreatedWithTheGameWindowsStyle)
+{
+    CTestApp app;
+    std::string folder = quontest::ScratchFolder("window");
+    app.m_strAppPath = (folder + "\\").c_str();
+    app.m_strGameName = "FwWnd";
+    app.StartLog();
+
+    EXPECT_FALSE(app.ShowGameWindow());  // no main window object
+    EXPECT_NE(std::string::npos, ReadFileText(folder + "\\FwWnd.log").find("[ShowGameWindow] create mainfram fail!\n"));
+
+    CFrameWnd* pFrame = new CFrameWnd;
+    app.m_pMainWnd = pFrame;
+    ASSERT_TRUE(app.ShowGameWindow());
+    ASSERT_NE(nullptr, pFrame->GetSafeHwnd());
+    const DWORD dwStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+    static_assert(dwStyle == 0x860E0000);
+    EXPECT_EQ(dwStyle, (DWORD)GetWindowLongA(pFrame->m_hWnd, GWL_STYLE) & dwStyle);
+    EXPECT_TRUE(theGameChannel.IsReceiveOn());
+    app.m_pMainWnd = nullptr;
+    pFrame->DestroyWindow();  // deletes itself
+}
+
+}  // namespace
