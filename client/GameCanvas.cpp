@@ -245,6 +245,13 @@ BOOL CGameCanvas::Create(const CanvasCreateInfo* pInfo)
             Destroy();
             return FALSE;
         }
+    if (!m_fontTask.CreateFont(13, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+            DEFAULT_QUALITY, DEFAULT_PITCH, "宋体"))
+    {
+        theLog.WriteLine("[CGameCanvas::Create] task font failed");
+        Destroy();
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -254,6 +261,7 @@ BOOL CGameCanvas::Destroy()
     StopCartoonThread();
     for (CFont& font : m_fonts)
         font.DeleteObject();
+    m_fontTask.DeleteObject();
     {
         CDrawLock lock(this);
         ReleaseScenePictures();
@@ -502,6 +510,8 @@ void CGameCanvas::OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* 
         const BYTE* pBlock = m_pHost->SceneBlock();
         if (pBlock)
             PaintHands(pDC, pBlock);
+        if (!m_pHost->IsOnlooker() && !m_pHost->IsHistoryViewer())
+            PaintTaskPanel(pDC, pBlock);
     });
 }
 
@@ -553,6 +563,57 @@ void CGameCanvas::PaintHands(CDC* pDC, const BYTE* pBlock)
             start.y -= nHigh;
         for (int i = 0; i < nCount; i++)
             DrawCard(pDC, pCards[i].nCode, start.x + 12 * (i % 13), start.y + 25 * (i / 13), 4);
+    }
+}
+
+// The daily task: its picture while no game runs, else its title and the time left as hh:mm:ss
+// from the digit strip (digits 0-9, then their alpha masks) with colons between the pairs.
+void CGameCanvas::PaintTaskPanel(CDC* pDC, const BYTE* pBlock)
+{
+    RECT rc = m_pHost->GetTaskPanelRect();
+    if (!pBlock || (BlockValue(pBlock, kBlockStage) == 0 && BlockValue(pBlock, 16) == 0))
+    {
+        SIZE size = PictureSize(m_pictures[PIC_TASK_IN]);
+        if (size.cx > 0)
+            DrawTransparent(pDC, rc.left + 20, rc.top + 20, size.cx, size.cy,
+                (HBITMAP)m_pictures[PIC_TASK_IN].GetSafeHandle(), 0, 0, kTaskKey);
+        return;
+    }
+    if (m_pHost->GetTaskMode() != 1)
+        return;
+    LPCSTR pszTitle = m_pHost->GetTaskText();
+    CFont* pOldFont = pDC->SelectObject(&m_fontTask);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(RGB(255, 255, 255));
+    RECT rcTitle = {rc.left, rc.top + 20, rc.right, rc.top + 40};
+    DrawTextA(pDC->GetSafeHdc(), pszTitle ? pszTitle : "", -1, &rcTitle, DT_CENTER | DT_TOP | DT_SINGLELINE);
+    pDC->SelectObject(pOldFont);
+
+    SIZE digits = PictureSize(m_pictures[PIC_TASK_TIME]), colon = PictureSize(m_pictures[PIC_TASK_COLON]);
+    int cxDigit = digits.cx / 20, cxColon = colon.cx / 2;
+    int cxTime = 6 * cxDigit + 2 * cxColon;
+    int x = rc.left + (rc.right - rc.left - cxTime) / 2;
+    RECT rcFrame = {x - 2, rc.top + 50, x + cxTime + 2, rc.top + 65};
+    HBRUSH hFrame = CreateSolidBrush(0x00234E);
+    FrameRect(pDC->GetSafeHdc(), &rcFrame, hFrame);
+    DeleteObject(hFrame);
+    int t = m_pHost->GetTaskSeconds();
+    if (t < 0 || cxDigit <= 0)
+        return;
+    const int parts[3] = {t / 3600, (t % 3600) / 60, t % 60};
+    HBITMAP hDigits = (HBITMAP)m_pictures[PIC_TASK_TIME].GetSafeHandle();
+    for (int i = 0; i < 3; i++)
+    {
+        for (int d : {parts[i] / 10 % 10, parts[i] % 10})
+        {
+            AlphaBlendBlit(pDC, x, rc.top + 50, cxDigit, digits.cy, hDigits, d * cxDigit, 0, (d + 10) * cxDigit, 0);
+            x += cxDigit;
+        }
+        if (i < 2 && cxColon > 0)
+        {
+            DrawAlphaPicture(pDC, PIC_TASK_COLON, x, rc.top + 52);
+            x += cxColon;
+        }
     }
 }
 

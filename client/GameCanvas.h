@@ -64,6 +64,10 @@ public:
     // A seat's hand in a replay.
     virtual void GetReplayHand(int nSeat, const CardRecord** ppCards, int* pnCount) = 0;
     virtual RECT GetTaskPanelRect() = 0;
+    // The daily task: panel mode (1 shows the task), its title and its seconds left (-1 none).
+    virtual int GetTaskMode() = 0;
+    virtual LPCSTR GetTaskText() = 0;
+    virtual int GetTaskSeconds() = 0;
     virtual RECT GetSecondPanelRect() = 0;
 };
 
@@ -139,6 +143,7 @@ private:
     void PaintNamePlates(CDC* pDC, const BYTE* pBlock);
     void PaintResult(CDC* pDC);
     void PaintHands(CDC* pDC, const BYTE* pBlock);
+    void PaintTaskPanel(CDC* pDC, const BYTE* pBlock);
     void DrawLantern(CDC* pDC, CartoonItem* pItem);
     void DrawFlight(CDC* pDC, CartoonItem* pItem);
     void DrawClock(CDC* pDC, CartoonItem* pItem);
@@ -156,5 +161,6 @@ private:
     HBITMAP m_hClock = nullptr;
     SIZE m_sizeClock = {0, 0};
     CFont m_fonts[4];
+    CFont m_fontTask;
     CCardImage m_cards;
 };

@@ -102,7 +102,11 @@ public:
         *ppCards = nullptr;
         *pnCount = 0;
     }
-    RECT GetTaskPanelRect() override { return {0, 0, 10, 10}; }
+    RECT GetTaskPanelRect() override { return {100, 100, 300, 200}; }
+    int GetTaskMode() override { return 1; }
+    LPCSTR GetTaskText() override { return ""; }
+    int GetTaskSeconds() override { return nTaskSeconds; }
+    int nTaskSeconds = -1;
     RECT GetSecondPanelRect() override { return {0, 0, 10, 10}; }
 
     BYTE block[kStateBlockSize];
@@ -313,4 +317,28 @@ TEST_F(GameCanvasTest, NamePlatesSitByTheSeatSide)
     EXPECT_EQ(dib.At(200 - 20 - 57, 255), kPlate);
     EXPECT_EQ(dib.At(200 - 20 - 57 + 113, 284), kPlate);
     EXPECT_NE(dib.At(200 - 20 - 57, 254), kPlate);
+}
+
+TEST_F(GameCanvasTest, TaskTimeFromTheDigitStrip)
+{
+    // Digit cells 4 x 6: digit d in blue d * 20, its mask (full) in cell d + 10; the colon 2 x 6 white.
+    CreateDirectoryA((m_strApp + "\\theme\\TaskInfo").c_str(), nullptr);
+    ASSERT_TRUE(WriteBmp(m_strApp + "\\theme\\TaskInfo\\TaskTime.bmp", 80, 6,
+        [](int x, int) { return x < 40 ? RGB(0, 0, 20 * (x / 4)) : RGB(255, 255, 255); }));
+    ASSERT_TRUE(WriteBmp(m_strApp + "\\theme\\TaskInfo\\Colon.bmp", 4, 6,
+        [](int, int) { return RGB(255, 255, 255); }));
+    CGameCanvas canvas;
+    ASSERT_TRUE(Create(canvas, 400));
+    SetBlockWord(m_host.block, 1420, 8);
+    m_host.nTaskSeconds = 3600 + 2 * 60 + 59;  // 01:02:59
+
+    canvas.Redraw(CANVAS_FOREGROUND);
+    CDibCanvas dib(400, 300, kWhite);
+    canvas.BlitTo(&dib.dc, 0, 0);
+    // Six digits of 4 and two colons of 2 (28 pixels) centred in 100..300: from x = 186, at y = 150.
+    const int digits[6] = {0, 1, 0, 2, 5, 9};
+    const int xDigit[6] = {186, 190, 196, 200, 206, 210};
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(dib.At(xDigit[i] + 1, 152), RGB(0, 0, 20 * digits[i] * 255 / 256)) << i;  // a full mask is 255/256
+    EXPECT_EQ(dib.At(194, 153), RGB(254, 254, 254));  // a colon
 }
