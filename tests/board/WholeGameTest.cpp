@@ -232,3 +232,13 @@ TEST(WholeGame, ASeriesEndsAboveTheTopLevelAndStartsAgain)
     ASSERT_TRUE(table.PlayGames(1)) << Faults(table);
     EXPECT_TRUE(table.m_faults.empty()) << Faults(table);
 }
+
+TEST(WholeGame, AFreeLeadPlaysOutSeveralCardsAtOnce)
+{
+    // In this deal a leader ends up with the only trumps and plays four at once.
+    CGameTable table(Folder("freelead", {}), 2, kMixed);
+    ASSERT_TRUE(table.PlayGames(1)) << Faults(table);
+    EXPECT_TRUE(table.m_faults.empty()) << Faults(table);
+    EXPECT_GE(table.m_nFreeLeadPrompts, 1);
+    EXPECT_GT(table.m_nLongestLead, 3);
+}
