@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameworkTestFiles.h"
 #include "MusicPlayer.h"
 #include "QuonGTest.h"
 #include "RegistryTestSupport.h"
@@ -99,6 +100,36 @@ TEST(MusicPlayerTest, WithoutPlayerOrProgramNothingIsSent)
     fwtest::SharedFolderScope none("");
     EXPECT_FALSE(player.Play("a", FALSE, FALSE, nullptr));
     EXPECT_TRUE(g_commands.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MusicPlayerTest, ThePlayerIsStartedFromTheSharedFolderWhenNotRunning)
+{
+    std::string shared = quontest::ScratchFolder("musicshare");
+    std::string folder = shared + "\\QVSound";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    // The player program as the platform installs it.
+    ASSERT_TRUE(CopyFileA((quontest::ProgramFolder() + "\\QVMusic.exe.so").c_str(), (folder + "\\QVMusic.exe").c_str(), FALSE));
+    fwtest::SharedFolderScope scope(shared);
+    ASSERT_EQ(nullptr, FindWindowA(nullptr, "QVMusic"));
+
+    CMusicPlayer player;
+    HWND hOwner = (HWND)(ULONG_PTR)0x42;
+    ASSERT_TRUE(player.Play("song.mp3", FALSE, FALSE, hOwner));
+    ASSERT_NE(nullptr, player.m_hPlayer);
+    EXPECT_EQ(player.m_hPlayer, FindWindowA(nullptr, "QVMusic"));
+    EXPECT_TRUE(player.SendCommand8(hOwner));  // the player quits
+
+    // It wrote what it took, in its own folder (its current folder).
+    std::string log;
+    for (int i = 0; i < 50 && log.find("8 00000042") == std::string::npos; ++i) {
+        Sleep(20);
+        log = fwtest::ReadFileText(folder + "\\QVMusic.log");
+    }
+    EXPECT_EQ("16 00000042 song.mp3\r\n8 00000042 \r\n", log);
 }
 
 }  // namespace
