@@ -50,6 +50,11 @@ const char* CServiceSettings::Read(const char* pszFolder, BoardStateBlock& block
     char szFile[MAX_PATH];
     snprintf(szFile, sizeof(szFile), "%s\\%s", (pszFolder != nullptr && pszFolder[0] != '\0') ? pszFolder : ".",
              kFileName);
+    m_bTestCard = FALSE;
+    m_testDeal = {};
+    // Without the file every key keeps its value; spare the twenty reads of a file that is not there.
+    if (GetFileAttributesA(szFile) == INVALID_FILE_ATTRIBUTES)
+        return nullptr;
 
     ReadInt(szFile, "CardPerGroup", m_nCardPerGroup);
     ReadInt(szFile, "PickWaitTime", m_nPickWaitTime);
@@ -71,8 +76,6 @@ const char* CServiceSettings::Read(const char* pszFolder, BoardStateBlock& block
     ReadInt(szFile, "PayCardCount", block.nPayCardCount);
     ReadInt(szFile, "Level", block.nLevel);
 
-    m_bTestCard = FALSE;
-    m_testDeal = {};
     if (GetPrivateProfileIntA(kSection, "TestCard", 0, szFile) != 1)
         return nullptr;
     char szText[1024];
