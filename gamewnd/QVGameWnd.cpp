@@ -1,0 +1,791 @@
+#include <afxsock.h>
+
+#include "QVGameWnd.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "ChannelEntry.h"
+#include "GameApp.h"
+#include "GridElement.h"
+#include "LogFile.h"
+#include "QVGameChannel.h"
+#include "SceneElement.h"
+#include "SceneItem.h"
+#include "TitleButton.h"
+
+UINT CQVGameWnd::s_uLobbyFindGameMsg = 0;
+BOOL CQVGameWnd::s_bClosingGame = FALSE;
+int CQVGameWnd::s_nIdleSeconds = 0;
+
+namespace {
+
+CQVGameApp* GameApp()
+{
+    return dynamic_cast<CQVGameApp*>(AfxGetApp());
+}
+
+const UINT kLobbyMsg = ::RegisterWindowMessageA("QV_LOBBYFINDGAME_MESSAGE_ID");
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CQVGameWnd, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CQVGameWnd, CFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
+    ON_WM_ERASEBKGND()
+    ON_WM_PAINT()
+    ON_WM_CLOSE()
+    ON_WM_SIZE()
+    ON_WM_CAPTURECHANGED()
+    ON_WM_NCHITTEST()
+    ON_WM_NCLBUTTONDBLCLK()
+    ON_WM_ACTIVATE()
+    ON_WM_NCCALCSIZE()
+    ON_WM_SYSCOMMAND()
+    ON_WM_NCRBUTTONDOWN()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_NCPAINT()
+    ON_MESSAGE(CHAT_MSG_SELF, OnChatSelf)
+    ON_MESSAGE(CHAT_MSG_OTHER, OnChatOther)
+    ON_REGISTERED_MESSAGE(kLobbyMsg, OnLobbyFindGame)
+END_MESSAGE_MAP()
+
+CQVGameWnd::CQVGameWnd()
+    : m_pCurScene(nullptr), m_hArrow(nullptr), m_hSizeNS(nullptr), m_hSizeWE(nullptr), m_crTransColor(RGB(255, 0, 255)),
+      m_pCaptureElement(nullptr), m_pHoverElement(nullptr), m_bCaptured(FALSE), m_pCapturedBy(nullptr),
+      m_crTitleText(RGB(255, 255, 255)), m_rcTitle(0, 0, 0, 0), m_rcAbout(0, 0, 0, 0), m_nGripSize(0), m_nRoundRadius(0),
+      m_szMin(800, 600), m_szDefault(800, 600), m_szLarge(800, 600), m_bResizeX(0), m_bResizeY(0), m_bResizeL(0),
+      m_bResizeX2(0), m_bActive(1), m_dwCaptionTick(0), m_pRootElement(nullptr), m_nAboutId(0), m_rcNormal(0, 0, 0, 0),
+      m_rcLayout(0, 0, 0, 0), m_rcMargins(0, 0, 0, 0)
+{
+    memset(&m_lfTitle, 0, sizeof(m_lfTitle));
+    for (int& n : m_nDrag)
+        n = -4000;
+    memset(m_nCaption, 0, sizeof(m_nCaption));
+    m_titleButtons.SetSize(0, 10);
+}
+
+CQVGameWnd::~CQVGameWnd()
+{
+    ClearLayout();
+    if (g_pElementHost == this)
+        g_pElementHost = nullptr;
+}
+
+void CQVGameWnd::ClearLayout()
+{
+    for (INT_PTR i = 0; i < m_titleButtons.GetSize(); ++i)
+        delete (CTitleButton*)m_titleButtons[i];
+    m_titleButtons.RemoveAll();
+    delete m_pRootElement;
+    m_pRootElement = nullptr;
+    m_pCurScene = nullptr;
+    m_pCaptureElement = m_pHoverElement = m_pCapturedBy = nullptr;
+    m_bCaptured = FALSE;
+}
+
+BOOL CQVGameWnd::PreCreateWindow(CREATESTRUCTA& cs)
+{
+    if (!CFrameWnd::PreCreateWindow(cs))
+        return FALSE;
+    cs.hMenu = nullptr;
+    if (AfxGetApp() && AfxGetAppName())
+        cs.lpszName = AfxGetAppName();
+    cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
+    return TRUE;
+}
+
+int CQVGameWnd::OnCreate(LPCREATESTRUCTA lpCreateStruct)
+{
+    if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    ::SetWindowLongA(m_hWnd, GWL_STYLE, (LONG)0x860E0000);
+    g_pElementHost = this;
+    if (m_tooltip.Create(this)) {
+        m_tooltip.Activate(TRUE);
+        TTTOOLINFOA ti = {};
+        if (!m_tooltip.GetToolInfo(ti, this, TOOL_ID)) {
+            CRect rcEmpty(0, 0, 0, 0);
+            m_tooltip.AddTool(this, "", &rcEmpty, TOOL_ID);
+        }
+        m_tooltip.SetDelayTime(TTDT_AUTOMATIC, 0);
+    }
+    ::SetClassLongPtrA(m_hWnd, GCL_STYLE, ::GetClassLongPtrA(m_hWnd, GCL_STYLE) | CS_DBLCLKS);
+    if (!LoadGameInfo()) {
+        WriteLog("[OnCreate] LoadGameInfo failed!");
+        return -1;
+    }
+    InitFrameMetrics();
+    SetTimer(TIMER_SCENE, 30);
+    SetTimer(TIMER_IDLE, 1000);
+    s_uLobbyFindGameMsg = kLobbyMsg;
+    ::SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, GAME_WINDOW_MARK);
+    return 0;
+}
+
+int CQVGameWnd::InitFrameMetrics()
+{
+    RECT rcWork = {0, 0, 800, 600};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    int W = rcWork.right - rcWork.left, H = rcWork.bottom - rcWork.top;
+    if (W >= 800 && H >= 600) {
+        m_szMin = CSize(800, 600);
+        if (W >= 1024 && H >= 768) {
+            m_szDefault = CSize(W, H);
+            m_szLarge = CSize(1024, 768);
+        } else if (W >= 1024) {
+            m_szDefault = m_szLarge = CSize(1024, H);
+        } else {
+            m_szDefault = m_szLarge = CSize(W, std::min(H, 768));
+        }
+    } else {
+        m_szMin = m_szDefault = m_szLarge = CSize(std::min(W, 800), std::min(H, 600));
+    }
+    m_hArrow = ::LoadCursor(nullptr, IDC_ARROW);
+    m_hSizeNS = ::LoadCursor(nullptr, IDC_SIZENS);
+    m_hSizeWE = ::LoadCursor(nullptr, IDC_SIZEWE);
+    if (CWinApp* pApp = AfxGetApp()) {
+        m_bResizeX = (int)pApp->GetProfileInt("MainFrame", "resizeX", 0);
+        m_bResizeY = (int)pApp->GetProfileInt("MainFrame", "resizeY", 0);
+        m_bResizeL = (int)pApp->GetProfileInt("MainFrame", "resizeL", 0);
+        m_bResizeX2 = (int)pApp->GetProfileInt("MainFrame", "resizeX", 0);
+    }
+    return 1;
+}
+
+void CQVGameWnd::RestoreWindowPlacement()
+{
+    CWinApp* pApp = AfxGetApp();
+    int x = 0, y = 0, w = 0, h = 0;
+    if (pApp) {
+        x = (int)pApp->GetProfileInt("MainFrame", "left", 0);
+        y = (int)pApp->GetProfileInt("MainFrame", "top", 0);
+        w = (int)pApp->GetProfileInt("MainFrame", "width", 0);
+        h = (int)pApp->GetProfileInt("MainFrame", "height", 0);
+    }
+    if (w >= 1 && h >= 1) {
+        int cxScreen = ::GetSystemMetrics(SM_CXSCREEN), cyScreen = ::GetSystemMetrics(SM_CYSCREEN);
+        w = std::max(w, (int)m_szMin.cx);
+        h = std::max(h, (int)m_szMin.cy);
+        if (x > cxScreen - 20)
+            x = cxScreen - w;
+        if (y > cyScreen - 20)
+            y = cyScreen - h;
+        if (x + w < 20)
+            x = 0;
+        if (y + h < 20)
+            y = 0;
+        MoveWindow(x, y, w, h, TRUE);
+    } else {
+        MoveWindow(0, 0, m_szDefault.cx, m_szDefault.cy, TRUE);
+    }
+    ShowWindow(SW_SHOW);
+    UpdateWindow();
+}
+
+void CQVGameWnd::OnClose()
+{
+    CRect rc;
+    GetWindowRect(&rc);
+    if (CWinApp* pApp = AfxGetApp()) {
+        pApp->WriteProfileInt("MainFrame", "left", rc.left);
+        pApp->WriteProfileInt("MainFrame", "top", rc.top);
+        pApp->WriteProfileInt("MainFrame", "width", rc.Width());
+        pApp->WriteProfileInt("MainFrame", "height", rc.Height());
+    }
+    CFrameWnd::OnClose();
+}
+
+void CQVGameWnd::OnDestroy()
+{
+    KillTimer(TIMER_SCENE);
+    KillTimer(TIMER_IDLE);
+    CFrameWnd::OnDestroy();
+    if (s_bClosingGame && AfxGetApp())
+        AfxGetApp()->ExitInstance();
+}
+
+BOOL CQVGameWnd::CloseGameWnd(int)
+{
+    s_bClosingGame = TRUE;
+    PostMessage(WM_CLOSE);
+    return TRUE;
+}
+
+void CQVGameWnd::OnTimer(UINT_PTR nIDEvent)
+{
+    Default();
+    if (nIDEvent == TIMER_SCENE) {
+        if (m_pCurScene)
+            m_pCurScene->Tick();
+    } else if (nIDEvent == TIMER_IDLE) {
+        ++s_nIdleSeconds;
+        CQVGameApp* pApp = GameApp();
+        if (pApp == nullptr || !pApp->m_bInChannel) {
+            if (s_nIdleSeconds >= 60)
+                s_nIdleSeconds = 0;
+            OnIdleTick();
+        } else if (s_nIdleSeconds >= (int)CQVClientSocket::GetIdleSeconds()) {
+            s_nIdleSeconds = 0;
+            if (theGameChannel.IsConnected())
+                theGameChannel.SendIdleNotice();
+        }
+    }
+}
+
+LRESULT CQVGameWnd::OnLobbyFindGame(WPARAM, LPARAM lParam)
+{
+    if (lParam == 0)
+        ShowWindow(SW_HIDE);
+    else if (lParam == 1)
+        ShowWindow(SW_SHOW);
+    return 0;
+}
+
+BOOL CQVGameWnd::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CQVGameWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*)
+{
+    // The client area is the whole window.
+}
+
+void CQVGameWnd::OnNcPaint()
+{
+    // No system frame to paint.
+}
+
+BOOL CQVGameWnd::RebuildImages(int cx, int cy)
+{
+    m_pHoverElement = nullptr;
+    if (!m_imgCanvas.Create(cx, cy, 24) || !m_imgBack.Create(cx, cy, 24))
+        return FALSE;
+    if (!MakeBackImage(&m_imgBack))
+        return FALSE;
+    OnBackImageBegin(&m_imgBack);
+    OnBackImageEnd(&m_imgBack);
+    m_rcLayout.SetRect(m_rcMargins.left, m_rcMargins.top, cx - m_rcMargins.right, cy - m_rcMargins.bottom);
+    if (m_pRootElement)
+        m_pRootElement->SetRect(m_rcLayout);
+    for (INT_PTR i = 0; i < m_titleButtons.GetSize(); ++i)
+        ((CTitleButton*)m_titleButtons[i])->Place(m_rcTitle);
+    ComposeCanvas(nullptr);
+    if (m_nRoundRadius != 0) {
+        HRGN hRgn = ::CreateRoundRectRgn(0, 0, cx + 1, cy + 1, m_nRoundRadius, m_nRoundRadius);
+        ::SetWindowRgn(m_hWnd, hRgn, TRUE);
+    } else {
+        ::SetWindowRgn(m_hWnd, nullptr, TRUE);
+    }
+    CWnd::Invalidate(FALSE);
+    return TRUE;
+}
+
+void CQVGameWnd::OnSize(UINT nType, int cx, int cy)
+{
+    CFrameWnd::OnSize(nType, cx, cy);
+    if (cx < 41 || cy < 41)
+        return;
+    if (m_imgCanvas.IsValid() && m_imgCanvas.GetWidth() == cx && m_imgCanvas.GetHeight() == cy)
+        return;
+    if (!RebuildImages(cx, cy)) {
+        WriteLog("[OnSize] MakeBackImage failed!");
+        PostMessage(WM_CLOSE);
+    }
+}
+
+void CQVGameWnd::ComposeCanvas(const RECT* pRect)
+{
+    if (!m_imgCanvas.IsValid() || !m_imgBack.IsValid())
+        return;
+    CRect rc = pRect ? CRect(*pRect) : CRect(0, 0, m_imgCanvas.GetWidth(), m_imgCanvas.GetHeight());
+    rc.IntersectRect(&rc, CRect(0, 0, m_imgCanvas.GetWidth(), m_imgCanvas.GetHeight()));
+    if (rc.IsRectEmpty())
+        return;
+    m_imgCanvas.SetClipRect(nullptr);
+    m_imgCanvas.CopyTo(&m_imgBack, &rc, rc.left, rc.top);
+    m_imgCanvas.SetClipRect(&rc);
+    for (INT_PTR i = 0; i < m_titleButtons.GetSize(); ++i)
+        ((CTitleButton*)m_titleButtons[i])->Draw(&m_imgCanvas);
+    m_imgCanvas.SetClipRect(nullptr);
+    if (m_pRootElement)
+        m_pRootElement->DrawClipped(&m_imgCanvas, &rc);
+    if (m_pCurScene)
+        m_pCurScene->RedrawItems(&m_imgCanvas, CRect().IntersectRect(&rc, &m_pCurScene->GetRect()) ? &rc : nullptr);
+    m_imgCanvas.SetClipRect(nullptr);
+}
+
+void CQVGameWnd::PaintCanvas(const RECT* pRect)
+{
+    if (m_hWnd == nullptr || !m_imgCanvas.IsValid())
+        return;
+    HDC hdc = ::GetDC(m_hWnd);
+    CRect rc = pRect ? CRect(*pRect) : CRect(0, 0, m_imgCanvas.GetWidth(), m_imgCanvas.GetHeight());
+    m_imgCanvas.Draw(hdc, &rc, rc.left, rc.top);
+    ::ReleaseDC(m_hWnd, hdc);
+}
+
+void CQVGameWnd::OnPaint()
+{
+    CPaintDC dc(this);
+    if (!m_imgCanvas.IsValid())
+        return;
+    CRect rcClip;
+    dc.GetClipBox(&rcClip);
+    if (rcClip.IsRectEmpty())
+        rcClip.SetRect(0, 0, m_imgCanvas.GetWidth(), m_imgCanvas.GetHeight());
+    m_imgCanvas.Draw(dc.GetSafeHdc(), &rcClip, rcClip.left, rcClip.top);
+}
+
+// ---- element host ----------------------------------------------------------------------------------
+
+int CQVGameWnd::RedrawElement(CDrawElement* pElement, const RECT* pRect)
+{
+    if (pElement == nullptr || !m_imgCanvas.IsValid())
+        return 0;
+    CRect rc = pRect ? CRect(*pRect) : pElement->GetRect();
+    m_imgCanvas.CopyTo(&m_imgBack, &rc, rc.left, rc.top);
+    pElement->DrawClipped(&m_imgCanvas, &rc);
+    if (pElement == m_pCurScene)
+        m_pCurScene->RedrawItems(&m_imgCanvas, &rc);
+    PaintCanvas(&rc);
+    return 1;
+}
+
+HWND CQVGameWnd::SetCapture(CDrawElement* pElement)
+{
+    m_pCapturedBy = pElement;
+    m_pCaptureElement = pElement;
+    CWnd::SetCapture();
+    m_bCaptured = TRUE;
+    return m_hWnd;
+}
+
+CDrawElement* CQVGameWnd::GetCapture()
+{
+    return m_bCaptured ? m_pCapturedBy : nullptr;
+}
+
+void CQVGameWnd::SetToolTip(LPCSTR pszText, const RECT* pRect)
+{
+    if (m_tooltip.GetSafeHwnd() == nullptr)
+        return;
+    TTTOOLINFOA ti = {};
+    if (!m_tooltip.GetToolInfo(ti, this, TOOL_ID))
+        return;
+    m_tooltip.UpdateTipText(pszText ? pszText : "", this, TOOL_ID);
+    if (pRect)
+        m_tooltip.SetToolRect(this, TOOL_ID, pRect);
+}
+
+void CQVGameWnd::Invalidate(const RECT* pRect)
+{
+    ComposeCanvas(pRect);
+    PaintCanvas(pRect);
+}
+
+void CQVGameWnd::RedrawRect(const RECT* pRect)
+{
+    if (pRect == nullptr)
+        return;
+    CRect rc = *pRect;
+    if (m_pCurScene && !CRect(*pRect).IsRectEmpty()) {
+        CRect rcScene;
+        if (!rcScene.IntersectRect(&rc, &m_pCurScene->GetRect())) {
+            // Outside the scene (a title button): compose the whole part.
+            Invalidate(&rc);
+            return;
+        }
+        rc = rcScene;
+        m_imgCanvas.CopyTo(&m_imgBack, &rc, rc.left, rc.top);
+        m_pCurScene->DrawClipped(&m_imgCanvas, &rc);
+        m_pCurScene->RedrawItems(&m_imgCanvas, &rc);
+        PaintCanvas(&rc);
+        return;
+    }
+    Invalidate(&rc);
+}
+
+void CQVGameWnd::RedrawDirty()
+{
+    if (m_pCurScene == nullptr)
+        return;
+    std::vector<RECT> dirty = m_pCurScene->GetDirtyRects();
+    m_pCurScene->ClearDirty();
+    for (const RECT& rc : dirty)
+        RedrawRect(&rc);
+}
+
+CString* CQVGameWnd::GetAppPath(CString* pOut)
+{
+    if (CQVGameApp* pApp = GameApp()) {
+        *pOut = pApp->m_strAppPath;
+    } else {
+        char sz[MAX_PATH] = "";
+        ::GetModuleFileNameA(nullptr, sz, sizeof(sz));
+        if (char* p = strrchr(sz, '\\'))
+            p[1] = 0;
+        *pOut = sz;
+    }
+    return pOut;
+}
+
+void CQVGameWnd::WriteLog(LPCSTR pszText)
+{
+    if (CQVGameApp* pApp = GameApp())
+        pApp->WriteLog(pszText);
+    else
+        theLog.WriteLine("%s", pszText ? pszText : "");
+}
+
+CGamePlayer* CQVGameWnd::GetPlayer(int nIndex)
+{
+    CQVGameApp* pApp = GameApp();
+    return pApp ? pApp->GetPlayer(nIndex) : nullptr;
+}
+
+HBITMAP CQVGameWnd::GetPlayerFigure(LPCSTR)
+{
+    // The figures are drawn by the avatar control, which this window does not host (yet).
+    return nullptr;
+}
+
+HBITMAP CQVGameWnd::MakeTextImage(LPCSTR pszText, const LOGFONTA* pFont, BOOL bHorizontal, COLORREF crText,
+                                  COLORREF crBack)
+{
+    if (pszText == nullptr || pFont == nullptr || m_hWnd == nullptr)
+        return nullptr;
+    LOGFONTA lf = *pFont;
+    lf.lfEscapement = lf.lfOrientation = bHorizontal ? 0 : 900;
+    lf.lfQuality = NONANTIALIASED_QUALITY;
+    HFONT hFont = ::CreateFontIndirectA(&lf);
+    LOGFONTA lfFlat = *pFont;
+    lfFlat.lfEscapement = lfFlat.lfOrientation = 0;
+    HFONT hFlat = ::CreateFontIndirectA(&lfFlat);
+    HDC hdcWnd = ::GetDC(m_hWnd);
+    HGDIOBJ hOld = ::SelectObject(hdcWnd, hFlat);
+    SIZE sz = {0, 0};
+    ::GetTextExtentPoint32A(hdcWnd, pszText, (int)strlen(pszText), &sz);
+    ::SelectObject(hdcWnd, hOld);
+    int w = bHorizontal ? sz.cx : sz.cy, h = bHorizontal ? sz.cy : sz.cx;
+    HBITMAP hBitmap = (w > 0 && h > 0) ? ::CreateCompatibleBitmap(hdcWnd, w, h) : nullptr;
+    if (hBitmap) {
+        HDC hdc = ::CreateCompatibleDC(hdcWnd);
+        HGDIOBJ hOldBitmap = ::SelectObject(hdc, hBitmap);
+        RECT rc = {0, 0, w, h};
+        HBRUSH hBrush = ::CreateSolidBrush(crBack);
+        ::FillRect(hdc, &rc, hBrush);
+        ::DeleteObject(hBrush);
+        HGDIOBJ hOldFont = ::SelectObject(hdc, hFont);
+        ::SetBkMode(hdc, TRANSPARENT);
+        ::SetTextColor(hdc, crText);
+        // Text turned by 90 degrees runs upwards from the bottom-left corner.
+        ::TextOutA(hdc, 0, bHorizontal ? 0 : h, pszText, (int)strlen(pszText));
+        ::SelectObject(hdc, hOldFont);
+        ::SelectObject(hdc, hOldBitmap);
+        ::DeleteDC(hdc);
+    }
+    ::ReleaseDC(m_hWnd, hdcWnd);
+    ::DeleteObject(hFont);
+    ::DeleteObject(hFlat);
+    return hBitmap;
+}
+
+// ---- input -----------------------------------------------------------------------------------------
+
+CDrawElement* CQVGameWnd::ElementAt(CPoint pt) const
+{
+    return m_pRootElement ? m_pRootElement->HitElement(pt.x, pt.y) : nullptr;
+}
+
+BOOL CQVGameWnd::InGrip(CPoint pt) const
+{
+    if (!m_imgBack.IsValid() || m_imgBack.GetHeight() < 21 || m_nGripSize < 1 || m_nGripSize > 9)
+        return FALSE;
+    return pt.x >= m_imgBack.GetWidth() - m_nGripSize && pt.y >= m_imgBack.GetHeight() - m_nGripSize;
+}
+
+LRESULT CQVGameWnd::OnNcHitTest(CPoint point)
+{
+    CPoint pt = point;
+    ScreenToClient(&pt);
+    for (INT_PTR i = 0; i < m_titleButtons.GetSize(); ++i)
+        if (((CTitleButton*)m_titleButtons[i])->HitTest(pt))
+            return HTCLIENT;
+    if (m_rcTitle.PtInRect(pt)) {
+        CPoint ptTitle(pt.x - m_rcTitle.left, pt.y - m_rcTitle.top);
+        if (m_rcAbout.PtInRect(ptTitle))
+            return HTCLIENT;
+        return HTCAPTION;
+    }
+    if (m_pRootElement && m_pRootElement->GetRect().PtInRect(pt))
+        return HTCLIENT;
+    if (InGrip(pt))
+        return HTBOTTOMRIGHT;
+    return HTCAPTION;
+}
+
+void CQVGameWnd::OnNcLButtonDblClk(UINT nHitTest, CPoint point)
+{
+    if (nHitTest == HTCAPTION)
+        MaximizeRestore();
+    else
+        Default();
+}
+
+void CQVGameWnd::OnNcRButtonDown(UINT nHitTest, CPoint point)
+{
+    Default();
+    CPoint pt = point;
+    ScreenToClient(&pt);
+    if (nHitTest == HTCAPTION && m_rcTitle.PtInRect(pt)) {
+        if (CMenu* pMenu = GetSystemMenu(FALSE))
+            pMenu->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
+    }
+}
+
+void CQVGameWnd::OnCaptureChanged(CWnd* pWnd)
+{
+    if (m_bCaptured && (pWnd == nullptr || pWnd->GetSafeHwnd() != m_hWnd)) {
+        CDrawElement* p = m_pCapturedBy;
+        if (p && IsElementAlive(p) && p == m_pHoverElement)
+            p->OnMouseMove(-1000, -1000, 1);
+        else if (p && IsElementAlive(p) && p == m_pCurScene)
+            m_pCurScene->OnButtonUp(-1000, -1000);
+        m_bCaptured = FALSE;
+        m_pCapturedBy = m_pCaptureElement = nullptr;
+    }
+    Default();
+}
+
+void CQVGameWnd::OnLButtonDown(UINT, CPoint point)
+{
+    for (INT_PTR i = 0; i < m_titleButtons.GetSize(); ++i)
+        if (((CTitleButton*)m_titleButtons[i])->OnMouseDown(point))
+            return;
+    if (CDrawElement* p = ElementAt(point)) {
+        p->OnButtonDown(point.x, point.y);
+        // Elements inside a grid take their own input; the grid its bar.
+        if (p->GetParent() && p->GetParent()->GetType() == CDrawElement::TYPE_GRID && p != m_pCurScene)
+            p->GetParent()->OnButtonDown(point.x, point.y);
+    }
+}
+
+void CQVGameWnd::OnLButtonUp(UINT, CPoint point)
+{
+    if (CTitleButton* pButton = (CTitleButton*)GetCapturedItem()) {
+        bool bOwn = false;
+        for (INT_PTR i = 0; i < m_titleButtons.GetSize(); ++i)
+            bOwn = bOwn || m_titleButtons[i] == pButton;
+        if (bOwn) {
+            pButton->OnMouseUp(point);
+            if (m_bCaptured && m_pCapturedBy == nullptr) {
+                m_bCaptured = FALSE;
+                ::ReleaseCapture();
+            }
+            return;
+        }
+    }
+    CDrawElement* p = GetCapture();
+    if (p == nullptr)
+        p = ElementAt(point);
+    if (p)
+        p->OnButtonUp(point.x, point.y);
+    if (m_bCaptured) {
+        m_bCaptured = FALSE;
+        m_pCapturedBy = nullptr;
+        ::ReleaseCapture();
+    }
+}
+
+void CQVGameWnd::OnMouseMove(UINT nFlags, CPoint point)
+{
+    ::SetCursor(InGrip(point) ? ::LoadCursor(nullptr, IDC_SIZENWSE) : m_hArrow);
+    if (CDrawElement* p = GetCapture()) {
+        p->OnMouseMove(point.x, point.y, nFlags);
+        return;
+    }
+    for (INT_PTR i = 0; i < m_titleButtons.GetSize(); ++i)
+        ((CTitleButton*)m_titleButtons[i])->OnMouseMove(point);
+    CDrawElement* p = ElementAt(point);
+    if (m_pHoverElement && m_pHoverElement != p && IsElementAlive(m_pHoverElement))
+        m_pHoverElement->OnMouseMove(point.x, point.y, nFlags);
+    m_pHoverElement = p;
+    if (p)
+        p->OnMouseMove(point.x, point.y, nFlags);
+}
+
+BOOL CQVGameWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->hwnd == m_hWnd) {
+        if (pMsg->message == WM_CHAR)
+            return TRUE;
+        if (pMsg->message == WM_KEYDOWN) {
+            switch (pMsg->wParam) {
+            case VK_F4: {
+                CRect rc;
+                GetClientRect(&rc);
+                if (!LoadGameInfo() || !RebuildImages(rc.Width(), rc.Height()))
+                    PostMessage(WM_CLOSE);
+                return TRUE;
+            }
+            case VK_F3:
+                MaximizeRestore();
+                return TRUE;
+            case VK_F5:
+            case VK_F6:
+                if (m_pCurScene) {
+                    LPCSTR pszName = pMsg->wParam == VK_F5 ? "gang" : "ren_2";
+                    m_pCurScene->SetItemState(pszName, !m_pCurScene->GetItemState(pszName));
+                }
+                return TRUE;
+            case VK_F7:
+                if (m_pCurScene)
+                    if (CSceneItem* pItem = m_pCurScene->FindItem("star"))
+                        pItem->MoveBy(20, -30);
+                return TRUE;
+            default:
+                break;
+            }
+        }
+    }
+    return CFrameWnd::PreTranslateMessage(pMsg);
+}
+
+void CQVGameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
+{
+    if (!bMinimized && !IsIconic()) {
+        BOOL bActive = nState != WA_INACTIVE;
+        if (bActive != m_bActive && m_imgBack.IsValid()) {
+            m_bActive = bActive;
+            if (MakeBackImage(&m_imgBack)) {
+                ComposeCanvas(nullptr);
+                CWnd::Invalidate(FALSE);
+            }
+        }
+        m_bActive = bActive;
+    }
+    CFrameWnd::OnActivate(nState, pWndOther, bMinimized);
+}
+
+void CQVGameWnd::AppendAboutMenu(UINT nId)
+{
+    if (CMenu* pMenu = GetSystemMenu(FALSE)) {
+        pMenu->AppendMenu(MF_SEPARATOR);
+        pMenu->AppendMenu(MF_STRING, nId, "关于(&A)");
+    }
+    m_nAboutId = nId;
+}
+
+void CQVGameWnd::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    UINT nCommand = nID & 0xFFF0;
+    if (m_nAboutId != 0 && nID == m_nAboutId) {
+        // The About dialog belongs to the game's frame.
+        OnElementCommand((int)nID);
+    } else if (nCommand == SC_RESTORE) {
+        if (IsIconic())
+            ShowWindow(SW_RESTORE);
+        else
+            MaximizeRestore();
+    } else if (nCommand == SC_MAXIMIZE) {
+        MaximizeRestore();
+    } else if (nCommand == SC_MINIMIZE) {
+        Minimize();
+    } else {
+        CFrameWnd::OnSysCommand(nID, lParam);
+    }
+}
+
+void CQVGameWnd::MaximizeRestore()
+{
+    CRect rc;
+    GetWindowRect(&rc);
+    if (rc.Width() == m_szLarge.cx && rc.Height() == m_szLarge.cy && !m_rcNormal.IsRectEmpty()) {
+        MoveWindow(&m_rcNormal, TRUE);
+    } else {
+        m_rcNormal = rc;
+        RECT rcWork = {0, 0, m_szLarge.cx, m_szLarge.cy};
+        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+        MoveWindow(rcWork.left, rcWork.top, m_szLarge.cx, m_szLarge.cy, TRUE);
+    }
+}
+
+// ---- chat and caption ------------------------------------------------------------------------------
+
+LRESULT CQVGameWnd::OnChatSelf(WPARAM wParam, LPARAM lParam)
+{
+    return OnSelfChatText((int)wParam, (LPCSTR)lParam);
+}
+
+LRESULT CQVGameWnd::OnChatOther(WPARAM wParam, LPARAM lParam)
+{
+    return OnOtherChatText((int)wParam, (LPCSTR)lParam);
+}
+
+int CQVGameWnd::OnSelfChatText(int nKind, LPCSTR pszText)
+{
+    return OnOtherChatText(nKind, pszText);
+}
+
+int CQVGameWnd::OnOtherChatText(int nSeat, LPCSTR pszText)
+{
+    if (pszText == nullptr || *pszText == 0)
+        return 0;
+    if (strncmp(pszText, "<f=Webdings", 11) == 0 || strncmp(pszText, "<f=Wingdings", 12) == 0)
+        return 0;
+    CQVGameApp* pApp = GameApp();
+    bool bOnlooker = pApp && pApp->m_bOnlooker;
+    if (strncmp(pszText, "``", 2) != 0 && !bOnlooker && m_pCurScene)
+        m_pCurScene->ShowBalloon(pszText, nSeat);
+    return 1;
+}
+
+int CQVGameWnd::OnChatCommand(int, LPCSTR pszText)
+{
+    // A typed line is shown over the own seat like a received one.
+    return OnSelfChatText(0, pszText);
+}
+
+DWORD CQVGameWnd::SetCaptionInfo(int a, int b, int c, int d, int e)
+{
+    m_nCaption[0] = a, m_nCaption[1] = b, m_nCaption[2] = c, m_nCaption[3] = d, m_nCaption[4] = e;
+    m_dwCaptionTick = b != 0 ? GetTickCount() : 0;
+    return m_dwCaptionTick;
+}
+
+BOOL CQVGameWnd::CanSpeak(int, BOOL bForce)
+{
+    CQVGameApp* pApp = GameApp();
+    return pApp == nullptr || !pApp->m_bInChannel || bForce || pApp->m_bOnlooker;
+}
+
+int CQVGameWnd::SendChatMessage(int nFirst, DWORD dwFlags, int a, int b, int c)
+{
+    m_nCaption[2] = m_nCaption[3] = m_nCaption[4] = 0;
+    BYTE msg[72] = {};
+    DWORD dwWords[] = {0x2110, 64, (DWORD)nFirst, 0, (DWORD)a, (DWORD)b};
+    memcpy(msg, dwWords, sizeof(dwWords));
+    (void)c;
+    CQVGameApp* pApp = GameApp();
+    BYTE bSeat = 15;
+    if (pApp && !pApp->m_bOnlooker)
+        if (CGamePlayer* pSelf = pApp->GetPlayer(0))
+            bSeat = (BYTE)pSelf->m_nSeat;
+    msg[24] = bSeat;
+    if (dwFlags & 0x1000)
+        msg[25] = (BYTE)dwFlags;
+    if (pApp) {
+        if (pApp->m_pszOwnAccount)
+            strncpy((char*)msg + 26, pApp->m_pszOwnAccount, 19);
+        if (pApp->m_pszOwnNickname)
+            strncpy((char*)msg + 46, pApp->m_pszOwnNickname, 19);
+    }
+    return theGameChannel.SendMsg(msg);
+}

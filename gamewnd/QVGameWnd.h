@@ -1,0 +1,210 @@
+// CQVGameWnd: the skinned, caption-less top-level frame of a game. It owns the frame's back image and
+// canvas, the element tree built from the game-window ini, the title buttons, a tooltip and the
+// neverclose resource pack; it drives the idle and scene timers, answers the lobby's show/hide
+// message, keeps its placement in the profile and is the drawing host of every element.
+#pragma once
+
+#include <afxcmn.h>
+#include <afxwin.h>
+
+#include "ElementHost.h"
+#include "FIBitmap.h"
+#include "ResPack.h"
+
+class CIniFile;
+class CDrawElement;
+class CGridElement;
+class CSceneElement;
+class CTitleButton;
+
+class CQVGameWnd : public CFrameWnd, public CElementHost
+{
+    DECLARE_DYNCREATE(CQVGameWnd)
+
+public:
+    enum
+    {
+        TIMER_IDLE = 1001,
+        TIMER_SCENE = 1002,
+        TOOL_ID = 256,
+        GAME_WINDOW_MARK = 0xFECE,
+        CHAT_MSG_SELF = WM_USER + 0x144,
+        CHAT_MSG_OTHER = WM_USER + 0x145,
+    };
+
+    CQVGameWnd();
+    ~CQVGameWnd() override;
+
+    // Own operations (the game's frame replaces some of them).
+    virtual BOOL CloseGameWnd(int nCode);
+    virtual void OnReserved1(int) {}
+    virtual void OnReserved2(int) {}
+    virtual void OnToolCommand(int nValue) {}
+    virtual int QueryReserved1(int) { return 0; }
+    virtual int QueryReserved2(int) { return 0; }
+    virtual int QueryReserved3(int) { return 0; }
+    virtual void OnIdleTick() {}
+    virtual int OnSelfChatText(int nKind, LPCSTR pszText);
+    virtual int OnOtherChatText(int nKind, LPCSTR pszText);
+    virtual BOOL IsChatChannel(int, int nCode) { return nCode == 3; }
+    virtual DWORD SetCaptionInfo(int a, int b, int c, int d, int e);
+    virtual void OnReserved5(int, int, int, int, int) {}
+    virtual int SendChatMessage(int nFirst, DWORD dwFlags, int a, int b, int c);
+    virtual BOOL CanSpeak(int, BOOL bForce);
+    virtual int OnChatCommand(int nKind, LPCSTR pszText);
+    virtual CString* GetGameInfoPath(CString* pOut);
+    virtual int InitFrameMetrics();
+    virtual BOOL OnLoadGameInfo(CIniFile* pIni) { return TRUE; }
+    virtual void OnBackImageBegin(CFIBitmap* pImage) {}
+    virtual void OnBackImageEnd(CFIBitmap* pImage) {}
+    virtual CSceneElement* CreateSceneElement();
+    virtual BOOL OnCreateGameWnd(CSceneElement* pScene, CIniFile* pIni, LPCSTR pszName);
+    virtual CDrawElement* CreatePictureElement(LPCSTR pszName);
+    virtual BOOL OnCreateNameWnd(CDrawElement* pElement, CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName);
+    virtual CGridElement* CreateGridElement();
+    virtual BOOL OnCreateSpliteGrid(CGridElement* pGrid, LPCSTR pszName) { return TRUE; }
+    virtual void MaximizeRestore();
+    virtual void Minimize() { ShowWindow(SW_MINIMIZE); }
+    virtual void PostClose() { PostMessage(WM_CLOSE); }
+    virtual void OnTitleButton1() {}
+    virtual void OnTitleButton2() {}
+    virtual void OnTitleButton3() {}
+    virtual void OnTitleButton4() {}
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void RestoreWindowPlacement();
+    BOOL LoadGameInfo();
+    void AppendAboutMenu(UINT nId);
+    // Rebuilds the back image and the canvas for the current size; FALSE when the back image fails.
+    BOOL RebuildImages(int cx, int cy);
+
+    // The element host.
+    int RedrawElement(CDrawElement* pElement, const RECT* pRect) override;
+    HWND SetCapture(CDrawElement* pElement) override;
+    void SetToolTip(LPCSTR pszText, const RECT* pRect) override;
+    void Invalidate(const RECT* pRect) override;
+    CDrawElement* GetCapture() override;
+    void RedrawDirty() override;
+    void RedrawRect(const RECT* pRect) override;
+    CString* GetAppPath(CString* pOut) override;
+    void WriteLog(LPCSTR pszText) override;
+    void OnElementEvent(int, int) override {}
+    void OnElementCommand(int) override {}
+    void OnElementNotify(int, int) override {}
+    CGamePlayer* GetPlayer(int nIndex) override;
+    HBITMAP GetPlayerFigure(LPCSTR pszName) override;
+    CDC* GetDC() override { return CWnd::GetDC(); }
+    int ReleaseDC(CDC* pDC) override { return CWnd::ReleaseDC(pDC); }
+    int GetFigureWidth() override { return 150; }
+    int GetFigureHeight() override { return 190; }
+    HBITMAP MakeTextImage(LPCSTR pszText, const LOGFONTA* pFont, BOOL bHorizontal, COLORREF crText,
+                          COLORREF crBack) override;
+    void RedrawItem(const RECT* pRect) override { RedrawRect(pRect); }
+    CWnd* GetHostWnd() override { return this; }
+
+    // What the layout built (for the game's frame and tests).
+    CDrawElement* GetRootElement() const { return m_pRootElement; }
+    CSceneElement* GetScene() const { return m_pCurScene; }
+    CFIBitmap& GetBackImage() { return m_imgBack; }
+    CFIBitmap& GetCanvas() { return m_imgCanvas; }
+    CResPack& GetNeverClosePack() { return m_packNeverClose; }
+    CDrawElement* FindElement(LPCSTR pszName) const;
+    int GetTitleButtonCount() const { return (int)m_titleButtons.GetSize(); }
+    CTitleButton* GetTitleButton(int i) const { return (CTitleButton*)m_titleButtons[i]; }
+    CSize GetMinSize() const { return m_szMin; }
+    CSize GetDefaultSize() const { return m_szDefault; }
+    CSize GetLargeSize() const { return m_szLarge; }
+    const CRect& GetTitleRect() const { return m_rcTitle; }
+    const CRect& GetLayoutRect() const { return m_rcLayout; }
+    int GetRoundRadius() const { return m_nRoundRadius; }
+    COLORREF GetTransColor() const { return m_crTransColor; }
+    COLORREF GetTitleTextColor() const { return m_crTitleText; }
+    const LOGFONTA& GetTitleFont() const { return m_lfTitle; }
+    CWnd& GetChatWnd() { return m_wndChat; }
+    void SetActiveLook(BOOL bActive) { m_bActive = bActive; }
+
+    static UINT s_uLobbyFindGameMsg;
+    static BOOL s_bClosingGame;
+    static int s_nIdleSeconds;
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    afx_msg int OnCreate(LPCREATESTRUCTA lpCreateStruct);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDestroy();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnPaint();
+    afx_msg void OnClose();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnCaptureChanged(CWnd* pWnd);
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnNcRButtonDown(UINT nHitTest, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnNcPaint();
+    afx_msg LRESULT OnChatSelf(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnChatOther(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLobbyFindGame(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+    // Layout (the game-window ini).
+    CDrawElement* LoadAreaInfo(CIniFile* pIni, LPCSTR pszSection);
+    CGridElement* CreateSplite(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName);
+    CDrawElement* CreateArea(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName);
+    void ReadTitleSettings(CIniFile* pIni);
+    // Back image.
+    BOOL MakeBackImage(CFIBitmap* pImage);
+    BOOL LoadBorderImage(CIniFile* pIni, CResPack* pPack, CFIBitmap* pImage);
+    BOOL LoadTitleImage(CIniFile* pIni, CResPack* pPack, CFIBitmap* pImage);
+
+    void ComposeCanvas(const RECT* pRect);
+    void PaintCanvas(const RECT* pRect);
+    void ClearLayout();
+    CDrawElement* ElementAt(CPoint pt) const;
+    BOOL InGrip(CPoint ptClient) const;
+
+    CSceneElement* m_pCurScene;
+    HCURSOR m_hArrow;
+    HCURSOR m_hSizeNS;
+    HCURSOR m_hSizeWE;
+    COLORREF m_crTransColor;
+    CDrawElement* m_pCaptureElement;
+    CDrawElement* m_pHoverElement;
+    CFIBitmap m_imgBack;
+    CFIBitmap m_imgCanvas;
+    BOOL m_bCaptured;
+    CDrawElement* m_pCapturedBy;
+    CString m_strText;
+    COLORREF m_crTitleText;
+    LOGFONTA m_lfTitle;
+    CRect m_rcTitle;
+    CRect m_rcAbout;
+    int m_nGripSize;
+    int m_nRoundRadius;
+    CSize m_szMin;
+    CSize m_szDefault;
+    CSize m_szLarge;
+    int m_bResizeX;
+    int m_bResizeY;
+    int m_bResizeL;
+    int m_bResizeX2;
+    int m_nDrag[4];
+    int m_bActive;
+    CPtrArray m_titleButtons;
+    CWnd m_wndChat;
+    int m_nCaption[5];
+    DWORD m_dwCaptionTick;
+    CToolTipCtrl m_tooltip;
+    CDrawElement* m_pRootElement;
+    CResPack m_packNeverClose;
+
+    UINT m_nAboutId;
+    CRect m_rcNormal;           // the rectangle to restore from the large size
+    CRect m_rcLayout;           // client rectangle less caption and borders
+    CRect m_rcMargins;          // caption and border thicknesses of the back image
+};

@@ -1,0 +1,335 @@
+// The game window's layout: the game-window ini read into packs, panes, caption settings and the
+// element tree of areas and splitters.
+#include <stdio.h>
+#include <string.h>
+
+#include "GameApp.h"
+#include "GridElement.h"
+#include "IniFile.h"
+#include "PictureElement.h"
+#include "QVGameWnd.h"
+#include "SceneElement.h"
+#include "SkinText.h"
+#include "TitleButton.h"
+
+namespace {
+
+CString IniString(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszKey)
+{
+    char sz[260] = "";
+    pIni->GetString(pszSection, pszKey, "", sz, sizeof(sz));
+    return sz;
+}
+
+// "face,height[,B][,I]" into a font description.
+void ReadFont(LPCSTR pszValue, LOGFONTA* pFont)
+{
+    memset(pFont, 0, sizeof(*pFont));
+    CString strValue = pszValue;
+    int nComma = strValue.Find(',');
+    if (nComma < 0)
+        return;
+    strncpy(pFont->lfFaceName, strValue.Left(std::min(nComma, LF_FACESIZE - 1)), LF_FACESIZE - 1);
+    pFont->lfHeight = atoi((LPCSTR)strValue + nComma + 1);
+    for (LPCSTR p = strchr((LPCSTR)strValue + nComma + 1, ','); p; p = strchr(p + 1, ',')) {
+        char c = (char)toupper((unsigned char)*SkipBlanks(p + 1));
+        if (c == 'B')
+            pFont->lfWeight = 900;
+        else if (c == 'I')
+            pFont->lfItalic = 1;
+    }
+}
+
+CDrawElement* FindIn(CDrawElement* p, LPCSTR pszName)
+{
+    if (p == nullptr)
+        return nullptr;
+    if (p->GetName().CompareNoCase(pszName) == 0)
+        return p;
+    if (p->GetType() == CDrawElement::TYPE_GRID) {
+        CGridElement* pGrid = (CGridElement*)p;
+        if (CDrawElement* pFound = FindIn(pGrid->GetLeft(), pszName))
+            return pFound;
+        return FindIn(pGrid->GetRight(), pszName);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CString* CQVGameWnd::GetGameInfoPath(CString* pOut)
+{
+    CString strApp;
+    GetAppPath(&strApp);
+    CQVGameApp* pApp = dynamic_cast<CQVGameApp*>(AfxGetApp());
+    *pOut = strApp + (pApp ? pApp->m_strGameName : CString()) + "_bk.bgd";
+    return pOut;
+}
+
+CSceneElement* CQVGameWnd::CreateSceneElement()
+{
+    return new CSceneElement;
+}
+
+CDrawElement* CQVGameWnd::CreatePictureElement(LPCSTR)
+{
+    return new CPictureElement;
+}
+
+CGridElement* CQVGameWnd::CreateGridElement()
+{
+    return new CGridElement;
+}
+
+CDrawElement* CQVGameWnd::FindElement(LPCSTR pszName) const
+{
+    return FindIn(m_pRootElement, pszName);
+}
+
+BOOL CQVGameWnd::LoadGameInfo()
+{
+    CString strPath;
+    GetGameInfoPath(&strPath);
+    CString strFolder = strPath.Left(strPath.ReverseFind('\\') + 1);
+    CIniFile ini;
+    if (!ini.LoadFile(strPath, FALSE, nullptr, FALSE)) {
+        CString strLine;
+        strLine.Format("[LoadGameInfo] load inifile %s failed!", (LPCSTR)strPath);
+        WriteLog(strLine);
+        return FALSE;
+    }
+    CString strBk = IniString(&ini, "pack", "bk");
+    if (strBk.IsEmpty())
+        strBk = "picture";
+    CString strNever = IniString(&ini, "pack", "neverclose");
+    if (strNever.IsEmpty())
+        strNever = strBk;
+    if (m_packNeverClose.GetFolder().IsEmpty() && !m_packNeverClose.IsArchive()) {
+        if (m_packNeverClose.Open(strFolder + strNever) != CResPack::OPEN_OK) {
+            CString strLine;
+            strLine.Format("[LoadGameInfo] load neverclose packfile %s failed!", (LPCSTR)(strFolder + strNever));
+            WriteLog(strLine);
+            return FALSE;
+        }
+    }
+    if (ini.GetInt("pack", "createchatwnd", 0) && m_wndChat.GetSafeHwnd() == nullptr) {
+        if (!m_wndChat.Create(AfxRegisterWndClass(0), "", WS_CHILD, CRect(0, 0, 20, 20), this, 1)) {
+            WriteLog("OnCreateNameWnd create chat wnd fail!");
+            return FALSE;
+        }
+    }
+    int r = 255, g = 0, b = 255;
+    CString strTrans = IniString(&ini, "pack", "transcolor");
+    if (!strTrans.IsEmpty()) {
+        r = g = b = 0;
+        sscanf(strTrans, "%d,%d,%d", &r, &g, &b);
+    }
+    m_crTransColor = RGB(r, g, b);
+
+    CResPack packBk;
+    if (packBk.Open(strFolder + strBk) != CResPack::OPEN_OK) {
+        CString strLine;
+        strLine.Format("[LoadGameInfo] load bk packfile %s failed!", (LPCSTR)(strFolder + strBk));
+        WriteLog(strLine);
+        return FALSE;
+    }
+    ClearLayout();
+    for (CWnd* pChild = GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT))
+        pChild->ShowWindow(SW_HIDE);
+    ReadTitleSettings(&ini);
+    m_pRootElement = LoadAreaInfo(&ini, "area");
+    if (m_pRootElement == nullptr) {
+        WriteLog("[LoadGameInfo] LoadAreaInfo failed!");
+        return FALSE;
+    }
+    if (!OnLoadGameInfo(&ini)) {
+        WriteLog("[LoadGameInfo] OnLoadGameInfo failed!");
+        return FALSE;
+    }
+    m_pCaptureElement = m_pHoverElement = nullptr;
+    if (m_pCurScene)
+        m_pCurScene->m_pPressedButton = nullptr;
+    if (m_pRootElement && !m_rcLayout.IsRectEmpty())
+        m_pRootElement->SetRect(m_rcLayout);
+    return TRUE;
+}
+
+void CQVGameWnd::ReadTitleSettings(CIniFile* pIni)
+{
+    ReadFont(IniString(pIni, "title", "textfont"), &m_lfTitle);
+    m_crTitleText = RGB(255, 255, 255);
+    CString strColour = IniString(pIni, "title", "textcolor");
+    if (!strColour.IsEmpty()) {
+        int r = 0, g = 0, b = 0;
+        sscanf(strColour, "%d,%d,%d", &r, &g, &b);
+        m_crTitleText = RGB(r, g, b);
+    }
+    int nButtons = pIni->GetInt("title", "btncount", 0);
+    for (int i = 1; i <= nButtons; ++i) {
+        char szKey[32];
+        snprintf(szKey, sizeof(szKey), "btn%d", i);
+        CString strDefinition = IniString(pIni, "title", szKey);
+        if (strDefinition.IsEmpty())
+            break;
+        CTitleButton* pButton = CTitleButton::Create(strDefinition, &m_packNeverClose);
+        if (pButton == nullptr)
+            continue;
+        snprintf(szKey, sizeof(szKey), "btn_tip%d", i);
+        CString strTip = IniString(pIni, "title", szKey);
+        snprintf(szKey, sizeof(szKey), "btn_othertip%d", i);
+        pButton->SetTips(strTip, IniString(pIni, "title", szKey));
+        snprintf(szKey, sizeof(szKey), "btn_other%d", i);
+        CString strOther = IniString(pIni, "title", szKey);
+        if (!strOther.IsEmpty())
+            pButton->SetSecondPicture(m_packNeverClose.GetPicture(strOther));
+        // The frame count is that of the strip itself (a picture of more than four frames sends nothing).
+        snprintf(szKey, sizeof(szKey), "btn_chn%d", i);
+        (void)pIni->GetInt("title", szKey, 4);
+        m_titleButtons.Add(pButton);
+    }
+}
+
+CDrawElement* CQVGameWnd::LoadAreaInfo(CIniFile* pIni, LPCSTR pszSection)
+{
+    CString strFrame = SkipBlanks(IniString(pIni, pszSection, "frame"));
+    CString strName = SkipBlanks(IniString(pIni, pszSection, "name"));
+    bool bArea = strFrame.IsEmpty() || strFrame[0] == 'w' || strFrame[0] == 'W';
+    CDrawElement* pElement = nullptr;
+    CString strLine;
+    if (!bArea) {
+        if (strName.IsEmpty()) {
+            strLine.Format("[LoadAreaInfo] SPLITE(%s) NONAME!", pszSection);
+            WriteLog(strLine);
+            return nullptr;
+        }
+        pElement = CreateSplite(pIni, pszSection, strName);
+        if (pElement == nullptr) {
+            WriteLog("[LoadAreaInfo] CreateSplite failed!");
+            return nullptr;
+        }
+    } else {
+        if (strName.IsEmpty()) {
+            strLine.Format("[LoadAreaInfo] AREA(%s) NONAME!", pszSection);
+            WriteLog(strLine);
+            return nullptr;
+        }
+        if (strName[0] != '_') {
+            strLine.Format("[LoadAreaInfo] AREA(%s) NAME ERROR!", pszSection);
+            WriteLog(strLine);
+            return nullptr;
+        }
+        pElement = CreateArea(pIni, pszSection, (LPCSTR)strName + 1);
+        if (pElement == nullptr) {
+            WriteLog("[LoadAreaInfo] CreateArea failed!");
+            return nullptr;
+        }
+    }
+    int l = 0, t = 0, r = 0, b = 0;
+    sscanf(IniString(pIni, pszSection, "border"), "%d,%d,%d,%d", &l, &t, &r, &b);
+    pElement->SetBorder(CRect(l, t, r, b));
+    if (CPictureElement* pPicture = dynamic_cast<CPictureElement*>(pElement))
+        pPicture->ReadBackground(pIni, &m_packNeverClose);
+    else
+        pElement->ReadBorderPictures(pIni, &m_packNeverClose);
+    pElement->SetVisible(pIni->GetInt(pszSection, "show", 1) != 0);
+    return pElement;
+}
+
+CGridElement* CQVGameWnd::CreateSplite(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName)
+{
+    CGridElement* pGrid = CreateGridElement();
+    if (pGrid == nullptr) {
+        WriteLog("[CreateSplite] New Grid failed!");
+        return nullptr;
+    }
+    if (!pGrid->Create(pszName, pszSection, nullptr)) {
+        WriteLog("[CreateSplite] Create Grid failed!");
+        delete pGrid;
+        return nullptr;
+    }
+    CString strLeft = SkipBlanks(IniString(pIni, pszSection, "left"));
+    CDrawElement* pLeft = strLeft.IsEmpty() ? nullptr : LoadAreaInfo(pIni, strLeft);
+    if (pLeft == nullptr) {
+        WriteLog("[CreateSplite] Load Left Child failed!");
+        delete pGrid;
+        return nullptr;
+    }
+    CString strRight = SkipBlanks(IniString(pIni, pszSection, "right"));
+    CDrawElement* pRight = strRight.IsEmpty() ? nullptr : LoadAreaInfo(pIni, strRight);
+    if (pRight == nullptr) {
+        WriteLog("[CreateSplite] Load Right Child failed!");
+        delete pLeft;
+        delete pGrid;
+        return nullptr;
+    }
+    pGrid->SetChildren(pLeft, pRight);
+    if (!pGrid->LoadInfo(pIni, pszSection, &m_packNeverClose)) {
+        WriteLog("[CreateSplite] LoadInfo failed!");
+        delete pGrid;
+        return nullptr;
+    }
+    if (!OnCreateSpliteGrid(pGrid, pszName)) {
+        WriteLog("[CreateSplite] OnCreateSpliteGrid failed!");
+        delete pGrid;
+        return nullptr;
+    }
+    return pGrid;
+}
+
+CDrawElement* CQVGameWnd::CreateArea(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName)
+{
+    CString strLine;
+    auto Fail = [&](LPCSTR pszFormat, CDrawElement* pElement) -> CDrawElement* {
+        strLine.Format(pszFormat, pszName);
+        WriteLog(strLine);
+        delete pElement;
+        return nullptr;
+    };
+    if (lstrcmpiA(pszName, "game") == 0) {
+        CSceneElement* pScene = CreateSceneElement();
+        if (pScene == nullptr)
+            return Fail("[CreateArea] New Grid(%s) failed!", nullptr);
+        if (!pScene->Create(pszName, pszSection, nullptr))
+            return Fail("[CreateArea] Create Grid(%s) failed!", pScene);
+        if (!pScene->ReadSceneList(pIni, pszSection))
+            return Fail("[CreateArea] ReadSceneInfo failed!", pScene);
+        if (!OnCreateGameWnd(pScene, pIni, pszName))
+            return Fail("[CreateArea] OnCreateGameWnd(%s) failed!", pScene);
+        return pScene;
+    }
+    CDrawElement* pElement = CreatePictureElement(pszName);
+    if (pElement == nullptr)
+        return Fail("[CreateArea] New Grid(%s) failed!", nullptr);
+    if (!pElement->Create(pszName, pszSection, nullptr))
+        return Fail("[CreateArea] Create Grid(%s) failed!", pElement);
+    if (!OnCreateNameWnd(pElement, pIni, pszSection, pszName))
+        return Fail("[CreateArea] OnCreateNameWnd(%s) failed!", pElement);
+    return pElement;
+}
+
+BOOL CQVGameWnd::OnCreateNameWnd(CDrawElement* pElement, CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName)
+{
+    // The chat, tool and advert panes are hosted by their own control shells; without them the
+    // areas stay empty.
+    if (lstrcmpiA(pszName, "chat") == 0 && m_wndChat.GetSafeHwnd()) {
+        if (CPictureElement* pPicture = dynamic_cast<CPictureElement*>(pElement))
+            pPicture->AddChild(&m_wndChat, CPictureElement::ANCHOR_FILL, CRect(0, 0, 0, 0));
+    }
+    return TRUE;
+}
+
+BOOL CQVGameWnd::OnCreateGameWnd(CSceneElement* pScene, CIniFile* pIni, LPCSTR)
+{
+    m_pCurScene = pScene;
+    int nResult;
+    if (pScene->GetSceneNames().IsEmpty())
+        nResult = pScene->LoadScene(pIni, nullptr);
+    else
+        nResult = pScene->LoadScene(nullptr, pScene->GetSceneNames().GetHead());
+    if (!nResult) {
+        m_pCurScene = nullptr;
+        return FALSE;
+    }
+    pScene->Start();
+    return TRUE;
+}

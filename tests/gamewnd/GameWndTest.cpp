@@ -1,0 +1,260 @@
+// The game frame window on real windows: creation from a game-window ini (packs, caption settings,
+// area and splitter tree with the scene), the back image and canvas, hit tests, the lobby message,
+// title-button commands, the placement kept in the profile and the layout's failure lines.
+#include "QuonGTest.h"
+
+#include <string>
+#include <vector>
+
+#include "../base/DibTestUtil.h"
+#include "../base/FileText.h"
+#include "GameWndTestUtil.h"
+#include "GridElement.h"
+#include "PictureElement.h"
+#include "QVGameWnd.h"
+#include "SceneElement.h"
+#include "TestPaths.h"
+#include "TitleButton.h"
+
+namespace {
+
+std::string Bmp(int w, int h, COLORREF cr)
+{
+    return dibtest::MakeBmpFile(w, h, 24, {}, [cr](int, int) { return cr; });
+}
+
+// The frame with its ini in a scratch folder and its log lines and commands recorded.
+class CTestGameWnd : public CQVGameWnd
+{
+public:
+    std::string m_strFolder;
+    // Kept outside the object: a frame whose creation fails deletes itself.
+    static std::vector<std::string> s_log;
+    std::vector<int> m_commands;
+
+    CString* GetGameInfoPath(CString* pOut) override
+    {
+        *pOut = (m_strFolder + "\\test_bk.bgd").c_str();
+        return pOut;
+    }
+    CString* GetAppPath(CString* pOut) override
+    {
+        *pOut = (m_strFolder + "\\").c_str();
+        return pOut;
+    }
+    void WriteLog(LPCSTR pszText) override { s_log.push_back(pszText); }
+    void OnElementCommand(int nId) override { m_commands.push_back(nId); }
+    static bool Logged(const std::string& s)
+    {
+        for (const std::string& line : s_log)
+            if (line.find(s) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+std::vector<std::string> CTestGameWnd::s_log;
+
+const char kIni[] =
+    "[pack]\r\nbk=picture\r\ntranscolor=1,2,3\r\n"
+    "[title]\r\ntextcolor=10,20,30\r\ntextfont=宋体,14,b\r\nbtncount=3\r\n"
+    "btn1=exit,RT,(4,2,14,10),b4.bmp\r\nbtn_tip1=关闭\r\nbtn2=\r\nbtn3=min,RT,(20,2,30,10),b4.bmp\r\n"
+    "pos=0,0,0,24\r\naboutrect=0,0,20,24\r\nresize=8\r\n"
+    "[border]\r\ntop=top.bmp\r\nleft=edge.bmp\r\nright=edge.bmp\r\nbottom=edge.bmp\r\nlt=corner.bmp\r\n"
+    "[area]\r\nframe=v\r\nname=main\r\nleft=gamearea\r\nright=side\r\ndefsize=3:1\r\nslsize=4\r\nslpic=s,(9,9,9)\r\n"
+    "[gamearea]\r\nname=_game\r\nlaycnt=1\r\n"
+    "[side]\r\nframe=  w\r\nname=_chat\r\nbkp_draw=S,(10,20,30)\r\n"
+    "[scene]\r\navatacnt=1\r\navata_1=LT,10,10\r\nlaycnt=1\r\n"
+    "[lay_1]\r\nstyle=B\r\nitemcnt=1\r\nitem_1=P,LT,0,0,red.bmp\r\nitem_name_1=back\r\n";
+
+struct GameWndFixture : ::testing::Test
+{
+    CWinApp app{"QuonGameWndTest"};
+    std::string folder;
+    CTestGameWnd* pWnd = nullptr;
+
+    void SetUp() override
+    {
+        app.SetRegistryKey("QuonTestVendor");
+        folder = quontest::ScratchFolder("gw");
+        std::string pics = folder + "\\picture\\";
+        CreateDirectoryA(pics.c_str(), nullptr);
+        ASSERT_TRUE(basetest::WriteAll(pics + "top.bmp", Bmp(4, 24, RGB(0, 0, 255))));
+        ASSERT_TRUE(basetest::WriteAll(pics + "edge.bmp", Bmp(2, 2, RGB(0, 255, 0))));
+        ASSERT_TRUE(basetest::WriteAll(pics + "corner.bmp", Bmp(6, 6, RGB(255, 255, 0))));
+        ASSERT_TRUE(basetest::WriteAll(pics + "red.bmp", Bmp(4, 4, RGB(255, 0, 0))));
+        ASSERT_TRUE(basetest::WriteAll(pics + "b4.bmp", dibtest::MakeBmpFile(40, 8, 24, {}, [](int x, int) {
+                                           return RGB(x / 10 * 40, 0, 100);
+                                       })));
+    }
+    void TearDown() override
+    {
+        // A frame deletes itself when its window is destroyed.
+        if (pWnd && pWnd->GetSafeHwnd())
+            pWnd->DestroyWindow();
+        else
+            delete pWnd;
+    }
+    BOOL Open(const char* pszIni)
+    {
+        EXPECT_TRUE(basetest::WriteAll(folder + "\\test_bk.bgd", pszIni));
+        pWnd = new CTestGameWnd;
+        pWnd->m_strFolder = folder;
+        return pWnd->Create(nullptr, "Quon", WS_OVERLAPPEDWINDOW, CRect(0, 0, 640, 480));
+    }
+    COLORREF Back(int x, int y) { return pWnd->GetBackImage().GetPixelColor(x, y); }
+    COLORREF Canvas(int x, int y) { return pWnd->GetCanvas().GetPixelColor(x, y); }
+};
+
+TEST_F(GameWndFixture, CreationBuildsTheLayoutAndMarksTheWindow)
+{
+    ASSERT_TRUE(Open(kIni));
+    EXPECT_EQ(GetWindowLongPtrA(pWnd->GetSafeHwnd(), GWLP_USERDATA), 0xFECE);
+    EXPECT_EQ((DWORD)GetWindowLongA(pWnd->GetSafeHwnd(), GWL_STYLE) & 0xFFFF0000u, 0x860E0000u & 0xFFFF0000u);
+    EXPECT_EQ(g_pElementHost, static_cast<CElementHost*>(pWnd));
+    EXPECT_EQ(pWnd->GetTransColor(), RGB(1, 2, 3));
+    EXPECT_EQ(pWnd->GetTitleTextColor(), RGB(10, 20, 30));
+    EXPECT_STREQ(pWnd->GetTitleFont().lfFaceName, "宋体");
+    EXPECT_EQ(pWnd->GetTitleFont().lfWeight, 900);
+    EXPECT_EQ(pWnd->GetTitleButtonCount(), 1);      // an empty btn2 ends the list
+    CDrawElement* pRoot = pWnd->GetRootElement();
+    ASSERT_NE(pRoot, nullptr);
+    EXPECT_EQ(pRoot->GetType(), CDrawElement::TYPE_GRID);
+    ASSERT_NE(pWnd->GetScene(), nullptr);
+    EXPECT_EQ(pWnd->FindElement("game"), pWnd->GetScene());
+    EXPECT_EQ(pWnd->FindElement("chat")->GetType(), CDrawElement::TYPE_PICTURE);
+    EXPECT_NE(pWnd->GetScene()->FindItem("back"), nullptr);
+}
+
+TEST_F(GameWndFixture, BackImageCanvasAndLayoutFollowTheSize)
+{
+    ASSERT_TRUE(Open(kIni));
+    pWnd->MoveWindow(0, 0, 404 + 4, 300, TRUE);
+    CRect rc;
+    pWnd->GetClientRect(&rc);
+    ASSERT_EQ(pWnd->GetCanvas().GetWidth(), rc.Width());
+    EXPECT_EQ(Back(100, 3), RGB(0, 0, 255));            // top edge
+    EXPECT_EQ(Back(1, 3), RGB(255, 255, 0));            // corner over it
+    EXPECT_EQ(Back(0, 100), RGB(0, 255, 0));            // left edge
+    EXPECT_EQ(Back(rc.Width() - 1, 100), RGB(0, 255, 0));
+    // The layout lies inside the caption and the borders.
+    EXPECT_EQ(pWnd->GetLayoutRect(), CRect(2, 24, rc.Width() - 2, rc.Height() - 2));
+    EXPECT_EQ(pWnd->GetRootElement()->GetRect(), pWnd->GetLayoutRect());
+    // The chat area's solid fill and the bar are composed into the canvas.
+    CDrawElement* pChat = pWnd->FindElement("chat");
+    CPoint ptChat = pChat->GetRect().CenterPoint();
+    EXPECT_EQ(Canvas(ptChat.x, ptChat.y), RGB(10, 20, 30));
+    CRect rcBar = ((CGridElement*)pWnd->GetRootElement())->GetBarRect();
+    EXPECT_EQ(Canvas(rcBar.left + 1, rcBar.top + 5), RGB(9, 9, 9));
+    // The scene's background picture at the scene's top-left corner.
+    CRect rcScene = pWnd->GetScene()->GetRect();
+    EXPECT_EQ(Canvas(rcScene.left + 1, rcScene.top + 1), RGB(255, 0, 0));
+    // The exit button in the caption's right end, frame 0.
+    CRect rcButton = pWnd->GetTitleButton(0)->GetRect();
+    EXPECT_EQ(rcButton, CRect(rc.Width() - 14, 2, rc.Width() - 4, 10));
+    EXPECT_EQ(Canvas(rcButton.left + 1, rcButton.top + 1), RGB(0, 0, 100));
+}
+
+TEST_F(GameWndFixture, InactiveBorderFallsBackToTheActiveTopEdge)
+{
+    ASSERT_TRUE(Open(kIni));
+    pWnd->SetActiveLook(FALSE);
+    CRect rc;
+    pWnd->GetClientRect(&rc);
+    ASSERT_TRUE(pWnd->RebuildImages(rc.Width(), rc.Height()));
+    EXPECT_EQ(Back(100, 3), RGB(0, 0, 255));
+    EXPECT_EQ(Back(1, 3), RGB(255, 255, 0));
+    EXPECT_EQ(Back(0, 100), RGB(0, 0, 0));              // border_dis has no left edge
+    EXPECT_EQ(pWnd->GetRoundRadius(), 0);
+}
+
+TEST_F(GameWndFixture, HitTestsOfCaptionAboutGripAndClient)
+{
+    ASSERT_TRUE(Open(kIni));
+    pWnd->MoveWindow(0, 0, 600, 400);
+    CRect rc;
+    pWnd->GetClientRect(&rc);
+    auto Hit = [&](int x, int y) {
+        POINT pt = {x, y};
+        pWnd->ClientToScreen(&pt);
+        return (int)pWnd->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+    };
+    EXPECT_EQ(Hit(100, 10), HTCAPTION);
+    EXPECT_EQ(Hit(5, 10), HTCLIENT);                    // the about rectangle
+    EXPECT_EQ(Hit(rc.Width() - 10, 5), HTCLIENT);       // a title button
+    EXPECT_EQ(Hit(100, 100), HTCLIENT);                 // inside the layout
+    EXPECT_EQ(Hit(rc.Width() - 1, rc.Height() - 1), HTBOTTOMRIGHT);
+    EXPECT_EQ(Hit(0, 100), HTCAPTION);                  // the left border
+}
+
+TEST_F(GameWndFixture, LobbyMessageAndTitleButtonCommand)
+{
+    ASSERT_TRUE(Open(kIni));
+    UINT uMsg = RegisterWindowMessageA("QV_LOBBYFINDGAME_MESSAGE_ID");
+    EXPECT_EQ(CQVGameWnd::s_uLobbyFindGameMsg, uMsg);
+    pWnd->SendMessage(uMsg, 0, 1);
+    EXPECT_TRUE(pWnd->IsWindowVisible());
+    pWnd->SendMessage(uMsg, 0, 2);
+    EXPECT_TRUE(pWnd->IsWindowVisible());
+    pWnd->SendMessage(uMsg, 0, 0);
+    EXPECT_FALSE(pWnd->IsWindowVisible());
+
+    CPoint pt = pWnd->GetTitleButton(0)->GetRect().CenterPoint();
+    pWnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    pWnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    ASSERT_EQ(pWnd->m_commands.size(), 1u);
+    EXPECT_EQ(pWnd->m_commands[0], 1);
+}
+
+TEST_F(GameWndFixture, PlacementIsKeptInTheProfile)
+{
+    app.WriteProfileInt("MainFrame", "width", 0);
+    ASSERT_TRUE(Open(kIni));
+    pWnd->RestoreWindowPlacement();
+    CRect rc;
+    pWnd->GetWindowRect(&rc);
+    EXPECT_EQ(rc.TopLeft(), CPoint(0, 0));
+    EXPECT_EQ(rc.Size(), pWnd->GetDefaultSize());
+    int cxScreen = GetSystemMetrics(SM_CXSCREEN);
+    app.WriteProfileInt("MainFrame", "left", cxScreen - 10);
+    app.WriteProfileInt("MainFrame", "top", 5);
+    app.WriteProfileInt("MainFrame", "width", 900);
+    app.WriteProfileInt("MainFrame", "height", 700);
+    pWnd->RestoreWindowPlacement();
+    pWnd->GetWindowRect(&rc);
+    EXPECT_EQ(rc.right, cxScreen);
+    EXPECT_EQ(rc.top, 5);
+    pWnd->MoveWindow(30, 40, 820, 610);
+    pWnd->SendMessage(WM_CLOSE);
+    EXPECT_EQ(app.GetProfileInt("MainFrame", "left", 0), 30u);
+    EXPECT_EQ(app.GetProfileInt("MainFrame", "height", 0), 610u);
+    pWnd = nullptr;     // the frame deletes itself when destroyed
+}
+
+TEST_F(GameWndFixture, LayoutFailuresAreLogged)
+{
+    const struct { const char* pszIni; const char* pszLine; } cases[] = {
+        {"[pack]\r\n[area]\r\nname=game\r\n", "[LoadAreaInfo] AREA(area) NAME ERROR!"},
+        {"[pack]\r\n[area]\r\nframe=w\r\n", "[LoadAreaInfo] AREA(area) NONAME!"},
+        {"[pack]\r\n[area]\r\nframe=v\r\n", "[LoadAreaInfo] SPLITE(area) NONAME!"},
+        {"[pack]\r\n[area]\r\nframe=v\r\nname=s\r\nleft=a\r\n[a]\r\nname=_x\r\n", "[CreateSplite] Load Right Child failed!"},
+        {"[pack]\r\nbk=nothing\r\n[area]\r\nname=_x\r\n", "[LoadGameInfo] load neverclose packfile"},
+        {"[pack]\r\n[area]\r\nname=_game\r\n[pack]\r\nscene=none\r\n", "[LoadScene] load scene packfile"},
+    };
+    for (const auto& c : cases) {
+        CTestGameWnd::s_log.clear();
+        EXPECT_FALSE(Open(c.pszIni)) << c.pszIni;
+        EXPECT_TRUE(CTestGameWnd::Logged(c.pszLine)) << c.pszLine;
+        EXPECT_TRUE(CTestGameWnd::Logged("[OnCreate] LoadGameInfo failed!"));
+        pWnd = nullptr;     // a failed creation deletes the frame
+    }
+    // No ini at all.
+    DeleteFileA((folder + "\\test_bk.bgd").c_str());
+    pWnd = new CTestGameWnd;
+    pWnd->m_strFolder = folder;
+    EXPECT_FALSE(pWnd->Create(nullptr, "Quon", WS_OVERLAPPEDWINDOW, CRect(0, 0, 640, 480)));
+    EXPECT_TRUE(CTestGameWnd::Logged("[LoadGameInfo] load inifile"));
+    pWnd = nullptr;
+}
+
+}  // namespace
