@@ -311,3 +311,31 @@ TEST_F(RefereeScore, AnAbsentSeatIsPlayedAtOnceUnlessEverySeatIsAbsent)
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.back().byFlag, 0);
 }
+
+TEST_F(RefereeScore, ALevelMatchEndsAtItsTargetOrWithTheSeries)
+{
+    // Option 1 = 6: until a side reaches level 4.
+    ASSERT_EQ(m_board.OnEvent(QVBE_OPTION, 1, 6, 0), 1);
+    ScoreSetup(60, true, kPlainBottom);   // the banker's side rises from 2 to 3
+    GameOverBody body = {};
+    m_board.FillGameOver(body);
+    EXPECT_EQ(body.nMatchOver, 0);
+    EXPECT_EQ(body.nNextWait, 30);
+    ScoreSetup(60, true, kPlainBottom);
+    m_board.State().anSeatLevel[0] = m_board.State().anSeatLevel[2] = 3;
+    m_board.FillGameOver(body);
+    EXPECT_EQ(body.anLevel[0], 4);
+    EXPECT_EQ(body.nMatchOver, 1);
+    EXPECT_EQ(body.nNextWait, -1);
+    // A series that ends (no points at all) ends the level match too, although every level is 1 again.
+    CRefereeBoard board(quontest::ScratchFolder("score"), 3);
+    ASSERT_EQ(board.OnEvent(QVBE_OPTION, 1, 6, 0), 1);
+    board.State().nBanker = 0;
+    board.State().nOpposingTotal = 0;
+    board.State().nBottomCount = 6;
+    std::copy(kPlainBottom.begin(), kPlainBottom.end(), board.State().anBottom);
+    board.FillGameOver(body);
+    EXPECT_EQ(body.nSeriesEnded, 1);
+    EXPECT_EQ(body.nMatchOver, 1);
+    EXPECT_EQ(board.GetState().nMatchOver, 1);
+}
