@@ -10,6 +10,7 @@
 #include "ODButton.h"
 #include "ODDialog.h"
 #include "ODEdit.h"
+#include "ODHeaderCtrl.h"
 #include "ODImage.h"
 #include "ODMenu.h"
 #include "ODNcMgrWnd.h"
@@ -45,6 +46,7 @@ void RunClassReaders()
     CODTooltip::LoadThemeSettings();
     CODScrollBarCtrl::LoadThemeSettings();
     CSBContainerWnd::LoadThemeSettings();
+    CODHeaderCtrl::LoadThemeSettings();
 }
 
 BOOL DeliverBroadcast(HWND hWnd, LPCSTR pszProperty, const ODBroadcastBlock* pBlock)
