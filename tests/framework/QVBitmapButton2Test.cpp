@@ -1,0 +1,143 @@
+// The picture button with separate pictures or a theme strip, and the tooltip that stays active under
+// modal dialogs.
+#include "QVBitmapButton2.h"
+#include "QVToolTipCtrl.h"
+
+#include <string>
+
+#include "QuonGTest.h"
+#include "SkinTestRes.h"
+#include "SkinTestSupport.h"
+#include "TestPaths.h"
+#include "ThemePaths.h"
+
+namespace {
+
+class QVBitmapButton2Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string folder = quontest::SourceFolder() + "\\tests\\framework\\fixtures\\skin\\";
+        std::string theme = quontest::ScratchFolder("bitmapbutton") + "\\test.thm";
+        strcpy(theThemeSettings.szThemeFile, theme.c_str());
+        strcpy(theThemeSettings.szThemeFolder, folder.c_str());
+        theThemeSettings.nThemeResMode = 0;
+        ::WritePrivateProfileStringA("QVDLG", "strip", "btn.bmp", theme.c_str());
+        ::WritePrivateProfileStringA("QVDLG", "shaped", "btn_shaped.bmp", theme.c_str());
+        ASSERT_TRUE(m_dlg.Create(IDD_SKIN_DIALOG));
+        m_dlg.SetWindowPos(nullptr, 0, 0, 300, 200, SWP_NOZORDER);
+        m_dlg.ShowWindow(SW_SHOW);
+        ::SetCursorPos(1000, 900);
+    }
+    void TearDown() override { m_dlg.DestroyWindow(); }
+
+    // The colour at (2, 2) of the button drawn with these item states.
+    static COLORREF Drawn(CQVBitmapButton2& button, UINT nItemState)
+    {
+        CTestCanvas canvas(100, 20);
+        DRAWITEMSTRUCT dis = {};
+        dis.CtlType = ODT_BUTTON;
+        dis.itemState = nItemState;
+        dis.hwndItem = button.m_hWnd;
+        dis.hDC = canvas.DC()->GetSafeHdc();
+        dis.rcItem = CRect(0, 0, 20, 12);
+        button.DrawItem(&dis);
+        return canvas.Pixel(2, 2);
+    }
+
+    CDialog m_dlg{IDD_SKIN_DIALOG};
+};
+
+TEST_F(QVBitmapButton2Test, AutoLoadTakesPicturesNamedAfterTheText)
+{
+    CQVBitmapButton2 button;
+    ASSERT_TRUE(button.AutoLoad(IDC_SKIN_AUTO, &m_dlg));
+    EXPECT_EQ(button.GetMode(), CQVBitmapButton2::MODE_SEPARATE);
+    EXPECT_NE(button.GetPicture(0), nullptr);
+    EXPECT_NE(button.GetPicture(1), nullptr);  // no "ABD": the up picture again, as a focus picture exists
+    EXPECT_NE(button.GetPicture(2), nullptr);
+    EXPECT_NE(button.GetPicture(3), nullptr);
+    CRect rc;
+    button.GetWindowRect(&rc);
+    EXPECT_EQ(rc.Size(), CSize(80, 12));
+    EXPECT_EQ(Drawn(button, 0), RGB(120, 120, 120));
+    EXPECT_EQ(Drawn(button, ODS_FOCUS), RGB(130, 130, 130));  // the hover look is the focus picture
+    EXPECT_EQ(Drawn(button, ODS_DISABLED), RGB(255, 0, 255));
+    button.UnsubclassWindow();
+
+    CQVBitmapButton2 masked;
+    ASSERT_TRUE(masked.AutoLoad(IDC_SKIN_AUTO, &m_dlg, TRUE));
+    EXPECT_EQ(masked.GetMode(), CQVBitmapButton2::MODE_SEPARATE_MASKED);
+    EXPECT_EQ(masked.GetFrameSize().cx, 40);
+    masked.UnsubclassWindow();
+
+    // Only an up picture: every state draws it.
+    CQVBitmapButton2 plain;
+    EXPECT_TRUE(plain.LoadBitmaps("ABU", nullptr, nullptr, nullptr));
+    EXPECT_FALSE(plain.LoadBitmaps("ABU", "ABD", nullptr, nullptr));  // missing down picture
+    EXPECT_NE(plain.GetPicture(0), nullptr);
+    EXPECT_FALSE(plain.LoadBitmaps(nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST_F(QVBitmapButton2Test, StripFramesFollowTheItemState)
+{
+    CQVBitmapButton2 button;
+    ASSERT_TRUE(button.SetSkin(IDC_SKIN_BUTTON, "QVDLG_None", "strip", &m_dlg, 0, 0, TRUE, FALSE));
+    EXPECT_EQ(button.GetMode(), CQVBitmapButton2::MODE_STRIP);
+    EXPECT_EQ(button.GetFrameSize().cx, 20);
+    const struct { UINT nState; COLORREF cr; } cases[] = {
+        {0, RGB(120, 120, 120)}, {ODS_FOCUS, RGB(121, 121, 121)}, {ODS_SELECTED | ODS_FOCUS, RGB(122, 122, 122)},
+        {ODS_DISABLED, RGB(123, 123, 123)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Drawn(button, c.nState), c.cr) << c.nState;
+    EXPECT_FALSE(button.SetSkin(IDC_SKIN_BUTTON, nullptr, "nokey", &m_dlg, 0, 0, FALSE, FALSE));
+    ASSERT_TRUE(button.ReloadSkin(FALSE, "QVSTRIP"));
+    EXPECT_EQ(button.GetFrameSize().cx, 20);
+    button.UnsubclassWindow();
+}
+
+TEST_F(QVBitmapButton2Test, ShapedStripCutsTheWindowAndWidensItByOnePixel)
+{
+    CQVBitmapButton2 button;
+    ASSERT_TRUE(button.SetSkin(IDC_SKIN_BUTTON, nullptr, "shaped", &m_dlg, 0, 0, TRUE, TRUE));
+    EXPECT_EQ(button.GetMode(), CQVBitmapButton2::MODE_SHAPED_STRIP);
+    HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(::GetWindowRgn(button.m_hWnd, hRgn), ERROR);
+    EXPECT_TRUE(::PtInRegion(hRgn, 0, 5));
+    EXPECT_TRUE(::PtInRegion(hRgn, 15, 5));   // the copy moved 1 pixel right
+    EXPECT_FALSE(::PtInRegion(hRgn, 16, 5));
+    ::DeleteObject(hRgn);
+    EXPECT_EQ(Drawn(button, 0), RGB(140, 0, 0));
+    button.UnsubclassWindow();
+}
+
+TEST_F(QVBitmapButton2Test, HoverTakesFocusAndCaptureAndLeavingGivesThemUp)
+{
+    CQVBitmapButton2 button;
+    ASSERT_TRUE(button.SetSkin(IDC_SKIN_BUTTON, nullptr, "strip", &m_dlg, 0, 0, TRUE, FALSE));
+    CRect rc;
+    button.GetWindowRect(&rc);
+    ::SetCursorPos(rc.left + 3, rc.top + 3);
+    button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    EXPECT_FALSE(button.IsOutside());
+    EXPECT_EQ(::GetFocus(), button.m_hWnd);
+    EXPECT_EQ(::GetCapture(), button.m_hWnd);
+    ::SetCursorPos(1000, 900);
+    button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(500, 500));
+    EXPECT_TRUE(button.IsOutside());
+    EXPECT_NE(::GetCapture(), button.m_hWnd);
+    EXPECT_NE(::GetFocus(), button.m_hWnd);
+    button.UnsubclassWindow();
+}
+
+TEST_F(QVBitmapButton2Test, ToolTipRefusesTheDisableModalNotification)
+{
+    CQVToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(&m_dlg));
+    EXPECT_EQ(tip.SendMessage(WM_DISABLEMODAL, 0, 0), 0);
+    tip.DestroyWindow();
+}
+
+}  // namespace
