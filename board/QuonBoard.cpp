@@ -118,9 +118,12 @@ void CQuonBoard::ResetGame()
 
 INT_PTR CQuonBoard::OnEvent(int nCode, INT_PTR p1, INT_PTR p2, INT_PTR p3)
 {
+    m_nEventDepth++;
     INT_PTR nResult = DispatchEvent(nCode, p1, p2, p3);
-    // The server plays for the absent seats that this event made the ones to act.
-    if (IsServer())
+    m_nEventDepth--;
+    // The server plays for the absent seats that this event made the ones to act, once the host's
+    // outermost event is done (a query from inside a callback plays for nobody).
+    if (IsServer() && m_nEventDepth == 0)
         RunPendingAutoPlay();
     return nResult;
 }

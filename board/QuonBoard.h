@@ -258,6 +258,7 @@ protected:
 
     DWORD m_dwAutoPending = 0;                  // bit i: seat i waits for the server to play for it
     BOOL m_bInAutoPlay = FALSE;
+    int m_nEventDepth = 0;                      // events of the host in progress (callbacks may query)
 
     // ---- Client board ----
     // The table as the client sees it: server messages, the host's commands and the notifications

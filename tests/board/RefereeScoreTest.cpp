@@ -339,3 +339,45 @@ TEST_F(RefereeScore, ALevelMatchEndsAtItsTargetOrWithTheSeries)
     EXPECT_EQ(body.nMatchOver, 1);
     EXPECT_EQ(board.GetState().nMatchOver, 1);
 }
+
+TEST_F(RefereeScore, AQueryFromInsideACallbackDoesNotPlayForAnAbsentSeat)
+{
+    // Seat 1 is offline; the host asks for the last game over while the pick prompt for seat 0 goes
+    // out. The server plays for seat 1 only after the outermost event, in the order of the messages.
+    struct QueryingBoard : CRefereeBoard
+    {
+        using CRefereeBoard::CRefereeBoard;
+        static int WINAPI Query(BoardCallbackRecord* pRecord)
+        {
+            auto* pBoard = reinterpret_cast<QueryingBoard*>(pRecord->lpParam);
+            if (pRecord->dwCode == QVBCB_SEND_ALL)
+                pBoard->OnEvent(10024, 0, 0, 0);
+            return CRefereeBoard::Callback(pRecord);
+        }
+    };
+    QueryingBoard board(quontest::ScratchFolder("score"), 3);
+    board.Init(kBoardModeServer, &QueryingBoard::Query, reinterpret_cast<INT_PTR>(&board), nullptr);
+    for (int nSeat = 0; nSeat < kSeatCount; nSeat++) {
+        BoardPlayerInfo info = {};
+        info.dwUserID = 100 + nSeat;
+        info.byIdentify = 1;
+        info.bySeat = static_cast<BYTE>(nSeat);
+        info.szName[0] = 'p';
+        info.szName[1] = static_cast<char>('0' + nSeat);
+        board.OnEvent(QVBE_PLAYER_ADD, 0, 0, reinterpret_cast<INT_PTR>(&info));
+    }
+    ASSERT_EQ(board.OnEvent(QVBE_OFFLINE, 1, 1, reinterpret_cast<INT_PTR>("p1")), 1);
+    board.State().nBottomCount = 6;
+    std::copy(kPlainBottom.begin(), kPlainBottom.end(), board.State().anBottom);
+    board.SetSchedule(kSchedulePick);
+    board.m_calls.clear();
+    ASSERT_EQ(board.SendSeatValue(MSG_C_PICK, 0, 0), 1);
+    auto picks = board.CallsOf(QVBCB_SEND_ALL, MSG_S_PICK);
+    ASSERT_EQ(picks.size(), 4u);
+    std::vector<int> seats;
+    for (const auto& call : picks)
+        seats.push_back(ParseCall<MsgPickInfo>(call, ParsePickInfo).nSeat);
+    // Seat 0's pick, the prompt for seat 1, seat 1's pick by the server, the prompt for seat 2.
+    EXPECT_EQ(seats, (std::vector<int>{0, 1, 1, 2}));
+    EXPECT_EQ(ParseCall<MsgPickInfo>(picks[2], ParsePickInfo).nIndex, 1);
+}
