@@ -237,6 +237,8 @@ protected:
     void EnterRoundEnd();
     void EnterGameOver();
     void RemoveFromSeatHand(int nSeat, const int* pCards, int nCount);
+    // The seat's nCount highest (bHighest) or lowest cards by the order weight of the variant.
+    int ChooseSeatCards(int nSeat, int nCount, int nVariant, bool bHighest, int* pOut) const;
     bool SeatHolds(int nSeat, const int* pCards, int nCount) const;
 
     int m_nPayKind = 0;                         // 0 normal, 1 the PayPlayer holds the big jokers, 2 its partner

@@ -99,12 +99,10 @@ int CQuonBoard::OnServerMsgBottomCard(const GameMsgView& msg)
         int anCards[kBottomSlots];
         if (req.nCount == -1) {
             // The server lays the lowest cards by variant 1, which keeps the point cards.
-            CardRecord aSorted[kHandSlots];
-            int nHand = m_anSeatHandCount[nSeat];
-            std::copy(m_aSeatHand[nSeat], m_aSeatHand[nSeat] + nHand, aSorted);
-            SortCardRecords(aSorted, nHand, 1, m_state.nTrump, m_state.nLevel);
-            for (int i = 0; i < nBottom; i++)
-                anCards[i] = aSorted[nHand - nBottom + i].nCard;
+            if (ChooseSeatCards(nSeat, nBottom, 1, false, anCards) != nBottom) {
+                Log("CQuonBoard::OnServerMsgBottomCard,seat=%d,handcount=%d", nSeat, m_anSeatHandCount[nSeat]);
+                return 0;
+            }
         } else {
             std::copy(req.anCards, req.anCards + nBottom, anCards);
             if (!SeatHolds(nSeat, anCards, nBottom)) {

@@ -14,20 +14,6 @@ bool IsSeat(int nSeat)
     return nSeat >= 0 && nSeat < kSeatCount;
 }
 
-// The first nCount cards of the hand after a sort by descending weight of the variant
-// (bHighest) or the last nCount (lowest).
-int ChooseByWeight(const CardRecord* pHand, int nHand, int nCount, int nVariant, bool bHighest, int nTrump,
-                   int nLevel, int* pOut)
-{
-    CardRecord aSorted[kHandSlots];
-    std::copy(pHand, pHand + nHand, aSorted);
-    SortCardRecords(aSorted, nHand, nVariant, nTrump, nLevel);
-    nCount = std::min(nCount, nHand);
-    for (int i = 0; i < nCount; i++)
-        pOut[i] = aSorted[bHighest ? i : nHand - nCount + i].nCard;
-    return nCount;
-}
-
 }  // namespace
 
 // ---- Helpers shared by the later phases ---------------------------------------------------------
@@ -46,6 +32,18 @@ bool CQuonBoard::SeatHolds(int nSeat, const int* pCards, int nCount) const
     int anHand[kHandSlots];
     int nHand = SeatHandCodes(nSeat, anHand);
     return HandHoldsCards(anHand, nHand, pCards, nCount);
+}
+
+int CQuonBoard::ChooseSeatCards(int nSeat, int nCount, int nVariant, bool bHighest, int* pOut) const
+{
+    CardRecord aSorted[kHandSlots];
+    const int nHand = m_anSeatHandCount[nSeat];
+    std::copy(m_aSeatHand[nSeat], m_aSeatHand[nSeat] + nHand, aSorted);
+    SortCardRecords(aSorted, nHand, nVariant, m_state.nTrump, m_state.nLevel);
+    nCount = std::min(nCount, nHand);
+    for (int i = 0; i < nCount; i++)
+        pOut[i] = aSorted[bHighest ? i : nHand - nCount + i].nCard;
+    return nCount;
 }
 
 void CQuonBoard::RemoveFromSeatHand(int nSeat, const int* pCards, int nCount)
@@ -159,13 +157,11 @@ int CQuonBoard::OnServerMsgPay(const GameMsgView& msg)
 
     int anCards[kTrickSlots];
     int nCount = nPayCount;
-    const CardRecord* pHand = m_aSeatHand[nSeat];
-    const int nHand = m_anSeatHandCount[nSeat];
     if (req.nCount == -1) {
         // Paying gives the top cards by variant 2 (point cards weigh least there); paying back the
         // lowest by variant 1 (point cards weigh most).
-        nCount = nKind == 1 ? ChooseByWeight(pHand, nHand, nPayCount, 2, true, m_state.nTrump, m_state.nLevel, anCards)
-                            : ChooseByWeight(pHand, nHand, nPayCount, 1, false, m_state.nTrump, m_state.nLevel, anCards);
+        nCount = nKind == 1 ? ChooseSeatCards(nSeat, nPayCount, 2, true, anCards)
+                            : ChooseSeatCards(nSeat, nPayCount, 1, false, anCards);
     } else {
         std::copy(req.anCards, req.anCards + nCount, anCards);
         if (!SeatHolds(nSeat, anCards, nCount)) {
