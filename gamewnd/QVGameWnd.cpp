@@ -105,6 +105,10 @@ int CQVGameWnd::OnCreate(LPCREATESTRUCTA lpCreateStruct)
     if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
     ::SetWindowLongA(m_hWnd, GWL_STYLE, (LONG)0x860E0000);
+    if (!m_wndTool.Create(AfxRegisterWndClass(0), "", WS_CHILD, CRect(0, 0, 20, 20), this, 2)) {
+        WriteLog("OnCreateNameWnd create item wnd fail!");
+        return -1;
+    }
     g_pElementHost = this;
     if (m_tooltip.Create(this)) {
         m_tooltip.Activate(TRUE);
@@ -208,6 +212,26 @@ void CQVGameWnd::OnDestroy()
     CFrameWnd::OnDestroy();
     if (s_bClosingGame && AfxGetApp())
         AfxGetApp()->ExitInstance();
+}
+
+void CQVGameWnd::OnToolCommand(int nValue)
+{
+    try {
+        m_wndTool.OnToolCommand(nValue);
+    } catch (CException* e) {
+        WriteLog("[exception]OnToolCommand");
+        e->Delete();
+    }
+}
+
+void CQVGameWnd::CreateToolObjectSafely()
+{
+    try {
+        m_wndTool.CreateToolObject();
+    } catch (CException* e) {
+        WriteLog("[exception]CreateToolObject");
+        e->Delete();
+    }
 }
 
 BOOL CQVGameWnd::CloseGameWnd(int)

@@ -10,6 +10,7 @@
 #include "ElementHost.h"
 #include "FIBitmap.h"
 #include "ResPack.h"
+#include "ToolWnd.h"
 
 class CIniFile;
 class CDrawElement;
@@ -39,7 +40,7 @@ public:
     virtual BOOL CloseGameWnd(int nCode);
     virtual void OnReserved1(int) {}
     virtual void OnReserved2(int) {}
-    virtual void OnToolCommand(int nValue) {}
+    virtual void OnToolCommand(int nValue);
     virtual int QueryReserved1(int) { return 0; }
     virtual int QueryReserved2(int) { return 0; }
     virtual int QueryReserved3(int) { return 0; }
@@ -121,6 +122,7 @@ public:
     COLORREF GetTitleTextColor() const { return m_crTitleText; }
     const LOGFONTA& GetTitleFont() const { return m_lfTitle; }
     CWnd& GetChatWnd() { return m_wndChat; }
+    CToolWnd& GetToolWnd() { return m_wndTool; }
     void SetActiveLook(BOOL bActive) { m_bActive = bActive; }
 
     static UINT s_uLobbyFindGameMsg;
@@ -167,6 +169,8 @@ protected:
     void ClearLayout();
     CDrawElement* ElementAt(CPoint pt) const;
     BOOL InGrip(CPoint ptClient) const;
+    // The tool object's set-up; a COM error is logged and leaves the pane without object.
+    void CreateToolObjectSafely();
 
     CSceneElement* m_pCurScene;
     HCURSOR m_hArrow;
@@ -199,6 +203,7 @@ protected:
     CWnd m_wndChat;
     int m_nCaption[5];
     DWORD m_dwCaptionTick;
+    CToolWnd m_wndTool;
     CToolTipCtrl m_tooltip;
     CDrawElement* m_pRootElement;
     CResPack m_packNeverClose;

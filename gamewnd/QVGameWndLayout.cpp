@@ -118,6 +118,8 @@ BOOL CQVGameWnd::LoadGameInfo()
             return FALSE;
         }
     }
+    if (ini.GetInt("pack", "createtoolwnd", 0) && m_wndTool.GetSafeHwnd())
+        CreateToolObjectSafely();
     int r = 255, g = 0, b = 255;
     CString strTrans = IniString(&ini, "pack", "transcolor");
     if (!strTrans.IsEmpty()) {
@@ -309,11 +311,21 @@ CDrawElement* CQVGameWnd::CreateArea(CIniFile* pIni, LPCSTR pszSection, LPCSTR p
 
 BOOL CQVGameWnd::OnCreateNameWnd(CDrawElement* pElement, CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName)
 {
-    // The chat, tool and advert panes are hosted by their own control shells; without them the
-    // areas stay empty.
-    if (lstrcmpiA(pszName, "chat") == 0 && m_wndChat.GetSafeHwnd()) {
-        if (CPictureElement* pPicture = dynamic_cast<CPictureElement*>(pElement))
-            pPicture->AddChild(&m_wndChat, CPictureElement::ANCHOR_FILL, CRect(0, 0, 0, 0));
+    // The chat and advert panes are hosted by their own control shells; without them those areas
+    // stay empty.
+    CPictureElement* pPicture = dynamic_cast<CPictureElement*>(pElement);
+    if (lstrcmpiA(pszName, "chat") == 0 && m_wndChat.GetSafeHwnd() && pPicture) {
+        pPicture->AddChild(&m_wndChat, CPictureElement::ANCHOR_FILL, CRect(0, 0, 0, 0));
+    } else if (lstrcmpiA(pszName, "tool") == 0) {
+        if (m_wndTool.GetSafeHwnd() == nullptr &&
+            !m_wndTool.Create(AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), this, 2)) {
+            WriteLog("OnCreateNameWnd create item wnd fail!");
+            return FALSE;
+        }
+        m_wndTool.SetBackground(IniString(pIni, "tool", "tool_bk"), pIni, "tool", &m_packNeverClose);
+        CreateToolObjectSafely();
+        if (pPicture)
+            pPicture->AddChild(&m_wndTool, CPictureElement::ANCHOR_FILL, CRect(0, 0, 0, 0));
     }
     return TRUE;
 }
