@@ -1,0 +1,321 @@
+// The library's self-drawn multi-column list: its columns, rows, display order, selection, focus,
+// sorting and text export. Rows are kept as row strings (one cell per model column) or, in a virtual
+// list, asked from the parent and kept in a small cache.
+#pragma once
+
+#include <afxwin.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "ODHeaderCtrl.h"
+#include "ODRowString.h"
+
+struct ODLVCOLUMN
+{
+    UINT flags = 0;
+    int width = -1;
+    int minWidth = 0;
+    int maxWidth = 0;
+    int image = -1;
+    CString title;
+};
+
+// Mask bits of ODLVITEM.
+enum
+{
+    ODLVIF_TEXT = 0x001,
+    ODLVIF_COLOR = 0x002,
+    ODLVIF_IMAGE = 0x004,
+    ODLVIF_CHECK = 0x008,
+    ODLVIF_BACKGROUND = 0x010,
+    ODLVIF_EXTRAHEIGHT = 0x020,
+    ODLVIF_STATE = 0x040,
+    ODLVIF_DATA = 0x080,
+    ODLVIF_INDENT = 0x100,
+    ODLVIF_OVERLAY = 0x200
+};
+
+// Row state bits.
+enum
+{
+    ODLVIS_FOCUSED = 0x01,
+    ODLVIS_SELECTED = 0x02,
+    ODLVIS_BOLD = 0x04,
+    ODLVIS_PARENTDRAW = 0x10,
+    ODLVIS_CHILDREN = 0x20,
+    ODLVIS_EXPANDED = 0x40
+};
+
+// List styles (the low 16 bits of the window style).
+enum
+{
+    ODLVS_SINGLESEL = 0x0001,
+    ODLVS_SHOWSELALWAYS = 0x0002,
+    ODLVS_KEEPCELLCOLOR = 0x0004,
+    ODLVS_HGRID = 0x0010,
+    ODLVS_VGRID = 0x0020,
+    ODLVS_NOHEADER = 0x0040,
+    ODLVS_NOSORTHEADER = 0x0080,
+    ODLVS_HIDEDRAGGED = 0x0100,
+    ODLVS_TOPROW = 0x0200,
+    ODLVS_CUSTOMDRAW = 0x0400,
+    ODLVS_VIRTUAL = 0x0800,
+    ODLVS_CELLFOCUS = 0x1000,
+    ODLVS_CELLTIPS = 0x2000,
+    ODLVS_TREE = 0x4000,
+    ODLVS_TREEONLY = 0x8000
+};
+
+// Column flags above the header format.
+enum
+{
+    ODLVCF_SORTABLE = 0x080000,
+    ODLVCF_NOAUTOSIZE = 0x040000,
+    ODLVCF_IMAGEROOM = 0x01000000,
+    ODLVCF_CHECKROOM = 0x02000000,
+    ODLVCF_NOFOCUS = 0x04000000
+};
+
+struct ODLVITEM
+{
+    UINT mask = 0;
+    int iItem = 0;
+    int iSubItem = 0;
+    LPSTR pszText = nullptr;
+    int cchTextMax = 0;
+    int colour = -1;
+    int image = -1;
+    int check = -1;
+    int background = -1;
+    int extraHeight = 0;
+    int indent = -1;
+    UINT state = 0;
+    DWORD_PTR data = 0;
+    int overlay = -1;
+};
+
+struct NMODLISTCTRL
+{
+    NMHDR hdr;
+    UINT keys;
+    int x, y;
+    UINT part;
+    void* node;
+    int item;
+    int subItem;
+    INT_PTR value1;
+    INT_PTR value2;
+};
+
+// The row notification codes.
+enum
+{
+    ODLVN_SELCHANGING = -2051,
+    ODLVN_SELCHANGED = -2052,
+    ODLVN_DELETEITEM = -2055,
+    ODLVN_GETROWDATA = -2056
+};
+
+// The record of -2056: the notification followed by the item the parent fills.
+struct NMODLVROWDATA
+{
+    NMODLISTCTRL nm;
+    ODLVITEM item;
+};
+
+struct ODLVFINDINFO
+{
+    UINT flags = 0;  // 0x01 text, 0x02 prefix, 0x04 image, 0x08 check, 0x10 data, 0x100 wrap, 0x200 backwards
+    LPCSTR pszText = nullptr;
+    int image = -1;
+    int check = -1;
+    DWORD_PTR data = 0;
+};
+
+// One row: its cells and the row values.
+struct CODListRow
+{
+    CODRowString cells;
+    int background = -1;
+    int extraHeight = 0;
+    int indent = -1;
+    UINT state = 0;
+    DWORD_PTR data = 0;
+    void* node = nullptr;
+};
+
+typedef int(CALLBACK* PFNODLVCOMPARE)(int nRowA, int nRowB, int nColumn, LPARAM lParamUser);
+
+class CODListCtrl : public CWnd
+{
+    DECLARE_DYNCREATE(CODListCtrl)
+public:
+    CODListCtrl();
+    ~CODListCtrl() override;
+
+    // Library-wide export settings.
+    static char s_chExportSeparator;
+    static CString s_strExportIndent;
+
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nID);
+    virtual BOOL InitControl();
+    BOOL SetOption(int nCode, DWORD dwValue);
+    DWORD GetOption(int nCode) const;
+    BOOL ModifyListStyle(DWORD dwRemove, DWORD dwAdd);
+    DWORD GetListStyle() const { return m_dwStyle; }
+    CODHeaderCtrl* GetHeaderCtrl() { return &m_header; }
+
+    // Colour table.
+    int InsertColor(int nIndex, COLORREF color);
+    BOOL DeleteColor(int nIndex);
+    void DeleteAllColors() { m_colors.clear(); }
+    COLORREF GetColor(int nIndex) const;
+
+    int GetRowHeight() const { return m_nRowHeight; }
+    void SetRowHeight(int nHeight);
+    void SetCompareFunction(PFNODLVCOMPARE pfn, LPARAM lParamUser);
+
+    // Columns.
+    int GetColumnCount() const { return (int)m_columns.size(); }
+    int InsertColumn(int nCol, const ODLVCOLUMN& column, BOOL bUpdateChooser = FALSE);
+    BOOL GetColumn(int nCol, ODLVCOLUMN* pColumn) const;
+    BOOL SetColumn(int nCol, const ODLVCOLUMN& column, BOOL bUpdateChooser = FALSE);
+    BOOL DeleteColumn(int nCol);
+    void DeleteAllColumns();
+    int ShowColumn(int nCol, int nOrder);
+    BOOL HideColumn(int nCol);
+    void HideAllColumns();
+    BOOL IsColumnShown(int nCol) const { return HeaderIndexOf(nCol) >= 0; }
+    int GetColumnWidth(int nCol) const;
+    BOOL SetColumnWidth(int nCol, int nWidth);
+    int GetShownColumnCount() const;
+    int ModelToDisplay(int nCol) const;
+    int DisplayToModel(int nPos) const;
+
+    // Rows.
+    int GetItemCount() const;
+    BOOL GetItem(ODLVITEM* pItem);
+    BOOL SetItem(ODLVITEM* pItem);
+    int GetItemText(int nItem, int nCol, LPSTR pszText, int nMax);
+    CString GetItemText(int nItem, int nCol);
+    BOOL SetItemText(int nItem, int nCol, LPCSTR pszText);
+    int GetItemImage(int nItem, int nCol);
+    BOOL SetItemImage(int nItem, int nCol, int nImage);
+    int GetItemCheck(int nItem, int nCol);
+    BOOL SetItemCheck(int nItem, int nCol, int nCheck);
+    DWORD_PTR GetItemData(int nItem);
+    BOOL SetItemData(int nItem, DWORD_PTR dwData);
+    UINT GetItemState(int nPos, UINT nMask = 0xFFFFFFFF);
+    BOOL SetItemState(int nPos, UINT nState, UINT nMask);
+    UINT GetItemStateByData(int nItem);
+    BOOL SetItemStateByData(int nItem, UINT nState, UINT nMask);
+    int InsertItem(const ODLVITEM* pItem);
+    int InsertItem(LPCSTR pszText, int nImage = -1, int nCheck = -1, int nColour = -1);
+    BOOL DeleteItem(int nItem);
+    BOOL DeleteAllItems();
+    BOOL SetItemCount(int nCount);
+
+    // Display order.
+    int DataToDisplay(int nItem);
+    int DisplayToData(int nPos) const;
+    BOOL MoveItemUp(int nPos);
+    BOOL MoveItemDown(int nPos);
+    BOOL SetDisplayOrder(const int* pOrder, int nCount);
+
+    // Selection and focus.
+    int GetNextSelected(int nAfter);
+    int GetSelectedItems(int* pItems, int nMax);
+    const std::vector<int>& GetSelectedList() const { return m_selected; }
+    virtual void SelectItem(int nFrom, int nTo, BOOL bSelect, BOOL bKeepOthers, BOOL bToggle, BOOL bNotify);
+    void InvertSelection();
+    void SelectAll();
+    void DeselectAll();
+    void SelectItems(const int* pPositions, int nCount);
+    int FindAndSelect(LPCSTR pszPattern, int nCol, BOOL bKeep);
+    int SelectByData(int nCol, INT_PTR nValue, BOOL bKeep);
+    int GetFocusItem(int* pnCol = nullptr) const;
+    BOOL SetFocusItem(int nPos, int nCol);
+
+    int FindItem(const ODLVFINDINFO* pFind, int nCol, int nStart);
+
+    // Sorting.
+    BOOL SortItems(int nCol, BOOL bAscending);
+    virtual int CompareItems(int nRowA, int nCol, int nRowB);
+    virtual int CompareItemRecords(const ODLVITEM* pA, const ODLVITEM* pB);
+    virtual void QuickSort(int nCol, int nLo, int nHi, BOOL bAscending);
+
+    // Export.
+    virtual CString FormatRowText(int nItem);
+    BOOL CopyToClipboard();
+
+    // Virtual lists: the row cache.
+    virtual CODListRow* CacheLookup(int nItem);
+    virtual CODListRow* CacheAllocate(int nItem);
+    virtual void CacheInvalidate(int nItem);
+    // The row's record: stored, cached or asked from the parent (nCol -1: the whole row).
+    virtual CODListRow* GetRowRecord(int nItem, int nCol, UINT nMask);
+    virtual void RequestRowData(CODListRow* pRow, int nItem, int nCol, UINT nMask);
+    virtual LRESULT SendNotify(NMODLISTCTRL* pNotify, int nCode);
+
+protected:
+    void PreSubclassWindow() override;
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    static void RegisterWndClass();
+    BOOL IsVirtual() const { return (m_dwStyle & ODLVS_VIRTUAL) != 0; }
+    CODListRow* StoredRow(int nItem);
+    int HeaderIndexOf(int nCol) const;
+    void RenumberHeaderItems(int nFrom, int nDelta);
+    void RecalcLayout();
+    void RepaintRow(int nItem);
+    void TrackSelection(int nItem, UINT nState, UINT nMask);
+    void RebuildReverse();
+    BOOL ReadCell(int nItem, int nCol, int* pF, char* pszText, int* pnTextMax);
+    BOOL WriteCellField(int nItem, int nCol, int nField, int nValue, LPCSTR pszText, BOOL bText);
+
+    DWORD m_dwStyle;
+    std::vector<ODLVCOLUMN> m_columns;
+    std::vector<CODListRow*> m_rows;
+    CODListRow m_topRow;
+    std::vector<int> m_display;
+    std::unordered_map<int, int> m_reverse;
+    BOOL m_bReverseStale;
+    int m_nVirtualCount;
+    std::vector<int> m_selected;
+    int m_nFocusItem;
+    int m_nFocusCol;
+    int m_nAnchor;
+    std::vector<COLORREF> m_colors;
+    int m_nRowHeight;
+    int m_nDefaultColumnWidth;
+    PFNODLVCOMPARE m_pfnCompare;
+    LPARAM m_lParamCompare;
+    CODHeaderCtrl m_header;
+    int m_nTotalWidth;
+    // Options.
+    int m_nCellMargin;
+    CSize m_sizeCheck;
+    CString m_strEmptyText;
+    int m_nGridPenStyle;
+    CString m_strHeaderTip;
+    DWORD m_dwNotifyMask;
+    BOOL m_bCache;
+    BOOL m_bRowExtraHeight;
+    BOOL m_bHorzScroll;
+    int m_nCheckFrameStyle;
+    int m_nImageMode;
+    COLORREF m_crOption13;
+    // The row cache of a virtual list.
+    struct CacheEntry
+    {
+        int nKey = -2;
+        CODListRow row;
+    };
+    CacheEntry m_cache[128];
+    BOOL m_bTopCached;
+    BOOL m_bInCreate;
+};
