@@ -13,6 +13,7 @@
 #include "ODHeaderCtrl.h"
 #include "ODImage.h"
 #include "ODMenu.h"
+#include "ODMsgDlg.h"
 #include "ODNcMgrWnd.h"
 #include "ODProgressCtrl.h"
 #include "ODScrollBarCtrl.h"
@@ -21,6 +22,7 @@
 #include "ODThemeReader.h"
 #include "ODThemeWnd.h"
 #include "ODTooltip.h"
+#include "ODWaitDlg.h"
 #include "SBContainerWnd.h"
 
 const UINT ChangeThemeMsg = RegisterWindowMessageA("ChangeThemeMsg");
@@ -40,6 +42,8 @@ void RunClassReaders()
     CODProgressCtrl::LoadThemeSettings();
     CODStatic::LoadThemeSettings();
     CODDialog::LoadThemeSettings();
+    CODMsgDlg::LoadThemeSettings();
+    CODWaitDlg::LoadThemeSettings();
     CODMenu::LoadThemeSettings();
     CODNcMgrWnd::LoadThemeSettings();
     CODButton::LoadThemeSettings();

@@ -224,6 +224,26 @@ BOOL CODStatic::PreTranslateMessage(MSG* pMsg)
 
 // Values.
 
+void CODStatic::SetBkImage(LPCSTR pszSpec)
+{
+    m_strBkImg = pszSpec ? pszSpec : "";
+    m_bSet[SET_BKIMG] = TRUE;
+    if (m_nBkMode == ODSTATIC_BK_IMAGE) {
+        ODCtrlLoadThemeImageSpec(m_strBkImg, &m_bkImage);
+        m_bkImage.SetDrawMode(1);
+    }
+}
+
+void CODStatic::SetBorderWidth(int nWidth)
+{
+    m_nBorderWidth = nWidth;
+    m_bSet[SET_BORDERWIDTH] = TRUE;
+    RECT widths = {nWidth, nWidth, nWidth, nWidth};
+    SetBorderWidths(nullptr, &widths);
+    if (GetSafeHwnd())
+        Invalidate();
+}
+
 int CODStatic::SetBkMode(int nMode)
 {
     int nOld = m_nBkMode;

@@ -54,6 +54,9 @@ public:
     void SetMarkup(LPCSTR pszText) { m_text.SetMarkup(pszText); }
     CODTxtMov& GetMovingText() { return m_text; }
 
+    // The control's own picture spec for mode 1 and border width; both override the theme.
+    void SetBkImage(LPCSTR pszSpec);
+    void SetBorderWidth(int nWidth);
     int SetBkMode(int nMode);
     int GetBkMode() const { return m_nBkMode; }
     BOOL SetTxtMovStopOnFocus(BOOL bStop);
@@ -69,6 +72,7 @@ public:
     void RecaptureBackground(CDC* pParentDC);
     BOOL IsMouseInside() const { return m_bMouseInside; }
     CODTooltip& GetTooltip() { return m_tooltip; }
+    CODImage& GetBkImage() { return m_bkImage; }
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
