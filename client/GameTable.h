@@ -1,0 +1,117 @@
+// CGameTable: the game logic of the table view. It holds the view's game state (own hand and its
+// marks, bottom-card records, last-round copy, pop-up text, game record, flags), turns the board's
+// callbacks and schedule stages into what the window shows, and sends the player's actions to the
+// board. Everything visible goes through CTableUi, so the logic runs the same in the window and in
+// tests.
+#pragma once
+
+#include <afxwin.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "BoardBinding.h"
+#include "GameSettings.h"
+#include "HistoryRecord.h"
+#include "TableIds.h"
+#include "TableUi.h"
+
+const int kHandCapacity = 64;
+const int kBottomRecords = 12;
+const int kLastRoundWords = 96;
+const int kGameOverRecordSize = 168;
+const int kSeatTexts = 5;
+
+class CGameTable : public CBoardCallbackHost
+{
+public:
+    CGameTable(CBoardBinding& binding, CTableUi& ui);
+
+    // Who the user is, set before the first server message.
+    void SetOwnSeat(int nSeat) { m_nOwnSeat = nSeat; }
+    int GetOwnSeat() const { return m_nOwnSeat; }
+    bool m_bOnlooker = false;
+    bool m_bReplay = false;        // the program runs as history viewer
+    bool m_bLateEntry = false;     // joined a table with a game under way
+    bool m_bNotRecording = false;  // the recorder is off until the next ready
+    bool m_bFreeLeave = false;     // no game binds the player
+    bool m_bAutoSave = false;      // "AutoSave": save at game over
+    bool m_bSmallAvatars = true;   // the small avatar panels are chosen
+    int m_nAvatarWidth = 104;      // avatar panel size
+    int m_nAvatarHeight = 124;
+    bool m_bReplayEnded = false;
+    bool m_bTaskTimerOwner = false;  // this table started the task timer (6)
+    GameSettings m_settings = {0, 1, 0, 0, 0, 0, 1, 0};
+
+    // ---- Board callbacks and schedule ----
+    int OnBoardCallback(const BoardNotice& notice) override;
+    // What the view shows at a schedule stage; 1.
+    int OnSchedule(int nStage);
+    // The turn clock ran out: act for the own seat by stage.
+    void OnTurnTimeout();
+
+    // ---- Hand ----
+    // Own hand cleared (all bytes 0xFF, count 0).
+    void ClearHand();
+    // The library's copy of the visible own hand (event 10003).
+    void CopyHand();
+    // Re-weights every hand card (event 10002) and sorts by weight, highest first.
+    void SortHand();
+    int CountMarked() const;
+    void MarkCards(const int32_t* pCards, int nCount);
+    void ClearMarks();
+    // Fills the bottom-card records from the block's bottom cards, each with its order weight.
+    void BuildBottomRecords();
+    // Enables the colour buttons that may be shown now (stages 1 and 2).
+    void UpdateColourButtons();
+    // The order argument of event 10002: (trump, 3 when none) << 16 | level.
+    INT_PTR OrderArgument() const;
+
+    const CardRecord* Hand() const { return m_aHand; }
+    CardRecord* Hand() { return m_aHand; }
+    int HandCount() const { return m_nHand; }
+    const CardRecord* Bottom() const { return m_aBottom; }
+    const CString& PopupText() const { return m_strPopup; }
+    const int32_t* LastRound() const { return m_anLastRound; }
+    int LastRoundCount() const { return m_nLastRound; }
+    const std::vector<BYTE>& GameOverRecord() const { return m_gameOver; }
+    HistoryRecord& Record() { return *m_pRecord; }
+    const CString& SeatText(int n) const { return m_astrSeatText[n]; }
+
+    // ---- Players ----
+    // The seat's name in the block ("" without a record).
+    CString SeatName(int nSeat) const;
+    // The own seat has no player record or is under trusteeship.
+    bool IsOwnSeatAway() const;
+
+private:
+    int OnImported(const BoardNotice& notice);
+    void OnPay(const BoardNotice& notice);
+    void OnBottom(const BoardNotice& notice);
+    int OnSetJoker(const BoardNotice& notice);
+    void OnTakeOut(const BoardNotice& notice);
+    void OnGameOver(const BoardNotice& notice);
+    // Waits a notice's wait word in seconds: 1-10 as given, above 10 ten.
+    void WaitSeconds(int nSeconds);
+    // Shows a button unless the user cannot act (replay, onlooker, own seat under trusteeship in a
+    // game); hiding always happens.
+    void ShowGameButton(int nId, bool bShow);
+    void ShowColourButtons(bool bShow);
+    bool OwnSeatTrustee() const;
+    CString FormatString(int nId, ...);
+    void Send(int nEvent, INT_PTR p1, INT_PTR p2, INT_PTR p3) { m_binding.Event(nEvent, p1, p2, p3); }
+
+    CBoardBinding& m_binding;
+    CTableUi& m_ui;
+    int m_nOwnSeat = 0;
+    CardRecord m_aHand[kHandCapacity];
+    int m_nHand = 0;
+    CardRecord m_aBottom[kBottomRecords];
+    int32_t m_anLastRound[kLastRoundWords];
+    int m_nLastRound = 0;
+    CString m_strPopup;
+    std::vector<BYTE> m_gameOver;
+    CString m_astrSeatText[kSeatTexts];
+    std::unique_ptr<HistoryRecord> m_pRecord;  // large: kept off the stack
+};

@@ -1,0 +1,74 @@
+// What the table's game logic (CGameTable) asks of the window that shows it: buttons, texts, boxes,
+// sounds, waits, timers, the turn clock and the server. The table view implements it over its
+// windows; the logic itself holds no window.
+#pragma once
+
+#include <afxwin.h>
+
+#include <cstddef>
+
+class CTableUi
+{
+public:
+    virtual ~CTableUi() = default;
+
+    // Buttons by command id.
+    virtual void ShowButton(int nId, bool bShow) = 0;
+    virtual void EnableButton(int nId, bool bEnable) = 0;
+    virtual bool IsButtonShown(int nId) = 0;
+    virtual bool IsButtonEnabled(int nId) = 0;
+    virtual void SetButtonTip(int nId, int nStringId) = 0;
+    // Moves START to x on the button row.
+    virtual void MoveStartButton(int nX) = 0;
+    virtual int ClientWidth() = 0;
+
+    // A resource string of the game's resource library (empty when missing).
+    virtual CString String(int nId) = 0;
+    // A modal message box; nSeconds > 0 closes it by itself. Returns the button (IDYES, IDNO, ...).
+    virtual int MessageBox(const CString& strText, UINT nType, int nSeconds) = 0;
+    // The modal suit chooser: the suit, or -1 when cancelled.
+    virtual int ChooseSuit() = 0;
+
+    // Full redraw, and a light one (hand and table, background kept).
+    virtual void Repaint() = 0;
+    virtual void LightRepaint() = 0;
+    // The message-pumping wait of nMs milliseconds.
+    virtual void Wait(int nMs) = 0;
+    // Updates the window at once (before a long wait).
+    virtual void UpdateNow() = 0;
+
+    // Sound n of "sound.ini" for a seat.
+    virtual void PlaySeatSound(int nSound, int nSeat) = 0;
+
+    // The turn clock of the table's animation layer.
+    virtual void StartTurnClock(int nSeconds) = 0;
+    virtual void StopTurnClock() = 0;
+    // The trick collection animation, and the table animation started at an import.
+    virtual void AnimateTrickCollection() = 0;
+    virtual void StartTableAnimation() = 0;
+
+    virtual void StartTimer(int nId, int nMs) = 0;
+    virtual void StopTimer(int nId) = 0;
+    // Posts a command to the view (handled later on the user-interface thread).
+    virtual void PostCommand(int nId) = 0;
+
+    // Sends a framed message to the game server; true when sent.
+    virtual bool SendToServer(const void* pMsg, size_t cbMsg) = 0;
+    // The game channel's socket is open.
+    virtual bool IsConnected() = 0;
+    // The main window is the foreground window; flash it once.
+    virtual bool IsForeground() = 0;
+    virtual void FlashMainWindow() = 0;
+
+    // Avatar panels: lays out the four seats' areas for the panel size, then places the panel of
+    // each seat with a player (false when a panel cannot be made).
+    virtual bool PlaceAvatars(int nWidth, int nHeight) = 0;
+    // The deal thread; false when it cannot be started.
+    virtual bool StartDealThread() = 0;
+    virtual void SetupChat() = 0;
+    virtual void SendPlayerNamesToChat() = 0;
+    // Saves the game to a history file (the automatic save at game over).
+    virtual void SaveGame() = 0;
+    // The daily-task panel is open with state 1.
+    virtual bool IsTaskPanelRunning() = 0;
+};
