@@ -19,6 +19,7 @@
 #include "ODScrollBarCtrl.h"
 #include "ODSplitString.h"
 #include "ODStatic.h"
+#include "ODTabCtrl.h"
 #include "ODThemeReader.h"
 #include "ODThemeWnd.h"
 #include "ODTooltip.h"
@@ -48,6 +49,7 @@ void RunClassReaders()
     CODNcMgrWnd::LoadThemeSettings();
     CODButton::LoadThemeSettings();
     CODTooltip::LoadThemeSettings();
+    CODTabCtrl::LoadThemeSettings();
     CODScrollBarCtrl::LoadThemeSettings();
     CSBContainerWnd::LoadThemeSettings();
     CODHeaderCtrl::LoadThemeSettings();
