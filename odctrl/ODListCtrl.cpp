@@ -20,6 +20,8 @@ IMPLEMENT_DYNCREATE(CODListCtrl, CWnd)
 BEGIN_MESSAGE_MAP(CODListCtrl, CWnd)
     ON_WM_SIZE()
     ON_WM_DESTROY()
+    ON_MESSAGE(WM_SETFONT, OnSetFont)
+    ON_MESSAGE(WM_GETFONT, OnGetFont)
 END_MESSAGE_MAP()
 
 CODListCtrl::CODListCtrl()
@@ -27,10 +29,14 @@ CODListCtrl::CODListCtrl()
       m_nRowHeight(10), m_nDefaultColumnWidth(200), m_pfnCompare(nullptr), m_lParamCompare(0), m_nTotalWidth(0),
       m_nCellMargin(6), m_sizeCheck(8, 8), m_nGridPenStyle(PS_SOLID), m_strHeaderTip("Sort by: %s"),
       m_dwNotifyMask(0xFFFFFFFF), m_bCache(TRUE), m_bRowExtraHeight(TRUE), m_bHorzScroll(TRUE), m_nCheckFrameStyle(0),
-      m_nImageMode(0), m_crOption13(0xFFFFFF), m_bTopCached(FALSE), m_bInCreate(FALSE)
+      m_nImageMode(0), m_crOption13(0xFFFFFF), m_bTopCached(FALSE), m_bInCreate(FALSE), m_logFont(),
+      m_hImages(nullptr), m_hImages2(nullptr), m_sizeImage(0, 0), m_sizeImage2(0, 0), m_bTreeLines(FALSE),
+      m_nFirstColumnExtra(0), m_rcRows(0, 0, 0, 0), m_rcTopRow(0, 0, 0, 0), m_nTopIndex(0), m_nScrollX(0)
 {
     RegisterWndClass();
     CODRowString::BuildEmptyCell();
+    GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof(m_logFont), &m_logFont);
+    m_font.CreateFontIndirect(&m_logFont);
 }
 
 CODListCtrl::~CODListCtrl()
@@ -207,9 +213,18 @@ void CODListCtrl::RecalcLayout()
     WINDOWPOS wp = {};
     HDLAYOUT layout = {&rc, &wp};
     int nHeight = 0;
+    CRect rcLayout = rc;
+    layout.prc = &rcLayout;
     if (!(m_dwStyle & ODLVS_NOHEADER) && m_header.Layout(&layout))
         nHeight = wp.cy;
-    m_header.MoveWindow(0, 0, std::max(rc.Width(), m_nTotalWidth), nHeight, TRUE);
+    m_header.MoveWindow(-m_nScrollX, 0, std::max(rc.Width(), m_nTotalWidth) + m_nScrollX, nHeight, TRUE);
+    int nTop = rc.top + nHeight;
+    m_rcTopRow.SetRectEmpty();
+    if (m_dwStyle & ODLVS_TOPROW) {
+        m_rcTopRow = CRect(rc.left, nTop, rc.right, nTop + m_nRowHeight + 2 * GetSystemMetrics(SM_CYFIXEDFRAME));
+        nTop = m_rcTopRow.bottom;
+    }
+    m_rcRows = CRect(rc.left, std::min<LONG>(nTop, rc.bottom), rc.right, rc.bottom);
     Invalidate(TRUE);
 }
 
@@ -1299,4 +1314,352 @@ BOOL CODListCtrl::CopyToClipboard()
     }
     ::CloseClipboard();
     return bDone;
+}
+
+// Fonts, images and sizes.
+
+LRESULT CODListCtrl::OnSetFont(WPARAM wParam, LPARAM lParam)
+{
+    HFONT hFont = (HFONT)wParam;
+    if (!hFont || !GetObjectA(hFont, sizeof(m_logFont), &m_logFont))
+        return 0;
+    m_font.DeleteObject();
+    m_font.CreateFontIndirect(&m_logFont);
+    LOGFONTA bold = m_logFont;
+    bold.lfWeight = FW_BOLD;
+    m_fontBold.DeleteObject();
+    m_fontBold.CreateFontIndirect(&bold);
+    HDC hdc = ::GetDC(m_hWnd);
+    HGDIOBJ hOld = SelectObject(hdc, m_font.GetSafeHandle());
+    TEXTMETRICA tm = {};
+    GetTextMetricsA(hdc, &tm);
+    SelectObject(hdc, hOld);
+    ::ReleaseDC(m_hWnd, hdc);
+    m_nRowHeight = tm.tmHeight + tm.tmExternalLeading + 2 + ((m_dwStyle & ODLVS_HGRID) ? 1 : 0);
+    if (m_hImages)
+        m_nRowHeight = std::max<int>(m_nRowHeight, m_sizeImage.cy + 1);
+    m_sizeCheck = CSize(m_nRowHeight - 2, m_nRowHeight - 2);
+    RecalcLayout();
+    if (LOWORD(lParam))
+        Invalidate(TRUE);
+    return 0;
+}
+
+LRESULT CODListCtrl::OnGetFont(WPARAM, LPARAM)
+{
+    return (LRESULT)m_font.GetSafeHandle();
+}
+
+BOOL CODListCtrl::SetImageList(CImageList* pFirst, CImageList* pSecond)
+{
+    m_hImages = pFirst ? pFirst->GetSafeHandle() : nullptr;
+    m_hImages2 = pSecond ? pSecond->GetSafeHandle() : nullptr;
+    if (m_header.GetSafeHwnd())
+        m_header.SendMessage(HDM_SETIMAGELIST, 0, (LPARAM)m_hImages);
+    int cx = 0, cy = 0;
+    m_sizeImage = (m_hImages && ImageList_GetIconSize(m_hImages, &cx, &cy)) ? CSize(cx, cy) : CSize(0, 0);
+    m_sizeImage2 = (m_hImages2 && ImageList_GetIconSize(m_hImages2, &cx, &cy)) ? CSize(cx, cy) : CSize(0, 0);
+    m_nRowHeight = std::max<int>(m_nRowHeight, std::max(m_sizeImage.cy, m_sizeImage2.cy) + 1);
+    RecalcLayout();
+    return TRUE;
+}
+
+int CODListCtrl::GetStringWidth(LPCSTR pszText) const
+{
+    if (!pszText)
+        return 0;
+    HDC hdc = ::GetDC(nullptr);
+    HGDIOBJ hOld = SelectObject(hdc, m_font.GetSafeHandle());
+    SIZE size = {};
+    GetTextExtentPoint32A(hdc, pszText, (int)strlen(pszText), &size);
+    SelectObject(hdc, hOld);
+    ::ReleaseDC(nullptr, hdc);
+    return size.cx;
+}
+
+int CODListCtrl::GetCharsWidth(int nCount) const
+{
+    HDC hdc = ::GetDC(nullptr);
+    HGDIOBJ hOld = SelectObject(hdc, m_font.GetSafeHandle());
+    TEXTMETRICA tm = {};
+    GetTextMetricsA(hdc, &tm);
+    SelectObject(hdc, hOld);
+    ::ReleaseDC(nullptr, hdc);
+    return tm.tmAveCharWidth * nCount;
+}
+
+void CODListCtrl::SetTreeLines(BOOL bOn)
+{
+    bOn = bOn != FALSE;
+    if (bOn == m_bTreeLines)
+        return;
+    m_bTreeLines = bOn;
+    if (GetSafeHwnd() && IsWindowVisible())
+        Invalidate(TRUE);
+}
+
+int CODListCtrl::GetCellContentWidth(int nItem, int nCol, BOOL bIndent)
+{
+    ODLVITEM item;
+    char szText[256] = "";
+    item.mask = ODLVIF_TEXT;
+    item.iItem = nItem;
+    item.iSubItem = nCol;
+    item.pszText = szText;
+    item.cchTextMax = sizeof(szText);
+    if (!GetItem(&item))
+        return 0;
+    int nWidth = m_nCellMargin;
+    if (item.mask & ODLVIF_IMAGE)
+        nWidth += m_sizeImage.cx + m_nCellMargin;
+    if (item.mask & ODLVIF_CHECK)
+        nWidth += GetCheckWidth() + m_nCellMargin;
+    if (item.mask & ODLVIF_TEXT) {
+        HDC hdc = ::GetDC(nullptr);
+        CFont& font = ((item.state & ODLVIS_BOLD) && m_fontBold.GetSafeHandle()) ? m_fontBold : m_font;
+        HGDIOBJ hOld = SelectObject(hdc, font.GetSafeHandle());
+        SIZE size = {};
+        GetTextExtentPoint32A(hdc, szText, (int)strlen(szText), &size);
+        SelectObject(hdc, hOld);
+        ::ReleaseDC(nullptr, hdc);
+        nWidth += m_nCellMargin + size.cx;
+    }
+    if (bIndent && ModelToDisplay(nCol) == 0 && item.indent >= 0)
+        nWidth += item.indent * m_nRowHeight;
+    return nWidth;
+}
+
+void CODListCtrl::AutoSizeColumn(int nHeaderItem)
+{
+    if (m_rows.empty() || IsVirtual() || !m_header.GetSafeHwnd())
+        return;
+    HDITEMA item = {HDI_LPARAM};
+    if (!m_header.GetItem(nHeaderItem, &item))
+        return;
+    int nCol = (int)item.lParam;
+    int nWidest = 0;
+    for (int nItem = 0; nItem < (int)m_rows.size(); ++nItem)
+        nWidest = std::max(nWidest, GetCellContentWidth(nItem, nCol, TRUE));
+    HDITEMA set = {HDI_WIDTH};
+    set.cxy = nWidest;
+    m_header.SetItem(nHeaderItem, &set);
+    // The column record follows the header.
+    m_nTotalWidth += nWidest - m_columns[nCol].width;
+    m_columns[nCol].width = nWidest;
+}
+
+// Geometry.
+
+int CODListCtrl::RowHeightAt(int nPos)
+{
+    int nHeight = m_nRowHeight;
+    if (m_bRowExtraHeight) {
+        if (CODListRow* pRow = GetRowRecord(DisplayToData(nPos), -1, ODLVIF_EXTRAHEIGHT))
+            nHeight += pRow->extraHeight;
+    }
+    return nHeight;
+}
+
+void CODListCtrl::SetTopIndex(int nPos)
+{
+    m_nTopIndex = std::clamp(nPos, 0, std::max(GetItemCount() - 1, 0));
+    if (GetSafeHwnd())
+        Invalidate(FALSE);
+}
+
+int CODListCtrl::GetCountPerPage()
+{
+    int nCount = 0;
+    int y = m_rcRows.top;
+    for (int nPos = m_nTopIndex; nPos < GetItemCount(); ++nPos) {
+        y += RowHeightAt(nPos);
+        if (y > m_rcRows.bottom)
+            break;
+        ++nCount;
+    }
+    // An empty tail of the page still counts in common rows.
+    if (m_nTopIndex + nCount >= GetItemCount() && y < m_rcRows.bottom && m_nRowHeight > 0)
+        nCount += (m_rcRows.bottom - y) / m_nRowHeight;
+    return nCount;
+}
+
+BOOL CODListCtrl::EnsureVisible(int nPos)
+{
+    if (nPos < 0 || nPos >= GetItemCount())
+        return FALSE;
+    if (nPos < m_nTopIndex) {
+        SetTopIndex(nPos);
+        return TRUE;
+    }
+    // Move the top down until the row ends inside the rows area.
+    for (;;) {
+        int y = m_rcRows.top;
+        for (int i = m_nTopIndex; i <= nPos; ++i)
+            y += RowHeightAt(i);
+        if (y <= m_rcRows.bottom || m_nTopIndex >= nPos)
+            break;
+        ++m_nTopIndex;
+    }
+    if (GetSafeHwnd())
+        Invalidate(FALSE);
+    return TRUE;
+}
+
+BOOL CODListCtrl::GetItemRect(int nItem, int nCol, int nPart, CRect* pRect)
+{
+    return ItemRect(nItem, nCol, nPart, pRect, FALSE);
+}
+
+BOOL CODListCtrl::GetItemRectFromFirstRow(int nItem, int nCol, int nPart, CRect* pRect)
+{
+    return ItemRect(nItem, nCol, nPart, pRect, TRUE);
+}
+
+BOOL CODListCtrl::ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bFromFirstRow)
+{
+    if (!pRect)
+        return FALSE;
+    int nColPos = nCol < 0 ? -1 : ModelToDisplay(nCol);
+    if (nCol >= 0 && nColPos >= GetShownColumnCount())
+        return FALSE;
+    if (nPart == 4)
+        nColPos = 0;
+    if (nColPos == -1 && nPart != 0)
+        return FALSE;
+    CRect rc;
+    if (nItem == -1) {
+        if (m_rcTopRow.IsRectEmpty())
+            return FALSE;
+        rc = m_rcTopRow;
+    } else {
+        int nPos = DataToDisplay(nItem);
+        if (nPos < 0)
+            return FALSE;
+        int nTop = bFromFirstRow ? 0 : m_nTopIndex;
+        int y = m_rcRows.top;
+        if (nPos >= nTop) {
+            for (int i = nTop; i < nPos; ++i)
+                y += RowHeightAt(i);
+        } else {
+            if (!bFromFirstRow)
+                return FALSE;
+        }
+        if (bFromFirstRow) {
+            // Counted from the first row, then placed relative to the rows in view.
+            y = m_rcRows.top;
+            for (int i = 0; i < nPos; ++i)
+                y += RowHeightAt(i);
+            for (int i = 0; i < m_nTopIndex; ++i)
+                y -= RowHeightAt(i);
+        } else if (y >= m_rcRows.bottom) {
+            return FALSE;
+        }
+        rc = CRect(m_rcRows.left, y, m_rcRows.right, y + m_nRowHeight);
+    }
+    rc.OffsetRect(-m_nScrollX, 0);
+    if (nColPos == -1) {
+        *pRect = rc;
+        return TRUE;
+    }
+    int nLeft = rc.left;
+    for (int i = 0; i < nColPos; ++i) {
+        HDITEMA item = {HDI_WIDTH};
+        m_header.GetItem(m_header.OrderToIndex(i), &item);
+        nLeft += item.cxy;
+    }
+    int nModel = DisplayToModel(nColPos);
+    HDITEMA item = {HDI_WIDTH};
+    m_header.GetItem(m_header.OrderToIndex(nColPos), &item);
+    int nRight = nPart == 4 ? rc.left + m_nTotalWidth : nLeft + item.cxy;
+    rc.left = nLeft;
+    rc.right = nRight;
+    ODLVITEM cell;
+    cell.iItem = nItem;
+    cell.iSubItem = nModel;
+    if (!GetItem(&cell))
+        return FALSE;
+    if (nPart >= 1 && nPart <= 4 && nColPos == 0 && cell.indent >= 0) {
+        rc.left += cell.indent * m_nRowHeight;
+        if (rc.left > rc.right)
+            return FALSE;
+    }
+    BOOL bImage = (cell.mask & ODLVIF_IMAGE) != 0;
+    BOOL bCheck = (cell.mask & ODLVIF_CHECK) != 0;
+    switch (nPart) {
+    case 0:
+        break;
+    case 1:
+        if (!bImage)
+            return FALSE;
+        rc.left += m_nCellMargin;
+        rc.right = rc.left + m_sizeImage.cx;
+        if (rc.right > nRight - m_nCellMargin)
+            return FALSE;
+        break;
+    case 2:
+        if (!bCheck)
+            return FALSE;
+        rc.left += m_nCellMargin + (bImage ? m_sizeImage.cx + m_nCellMargin : 0);
+        rc.right = rc.left + GetCheckWidth();
+        if (rc.right > nRight - m_nCellMargin)
+            return FALSE;
+        break;
+    case 3:
+    case 4:
+        rc.left += m_nCellMargin + (bImage ? m_sizeImage.cx + m_nCellMargin : 0) +
+                   (bCheck ? GetCheckWidth() + m_nCellMargin : 0);
+        rc.right = nRight - m_nCellMargin;
+        if (rc.left > rc.right)
+            return FALSE;
+        break;
+    default:
+        return FALSE;
+    }
+    *pRect = rc;
+    return TRUE;
+}
+
+int CODListCtrl::HitTest(CPoint point, int* pnCol, int* pnPart)
+{
+    if (pnCol)
+        *pnCol = -1;
+    if (pnPart)
+        *pnPart = -1;
+    int nPos = -2;
+    if (m_rcTopRow.PtInRect(point)) {
+        nPos = -1;
+    } else if (m_rcRows.PtInRect(point)) {
+        int y = m_rcRows.top;
+        for (int i = m_nTopIndex; i < GetItemCount() && y <= point.y; ++i) {
+            int h = RowHeightAt(i);
+            if (point.y < y + m_nRowHeight) {
+                nPos = i;
+                break;
+            }
+            y += h;
+        }
+    }
+    if (nPos == -2)
+        return -2;
+    int nItem = nPos == -1 ? -1 : DisplayToData(nPos);
+    for (int i = 0; i < GetShownColumnCount(); ++i) {
+        int nCol = DisplayToModel(i);
+        CRect rc;
+        if (!GetItemRect(nItem, nCol, 0, &rc) || !rc.PtInRect(point))
+            continue;
+        if (pnCol)
+            *pnCol = nCol;
+        if (pnPart) {
+            *pnPart = 0;
+            for (int nPart = 1; nPart <= 3; ++nPart) {
+                CRect rcPart;
+                if (GetItemRect(nItem, nCol, nPart, &rcPart) && rcPart.PtInRect(point)) {
+                    *pnPart = nPart;
+                    break;
+                }
+            }
+        }
+        break;
+    }
+    return nPos;
 }

@@ -5,6 +5,7 @@
 
 #include <afxwin.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -239,6 +240,36 @@ public:
 
     int FindItem(const ODLVFINDINFO* pFind, int nCol, int nStart);
 
+    // Fonts, images and sizes.
+    BOOL SetImageList(CImageList* pFirst, CImageList* pSecond);
+    CSize GetImageSize() const { return m_sizeImage; }
+    int GetCheckWidth() const { return m_hImages2 ? m_sizeImage2.cx : m_sizeCheck.cx; }
+    int GetStringWidth(LPCSTR pszText) const;
+    int GetCharsWidth(int nCount) const;
+    const LOGFONTA& GetListFont() const { return m_logFont; }
+    void SetTreeLines(BOOL bOn);
+    BOOL GetTreeLines() const { return m_bTreeLines; }
+    void SetFirstColumnExtra(int nPixels) { m_nFirstColumnExtra = std::max(nPixels, 0); }
+    // The width of one cell's content: margin, image, check state and text (in the bold font for bold
+    // rows); with bIndent the tree indent of the first displayed column too.
+    int GetCellContentWidth(int nItem, int nCol, BOOL bIndent);
+    void AutoSizeColumn(int nHeaderItem);
+
+    // Geometry. Parts: 0 cell, 1 image, 2 check state, 3 text, 4 text to the end of the shown columns.
+    CRect GetRowsRect() const { return m_rcRows; }
+    CRect GetTopRowRect() const { return m_rcTopRow; }
+    int GetTopIndex() const { return m_nTopIndex; }
+    void SetTopIndex(int nPos);
+    int GetScrollX() const { return m_nScrollX; }
+    void SetScrollX(int nX) { m_nScrollX = std::max(nX, 0); }
+    int GetCountPerPage();
+    BOOL EnsureVisible(int nPos);
+    BOOL GetItemRect(int nItem, int nCol, int nPart, CRect* pRect);
+    BOOL GetItemRectFromFirstRow(int nItem, int nCol, int nPart, CRect* pRect);
+    // The row (display position, -1 the fixed top row, -2 none), column (model, -1 none) and part
+    // (0 cell, 1 image, 2 check, 3 text; -1 none) under a client point.
+    int HitTest(CPoint point, int* pnCol = nullptr, int* pnPart = nullptr);
+
     // Sorting.
     BOOL SortItems(int nCol, BOOL bAscending);
     virtual int CompareItems(int nRowA, int nCol, int nRowB);
@@ -262,6 +293,8 @@ protected:
     void PreSubclassWindow() override;
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnDestroy();
+    afx_msg LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGetFont(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -275,6 +308,8 @@ private:
     void TrackSelection(int nItem, UINT nState, UINT nMask);
     void RebuildReverse();
     BOOL ReadCell(int nItem, int nCol, int* pF, char* pszText, int* pnTextMax);
+    int RowHeightAt(int nPos);
+    BOOL ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bFromFirstRow);
     BOOL WriteCellField(int nItem, int nCol, int nField, int nValue, LPCSTR pszText, BOOL bText);
 
     DWORD m_dwStyle;
@@ -318,4 +353,17 @@ private:
     CacheEntry m_cache[128];
     BOOL m_bTopCached;
     BOOL m_bInCreate;
+    LOGFONTA m_logFont;
+    CFont m_font;
+    CFont m_fontBold;
+    HIMAGELIST m_hImages;
+    HIMAGELIST m_hImages2;
+    CSize m_sizeImage;
+    CSize m_sizeImage2;
+    BOOL m_bTreeLines;
+    int m_nFirstColumnExtra;
+    CRect m_rcRows;
+    CRect m_rcTopRow;
+    int m_nTopIndex;
+    int m_nScrollX;
 };
