@@ -22,6 +22,19 @@ int CutOnCharBoundary(LPCSTR pszText, int nLength, int nMax)
     return i;
 }
 
+// The bytes of the next wrapped line of the text (at most nPerLine, a line feed ends it early) and, in
+// *pnUsed, the bytes it consumes (the line feed included).
+int NextLine(LPCSTR p, int nLeft, int nPerLine, int* pnUsed)
+{
+    const char* pFeed = (const char*)memchr(p, '\n', nLeft);
+    int nLen = pFeed ? (int)(pFeed - p) : nLeft;
+    int nTake = nLen > nPerLine ? CutOnCharBoundary(p, nLen, nPerLine) : nLen;
+    if (nTake == 0 && nLen > 0)
+        nTake = 1;
+    *pnUsed = nTake + ((nTake == nLen && pFeed != nullptr) ? 1 : 0);
+    return nTake;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CBalloonWnd, CWnd)
@@ -207,14 +220,10 @@ BOOL CBalloonWnd::BuildShape(CDC* pDC)
         LPCSTR p = m_strText;
         int nLeft = m_strText.GetLength();
         while (nLeft > 0) {
-            const char* pFeed = (const char*)memchr(p, '\n', nLeft);
-            int nLen = pFeed ? (int)(pFeed - p) : nLeft;
-            int nTake = nLen > nPerLine ? CutOnCharBoundary(p, nLen, nPerLine) : nLen;
-            if (nTake == 0)
-                nTake = 1;
-            bool bFeed = nTake == nLen && pFeed != nullptr;
-            p += nTake + (bFeed ? 1 : 0);
-            nLeft -= nTake + (bFeed ? 1 : 0);
+            int nUsed = 0;
+            NextLine(p, nLeft, nPerLine, &nUsed);
+            p += nUsed;
+            nLeft -= nUsed;
             ++nLines;
         }
         if (nLines == 0)
@@ -374,13 +383,8 @@ void CBalloonWnd::DrawWrapped(CDC* pDC)
     int nLeft = m_strText.GetLength();
     int y = m_rcText.top;
     while (nLeft > 0) {
-        const char* pFeed = (const char*)memchr(p, '\n', nLeft);
-        int nLen = pFeed ? (int)(pFeed - p) : nLeft;
-        int nTake = nLen > nPerLine ? CutOnCharBoundary(p, nLen, nPerLine) : nLen;
-        if (nTake == 0)
-            nTake = 1;
-        bool bFeed = nTake == nLen && pFeed != nullptr;
-        int nUsed = nTake + (bFeed ? 1 : 0);
+        int nUsed = 0;
+        int nTake = NextLine(p, nLeft, nPerLine, &nUsed);
         bool bMore = nLeft - nUsed > 0;
         bool bLastFits = y + 2 * tm.tmHeight + m_nLineSpacing <= m_rcText.bottom;
         CString strLine(p, nTake);

@@ -13,17 +13,6 @@
 #include "SkinText.h"
 #include "TitleButton.h"
 
-namespace {
-
-CString IniString(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszKey)
-{
-    char sz[260] = "";
-    pIni->GetString(pszSection, pszKey, "", sz, sizeof(sz));
-    return sz;
-}
-
-}  // namespace
-
 CGridElement::CGridElement()
     : CDrawElement(TYPE_GRID), m_pLeft(nullptr), m_pRight(nullptr), m_bStacked(0), m_bDrag(1), m_nHideButtons(3),
       m_nBarSize(0), m_bBarPicture(0), m_crBar(0), m_pBarStart(nullptr), m_pBarEnd(nullptr), m_pBarMiddle(nullptr),

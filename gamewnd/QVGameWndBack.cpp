@@ -10,13 +10,6 @@
 
 namespace {
 
-CString IniString(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszKey)
-{
-    char sz[260] = "";
-    pIni->GetString(pszSection, pszKey, "", sz, sizeof(sz));
-    return sz;
-}
-
 CFIBitmap* Picture(CIniFile* pIni, CResPack* pPack, LPCSTR pszSection, LPCSTR pszKey)
 {
     CString strName = IniString(pIni, pszSection, pszKey);

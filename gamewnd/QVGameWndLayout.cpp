@@ -14,13 +14,6 @@
 
 namespace {
 
-CString IniString(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszKey)
-{
-    char sz[260] = "";
-    pIni->GetString(pszSection, pszKey, "", sz, sizeof(sz));
-    return sz;
-}
-
 // "face,height[,B][,I]" into a font description.
 void ReadFont(LPCSTR pszValue, LOGFONTA* pFont)
 {

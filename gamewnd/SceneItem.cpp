@@ -137,6 +137,21 @@ BOOL CSceneItem::ParseDefinition(LPCSTR pszDefinition, int* pnAnchor, int* px, i
     return TRUE;
 }
 
+CFIBitmap* CSceneItem::LoadPlacedPicture(LPCSTR pszDefinition, CResPack* pPack)
+{
+    int nAnchor, x, y;
+    CString strRest;
+    if (pPack == nullptr || !ParseDefinition(pszDefinition, &nAnchor, &x, &y, &strRest))
+        return nullptr;
+    CFIBitmap* pPicture = pPack->GetPicture(strRest);
+    if (pPicture) {
+        m_bAnchor = (BYTE)nAnchor;
+        m_nX = (SHORT)x;
+        m_nY = (SHORT)y;
+    }
+    return pPicture;
+}
+
 BOOL CSceneItem::ApplyName(LPCSTR pszName, LPCSTR pszDefinition)
 {
     CString strName = pszName ? pszName : "";
@@ -173,16 +188,9 @@ CPictureItem::CPictureItem(CSceneElement* pScene)
 
 BOOL CPictureItem::LoadData(LPCSTR pszDefinition, LPCSTR pszDraw, LPCSTR pszName, CResPack* pPack)
 {
-    int nAnchor, x, y;
-    CString strRest;
-    if (pPack == nullptr || !ParseDefinition(pszDefinition, &nAnchor, &x, &y, &strRest))
-        return FALSE;
-    m_pPicture = pPack->GetPicture(strRest);
+    m_pPicture = LoadPlacedPicture(pszDefinition, pPack);
     if (m_pPicture == nullptr)
         return FALSE;
-    m_bAnchor = (BYTE)nAnchor;
-    m_nX = (SHORT)x;
-    m_nY = (SHORT)y;
     int nMode = 0, nParam = 128;
     char szMask[260] = "";
     if (pszDraw && *pszDraw)
@@ -452,16 +460,9 @@ CButtonItem::CButtonItem(CSceneElement* pScene)
 
 BOOL CButtonItem::LoadData(LPCSTR pszDefinition, LPCSTR pszDraw, LPCSTR pszName, CResPack* pPack)
 {
-    int nAnchor, x, y;
-    CString strRest;
-    if (pPack == nullptr || !ParseDefinition(pszDefinition, &nAnchor, &x, &y, &strRest))
-        return FALSE;
-    m_pPicture = pPack->GetPicture(strRest);
+    m_pPicture = LoadPlacedPicture(pszDefinition, pPack);
     if (m_pPicture == nullptr)
         return FALSE;
-    m_bAnchor = (BYTE)nAnchor;
-    m_nX = (SHORT)x;
-    m_nY = (SHORT)y;
     if (pszDraw && *pszDraw) {
         int n = 0, a = 0, b = 0;
         sscanf(pszDraw, "%d,%d,%d", &n, &a, &b);

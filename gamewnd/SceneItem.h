@@ -80,6 +80,9 @@ public:
 protected:
     // Reads the name value ("state,name" or "name") and enters the name into the scene's index.
     BOOL ApplyName(LPCSTR pszName, LPCSTR pszDefinition);
+    // Reads the placement of a definition whose rest names a picture of the pack; the picture, or null
+    // (nothing set) when the definition or the picture is missing.
+    CFIBitmap* LoadPlacedPicture(LPCSTR pszDefinition, CResPack* pPack);
     // The anchor point in window coordinates for the scene origin given; FALSE when it places nothing.
     BOOL GetAnchorPoint(int nOriginX, int nOriginY, POINT* pOut) const;
 

@@ -15,13 +15,6 @@ namespace {
 
 const int kValueSize = 260;
 
-CString IniString(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszKey)
-{
-    char sz[kValueSize] = "";
-    pIni->GetString(pszSection, pszKey, "", sz, sizeof(sz));
-    return sz;
-}
-
 bool IsBlankOnly(LPCSTR psz)
 {
     return *psz != 0 && *SkipBlanks(psz) == 0;

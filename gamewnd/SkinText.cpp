@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "IniFile.h"
+
 LPCSTR SkipBlanks(LPCSTR psz)
 {
     if (psz == nullptr)
@@ -46,4 +48,12 @@ void TrimCopy(LPCSTR psz, char* pszOut, int nSize)
         n = nSize - 1;
     memcpy(pszOut, psz, n);
     pszOut[n] = 0;
+}
+
+CString IniString(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszKey)
+{
+    char sz[260] = "";
+    if (pIni)
+        pIni->GetString(pszSection, pszKey, "", sz, sizeof(sz));
+    return sz;
 }

@@ -1,7 +1,9 @@
 // Small readers of the value texts of the game-window and scene ini files.
 #pragma once
 
-#include <windows.h>
+#include <afx.h>
+
+class CIniFile;
 
 // The text after leading blanks (spaces and tabs).
 LPCSTR SkipBlanks(LPCSTR psz);
@@ -11,3 +13,5 @@ char FirstLetter(LPCSTR psz);
 COLORREF ColourAfterComma(LPCSTR psz);
 // The text after leading blanks, with trailing blanks removed, copied into the buffer.
 void TrimCopy(LPCSTR psz, char* pszOut, int nSize);
+// The value of a key (at most 259 bytes), empty when missing.
+CString IniString(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszKey);
