@@ -54,11 +54,12 @@ void BM_WholeGameOverLoopback(benchmark::State& state)
     CHostThread host;
     CTable table;
     std::string strFolder = quontest::ScratchFolder("bench");
-    if (!host.Start(strFolder, 4, tabletest::kZeroWaits)) {
+    int nClients = (int)state.range(0);
+    if (!host.Start(strFolder, nClients, tabletest::kZeroWaits)) {
         state.SkipWithError("table host did not start");
         return;
     }
-    for (int i = 0; i < 4; i++) {
+    for (int i = 0; i < nClients; i++) {
         CClientCore* pClient = table.Join("bench" + std::to_string(i), i, host.m_host.GetPort());
         if (pClient == nullptr) {
             state.SkipWithError("client did not join");
@@ -91,12 +92,15 @@ void BM_WholeGameOverLoopback(benchmark::State& state)
     std::vector<double> trips;
     for (auto& client : table.m_clients)
         trips.insert(trips.end(), client->GetRoundTrips().begin(), client->GetRoundTrips().end());
+    std::sort(trips.begin(), trips.end());
     state.counters["rtt_median_us"] = Median(trips) * 1000.0;
+    state.counters["rtt_p90_us"] = trips.empty() ? 0 : trips[trips.size() * 9 / 10] * 1000.0;
     state.counters["requests"] = (double)trips.size();
     if (!table.Faults().empty())
         state.SkipWithError(table.Faults().c_str());
 }
-BENCHMARK(BM_WholeGameOverLoopback)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+// Four clients, and one client with three seats the library plays.
+BENCHMARK(BM_WholeGameOverLoopback)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 // A 20-byte frame sent and echoed back over a loopback TCP connection by a plain blocking peer.
 DWORD WINAPI EchoThread(LPVOID pParam)
