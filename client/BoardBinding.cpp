@@ -65,6 +65,13 @@ int32_t BoardStateWord(int nOffset, int32_t nDefault)
     return BlockWord(g_pBoardState, nOffset);
 }
 
+void SetBoardStateWord(int nOffset, int32_t nValue)
+{
+    if (g_pBoardState == nullptr || nOffset < 0 || nOffset > kStateBlockSize - 4)
+        return;
+    SetBlockWord(const_cast<BYTE*>(g_pBoardState), nOffset, nValue);
+}
+
 const BoardPlayerInfo* BoardStatePlayer(int nSeat)
 {
     if (g_pBoardState == nullptr || nSeat < 0 || nSeat > 3)

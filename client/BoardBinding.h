@@ -149,6 +149,8 @@ const BYTE* GetBoardState();
 void SetBoardState(const BYTE* pBlock);
 // A word of the block; nDefault while no block is known.
 int32_t BoardStateWord(int nOffset, int32_t nDefault = 0);
+// Changes a word of the block in place (the deal's shown colour); ignored without a block.
+void SetBoardStateWord(int nOffset, int32_t nValue);
 // A seat's player record in the block, null without a block or for a seat outside 0-3.
 const BoardPlayerInfo* BoardStatePlayer(int nSeat);
 

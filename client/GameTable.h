@@ -14,6 +14,7 @@
 #include "BoardBinding.h"
 #include "GameSettings.h"
 #include "HistoryRecord.h"
+#include "Random.h"
 #include "TableIds.h"
 #include "TableUi.h"
 
@@ -50,6 +51,18 @@ public:
     int OnSchedule(int nStage);
     // The turn clock ran out: act for the own seat by stage.
     void OnTurnTimeout();
+
+    // ---- Deal thread and timers ----
+    // Lays the own cards out one by one as the deal arrives; runs on the deal thread. 0.
+    int DoDealCard();
+    // Timer 1: the idle count and the ambient sounds of the minute.
+    void OnIdleTick();
+    // Timer 3: repaints at ticks 1, 3 and 5, then stops.
+    void OnLateRepaintTick();
+    // The ambient-sound seconds drawn for this minute (4, 8 and 4 slots, 0 empty).
+    const int* AmbientList(int n) const { return m_aanAmbient[n]; }
+    int m_nSecond = 0;     // second of the minute
+    int m_nIdleCount = 0;  // seconds since the last idle notice
 
     // ---- Hand ----
     // Own hand cleared (all bytes 0xFF, count 0).
@@ -101,6 +114,9 @@ private:
     bool OwnSeatTrustee() const;
     CString FormatString(int nId, ...);
     void Send(int nEvent, INT_PTR p1, INT_PTR p2, INT_PTR p3) { m_binding.Event(nEvent, p1, p2, p3); }
+    // One dealt card on the user-interface thread: the shown colour, the sound, the hand.
+    void LayDealtCard(int32_t nCard, int nDealt, bool& bShownDone);
+    void DealAcknowledge(int nCount);
 
     CBoardBinding& m_binding;
     CTableUi& m_ui;
@@ -114,4 +130,7 @@ private:
     std::vector<BYTE> m_gameOver;
     CString m_astrSeatText[kSeatTexts];
     std::unique_ptr<HistoryRecord> m_pRecord;  // large: kept off the stack
+    CRandom m_random;
+    int m_aanAmbient[3][8] = {};
+    int m_nLateTicks = 0;
 };

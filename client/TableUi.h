@@ -6,6 +6,7 @@
 #include <afxwin.h>
 
 #include <cstddef>
+#include <functional>
 
 class CTableUi
 {
@@ -71,4 +72,18 @@ public:
     virtual void SaveGame() = 0;
     // The daily-task panel is open with state 1.
     virtual bool IsTaskPanelRunning() = 0;
+
+    // Runs fn on the user-interface thread and returns when it is done: the deal thread's board
+    // calls and hand changes go through it, since the board and the hand belong to that thread.
+    virtual void CallOnUiThread(const std::function<void()>& fn) = 0;
+    // The replayed deal is laid out: the replay goes on with the shown colours.
+    virtual void OnReplayDealLaid() = 0;
+
+    // The game channel: receiving suspended, resumed; the idle notice; the framework's idle seconds.
+    virtual bool IsReceiveSuspended() = 0;
+    virtual void ResumeReceive() = 0;
+    virtual void SendIdleNotice() = 0;
+    virtual int IdleSeconds() = 0;
+    // Items running in the table's animation layer.
+    virtual int RunningAnimations() = 0;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameTable.h"
+#include "PumpWait.h"
 #include "QuonGTest.h"
 #include "ServerMessages.h"
 
@@ -69,7 +70,13 @@ public:
         m_sent.emplace_back(p, p + cbMsg);
         return m_bConnected;
     }
-    bool IsConnected() override { return m_bConnected; }
+    bool IsConnected() override
+    {
+        // A connection that drops after a number of checks.
+        if (m_nChecksLeft >= 0 && m_nChecksLeft-- == 0)
+            m_bConnected = false;
+        return m_bConnected;
+    }
     bool IsForeground() override { return m_bForeground; }
     void FlashMainWindow() override { m_nFlashes++; }
     bool PlaceAvatars(int nWidth, int nHeight) override
@@ -86,6 +93,13 @@ public:
     void SendPlayerNamesToChat() override { m_nChatNames++; }
     void SaveGame() override { m_nSaves++; }
     bool IsTaskPanelRunning() override { return false; }
+    void CallOnUiThread(const std::function<void()>& fn) override { fn(); }
+    void OnReplayDealLaid() override { m_nReplayDealLaid++; }
+    bool IsReceiveSuspended() override { return m_bSuspended; }
+    void ResumeReceive() override { m_bSuspended = false; }
+    void SendIdleNotice() override { m_nIdleNotices++; }
+    int IdleSeconds() override { return 3; }
+    int RunningAnimations() override { return m_nAnimations; }
 
     bool HasSound(int nSound, int nSeat) const
     {
@@ -105,6 +119,8 @@ public:
     std::vector<std::vector<BYTE>> m_sent;
     int m_nAnswer = IDNO, m_nSuit = -1, m_nStartX = 0, m_nRepaints = 0, m_nLightRepaints = 0, m_nClock = -1;
     int m_nCollections = 0, m_nFlashes = 0, m_nAvatarWidth = 0, m_nDealThreads = 0, m_nChatNames = 0, m_nSaves = 0;
+    int m_nChecksLeft = -1, m_nReplayDealLaid = 0, m_nIdleNotices = 0, m_nAnimations = 0;
+    bool m_bSuspended = false;
     bool m_bConnected = true, m_bForeground = true, m_bAvatarsOk = true, m_bTableAnimation = false, m_bChat = false;
 };
 
@@ -509,4 +525,82 @@ TEST_F(GameTableTest, NoticesWithoutTheLibrary)
     BoardNotice other;
     other.dwCode = 12345;
     EXPECT_EQ(m_table.OnBoardCallback(other), 0);
+}
+
+TEST_F(GameTableTest, DealLaysEveryArrivedCardAndAcknowledges)
+{
+    Introduce(false);
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_RESET); });
+    // The own batch: 6 cards per seat, first index 0, 6 cards, no interval, acknowledge 2 early.
+    EXPECT_EQ(Feed(ServerMessage(0x8002F00A, {kOwnSeat, 6, 0, 6, 0, 2, 1, 14, 27, 40, 52, 53})), 1);
+    EXPECT_EQ(m_ui.m_nDealThreads, 1);
+    EXPECT_TRUE(m_ui.IsButtonShown(ID_BTN_SPADE));
+    m_ui.m_sent.clear();
+    m_ui.m_sounds.clear();
+
+    EXPECT_EQ(m_table.DoDealCard(), 0);
+    EXPECT_EQ(m_table.HandCount(), 6);
+    for (int i = 1; i < 6; i++)
+        EXPECT_GE(m_table.Hand()[i - 1].nWeight, m_table.Hand()[i].nWeight);
+    EXPECT_EQ(m_ui.m_sounds.size(), 6u);
+    ASSERT_EQ(m_ui.m_sent.size(), 2u);
+    EXPECT_EQ(MessageWord(m_ui.m_sent[0], 0), 0x2F00A);
+    EXPECT_EQ(MessageWord(m_ui.m_sent[0], 3), 6);    // early acknowledgement with the dealt count
+    EXPECT_EQ(MessageWord(m_ui.m_sent[1], 3), -1);   // the whole deal
+}
+
+TEST_F(GameTableTest, DealEndsWhenTheConnectionDrops)
+{
+    Introduce(false);
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_RESET); });
+    EXPECT_EQ(Feed(ServerMessage(0x8002F00A, {kOwnSeat, 6, 0, 4, 0, 0, 1, 14, 27, 40})), 1);
+    m_ui.m_sent.clear();
+    m_ui.m_nChecksLeft = 5;   // two socket checks per card: the third card finds it closed
+    EXPECT_EQ(m_table.DoDealCard(), 0);
+    EXPECT_EQ(m_table.HandCount(), 2);
+    ASSERT_EQ(m_ui.m_sent.size(), 1u);
+    EXPECT_EQ(MessageWord(m_ui.m_sent[0], 3), -1);
+}
+
+TEST_F(GameTableTest, IdleTickResumesReceivingAndSendsTheIdleNotice)
+{
+    m_ui.m_bSuspended = true;
+    m_ui.m_nAnimations = 1;
+    for (int i = 0; i < 3; i++)
+        m_table.OnIdleTick();
+    EXPECT_EQ(m_ui.m_nIdleNotices, 1);
+    EXPECT_FALSE(m_ui.m_bSuspended);
+
+    // A minute of ticks plays each drawn second once (the second 60 never comes).
+    m_table.m_nSecond = 0;
+    m_ui.m_sounds.clear();
+    m_table.OnIdleTick();
+    size_t nExpected = 0;
+    for (int n = 0; n < 3; n++) {
+        for (int j = 0; j < 8; j++) {
+            int nSecond = m_table.AmbientList(n)[j];
+            EXPECT_TRUE(nSecond >= 0 && nSecond <= 60);
+            nExpected += (nSecond >= 1 && nSecond <= 59) ? 1 : 0;
+        }
+    }
+    for (int i = 1; i < 60; i++)
+        m_table.OnIdleTick();
+    EXPECT_EQ(m_ui.m_sounds.size(), nExpected);
+    EXPECT_EQ(m_table.m_nSecond, 0);
+}
+
+TEST(PumpWait, StepsDispatchWaitingMessagesAPlainSleepDoesNot)
+{
+    const UINT kMsg = WM_APP + 5;
+    MSG msg;
+    PostThreadMessageA(GetCurrentThreadId(), kMsg, 0, 0);
+    PumpWait(20, 0);
+    EXPECT_TRUE(PeekMessageA(&msg, nullptr, kMsg, kMsg, PM_NOREMOVE));
+    PumpWait(20, 10);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, kMsg, kMsg, PM_NOREMOVE));
+
+    DWORD dwStart = GetTickCount();
+    PumpWait(0, 10);    // nothing to wait
+    PumpWait(-5, 10);
+    EXPECT_LT(GetTickCount() - dwStart, 15u);
 }

@@ -1,0 +1,146 @@
+// CGameTable: the deal thread's work and the view's idle timers. See GameTable.h.
+#include "GameTable.h"
+
+#include <algorithm>
+
+#include "PumpWait.h"
+
+namespace {
+
+const int kAmbientSlots[3] = {4, 8, 4};
+const int kAmbientDraw[3] = {4, 6, 3};
+const int kBigJokerCode = 53;
+const int kSmallJokerCode = 52;
+
+}  // namespace
+
+void CGameTable::DealAcknowledge(int nCount)
+{
+    m_ui.CallOnUiThread([this, nCount] { Send(BEV_DEAL_ACK, 0, nCount, 0); });
+}
+
+void CGameTable::LayDealtCard(int32_t nCard, int nDealt, bool& bShownDone)
+{
+    // A colour shown during the deal is turned up card by card beside the shower.
+    int nShowSeat = BoardStateWord(kBlockLastShowSeat, -1);
+    if (BoardStateWord(kBlockSeriesStart) != 0 && nShowSeat >= 0 && nShowSeat < 4 && !bShownDone) {
+        int nShown = std::clamp(BoardStateWord(kBlockShownCount), 0, 12);
+        int k = std::min(nDealt - BoardStateWord(kBlockFirstShown), nShown);
+        if (k > 0) {
+            SetBoardStateWord(kBlockTricks + 96 * nShowSeat, kBigJokerCode);
+            for (int j = 0; j < k; j++)
+                SetBoardStateWord(kBlockTricks + 96 * nShowSeat + 4 * (j + 1), BoardStateWord(kBlockShown + 4 * j, -1));
+            SetBoardStateWord(kBlockTrickCounts + 4 * nShowSeat, k + 1);
+            if (k == nShown) {
+                CardRecord rec = {};
+                int32_t nLast = BoardStateWord(kBlockShown + 4 * (nShown - 1), -1);
+                if (m_binding.Event(BEV_CARD_RECORD, 0, nLast, reinterpret_cast<INT_PTR>(&rec)) == 1 &&
+                    rec.nCode % 54 < kSmallJokerCode)
+                    SetBoardStateWord(kBlockTrump, rec.nSuit);
+                bShownDone = true;
+            }
+            m_ui.LightRepaint();
+        }
+    }
+    m_ui.PlaySeatSound(SND_DEAL, m_nOwnSeat);
+    CardRecord rec = {};
+    if (m_nHand < kHandCapacity && m_binding.Event(BEV_CARD_RECORD, 0, nCard, reinterpret_cast<INT_PTR>(&rec)) == 1) {
+        rec.nMark = 0;
+        m_aHand[m_nHand++] = rec;
+    }
+    SortHand();
+    UpdateColourButtons();
+}
+
+int CGameTable::DoDealCard()
+{
+    m_ui.CallOnUiThread([this] {
+        m_nAvatarWidth = 104;
+        m_nAvatarHeight = 124;
+        m_ui.PlaceAvatars(m_nAvatarWidth, m_nAvatarHeight);
+    });
+    auto lost = [this] { return !m_bReplay && !m_ui.IsConnected(); };
+    auto giveUp = [this] {
+        DealAcknowledge(-1);
+        m_ui.CallOnUiThread([this] { m_ui.LightRepaint(); });
+        return 0;
+    };
+    bool bShownDone = false;
+    for (int i = 0; i < BoardStateWord(kBlockDealCount);) {
+        if (lost())
+            return giveUp();
+        int nInterval = BoardStateWord(kBlockDealInterval);
+        if (nInterval > 0) {
+            DWORD dwStart = GetTickCount();
+            m_ui.CallOnUiThread([this] { m_ui.LightRepaint(); });
+            int nRest = nInterval - static_cast<int>(GetTickCount() - dwStart);
+            if (nRest > 0)
+                PumpWait(nRest, 0);
+        }
+        if (lost())
+            return giveUp();
+        int nDealt = BoardStateWord(kBlockHandCount);
+        if (BoardStateWord(kBlockQueryLeft) == nDealt - i)
+            DealAcknowledge(nDealt);
+        if (!m_bReplay) {
+            // The server's deal messages raise the dealt count while the thread waits.
+            while (i >= BoardStateWord(kBlockHandCount)) {
+                PumpWait(500, 0);
+                if (lost())
+                    return giveUp();
+            }
+        } else if (i >= nDealt) {
+            break;
+        }
+        int32_t nCard = BoardStateWord(kBlockHand + 4 * std::min(i, kHandCapacity - 1), -1);
+        i++;
+        m_ui.CallOnUiThread([this, nCard, i, &bShownDone] { LayDealtCard(nCard, i, bShownDone); });
+    }
+    if (m_bReplay) {
+        m_ui.CallOnUiThread([this] { m_ui.OnReplayDealLaid(); });
+        return 0;
+    }
+    DealAcknowledge(-1);
+    m_ui.CallOnUiThread([this] { m_ui.LightRepaint(); });
+    return 0;
+}
+
+void CGameTable::OnIdleTick()
+{
+    if (++m_nIdleCount >= m_ui.IdleSeconds()) {
+        m_nIdleCount = 0;
+        if (m_ui.IsConnected()) {
+            if (m_ui.IsReceiveSuspended() && m_ui.RunningAnimations() < 2)
+                m_ui.ResumeReceive();
+            m_ui.SendIdleNotice();
+        }
+    }
+    if (m_nSecond == 0) {
+        for (int n = 0; n < 3; n++) {
+            if (n < 2)
+                std::fill(m_aanAmbient[n], m_aanAmbient[n] + 8, 0);
+            int nCount = std::min(m_random.NextBelow(kAmbientDraw[n]), kAmbientSlots[n]);
+            for (int j = 0; j < nCount; j++)
+                m_aanAmbient[n][j] = m_random.NextBelow(60) + 1;
+        }
+    } else {
+        for (int n = 0; n < 3; n++) {
+            for (int j = 0; j < kAmbientSlots[n]; j++) {
+                if (m_aanAmbient[n][j] == m_nSecond)
+                    m_ui.PlaySeatSound(SND_AMBIENT1 + n, m_nOwnSeat);
+            }
+        }
+    }
+    m_nSecond = m_nSecond >= 59 ? 0 : m_nSecond + 1;
+}
+
+void CGameTable::OnLateRepaintTick()
+{
+    m_nLateTicks++;
+    if (m_nLateTicks == 1 || m_nLateTicks == 3 || m_nLateTicks == 5)
+        m_ui.Repaint();
+    if (m_nLateTicks >= 5) {
+        m_ui.StopTimer(TIMER_LATE_REPAINT);
+        m_nLateTicks = 0;
+    }
+}
