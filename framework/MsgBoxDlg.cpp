@@ -1,0 +1,421 @@
+#include "MsgBoxDlg.h"
+
+#include <algorithm>
+
+#include "QVSysButtons.h"
+#include "ThemePaths.h"
+
+namespace {
+
+const UINT kCountdownTimer = 1;
+const UINT kButtonIds[3] = {IDC_QV_MSGBOX_BUTTON1, IDC_QV_MSGBOX_BUTTON2, IDC_QV_MSGBOX_BUTTON3};
+
+CString LoadText(UINT nId)
+{
+    CString str;
+    str.LoadString(nId);
+    return str;
+}
+
+// Starts the count-down (timer 1) or hides the count-down static.
+void StartCountdown(CWnd* pDlg, int nSeconds)
+{
+    CWnd* pStatic = pDlg->GetDlgItem(IDC_QV_MSGBOX_COUNTDOWN);
+    if (nSeconds <= 0)
+    {
+        if (pStatic != nullptr)
+            pStatic->ShowWindow(SW_HIDE);
+        return;
+    }
+    CString str;
+    str.Format("%d", nSeconds);
+    pDlg->SetDlgItemText(IDC_QV_MSGBOX_COUNTDOWN, str);
+    pDlg->SetTimer(kCountdownTimer, 1000, nullptr);
+}
+
+// One tick: true when the count-down has run out (the timer is then stopped, the capture released).
+bool CountdownTick(CWnd* pDlg, int& nSeconds)
+{
+    nSeconds--;
+    CString str;
+    str.Format("%d", std::max(nSeconds, 0));
+    pDlg->SetDlgItemText(IDC_QV_MSGBOX_COUNTDOWN, str);
+    if (nSeconds > 0)
+        return false;
+    pDlg->KillTimer(kCountdownTimer);
+    if (::GetCapture() != nullptr && (::GetCapture() == pDlg->m_hWnd || ::IsChild(pDlg->m_hWnd, ::GetCapture())))
+        ::ReleaseCapture();
+    return true;
+}
+
+}  // namespace
+
+MsgBoxButtons GetMsgBoxButtons(UINT nStyle)
+{
+    switch (nStyle & 0xF)
+    {
+    case 1: return {2, {IDOK, IDCANCEL, 0}, {29700, 29706, 0}, {"IDOK", "IDCANCEL", nullptr}};
+    case 2: return {3, {IDABORT, IDRETRY, IDIGNORE}, {29701, 29702, 29703}, {"IDABORT", "IDRETRY", "IDIGNORE"}};
+    case 3: return {3, {IDYES, IDNO, IDCANCEL}, {29704, 29705, 29706}, {"IDYES", "IDNO", "IDCANCEL"}};
+    case 4: return {2, {IDYES, IDNO, 0}, {29704, 29705, 0}, {"IDYES", "IDNO", nullptr}};
+    case 5: return {2, {IDRETRY, IDCANCEL, 0}, {29702, 29706, 0}, {"IDRETRY", "IDCANCEL", nullptr}};
+    default: return {1, {IDOK, 0, 0}, {29700, 0, 0}, {"IDOK", nullptr, nullptr}};
+    }
+}
+
+int GetMsgBoxDefaultButton(UINT nStyle, int nButtons)
+{
+    switch (nStyle & 0xF00)
+    {
+    case 0: return 0;
+    case 0x100: return nButtons >= 2 ? 1 : -1;
+    case 0x200: return nButtons >= 3 ? 2 : -1;
+    default: return -1;
+    }
+}
+
+CSize MeasureMsgBoxText(CDC* pDC, LPCSTR pszText)
+{
+    CSize sizeBlock(0, 0);
+    if (pDC == nullptr || pszText == nullptr)
+        return sizeBlock;
+    const char* p = pszText;
+    while (true)
+    {
+        const char* pEnd = p;
+        while (*pEnd != '\0' && *pEnd != '\r' && *pEnd != '\n' && !(pEnd[0] == '\\' && pEnd[1] == 'n'))
+            pEnd++;
+        CSize size;
+        if (pEnd > p)
+            ::GetTextExtentPoint32A(pDC->GetSafeHdc(), p, (int)(pEnd - p), &size);
+        else
+            ::GetTextExtentPoint32A(pDC->GetSafeHdc(), " ", 1, &size);
+        sizeBlock.cx = std::max(sizeBlock.cx, size.cx);
+        sizeBlock.cy += size.cy + 2;
+        if (*pEnd == '\0')
+            break;
+        if (pEnd[0] == '\\')
+            p = pEnd + 2;
+        else if ((pEnd[0] == '\r' && pEnd[1] == '\n') || (pEnd[0] == '\n' && pEnd[1] == '\r'))
+            p = pEnd + 2;
+        else
+            p = pEnd + 1;
+        if (*p == '\0')
+            break;
+    }
+    return sizeBlock;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// CMsgBoxDlg
+
+BEGIN_MESSAGE_MAP(CMsgBoxDlg, CQVDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+CMsgBoxDlg::CMsgBoxDlg(CWnd* pOwner, LPCSTR pszText, UINT nStyle, int nSeconds)
+    : CQVDialog(IDD_QV_MSGBOX, pOwner),
+      m_strText(pszText != nullptr ? pszText : ""),
+      m_nStyle(nStyle & 0x7FFFFFFF),
+      m_nSeconds(nSeconds),
+      m_nButtons(1),
+      m_nResults{IDOK, 0, 0},
+      m_nTimeoutResult(IDOK),
+      m_hIcon(nullptr),
+      m_bOwnsIcon(FALSE)
+{
+    SetSkinName("MsgBox");
+}
+
+CMsgBoxDlg::CMsgBoxDlg(CWnd* pOwner, UINT nTextId, UINT nStyle, int nSeconds)
+    : CMsgBoxDlg(pOwner, LoadText(nTextId), nStyle, nSeconds)
+{
+}
+
+CMsgBoxDlg::~CMsgBoxDlg()
+{
+    if (m_bOwnsIcon && m_hIcon != nullptr)
+        ::DestroyIcon(m_hIcon);
+}
+
+void CMsgBoxDlg::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Text(pDX, IDC_QV_MSGBOX_TEXT, m_strText);
+    DDX_Text(pDX, IDC_QV_MSGBOX_EXTRA1, m_strExtra1);
+    DDX_Text(pDX, IDC_QV_MSGBOX_EXTRA2, m_strExtra2);
+}
+
+BOOL CMsgBoxDlg::OnInitDialog()
+{
+    CQVDialog::OnInitDialog();
+    m_stText.SubclassDlgItem(IDC_QV_MSGBOX_TEXT, this);
+    m_stIcon.SubclassDlgItem(IDC_QV_MSGBOX_ICON, this);
+    m_stCountdown.SubclassDlgItem(IDC_QV_MSGBOX_COUNTDOWN, this);
+
+    // 1. The icon: a 64 x 64 picture named in the skin, else the system's.
+    const char* pszIconKey = "IDI_EXCLAMATION";
+    LPCSTR pszSystemIcon = IDI_EXCLAMATION;
+    switch (m_nStyle & 0xF0)
+    {
+    case 0x10: pszIconKey = "ICONHAND"; pszSystemIcon = IDI_HAND; break;
+    case 0x20: pszIconKey = "ICONQUESTION"; pszSystemIcon = IDI_QUESTION; break;
+    case 0x30: pszIconKey = "ICONEXCLAMATION"; pszSystemIcon = IDI_EXCLAMATION; break;
+    case 0x40: pszIconKey = "ICONASTERISK"; pszSystemIcon = IDI_ASTERISK; break;
+    default: break;
+    }
+    char szIcon[MAX_PATH] = "";
+    ::GetPrivateProfileStringA(GetSkinSection(), pszIconKey, "", szIcon, sizeof(szIcon), theThemeSettings.szThemeFile);
+    if (szIcon[0] != '\0')
+    {
+        if (IsThemeLibraryMode())
+            m_hIcon = (HICON)::LoadImageA(theThemeSettings.hThemeRes, MAKEINTRESOURCEA(atoi(szIcon)), IMAGE_ICON, 64, 64, 0);
+        else
+            m_hIcon = (HICON)::LoadImageA(nullptr, CString(theThemeSettings.szThemeFolder) + szIcon, IMAGE_ICON, 64, 64,
+                                          LR_LOADFROMFILE);
+        m_bOwnsIcon = m_hIcon != nullptr;
+    }
+    if (m_hIcon == nullptr)
+        m_hIcon = ::LoadIconA(nullptr, pszSystemIcon);
+    m_stIcon.ShowWindow(SW_SHOW);
+
+    // 2. The buttons.
+    MsgBoxButtons buttons = GetMsgBoxButtons(m_nStyle);
+    m_nButtons = buttons.nCount;
+    for (int i = 0; i < 3; i++)
+    {
+        m_nResults[i] = buttons.nResults[i];
+        if (i >= m_nButtons)
+        {
+            if (CWnd* pButton = GetDlgItem(kButtonIds[i]))
+                pButton->ShowWindow(SW_HIDE);
+            continue;
+        }
+        // A missing picture leaves a plain button.
+        m_buttons[i].LoadDialogSkin(this, kButtonIds[i], GetSkinSection(), buttons.pszKeys[i], 0, 0, TRUE);
+        CString strCaption = LoadText(buttons.nCaptionIds[i]);
+        if (!strCaption.IsEmpty())
+            SetDlgItemText(kButtonIds[i], strCaption);
+    }
+
+    // 3. The default button and the time-out result.
+    int nDefault = GetMsgBoxDefaultButton(m_nStyle, m_nButtons);
+    m_nTimeoutResult = m_nResults[nDefault >= 0 ? nDefault : 0];
+    CWnd* pFocus = GetDlgItem(kButtonIds[nDefault >= 0 ? nDefault : 0]);
+    if (nDefault >= 0)
+        SetDefID(kButtonIds[nDefault]);
+    if (pFocus != nullptr)
+        GotoDlgCtrl(pFocus);
+
+    if (m_strExtra1.IsEmpty())
+        GetDlgItem(IDC_QV_MSGBOX_EXTRA1)->ShowWindow(SW_HIDE);
+    if (m_strExtra2.IsEmpty())
+        GetDlgItem(IDC_QV_MSGBOX_EXTRA2)->ShowWindow(SW_HIDE);
+    Layout();
+
+    // 6. The close caption button is hidden; the box is centred on the main window.
+    GetSysButtons().ShowButton(SW_HIDE, 0);
+    CWnd* pMain = AfxGetMainWnd();
+    CenterWindow(pMain != nullptr && pMain->GetSafeHwnd() != nullptr ? pMain : CWnd::GetDesktopWindow());
+
+    // 7. The count-down.
+    StartCountdown(this, m_nSeconds);
+    return FALSE;  // the focus is set
+}
+
+void CMsgBoxDlg::Layout()
+{
+    CClientDC dc(this);
+    CFont* pFont = GetFont();
+    CFont* pOldFont = pFont != nullptr ? dc.SelectObject(pFont) : nullptr;
+    CSize sizeText = MeasureMsgBoxText(&dc, m_strText);
+    if (pOldFont != nullptr)
+        dc.SelectObject(pOldFont);
+
+    CRect rcSkin;
+    GetSkinClientRect(&rcSkin);
+    CRect rcWindow, rcClient;
+    GetWindowRect(&rcWindow);
+    GetClientRect(&rcClient);
+    // Margins: what the window has outside the skin client area.
+    const int nLeft = rcSkin.left, nTop = rcSkin.top;
+    const int nRightMargin = rcWindow.Width() - rcSkin.right;
+    const int nBottomMargin = rcWindow.Height() - rcSkin.bottom;
+    const int nIcon = 32;
+    CRect rcIcon(nLeft + 8, nTop + 8, nLeft + 8 + nIcon, nTop + 8 + nIcon);
+    int xText = rcIcon.right + 8;
+    int yText = rcIcon.top + std::max(0, (nIcon - (int)sizeText.cy) / 2);
+    CRect rcButton(0, 0, 75, 23);
+    if (CWnd* pButton = GetDlgItem(kButtonIds[0]))
+        pButton->GetWindowRect(&rcButton);
+    const int nButtonWidth = rcButton.Width(), nButtonHeight = rcButton.Height();
+    int nWidth = std::max((nButtonWidth + 10) * m_nButtons + 54, xText + (int)sizeText.cx + 8 + nRightMargin);
+    int yButtons = std::max(rcIcon.bottom, yText + (int)sizeText.cy) + 10;
+    int nHeight = yButtons + nButtonHeight + 8 + nBottomMargin;
+    SetWindowPos(nullptr, 0, 0, nWidth, nHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    m_stIcon.MoveWindow(&rcIcon);
+    m_stText.MoveWindow(xText, yText, sizeText.cx + 4, sizeText.cy);
+    int nRow = m_nButtons * nButtonWidth + (m_nButtons - 1) * 10;
+    int x = (nWidth - nRow) / 2;
+    for (int i = 0; i < m_nButtons; i++)
+    {
+        if (CWnd* pButton = GetDlgItem(kButtonIds[i]))
+            pButton->SetWindowPos(nullptr, x, yButtons, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        x += nButtonWidth + 10;
+    }
+    // The count-down in the space right of the last button.
+    int xFree = x - 10;
+    int nFree = std::max(0, nWidth - nRightMargin - xFree);
+    m_stCountdown.MoveWindow(xFree + std::max(0, (nFree - 24) / 2), yButtons + (nButtonHeight - 14) / 2, 24, 14);
+}
+
+void CMsgBoxDlg::OnAfterSkinPaint(CDC* pDC)
+{
+    if (m_hIcon == nullptr || m_stIcon.GetSafeHwnd() == nullptr)
+        return;
+    CRect rc;
+    m_stIcon.GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    ::DrawIconEx(pDC->GetSafeHdc(), rc.left, rc.top, m_hIcon, 32, 32, 0, nullptr, DI_NORMAL);
+}
+
+void CMsgBoxDlg::EndWith(int nResult)
+{
+    KillTimer(kCountdownTimer);
+    EndDialog(nResult);
+}
+
+BOOL CMsgBoxDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    UINT nId = LOWORD(wParam);
+    for (int i = 0; i < m_nButtons; i++)
+    {
+        if (nId == kButtonIds[i] && HIWORD(wParam) == BN_CLICKED)
+        {
+            EndWith(m_nResults[i]);
+            return TRUE;
+        }
+    }
+    return CQVDialog::OnCommand(wParam, lParam);
+}
+
+void CMsgBoxDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kCountdownTimer)
+    {
+        CQVDialog::OnTimer(nIDEvent);
+        return;
+    }
+    if (m_nSeconds > 0 && CountdownTick(this, m_nSeconds))
+        EndWith(m_nTimeoutResult);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// CPlainMsgBoxDlg
+
+BEGIN_MESSAGE_MAP(CPlainMsgBoxDlg, CDialog)
+    ON_COMMAND(IDC_QV_MSGBOX_BUTTON1, OnButton1)
+    ON_COMMAND(IDC_QV_MSGBOX_BUTTON2, OnButton2Command)
+    ON_COMMAND(IDC_QV_MSGBOX_BUTTON3, OnButton3)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+CPlainMsgBoxDlg::CPlainMsgBoxDlg(CWnd* pOwner, LPCSTR pszText, UINT nStyle, int nSeconds)
+    : CDialog(IDD_QV_PLAIN_MSGBOX, pOwner),
+      m_strText(pszText != nullptr ? pszText : ""),
+      m_nStyle(nStyle & 0x7FFFFFFF),
+      m_nSeconds(nSeconds),
+      m_nButtons(1),
+      m_nResults{IDOK, 0, 0},
+      m_nTimeoutResult(IDOK)
+{
+}
+
+CPlainMsgBoxDlg::CPlainMsgBoxDlg(CWnd* pOwner, UINT nTextId, UINT nStyle, int nSeconds)
+    : CPlainMsgBoxDlg(pOwner, LoadText(nTextId), nStyle, nSeconds)
+{
+}
+
+void CPlainMsgBoxDlg::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Text(pDX, IDC_QV_MSGBOX_TEXT, m_strText);
+}
+
+BOOL CPlainMsgBoxDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_stText.SubclassDlgItem(IDC_QV_MSGBOX_TEXT, this);
+    LPCSTR pszIcon = IDI_EXCLAMATION;
+    switch (m_nStyle & 0xF0)
+    {
+    case 0x10: pszIcon = IDI_HAND; break;
+    case 0x20: pszIcon = IDI_QUESTION; break;
+    case 0x40: pszIcon = IDI_ASTERISK; break;
+    default: break;
+    }
+    SendDlgItemMessage(IDC_QV_MSGBOX_ICON, STM_SETICON, (WPARAM)::LoadIconA(nullptr, pszIcon), 0);
+
+    MsgBoxButtons buttons = GetMsgBoxButtons(m_nStyle);
+    m_nButtons = buttons.nCount;
+    for (int i = 0; i < 3; i++)
+    {
+        m_nResults[i] = buttons.nResults[i];
+        CWnd* pButton = GetDlgItem(kButtonIds[i]);
+        if (pButton == nullptr)
+            continue;
+        if (i >= m_nButtons)
+        {
+            pButton->ShowWindow(SW_HIDE);
+            continue;
+        }
+        CString strCaption = LoadText(buttons.nCaptionIds[i]);
+        if (!strCaption.IsEmpty())
+            pButton->SetWindowText(strCaption);
+    }
+    int nDefault = GetMsgBoxDefaultButton(m_nStyle, m_nButtons);
+    m_nTimeoutResult = m_nResults[nDefault >= 0 ? nDefault : 0];
+    if (nDefault >= 0)
+        SetDefID(kButtonIds[nDefault]);
+    if (CWnd* pFocus = GetDlgItem(kButtonIds[nDefault >= 0 ? nDefault : 0]))
+        GotoDlgCtrl(pFocus);
+    GetDlgItem(IDC_QV_MSGBOX_EXTRA1)->ShowWindow(SW_HIDE);
+    GetDlgItem(IDC_QV_MSGBOX_EXTRA2)->ShowWindow(SW_HIDE);
+    CenterWindow();
+    StartCountdown(this, m_nSeconds);
+    return FALSE;
+}
+
+void CPlainMsgBoxDlg::OnCancel()
+{
+}
+
+void CPlainMsgBoxDlg::EndWith(int nResult)
+{
+    if (m_nSeconds > 0)
+        KillTimer(kCountdownTimer);
+    EndDialog(nResult);
+}
+
+void CPlainMsgBoxDlg::OnButton1()
+{
+    EndWith(m_nResults[0]);
+}
+
+void CPlainMsgBoxDlg::OnButton2()
+{
+    if (m_nButtons >= 2)
+        EndWith(m_nResults[1]);
+}
+
+void CPlainMsgBoxDlg::OnButton3()
+{
+    if (m_nButtons >= 3)
+        EndWith(m_nResults[2]);
+}
+
+void CPlainMsgBoxDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    CDialog::OnTimer(nIDEvent);
+    if (nIDEvent == kCountdownTimer && m_nSeconds > 0 && CountdownTick(this, m_nSeconds))
+        EndDialog(m_nTimeoutResult);
+}

@@ -1,0 +1,99 @@
+// The program's message boxes: CMsgBoxDlg, skinned on CQVDialog (skin "MsgBox", template 29733), and
+// CPlainMsgBoxDlg on the framework's CDialog (template 29810) for when no theme is in use. Both take
+// the system message box's style word (buttons in bits 0-3, icon in bits 4-7, default button in bits
+// 8-11) and can close themselves after a count-down with the default button's result.
+#pragma once
+
+#include <afxwin.h>
+
+#include "CoolButton.h"
+#include "HyperLink.h"
+#include "MsgBoxRes.h"
+#include "QVDialog.h"
+
+// The buttons of a style: their count, results, caption string ids and skin keys.
+struct MsgBoxButtons
+{
+    int nCount;
+    int nResults[3];
+    UINT nCaptionIds[3];
+    const char* pszKeys[3];
+};
+MsgBoxButtons GetMsgBoxButtons(UINT nStyle);
+// The default button (0-based) by bits 8-11, or -1 when only button 1 is focused and none is default.
+int GetMsgBoxDefaultButton(UINT nStyle, int nButtons);
+// The size of the text as the box lays it out: lines end at CR, LF (a pair once) or backslash + "n";
+// an empty line counts as one blank; each line adds its height plus 2.
+CSize MeasureMsgBoxText(CDC* pDC, LPCSTR pszText);
+
+class CMsgBoxDlg : public CQVDialog
+{
+public:
+    CMsgBoxDlg(CWnd* pOwner, LPCSTR pszText, UINT nStyle, int nSeconds);
+    CMsgBoxDlg(CWnd* pOwner, UINT nTextId, UINT nStyle, int nSeconds);
+    ~CMsgBoxDlg() override;
+
+    int GetTimeoutResult() const { return m_nTimeoutResult; }
+    int GetButtonCount() const { return m_nButtons; }
+    int GetSecondsLeft() const { return m_nSeconds; }
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    void OnAfterSkinPaint(CDC* pDC) override;
+    DECLARE_MESSAGE_MAP()
+
+    void EndWith(int nResult);
+    void Layout();
+
+    CStatic m_stIcon;
+    CStatic m_stCountdown;
+    CHyperLink m_stText;
+    CCoolButton m_buttons[3];
+    CString m_strText;
+    CString m_strExtra1;
+    CString m_strExtra2;
+    UINT m_nStyle;
+    int m_nSeconds;
+    int m_nButtons;
+    int m_nResults[3];
+    int m_nTimeoutResult;
+    HICON m_hIcon;
+    BOOL m_bOwnsIcon;
+};
+
+class CPlainMsgBoxDlg : public CDialog
+{
+public:
+    CPlainMsgBoxDlg(CWnd* pOwner, LPCSTR pszText, UINT nStyle, int nSeconds);
+    CPlainMsgBoxDlg(CWnd* pOwner, UINT nTextId, UINT nStyle, int nSeconds);
+
+    int GetTimeoutResult() const { return m_nTimeoutResult; }
+    int GetButtonCount() const { return m_nButtons; }
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    // Escape and the system close command do nothing.
+    void OnCancel() override;
+    virtual void OnButton2();
+
+protected:
+    afx_msg void OnButton1();
+    afx_msg void OnButton3();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnButton2Command() { OnButton2(); }
+    DECLARE_MESSAGE_MAP()
+
+    void EndWith(int nResult);
+
+    CHyperLink m_stText;
+    CString m_strText;
+    UINT m_nStyle;
+    int m_nSeconds;
+    int m_nButtons;
+    int m_nResults[3];
+    int m_nTimeoutResult;
+};

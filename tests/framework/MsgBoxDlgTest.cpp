@@ -1,0 +1,133 @@
+// The program's message boxes, skinned and plain, run modally and driven by posted messages: buttons
+// and results by style, the default button, the count-down and the text measurement.
+#include "MsgBoxDlg.h"
+
+#include <string>
+#include <vector>
+
+#include "QuonGTest.h"
+#include "SkinTestSupport.h"
+#include "TestPaths.h"
+#include "ThemePaths.h"
+
+namespace {
+
+// Posts the script once the box is initialised and records what the box set up.
+template <class TBase>
+class CScripted : public TBase
+{
+public:
+    CScripted(LPCSTR pszText, UINT nStyle, int nSeconds) : TBase(nullptr, pszText, nStyle, nSeconds) {}
+    std::vector<std::pair<UINT, WPARAM>> m_script;
+    int m_nFocusId = 0;
+    int m_nDefId = 0;
+    std::string m_strCaption1;
+
+    BOOL OnInitDialog() override
+    {
+        TBase::OnInitDialog();
+        m_nFocusId = ::GetDlgCtrlID(::GetFocus());
+        DWORD dwDef = this->GetDefID();
+        m_nDefId = HIWORD(dwDef) == DC_HASDEFID ? LOWORD(dwDef) : 0;
+        char sz[64] = "";
+        ::GetDlgItemTextA(this->m_hWnd, IDC_QV_MSGBOX_BUTTON1, sz, sizeof(sz));
+        m_strCaption1 = sz;
+        for (const auto& step : m_script)
+            ::PostMessageA(this->m_hWnd, step.first, step.second, 0);
+        return FALSE;
+    }
+};
+
+class MsgBoxDlgTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string theme = quontest::ScratchFolder("msgbox") + "\\test.thm";
+        std::string folder = quontest::SourceFolder() + "\\tests\\framework\\fixtures\\skin\\";
+        strcpy(theThemeSettings.szThemeFile, theme.c_str());
+        strcpy(theThemeSettings.szThemeFolder, folder.c_str());
+        theThemeSettings.nThemeResMode = 0;
+        ::WritePrivateProfileStringA("QVDLG", "backgrdbmp", "dlg_back.bmp", theme.c_str());
+        ::WritePrivateProfileStringA("QVDLG", "titleclose", "dlg_close.bmp", theme.c_str());
+        ::WritePrivateProfileStringA("QVDLG_MsgBox", "IDOK", "btn.bmp", theme.c_str());
+    }
+};
+
+TEST_F(MsgBoxDlgTest, ButtonsAndDefaultsByStyle)
+{
+    const struct { UINT nStyle; int nCount; int nFirst, nLast; } styles[] = {
+        {MB_OK, 1, IDOK, IDOK}, {MB_OKCANCEL, 2, IDOK, IDCANCEL}, {MB_ABORTRETRYIGNORE, 3, IDABORT, IDIGNORE},
+        {MB_YESNOCANCEL, 3, IDYES, IDCANCEL}, {MB_YESNO, 2, IDYES, IDNO}, {MB_RETRYCANCEL, 2, IDRETRY, IDCANCEL},
+    };
+    for (const auto& s : styles)
+    {
+        MsgBoxButtons b = GetMsgBoxButtons(s.nStyle);
+        EXPECT_EQ(b.nCount, s.nCount) << s.nStyle;
+        EXPECT_EQ(b.nResults[0], s.nFirst) << s.nStyle;
+        EXPECT_EQ(b.nResults[b.nCount - 1], s.nLast) << s.nStyle;
+    }
+    EXPECT_EQ(GetMsgBoxDefaultButton(MB_DEFBUTTON1, 2), 0);
+    EXPECT_EQ(GetMsgBoxDefaultButton(MB_DEFBUTTON2, 2), 1);
+    EXPECT_EQ(GetMsgBoxDefaultButton(MB_DEFBUTTON2, 1), -1);
+    EXPECT_EQ(GetMsgBoxDefaultButton(MB_DEFBUTTON3, 2), -1);
+    EXPECT_EQ(GetMsgBoxDefaultButton(MB_DEFBUTTON3, 3), 2);
+    EXPECT_EQ(GetMsgBoxDefaultButton(MB_DEFBUTTON4, 3), -1);
+}
+
+TEST_F(MsgBoxDlgTest, TextLinesEndAtLineBreaksAndBackslashN)
+{
+    CTestCanvas canvas(10, 10);
+    CSize one = MeasureMsgBoxText(canvas.DC(), "abc");
+    EXPECT_EQ(MeasureMsgBoxText(canvas.DC(), "abc\\nabc").cy, 2 * one.cy);
+    EXPECT_EQ(MeasureMsgBoxText(canvas.DC(), "abc\\nabc").cx, one.cx);
+    EXPECT_EQ(MeasureMsgBoxText(canvas.DC(), "abc\r\nabc").cy, 2 * one.cy);
+    EXPECT_EQ(MeasureMsgBoxText(canvas.DC(), "abc\n\rabc").cy, 2 * one.cy);
+    EXPECT_EQ(MeasureMsgBoxText(canvas.DC(), "abc\n\nabc").cy, 3 * one.cy);  // an empty line is a blank
+    EXPECT_GT(MeasureMsgBoxText(canvas.DC(), "abcabc\\nabc").cx, one.cx);
+}
+
+TEST_F(MsgBoxDlgTest, SkinnedBoxCountsDownToTheDefaultResult)
+{
+    CScripted<CMsgBoxDlg> box("删除这个文件吗？", MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, 3);
+    for (int i = 0; i < 3; i++)
+        box.m_script.push_back({WM_TIMER, 1});
+    EXPECT_EQ(box.DoModal(), IDCANCEL);
+    EXPECT_EQ(box.m_nFocusId, IDC_QV_MSGBOX_BUTTON2);
+    EXPECT_EQ(box.m_nDefId, IDC_QV_MSGBOX_BUTTON2);
+    EXPECT_EQ(box.m_strCaption1, "确定");
+    EXPECT_EQ(box.GetSecondsLeft(), 0);
+}
+
+TEST_F(MsgBoxDlgTest, SkinnedBoxButtonsEndWithTheirResults)
+{
+    CScripted<CMsgBoxDlg> box("text", MB_YESNOCANCEL, 0);
+    box.m_script.push_back({WM_COMMAND, MAKEWPARAM(IDC_QV_MSGBOX_BUTTON2, BN_CLICKED)});
+    EXPECT_EQ(box.DoModal(), IDNO);
+    EXPECT_EQ(box.GetButtonCount(), 3);
+
+    // MB_DEFBUTTON3 on two buttons: button 1 focused, none default, time-out gives button 1's result.
+    CScripted<CMsgBoxDlg> two("text", MB_YESNO | MB_DEFBUTTON3, 1);
+    two.m_script.push_back({WM_TIMER, 1});
+    EXPECT_EQ(two.DoModal(), IDYES);
+    EXPECT_EQ(two.m_nFocusId, IDC_QV_MSGBOX_BUTTON1);
+    EXPECT_NE(two.m_nDefId, IDC_QV_MSGBOX_BUTTON1);
+    EXPECT_EQ(two.GetTimeoutResult(), IDYES);
+}
+
+TEST_F(MsgBoxDlgTest, PlainBoxIgnoresEscapeAndEndsByButtonOrCountDown)
+{
+    CScripted<CPlainMsgBoxDlg> box("text\\nsecond line", MB_RETRYCANCEL, 0);
+    box.m_script.push_back({WM_COMMAND, IDCANCEL});  // Escape: nothing
+    box.m_script.push_back({WM_COMMAND, MAKEWPARAM(IDC_QV_MSGBOX_BUTTON1, BN_CLICKED)});
+    EXPECT_EQ(box.DoModal(), IDRETRY);
+    EXPECT_EQ(box.m_strCaption1, "重试");
+
+    CScripted<CPlainMsgBoxDlg> timed("text", MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, 2);
+    timed.m_script.push_back({WM_TIMER, 1});
+    timed.m_script.push_back({WM_TIMER, 1});
+    EXPECT_EQ(timed.DoModal(), IDIGNORE);
+    EXPECT_EQ(timed.m_nDefId, IDC_QV_MSGBOX_BUTTON3);
+}
+
+}  // namespace
