@@ -11,6 +11,7 @@
 #include "ODDialog.h"
 #include "ODEdit.h"
 #include "ODHeaderCtrl.h"
+#include "ODListCtrl.h"
 #include "ODImage.h"
 #include "ODMenu.h"
 #include "ODMsgDlg.h"
@@ -53,6 +54,7 @@ void RunClassReaders()
     CODScrollBarCtrl::LoadThemeSettings();
     CSBContainerWnd::LoadThemeSettings();
     CODHeaderCtrl::LoadThemeSettings();
+    CODListCtrl::LoadThemeSettings();
 }
 
 BOOL DeliverBroadcast(HWND hWnd, LPCSTR pszProperty, const ODBroadcastBlock* pBlock)

@@ -161,7 +161,8 @@ public:
 
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nID);
     virtual BOOL InitControl();
-    BOOL SetOption(int nCode, DWORD dwValue);
+    // Codes 3, 5 and 15 take a text: the value is pointer-sized.
+    BOOL SetOption(int nCode, DWORD_PTR dwValue);
     DWORD GetOption(int nCode) const;
     BOOL ModifyListStyle(DWORD dwRemove, DWORD dwAdd);
     DWORD GetListStyle() const { return m_dwStyle; }
@@ -255,6 +256,30 @@ public:
     int GetCellContentWidth(int nItem, int nCol, BOOL bIndent);
     void AutoSizeColumn(int nHeaderItem);
 
+    // Colours: the thirteen roles of the colour set (theme section "ODListCtrl").
+    enum
+    {
+        ODLC_BACKGROUND, ODLC_BKSELECTED, ODLC_BKSELECTEDNOFOCUS, ODLC_TEXT, ODLC_TEXTSELECTED,
+        ODLC_TEXTSELECTEDNOFOCUS, ODLC_GRID, ODLC_3DFACE, ODLC_3DLIGHT, ODLC_3DSHADOW, ODLC_3DHILIGHT,
+        ODLC_3DDKSHADOW, ODLC_TREELINES, ODLC_COUNT
+    };
+    static void LoadThemeSettings();
+    static COLORREF s_colors[ODLC_COUNT];
+    virtual void ResetThemeColors();
+    COLORREF GetRoleColor(int nRole) const { return (nRole >= 0 && nRole < ODLC_COUNT) ? m_crRoles[nRole] : CLR_NONE; }
+    // The list's own colour for a role; kept across theme changes.
+    COLORREF SetRoleColor(int nRole, COLORREF color);
+
+    // Painting.
+    virtual void DrawList(CDC* pDC);
+    virtual void DrawItem(CDC* pDC, const CRect& rcRow, int nPos, const ODLVITEM& row, BOOL bOdd);
+    virtual void DrawBackground(CDC* pDC, const CRect& rc, COLORREF color);
+    virtual int DrawCellContent(CDC* pDC, const CRect& rc, const ODLVITEM& cell);
+    virtual int DrawCellImage(CDC* pDC, const CRect& rc, const ODLVITEM& cell);
+    virtual int DrawCellCheck(CDC* pDC, const CRect& rc, const ODLVITEM& cell);
+    virtual int DrawCellText(CDC* pDC, const CRect& rc, const ODLVITEM& cell);
+    virtual int DrawTreeButton(CDC* pDC, const CRect& rc, BOOL bExpanded);
+
     // Geometry. Parts: 0 cell, 1 image, 2 check state, 3 text, 4 text to the end of the shown columns.
     CRect GetRowsRect() const { return m_rcRows; }
     CRect GetTopRowRect() const { return m_rcTopRow; }
@@ -295,6 +320,8 @@ protected:
     afx_msg void OnDestroy();
     afx_msg LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGetFont(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -366,4 +393,10 @@ private:
     CRect m_rcTopRow;
     int m_nTopIndex;
     int m_nScrollX;
+    COLORREF m_crRoles[ODLC_COUNT];
+    BOOL m_bRoleSet[ODLC_COUNT];
+    int m_nCellColumn;  // the model column of the cell being drawn
+    BOOL m_bCellSelected;
+    BOOL m_bCellFocused;
+    UINT m_nCellRowState;
 };

@@ -1,0 +1,163 @@
+// The list control's painting: background, row colours from the colour table and the theme roles,
+// disabled lists, empty-list text, check states, reserved image room, text ellipsis, grid lines and
+// the window's own paint.
+#include "DibCanvas.h"
+#include "ODListCtrl.h"
+#include "QuonGTest.h"
+
+namespace {
+
+struct CPaintFixture
+{
+    CWnd parent;
+    CODListCtrl list;
+    explicit CPaintFixture(DWORD dwListStyle = 0, int nRows = 3)
+    {
+        INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_LISTVIEW_CLASSES};
+        InitCommonControlsEx(&icc);
+        parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0);
+        list.Create(WS_CHILD | WS_VISIBLE | dwListStyle, CRect(0, 0, 300, 200), &parent, 12);
+        for (int i = 0; i < 2; ++i) {
+            ODLVCOLUMN column;
+            column.width = 100;
+            list.InsertColumn(i, column);
+            list.ShowColumn(i, i);
+        }
+        list.SetRowHeight(20);
+        list.SetRoleColor(CODListCtrl::ODLC_BACKGROUND, RGB(250, 250, 250));
+        list.SetRoleColor(CODListCtrl::ODLC_TEXT, RGB(0, 0, 200));
+        for (int i = 0; i < nRows; ++i)
+            list.InsertItem("");
+    }
+    ~CPaintFixture() { parent.DestroyWindow(); }
+    int RowTop(int nPos) { return list.GetRowsRect().top + nPos * 20; }
+    int Count(CDibCanvas& canvas, const CRect& rc, COLORREF color)
+    {
+        int n = 0;
+        for (int y = rc.top; y < rc.bottom; ++y)
+            for (int x = rc.left; x < rc.right; ++x)
+                n += canvas.At(x, y) == color;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST(ODListPaint, BackgroundsRowColoursAndDisabled)
+{
+    CPaintFixture f;
+    f.list.InsertColor(0, RGB(10, 200, 10));
+    ODLVITEM item;
+    item.mask = ODLVIF_BACKGROUND;
+    item.iItem = 1;
+    item.iSubItem = 0;
+    item.background = 0;
+    f.list.SetItem(&item);
+    CDibCanvas canvas(300, 200, RGB(1, 1, 1));
+    f.list.DrawList(&canvas.dc);
+    EXPECT_EQ(canvas.At(150, f.RowTop(0) + 10), RGB(250, 250, 250));
+    EXPECT_EQ(canvas.At(150, f.RowTop(1) + 10), RGB(10, 200, 10));
+    EXPECT_EQ(canvas.At(150, 190), RGB(250, 250, 250));
+
+    // A selected row without focus shows its selection only with style 0x0002.
+    f.list.SetRoleColor(CODListCtrl::ODLC_BKSELECTEDNOFOCUS, RGB(200, 10, 10));
+    f.list.SetItemStateByData(2, ODLVIS_SELECTED, ODLVIS_SELECTED);
+    f.list.DrawList(&canvas.dc);
+    EXPECT_EQ(canvas.At(150, f.RowTop(2) + 10), RGB(250, 250, 250));
+    f.list.ModifyListStyle(0, ODLVS_SHOWSELALWAYS);
+    f.list.DrawList(&canvas.dc);
+    EXPECT_EQ(canvas.At(150, f.RowTop(2) + 10), RGB(200, 10, 10));
+
+    f.list.SetRoleColor(CODListCtrl::ODLC_3DFACE, RGB(90, 90, 90));
+    f.list.EnableWindow(FALSE);
+    f.list.DrawList(&canvas.dc);
+    EXPECT_EQ(canvas.At(150, 190), RGB(90, 90, 90));
+    EXPECT_EQ(canvas.At(150, f.RowTop(0) + 10), RGB(90, 90, 90));
+}
+
+TEST(ODListPaint, EmptyListTextAndGridLines)
+{
+    CPaintFixture f(ODLVS_HGRID | ODLVS_VGRID, 0);
+    f.list.SetOption(3, (DWORD_PTR) "nothing here");
+    CDibCanvas canvas(300, 200, RGB(1, 1, 1));
+    f.list.DrawList(&canvas.dc);
+    CRect band(0, f.RowTop(0) + 2, 200, f.RowTop(0) + 22);
+    EXPECT_GT(f.Count(canvas, band, RGB(0, 0, 200)), 10);
+
+    // Grid lines: along each row's bottom and each column's right edge.
+    f.list.SetRoleColor(CODListCtrl::ODLC_GRID, RGB(0, 160, 0));
+    f.list.InsertItem("");
+    f.list.InsertItem("");
+    CDibCanvas grid(300, 200, RGB(1, 1, 1));
+    f.list.DrawList(&grid.dc);
+    int nRowHeight = f.list.GetRowHeight();
+    EXPECT_EQ(grid.At(50, f.RowTop(0) + nRowHeight - 1), RGB(0, 160, 0));
+    EXPECT_EQ(grid.At(99, 190), RGB(0, 160, 0));
+    EXPECT_EQ(grid.At(199, 190), RGB(0, 160, 0));
+    EXPECT_EQ(grid.At(250, f.RowTop(0) + nRowHeight - 1), RGB(250, 250, 250));  // only across the columns
+}
+
+TEST(ODListPaint, CheckStatesImageRoomAndText)
+{
+    CPaintFixture f;
+    CDibCanvas canvas(300, 60, RGB(255, 255, 255));
+    ODLVITEM cell;
+    cell.mask = ODLVIF_CHECK;
+    cell.check = 6;
+    CRect rc(0, 0, 40, 20);
+    EXPECT_EQ(f.list.DrawCellCheck(&canvas.dc, rc, cell), 8);
+    EXPECT_GT(f.Count(canvas, CRect(0, 0, 10, 20), RGB(255, 0, 0)), 4);
+    // Too narrow: nothing.
+    CRect narrow(100, 0, 104, 20);
+    EXPECT_EQ(f.list.DrawCellCheck(&canvas.dc, narrow, cell), 0);
+    cell.check = 1;
+    CRect rc2(50, 0, 90, 20);
+    f.list.DrawCellCheck(&canvas.dc, rc2, cell);
+    EXPECT_EQ(f.Count(canvas, CRect(50, 0, 60, 20), RGB(255, 0, 0)), 0);
+
+    // An ellipsis text reports the cell width.
+    CDibCanvas text(300, 60, RGB(255, 255, 255));
+    char szLong[] = "a very long text that never fits";
+    ODLVITEM tc;
+    tc.mask = ODLVIF_TEXT;
+    tc.pszText = szLong;
+    CRect rcText(0, 0, 40, 20);
+    text.dc.SelectObject(CFont::FromHandle((HFONT)GetStockObject(DEFAULT_GUI_FONT)));
+    EXPECT_EQ(f.list.DrawCellText(&text.dc, rcText, tc), 40);
+    EXPECT_EQ(f.Count(text, CRect(40, 0, 300, 20), RGB(255, 255, 255)), 260 * 20);
+
+    // A column that reserves image room starts the check after it, even without an image.
+    CImageList images;
+    images.Attach(ImageList_Create(16, 16, ILC_COLOR32, 1, 1));
+    f.list.SetImageList(&images, nullptr);
+    ODLVCOLUMN column;
+    f.list.GetColumn(0, &column);
+    column.flags |= ODLVCF_IMAGEROOM;
+    f.list.SetColumn(0, column);
+    f.list.SetItemCheck(0, 0, 6);
+    CDibCanvas row(300, 200, RGB(1, 1, 1));
+    f.list.DrawList(&row.dc);
+    int nTop = f.RowTop(0);
+    // Image room: margin 6, 16 pixels, margin 6: the check box starts at 28.
+    EXPECT_EQ(f.Count(row, CRect(0, nTop, 28, nTop + f.list.GetRowHeight()), RGB(255, 0, 0)), 0);
+    EXPECT_GT(f.Count(row, CRect(28, nTop, 50, nTop + f.list.GetRowHeight()), RGB(255, 0, 0)), 4);
+    f.list.SetImageList(nullptr, nullptr);
+}
+
+TEST(ODListPaint, WindowPaintShowsRows)
+{
+    CPaintFixture f;
+    f.list.InsertColor(0, RGB(10, 200, 10));
+    ODLVITEM item;
+    item.mask = ODLVIF_BACKGROUND;
+    item.iItem = 0;
+    item.iSubItem = 0;
+    item.background = 0;
+    f.list.SetItem(&item);
+    f.list.Invalidate(TRUE);
+    f.list.UpdateWindow();
+    HDC hdc = GetDC(f.list.m_hWnd);
+    EXPECT_EQ(GetPixel(hdc, 150, f.RowTop(0) + 5), RGB(10, 200, 10));
+    EXPECT_EQ(GetPixel(hdc, 150, f.RowTop(1) + 5), RGB(250, 250, 250));
+    ReleaseDC(f.list.m_hWnd, hdc);
+}
