@@ -24,12 +24,6 @@ int TakeNotice(void*, INT_PTR)
     return 1;
 }
 
-size_t MessageSize(const void* pMessage)
-{
-    const BYTE* p = static_cast<const BYTE*>(pMessage);
-    return FrameHeaderLength(ReadLE32(p)) + ReadLE32(p + 4);
-}
-
 double MillisecondsSince(const LARGE_INTEGER& start)
 {
     LARGE_INTEGER now, frequency;
@@ -310,7 +304,6 @@ int CClientCore::OnBoardCallback(const BoardCallbackRecord& record)
     case QVBCB_SEND_SERVER:
         if (!m_channel.SendMsg(record.pData, FALSE))
             Fault("send of 0x%X failed", ReadLE32(static_cast<const BYTE*>(record.pData)));
-        (void)MessageSize;
         return 1;
     case QVBN_IMPORTED:
         m_pState = static_cast<const BoardStateBlock*>(record.pData);
