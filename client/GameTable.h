@@ -15,6 +15,7 @@
 #include "GameSettings.h"
 #include "HistoryRecord.h"
 #include "Random.h"
+#include "ReplayHost.h"
 #include "TableIds.h"
 #include "TableUi.h"
 
@@ -92,6 +93,29 @@ public:
     HistoryRecord& Record() { return *m_pRecord; }
     const CString& SeatText(int n) const { return m_astrSeatText[n]; }
 
+    // ---- Selection and commands ----
+    // A left click: the hand card and the bottom card under the mouse (-1 none).
+    void OnTableClick(int nHandIndex, int nBottomIndex);
+    // A right click presses the stage's button when it is shown and enabled.
+    void OnRightClick();
+    // A game command (buttons 7002-7005, 7010-7017); false for any other id.
+    bool OnGameCommand(int nId);
+    // Takes a seat's played cards out of its replay hand.
+    void RemoveFromReplayHand(int nSeat, const int32_t* pCards, int nCount);
+    // Hand records of a rank and colour.
+    static int CountCards(const CardRecord* pHand, int nCount, int nRank, int nColour);
+    // The card under a point: tested from the last card to the first; every card but the last shows
+    // a strip as wide as the step; a marked card is tested raised.
+    static int HitTestCards(POINT pt, const CardRecord* pCards, int nCount, int nStep, SIZE card, RECT area,
+                            int nRaise);
+    // Seat order on the screen.
+    bool IsNextSeat(int nSeat) const;
+    int ScreenPosition(int nSeat) const;
+    // The pop-up text when "TableTip" is on.
+    CString GetPopupText() const { return m_settings.nTableTip ? m_strPopup : CString(); }
+    ReplayDisplay* m_pReplayDisplay = nullptr;  // the replay's hands (history viewer)
+    CardRecord* BottomRecords() { return m_aBottom; }
+
     // ---- Players ----
     // The seat's name in the block ("" without a record).
     CString SeatName(int nSeat) const;
@@ -116,6 +140,9 @@ private:
     void Send(int nEvent, INT_PTR p1, INT_PTR p2, INT_PTR p3) { m_binding.Event(nEvent, p1, p2, p3); }
     // One dealt card on the user-interface thread: the shown colour, the sound, the hand.
     void LayDealtCard(int32_t nCard, int nDealt, bool& bShownDone);
+    void ToggleHandCard(int nIndex);
+    bool JokerOrderAllows(int nIndex) const;
+    std::vector<int32_t> MarkedCards() const;
     void DealAcknowledge(int nCount);
 
     CBoardBinding& m_binding;

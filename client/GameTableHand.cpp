@@ -1,0 +1,364 @@
+// CGameTable: the player's selection, the right click, the game commands and the seat order.
+// See GameTable.h.
+#include "GameTable.h"
+
+#include <algorithm>
+
+namespace {
+
+const int kSmallJoker = 52;
+const int kBigJoker = 53;
+const int kJokerOrderSpan = 8;  // the joker order rule looks at the first cards of the hand
+const int kTakeOutReasonStrings[6] = {6075, 6079, 6076, 6077, 6078, 6080};
+
+bool IsJoker(const CardRecord& rec)
+{
+    return rec.nSuit == kSmallJoker || rec.nSuit == kBigJoker;
+}
+
+}  // namespace
+
+int CGameTable::CountCards(const CardRecord* pHand, int nCount, int nRank, int nColour)
+{
+    int n = 0;
+    for (int i = 0; i < nCount; i++)
+        n += (pHand[i].nRank == nRank && pHand[i].nSuit == nColour) ? 1 : 0;
+    return n;
+}
+
+int CGameTable::HitTestCards(POINT pt, const CardRecord* pCards, int nCount, int nStep, SIZE card, RECT area,
+                             int nRaise)
+{
+    for (int i = nCount - 1; i >= 0; i--) {
+        int nLeft = area.left + i * nStep;
+        int nWidth = i == nCount - 1 ? card.cx : nStep;
+        int nTop = area.bottom - card.cy - (pCards[i].nMark != 0 ? nRaise : 0);
+        if (pt.x >= nLeft && pt.x < nLeft + nWidth && pt.y >= nTop && pt.y < nTop + card.cy)
+            return i;
+    }
+    return -1;
+}
+
+bool CGameTable::IsNextSeat(int nSeat) const
+{
+    return nSeat == (m_settings.nClockwise ? (m_nOwnSeat + 3) % 4 : (m_nOwnSeat + 1) % 4);
+}
+
+int CGameTable::ScreenPosition(int nSeat) const
+{
+    return m_settings.nClockwise ? (nSeat - m_nOwnSeat + 4) % 4 : (m_nOwnSeat - nSeat + 4) % 4;
+}
+
+void CGameTable::RemoveFromReplayHand(int nSeat, const int32_t* pCards, int nCount)
+{
+    if (m_pReplayDisplay == nullptr || nSeat < 0 || nSeat > 3)
+        return;
+    CardRecord* pHand = m_pReplayDisplay->seatHand[nSeat];
+    int32_t& nHand = m_pReplayDisplay->nSeatHand[nSeat];
+    for (int c = 0; c < nCount; c++) {
+        for (int i = std::min<int>(nHand, kHandSlot) - 1; i >= 0; i--) {
+            if (pHand[i].nCode == pCards[c]) {
+                pHand[i] = pHand[nHand - 1];
+                memset(&pHand[nHand - 1], 0xFF, sizeof(CardRecord));
+                nHand--;
+                break;
+            }
+        }
+    }
+}
+
+std::vector<int32_t> CGameTable::MarkedCards() const
+{
+    std::vector<int32_t> cards;
+    for (int i = 0; i < m_nHand; i++) {
+        if (m_aHand[i].nMark != 0)
+            cards.push_back(m_aHand[i].nCode);
+    }
+    return cards;
+}
+
+void CGameTable::ToggleHandCard(int nIndex)
+{
+    m_aHand[nIndex].nMark = m_aHand[nIndex].nMark != 0 ? 0 : 1;
+    m_ui.LightRepaint();
+}
+
+bool CGameTable::JokerOrderAllows(int nIndex) const
+{
+    const CardRecord& card = m_aHand[nIndex];
+    if (card.nSuit == kSmallJoker && card.nMark == 0) {
+        for (int i = 0; i < nIndex; i++) {
+            if (m_aHand[i].nSuit == kBigJoker && m_aHand[i].nMark == 0)
+                return false;
+        }
+    }
+    if (card.nSuit == kBigJoker && card.nMark != 0) {
+        for (int i = nIndex + 1; i < std::min(m_nHand, kJokerOrderSpan); i++) {
+            if (m_aHand[i].nSuit == kSmallJoker && m_aHand[i].nMark != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void CGameTable::OnTableClick(int nHandIndex, int nBottomIndex)
+{
+    if (m_bOnlooker || GetBoardState() == nullptr)
+        return;
+    const int nStage = BoardStateWord(kBlockSchedule);
+    if (nHandIndex >= m_nHand)
+        nHandIndex = -1;
+    if (nHandIndex >= 0) {
+        if (OwnSeatTrustee() && !m_bReplay) {
+            m_ui.MessageBox(m_ui.String(6081), MB_OK, 5);
+            return;
+        }
+        const CardRecord& card = m_aHand[nHandIndex];
+        if ((nStage == STAGE_DEAL || nStage == STAGE_SHOW) &&
+            (card.nRank == BoardStateWord(kBlockLevel) || IsJoker(card)))
+            Send(BEV_SHOW, card.nSuit, m_nHand, 0);
+        bool bOwnRules = nStage == STAGE_DEAL || nStage == STAGE_SHOW || (nStage >= STAGE_PAY && nStage <= STAGE_SET_JOKER);
+        if (!bOwnRules)
+            ToggleHandCard(nHandIndex);
+    }
+    if (BoardStateWord(kBlockActiveSeat, -1) != m_nOwnSeat)
+        return;
+
+    if (nHandIndex < 0) {
+        const int nBottom = std::clamp(BoardStateWord(kBlockBottomCount), 0, kBottomRecords);
+        if (nBottomIndex < 0 || nBottomIndex >= nBottom)
+            return;
+        if (nStage == STAGE_PICK) {
+            if (BoardStateWord(kBlockBottom + 4 * nBottomIndex, 0) == -1)
+                Send(BEV_PICK, 0, nBottomIndex, 0);
+        } else if (nStage == STAGE_SET_JOKER) {
+            CardRecord& rec = m_aBottom[nBottomIndex];
+            int nMarkedBottom = 0;
+            for (int i = 0; i < nBottom; i++)
+                nMarkedBottom += m_aBottom[i].nMark == 1 ? 1 : 0;
+            bool bAllowed = true;
+            for (int i = 0; i < nBottom; i++) {
+                const CardRecord& other = m_aBottom[i];
+                if (rec.nMark == 0 && other.nMark == 0 && other.nWeight < rec.nWeight)
+                    bAllowed = false;   // the lowest goes first
+                if (rec.nMark != 0 && other.nMark == 1 && other.nWeight > rec.nWeight)
+                    bAllowed = false;   // the highest comes back first
+            }
+            if (rec.nMark == 0 && CountMarked() <= nMarkedBottom)
+                bAllowed = false;
+            if (bAllowed) {
+                rec.nMark = rec.nMark != 0 ? 0 : 1;
+                m_ui.LightRepaint();
+            }
+        }
+        return;
+    }
+
+    CardRecord& card = m_aHand[nHandIndex];
+    switch (nStage) {
+    case STAGE_PAY:
+    case STAGE_PAY_BACK: {
+        bool bPay = nStage == STAGE_PAY;
+        int nPayer = BoardStateWord(bPay ? kBlockPayPlayer : kBlockPayBackPlayer, -1);
+        if (nPayer != m_nOwnSeat)
+            return;
+        if (card.nRank == 3 || card.nRank == 8 || card.nRank == 11)
+            return;
+        int nPayCount = BoardStateWord(kBlockPayCount);
+        if (card.nMark == 0) {
+            if (CountMarked() >= nPayCount) {
+                if (!m_bReplay)
+                    m_ui.MessageBox(FormatString(6072, nPayCount), MB_OK, 10);
+                return;
+            }
+            if (bPay && m_binding.Event(BEV_MAY_PAY, card.nCode, m_nHand, reinterpret_cast<INT_PTR>(m_aHand)) == -1)
+                return;
+        }
+        ToggleHandCard(nHandIndex);
+        m_ui.EnableButton(bPay ? ID_BTN_PAY : ID_BTN_PAY_BACK, CountMarked() == nPayCount);
+        break;
+    }
+    case STAGE_BOTTOM:
+        if (!JokerOrderAllows(nHandIndex))
+            return;
+        ToggleHandCard(nHandIndex);
+        m_ui.EnableButton(ID_BTN_SET_BOTTOM_CARD, CountMarked() == BoardStateWord(kBlockBottomCount));
+        break;
+    case STAGE_SET_JOKER: {
+        if (!IsJoker(card))
+            return;
+        if (BoardStateWord(kBlockJokerKind) == 1) {
+            m_ui.EnableButton(ID_BTN_FINISH_SET_JOKER, false);
+            Send(BEV_SET_JOKER, 0, -2, 0);
+            return;
+        }
+        if (!JokerOrderAllows(nHandIndex))
+            return;
+        int nLimit = BoardStateWord(kBlockJokerCount);
+        if (card.nMark == 0 && CountMarked() >= nLimit) {
+            m_ui.MessageBox(FormatString(6063, nLimit), MB_OK, 10);
+            return;
+        }
+        ToggleHandCard(nHandIndex);
+        // The bottom records follow the hand: the lowest goes in with a marked joker, the highest
+        // comes back with an unmarked one.
+        const int nBottom = std::clamp(BoardStateWord(kBlockBottomCount), 0, kBottomRecords);
+        int nPick = -1;
+        for (int i = 0; i < nBottom; i++) {
+            const CardRecord& rec = m_aBottom[i];
+            if (card.nMark != 0 && rec.nMark == 0 && rec.nWeight < 1000 &&
+                (nPick < 0 || rec.nWeight < m_aBottom[nPick].nWeight))
+                nPick = i;
+            if (card.nMark == 0 && rec.nMark == 1 && (nPick < 0 || rec.nWeight > m_aBottom[nPick].nWeight))
+                nPick = i;
+        }
+        if (nPick >= 0)
+            m_aBottom[nPick].nMark = card.nMark != 0 ? 1 : 0;
+        m_ui.LightRepaint();
+        break;
+    }
+    case STAGE_TAKE_OUT:
+        m_ui.EnableButton(ID_BTN_TAKEOUT, CountMarked() > 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void CGameTable::OnRightClick()
+{
+    if (m_bOnlooker || BoardStateWord(kBlockActiveSeat, -1) != m_nOwnSeat)
+        return;
+    static const int kStageButtons[] = {ID_BTN_PAY, ID_BTN_PAY_BACK, ID_BTN_SET_BOTTOM_CARD, ID_BTN_FINISH_SET_JOKER,
+                                        ID_BTN_TAKEOUT};
+    int nStage = BoardStateWord(kBlockSchedule);
+    if (nStage < STAGE_PAY || nStage > STAGE_TAKE_OUT)
+        return;
+    int nId = kStageButtons[nStage - STAGE_PAY];
+    if (m_ui.IsButtonShown(nId) && m_ui.IsButtonEnabled(nId))
+        OnGameCommand(nId);
+}
+
+bool CGameTable::OnGameCommand(int nId)
+{
+    if (!m_bReplay && GetBoardState() == nullptr)
+        return true;
+    bool bFreeCommand = nId == ID_BTN_TRUSTPLAY || nId == ID_BTN_LAST_ROUND || nId == ID_BTN_BOTTOM_CARD ||
+                        nId == ID_BTN_READHIS || (nId >= ID_CMD_TASK_DRAW && nId <= ID_CMD_LOOKUP);
+    if (!bFreeCommand && OwnSeatTrustee()) {
+        m_ui.MessageBox(m_ui.String(6081), MB_OK, 5);
+        return true;
+    }
+    std::vector<int32_t> marked = MarkedCards();
+    const int nMarked = static_cast<int>(marked.size());
+    const INT_PTR pMarked = reinterpret_cast<INT_PTR>(marked.data());
+    switch (nId) {
+    case ID_BTN_PAY:
+    case ID_BTN_PAY_BACK: {
+        int nPayCount = BoardStateWord(kBlockPayCount);
+        if (nMarked == nPayCount || m_bReplay) {
+            m_ui.StopTurnClock();
+            Send(BEV_PAY, nId == ID_BTN_PAY ? 1 : 2, nMarked, pMarked);
+        } else {
+            m_ui.MessageBox(FormatString(nId == ID_BTN_PAY ? 6071 : 6072, nPayCount), MB_OK, 10);
+        }
+        return true;
+    }
+    case ID_BTN_SET_BOTTOM_CARD: {
+        int nBottom = BoardStateWord(kBlockBottomCount);
+        if (nMarked == nBottom || m_bReplay) {
+            m_ui.StopTurnClock();
+            Send(BEV_LAY_BOTTOM, -1, nMarked, pMarked);
+        } else {
+            m_ui.MessageBox(FormatString(6073, nBottom), MB_OK, 10);
+        }
+        return true;
+    }
+    case ID_BTN_FINISH_SET_JOKER: {
+        int nKind = BoardStateWord(kBlockJokerKind);
+        if (nKind == 1) {
+            Send(BEV_SET_JOKER, 0, 0, 0);
+        } else if (nKind == 2) {
+            if (nMarked == 0 && !m_bReplay) {
+                if (m_ui.MessageBox(m_ui.String(6062), MB_YESNO, 10) != IDNO)
+                    Send(BEV_SET_JOKER, 0, -1, 0);
+            } else {
+                std::vector<int32_t> bottom;
+                for (const CardRecord& rec : m_aBottom) {
+                    if (rec.nMark == 1)
+                        bottom.push_back(rec.nCode);
+                }
+                m_ui.StopTurnClock();
+                Send(BEV_SET_JOKER, reinterpret_cast<INT_PTR>(bottom.data()), static_cast<INT_PTR>(bottom.size()),
+                     pMarked);
+            }
+        } else {
+            Send(BEV_SET_JOKER, -1, -1, 0);
+        }
+        return true;
+    }
+    case ID_BTN_TRUSTPLAY: {
+        if (OwnSeatTrustee()) {
+            m_ui.EnableButton(ID_BTN_TRUSTPLAY, false);
+            Send(BEV_TRUSTEE, -1, 0, 0);
+            return true;
+        }
+        if (!m_bReplay) {
+            int nQuestion = 0;
+            int nStage = BoardStateWord(kBlockSchedule);
+            int nPenalty = BoardStateWord(kBlockOption4);
+            if (BoardStateWord(kBlockRunning) != 0 && BoardStateWord(kBlockMatchOver) == 0) {
+                nQuestion = 6101;
+            } else if (nPenalty > 0) {
+                bool bNoGame = nStage == STAGE_RESET || nStage == STAGE_GAME_OVER;
+                bool bOwnSide = (BoardStateWord(kBlockPayPlayer, -1) - m_nOwnSeat + 4) % 2 == 0;
+                if (!bNoGame)
+                    nQuestion = 6108;
+                else if (nPenalty <= BoardStateWord(kBlockPayCount) && bOwnSide)
+                    nQuestion = 6107;
+            }
+            if (nQuestion != 0 && m_ui.MessageBox(m_ui.String(nQuestion), MB_YESNO | MB_DEFBUTTON2, 0) != IDYES)
+                return true;
+        }
+        m_ui.EnableButton(ID_BTN_TRUSTPLAY, false);
+        Send(BEV_TRUSTEE, -1, 1, 0);
+        return true;
+    }
+    case ID_BTN_TAKEOUT: {
+        if (nMarked == 0) {
+            if (!m_bReplay)
+                m_ui.MessageBox(m_ui.String(6074), MB_OK, 10);
+            return true;
+        }
+        int32_t nReason = 0;
+        m_binding.Event(BEV_CHECK_PLAY, reinterpret_cast<INT_PTR>(&nReason), nMarked, pMarked);
+        if (nReason == 0) {
+            m_ui.StopTurnClock();
+            m_ui.ShowButton(ID_BTN_TAKEOUT, false);
+            Send(BEV_TAKE_OUT, -1, nMarked, pMarked);
+        } else if (nReason >= 1 && nReason <= 6) {
+            if (!m_bReplay) {
+                m_ui.PlaySeatSound(SND_INVALID, m_nOwnSeat);
+                m_ui.MessageBox(m_ui.String(kTakeOutReasonStrings[nReason - 1]), MB_OK, 10);
+            }
+            ClearMarks();
+        }
+        return true;
+    }
+    case ID_BTN_START:
+        Send(BEV_READY, -1, m_settings.nPermitWatch, 0);
+        m_ui.StopTurnClock();
+        return true;
+    case ID_BTN_SPADE:
+    case ID_BTN_HEART:
+    case ID_BTN_CLUB:
+    case ID_BTN_DIAMOND:
+    case ID_BTN_JOKER: {
+        static const int kColours[] = {3, 2, 1, 0, 52};
+        Send(BEV_SHOW, kColours[nId - ID_BTN_SPADE], m_nHand, 0);
+        return true;
+    }
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,73 @@
+// The game's sound files. See SeatSound.h.
+#include "SeatSound.h"
+
+#include <cstring>
+#include <vector>
+
+#include "LogFile.h"
+#include "QVPub.h"
+
+namespace {
+
+const int kMaxSoundFiles = 6;
+
+CString Trimmed(const CString& str)
+{
+    CString strOut = str;
+    strOut.Trim();
+    return strOut;
+}
+
+}  // namespace
+
+bool IsMp3Name(LPCSTR pszName)
+{
+    size_t nLen = strlen(pszName);
+    return nLen >= 3 && lstrcmpiA(pszName + nLen - 3, "mp3") == 0;
+}
+
+CString FindSeatSoundFile(LPCSTR pszProgramFolder, int nSound, int nSeat, CRandom& random)
+{
+    CString strIni;
+    strIni.Format("%s\\sound.ini", pszProgramFolder);
+    CString strKey;
+    strKey.Format("%d", nSound & 0x7FFFFFFF);
+    char szValue[1024] = {};
+    GetPrivateProfileStringA("Sound", strKey, "", szValue, sizeof(szValue), strIni);
+    if (szValue[0] == '\0') {
+        theLog.WriteLine("PlaySound:file(%s),section(%s),key(%s),no info", (LPCSTR)strIni, "Sound", (LPCSTR)strKey);
+        return CString();
+    }
+    std::vector<CString> names;
+    CString strList = szValue;
+    int nStart = 0;
+    while (static_cast<int>(names.size()) < kMaxSoundFiles) {
+        int nComma = strList.Find(',', nStart);
+        CString strName = Trimmed(nComma < 0 ? strList.Mid(nStart) : strList.Mid(nStart, nComma - nStart));
+        if (!strName.IsEmpty())
+            names.push_back(strName);
+        if (nComma < 0)
+            break;
+        nStart = nComma + 1;
+    }
+    if (names.empty()) {
+        theLog.WriteLine("PlaySound:file(%s),section(%s),key(%s),no info", (LPCSTR)strIni, "Sound", (LPCSTR)strKey);
+        return CString();
+    }
+    const CString& strName = names.size() >= 2 ? names[random.NextBelow(static_cast<int>(names.size()))] : names[0];
+    CString strPath;
+    strPath.Format("%s\\sound\\%s", pszProgramFolder, (LPCSTR)strName);
+    if (GetFileAttributesA(strPath) == INVALID_FILE_ATTRIBUTES) {
+        theLog.WriteLine("PlaySound(%d,%d):no sound file(%s)", nSound, nSeat, (LPCSTR)strPath);
+        return CString();
+    }
+    return strPath;
+}
+
+void PlaySoundFile(LPCSTR pszPath)
+{
+    if (IsMp3Name(pszPath))
+        thePub.PlayMp3File(pszPath);
+    else
+        thePub.DSPlaySoundFile(pszPath);
+}
