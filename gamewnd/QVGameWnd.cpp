@@ -68,11 +68,18 @@ CQVGameWnd::CQVGameWnd()
         n = -4000;
     memset(m_nCaption, 0, sizeof(m_nCaption));
     m_titleButtons.SetSize(0, 10);
+    m_figures.SetSize(0, 10);
 }
 
 CQVGameWnd::~CQVGameWnd()
 {
     ClearLayout();
+    for (INT_PTR i = 0; i < m_figures.GetSize(); ++i) {
+        FigureRecord* p = (FigureRecord*)m_figures[i];
+        delete p->pPanel;
+        delete p;
+    }
+    m_figures.RemoveAll();
     if (g_pElementHost == this)
         g_pElementHost = nullptr;
 }
@@ -474,10 +481,51 @@ CGamePlayer* CQVGameWnd::GetPlayer(int nIndex)
     return pApp ? pApp->GetPlayer(nIndex) : nullptr;
 }
 
-HBITMAP CQVGameWnd::GetPlayerFigure(LPCSTR)
+CQVGameWnd::FigureRecord* CQVGameWnd::FindOrLoadFigure(LPCSTR pszName)
 {
-    // The figures are drawn by the avatar control, which this window does not host (yet).
-    return nullptr;
+    if (pszName == nullptr || *pszName == 0)
+        return nullptr;
+    for (INT_PTR i = 0; i < m_figures.GetSize(); ++i) {
+        FigureRecord* p = (FigureRecord*)m_figures[i];
+        if (p->strName.CompareNoCase(pszName) == 0)
+            return p;
+    }
+    FigureRecord* pRecord = new FigureRecord{pszName, new CAvatarPanel};
+    // A hidden panel renders the figure; without the avatar control the record has no figure.
+    if (m_hWnd == nullptr || !pRecord->pPanel->Create(pszName, 0, this, 100 + (UINT)m_figures.GetSize(), 0)) {
+        delete pRecord->pPanel;
+        pRecord->pPanel = nullptr;
+    } else {
+        pRecord->pPanel->ShowWindow(SW_HIDE);
+    }
+    m_figures.Add(pRecord);
+    return pRecord;
+}
+
+HBITMAP CQVGameWnd::GetPlayerFigure(LPCSTR pszName)
+{
+    FigureRecord* pRecord = FindOrLoadFigure(pszName);
+    if (pRecord == nullptr || pRecord->pPanel == nullptr)
+        return nullptr;
+    HDC hdcWnd = ::GetDC(m_hWnd);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hdcWnd, 150, 190);
+    HDC hdc = ::CreateCompatibleDC(hdcWnd);
+    HGDIOBJ hOld = ::SelectObject(hdc, hBitmap);
+    pRecord->pPanel->DrawAvatar(CDC::FromHandle(hdc), 0, 0, 150, 190);
+    ::SelectObject(hdc, hOld);
+    ::DeleteDC(hdc);
+    ::ReleaseDC(m_hWnd, hdcWnd);
+    return hBitmap;
+}
+
+void CQVGameWnd::PreloadFigures()
+{
+    CQVGameApp* pApp = GameApp();
+    if (pApp == nullptr)
+        return;
+    for (int i = pApp->m_bOnlooker ? 0 : 1; i < pApp->GetPlayerCount(); ++i)
+        if (CGamePlayer* pPlayer = pApp->GetPlayer(i))
+            FindOrLoadFigure(pPlayer->m_pszAccount);
 }
 
 HBITMAP CQVGameWnd::MakeTextImage(LPCSTR pszText, const LOGFONTA* pFont, BOOL bHorizontal, COLORREF crText,

@@ -9,6 +9,7 @@
 
 #include "ElementHost.h"
 #include "FIBitmap.h"
+#include "AvatarPanel.h"
 #include "ResPack.h"
 #include "ToolWnd.h"
 
@@ -203,6 +204,15 @@ protected:
     CWnd m_wndChat;
     int m_nCaption[5];
     DWORD m_dwCaptionTick;
+    // The players' figures: hidden avatar panels that draw the pictures (owned).
+    struct FigureRecord
+    {
+        CString strName;
+        CAvatarPanel* pPanel;
+    };
+    FigureRecord* FindOrLoadFigure(LPCSTR pszName);
+    void PreloadFigures();
+    CPtrArray m_figures;
     CToolWnd m_wndTool;
     CToolTipCtrl m_tooltip;
     CDrawElement* m_pRootElement;

@@ -325,6 +325,7 @@ BOOL CQVGameWnd::OnCreateNameWnd(CDrawElement* pElement, CIniFile* pIni, LPCSTR 
 
 BOOL CQVGameWnd::OnCreateGameWnd(CSceneElement* pScene, CIniFile* pIni, LPCSTR)
 {
+    PreloadFigures();
     m_pCurScene = pScene;
     int nResult;
     if (pScene->GetSceneNames().IsEmpty())

@@ -44,6 +44,8 @@ public:
     }
     void WriteLog(LPCSTR pszText) override { s_log.push_back(pszText); }
     void OnElementCommand(int nId) override { m_commands.push_back(nId); }
+    int m_nIdleTicks = 0;
+    void OnIdleTick() override { ++m_nIdleTicks; }
     static bool Logged(const std::string& s)
     {
         for (const std::string& line : s_log)
@@ -124,6 +126,23 @@ TEST_F(GameWndFixture, CreationBuildsTheLayoutAndMarksTheWindow)
     EXPECT_EQ(pWnd->FindElement("game"), pWnd->GetScene());
     EXPECT_EQ(pWnd->FindElement("chat")->GetType(), CDrawElement::TYPE_PICTURE);
     EXPECT_NE(pWnd->GetScene()->FindItem("back"), nullptr);
+    // Without the avatar control no figure can be drawn: nothing, and nothing breaks.
+    EXPECT_EQ(pWnd->GetPlayerFigure("玩家"), nullptr);
+    EXPECT_EQ(pWnd->GetPlayerFigure(""), nullptr);
+    // Text images: turned text exchanges width and height.
+    LOGFONTA lf = {};
+    lf.lfHeight = 12;
+    HBITMAP hFlat = pWnd->MakeTextImage("Quon", &lf, TRUE, RGB(0, 0, 0), RGB(255, 255, 255));
+    HBITMAP hTurned = pWnd->MakeTextImage("Quon", &lf, FALSE, RGB(0, 0, 0), RGB(255, 255, 255));
+    ASSERT_NE(hFlat, nullptr);
+    ASSERT_NE(hTurned, nullptr);
+    BITMAP a = {}, b = {};
+    GetObjectA(hFlat, sizeof(a), &a);
+    GetObjectA(hTurned, sizeof(b), &b);
+    EXPECT_EQ(a.bmWidth, b.bmHeight);
+    EXPECT_EQ(a.bmHeight, b.bmWidth);
+    DeleteObject(hFlat);
+    DeleteObject(hTurned);
 }
 
 TEST_F(GameWndFixture, BackImageCanvasAndLayoutFollowTheSize)
@@ -204,6 +223,16 @@ TEST_F(GameWndFixture, LobbyMessageAndTitleButtonCommand)
     pWnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
     ASSERT_EQ(pWnd->m_commands.size(), 1u);
     EXPECT_EQ(pWnd->m_commands[0], 1);
+}
+
+TEST_F(GameWndFixture, IdleTimerOutsideARoomOnlyCounts)
+{
+    ASSERT_TRUE(Open(kIni));
+    CQVGameWnd::s_nIdleSeconds = 0;
+    for (int i = 0; i < 61; ++i)
+        pWnd->SendMessage(WM_TIMER, CQVGameWnd::TIMER_IDLE);
+    EXPECT_EQ(pWnd->m_nIdleTicks, 61);
+    EXPECT_EQ(CQVGameWnd::s_nIdleSeconds, 1);       // wrapped to 0 at 60
 }
 
 TEST_F(GameWndFixture, PlacementIsKeptInTheProfile)
