@@ -1,6 +1,7 @@
 #include "ODEdit.h"
 
 #include "LogFile.h"
+#include "ODDialogFont.h"
 #include "ODMemDC.h"
 
 namespace {
@@ -178,22 +179,9 @@ void CODEdit::FinishSetUp()
 
 void CODEdit::ChooseFont()
 {
-    HFONT hFont = nullptr;
-    for (HWND hParent = ::GetParent(m_hWnd); hParent; hParent = ::GetParent(hParent)) {
-        char szClass[16] = "";
-        GetClassNameA(hParent, szClass, sizeof(szClass));
-        if (lstrcmpA(szClass, "#32770") == 0) {
-            hFont = (HFONT)::SendMessageA(hParent, WM_GETFONT, 0, 0);
-            break;
-        }
-    }
-    if (!hFont && ::GetParent(m_hWnd))
-        hFont = (HFONT)::SendMessageA(::GetParent(m_hWnd), WM_GETFONT, 0, 0);
-    LOGFONTA lf = {};
-    if (hFont && ::GetObjectA(hFont, sizeof(lf), &lf))
-        SetLogFont(&lf, TRUE);
-    else if (SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof(lf), &lf, 0))
-        SetLogFont(&lf, TRUE);
+    LOGFONTA lf = m_logFont;
+    ODGetHostFont(m_hWnd, TRUE, &lf);
+    SetLogFont(&lf, TRUE);
 }
 
 BOOL CODEdit::CreateFromDlgItem(DWORD dwStyle, UINT nID, CWnd* pDialog)

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ODCtrl.h"
+#include "ODDialogFont.h"
 #include "ODMemDC.h"
 
 namespace {
@@ -101,21 +102,7 @@ void CODProgressCtrl::SetUp()
     m_imgBackground.SetOwner(this, kTimerBackground, TRUE);
     m_imgBar.SetOwner(this, kTimerBar, TRUE);
     m_imgGrow.SetOwner(this, kTimerGrow, TRUE);
-    // The dialog's font, else the parent's, else the icon-title font.
-    HFONT hFont = nullptr;
-    for (HWND hParent = ::GetParent(m_hWnd); hParent && !hFont; hParent = ::GetParent(hParent)) {
-        char szClass[16] = "";
-        GetClassNameA(hParent, szClass, sizeof(szClass));
-        if (lstrcmpA(szClass, "#32770") == 0)
-            hFont = (HFONT)::SendMessageA(hParent, WM_GETFONT, 0, 0);
-    }
-    if (!hFont && ::GetParent(m_hWnd))
-        hFont = (HFONT)::SendMessageA(::GetParent(m_hWnd), WM_GETFONT, 0, 0);
-    LOGFONTA lf = {};
-    if (hFont && ::GetObjectA(hFont, sizeof(lf), &lf))
-        m_logFont = lf;
-    else if (SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof(lf), &lf, 0))
-        m_logFont = lf;
+    ODGetHostFont(m_hWnd, TRUE, &m_logFont);
     m_logFont.lfEscapement = m_nTextAngle * 10;
     ApplyTheme();
 }

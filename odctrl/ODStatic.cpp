@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "LogFile.h"
+#include "ODDialogFont.h"
 #include "ODMemDC.h"
 
 namespace {
@@ -142,19 +143,8 @@ void CODStatic::SetUp()
     m_text.Attach(this, kTimerText, TRUE);
     m_text.SetUseTimer(TRUE);
     m_bkImage.SetOwner(this, kTimerImage, TRUE);
-    // The font of the dialog the control sits in, else the icon-title font.
-    HFONT hFont = nullptr;
-    for (HWND hParent = ::GetParent(m_hWnd); hParent; hParent = ::GetParent(hParent)) {
-        char szClass[16] = "";
-        GetClassNameA(hParent, szClass, sizeof(szClass));
-        if (lstrcmpA(szClass, "#32770") == 0) {
-            hFont = (HFONT)::SendMessageA(hParent, WM_GETFONT, 0, 0);
-            break;
-        }
-    }
-    LOGFONTA lf = {};
-    if (!hFont || !::GetObjectA(hFont, sizeof(lf), &lf))
-        SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof(lf), &lf, 0);
+    LOGFONTA lf = m_text.GetFont();
+    ODGetHostFont(m_hWnd, FALSE, &lf);
     m_text.SetFont(&lf);
     CString strText;
     GetWindowText(strText);

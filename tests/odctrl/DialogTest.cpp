@@ -5,6 +5,7 @@
 #include "DibCanvas.h"
 #include "ODDialog.h"
 #include "QuonGTest.h"
+#include "SolidImage.h"
 
 namespace {
 
@@ -54,14 +55,6 @@ void Pump()
     }
 }
 
-void LoadSolid(CODImage& image, int cx, int cy, COLORREF color)
-{
-    CDibCanvas canvas(cx, cy, color);
-    CBitmap bitmap;
-    bitmap.Attach(CopyImage(canvas.bitmap.GetSafeHandle(), IMAGE_BITMAP, 0, 0, 0));
-    ASSERT_TRUE(image.LoadFromBitmap(&bitmap, -1, 1, 1, 1, 0, FALSE));
-}
-
 }  // namespace
 
 TEST(ODDialog, KeepsTheClientSizeUnderItsOwnFrame)
@@ -99,7 +92,7 @@ TEST(ODDialog, CloseButtonPostsCloseOnlyWhenReleasedOnIt)
     std::vector<WORD> words = Template(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
     CTestDialog dialog;
     ASSERT_TRUE(dialog.CreateIndirect((LPCDLGTEMPLATEA)words.data()));
-    LoadSolid(dialog.GetImage(ODTITLE_IMG_EXIT), 10, 10, RGB(255, 0, 0));
+    LoadSolidImage(dialog.GetImage(ODTITLE_IMG_EXIT), 10, 10, RGB(255, 0, 0));
     CRect rcWindow;
     dialog.GetWindowRect(&rcWindow);
     // The close button: 4 from the right edge, centred in the caption.

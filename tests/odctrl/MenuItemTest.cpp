@@ -3,17 +3,9 @@
 #include "ODMenuEdge.h"
 #include "ODMenuItem.h"
 #include "QuonGTest.h"
+#include "SolidImage.h"
 
 namespace {
-
-// A solid picture of one colour, loaded into a theme image.
-void LoadSolid(CODImage& image, int cx, int cy, COLORREF color)
-{
-    CDibCanvas canvas(cx, cy, color);
-    CBitmap bitmap;
-    bitmap.Attach(CopyImage(canvas.bitmap.GetSafeHandle(), IMAGE_BITMAP, 0, 0, 0));
-    ASSERT_TRUE(image.LoadFromBitmap(&bitmap, -1, 1, 1, 1, 0, FALSE));
-}
 
 BOOL HasColour(CDibCanvas& canvas, COLORREF color)
 {
@@ -92,7 +84,7 @@ TEST(ODMenuItem, BackgroundBorderAndLeftImage)
     item.SetColor(RGB(0, 0, 255), ODMI_BORDER, ODMI_HOT);
     item.SetColor(RGB(255, 0, 0), ODMI_IMAGE_FRAME, ODMI_HOT);
     CODImage icon;
-    LoadSolid(icon, 6, 6, RGB(0, 255, 0));
+    LoadSolidImage(icon, 6, 6, RGB(0, 255, 0));
     item.SetImage(0, &icon);
     CDibCanvas canvas(60, 30, RGB(255, 255, 255));
     CRect rc(0, 0, 50, 20);
@@ -121,7 +113,7 @@ TEST(ODMenuEdge, GradientPictureAndDecorations)
     // An empty decoration is skipped; a loaded one draws at its place in the band.
     edge.AddDecoration(new CODImage, new RECT{0, 0, 5, 5});
     CODImage* pMark = new CODImage;
-    LoadSolid(*pMark, 4, 4, RGB(0, 255, 0));
+    LoadSolidImage(*pMark, 4, 4, RGB(0, 255, 0));
     edge.AddDecoration(pMark, new RECT{10, 2, 14, 6});
     edge.AddDecoration(nullptr, new RECT{0, 0, 1, 1});
     CDibCanvas shifted(60, 20, RGB(255, 255, 255));

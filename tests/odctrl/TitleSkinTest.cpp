@@ -3,16 +3,9 @@
 #include "DibCanvas.h"
 #include "ODTitleSkin.h"
 #include "QuonGTest.h"
+#include "SolidImage.h"
 
 namespace {
-
-void LoadSolid(CODImage& image, int cx, int cy, COLORREF color)
-{
-    CDibCanvas canvas(cx, cy, color);
-    CBitmap bitmap;
-    bitmap.Attach(CopyImage(canvas.bitmap.GetSafeHandle(), IMAGE_BITMAP, 0, 0, 0));
-    ASSERT_TRUE(image.LoadFromBitmap(&bitmap, -1, 1, 1, 1, 0, FALSE));
-}
 
 struct CSkinFixture
 {
@@ -22,9 +15,9 @@ struct CSkinFixture
     {
         skin.SetTitleColors(RGB(0, 0, 160));
         skin.ApplyTitleSkin();
-        LoadSolid(skin.GetImage(ODTITLE_IMG_SYSMENU), 16, 16, RGB(0, 255, 0));
-        LoadSolid(skin.GetImage(ODTITLE_IMG_EXIT), 10, 10, RGB(255, 0, 0));
-        LoadSolid(skin.GetImage(ODTITLE_IMG_MAX), 10, 10, RGB(255, 255, 0));
+        LoadSolidImage(skin.GetImage(ODTITLE_IMG_SYSMENU), 16, 16, RGB(0, 255, 0));
+        LoadSolidImage(skin.GetImage(ODTITLE_IMG_EXIT), 10, 10, RGB(255, 0, 0));
+        LoadSolidImage(skin.GetImage(ODTITLE_IMG_MAX), 10, 10, RGB(255, 255, 0));
         skin.SetStyle(WS_SYSMENU | WS_MAXIMIZEBOX);
     }
 };
