@@ -313,6 +313,11 @@ public:
     virtual CODListRow* GetRowRecord(int nItem, int nCol, UINT nMask);
     virtual void RequestRowData(CODListRow* pRow, int nItem, int nCol, UINT nMask);
     virtual LRESULT SendNotify(NMODLISTCTRL* pNotify, int nCode);
+    // The system's wheel scroll lines (-1: a page per notch).
+    virtual int GetWheelScrollLines();
+    // Scroll ranges and pages of the list's bars (its own, or its container's).
+    void UpdateScrollBars();
+    int GetAnchor() const { return m_nAnchor; }
 
 protected:
     void PreSubclassWindow() override;
@@ -322,6 +327,19 @@ protected:
     afx_msg LRESULT OnGetFont(WPARAM wParam, LPARAM lParam);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg UINT OnGetDlgCode();
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnSettingChange(UINT uFlags, LPCSTR lpszSection);
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -336,6 +354,9 @@ private:
     void RebuildReverse();
     BOOL ReadCell(int nItem, int nCol, int* pF, char* pszText, int* pnTextMax);
     int RowHeightAt(int nPos);
+    LRESULT SendMouseNotify(int nCode, UINT nFlags, CPoint point, int nPos, int nCol, UINT nPart);
+    void MoveFocusByKey(int nPos, BOOL bShift, BOOL bControl);
+    void SetBarInfo(int nBar, int nMax, int nPage, int nPos);
     BOOL ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bFromFirstRow);
     BOOL WriteCellField(int nItem, int nCol, int nField, int nValue, LPCSTR pszText, BOOL bText);
 
@@ -399,4 +420,7 @@ private:
     BOOL m_bCellSelected;
     BOOL m_bCellFocused;
     UINT m_nCellRowState;
+    int m_nWheelLines;
+    BOOL m_bFocused;
+    BOOL m_bTypeToEdit;
 };

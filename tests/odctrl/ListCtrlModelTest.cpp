@@ -336,6 +336,7 @@ TEST(ODListCtrl, VirtualListAsksTheParent)
     EXPECT_EQ(f.parent.m_nRequests, nAsked);  // cached
     // Without the cache every read asks.
     f.list.SetOption(7, 0);
+    nAsked = f.parent.m_nRequests;
     f.list.GetItemText(150, 0);
     f.list.GetItemText(150, 0);
     EXPECT_EQ(f.parent.m_nRequests, nAsked + 2);
