@@ -260,3 +260,31 @@ TEST(ODEdit, PaintsTheSelection)
     EXPECT_GT(nSelected, 10);
     EXPECT_EQ(canvas.At(195, 12), RGB(255, 255, 255));
 }
+
+TEST(ODEdit, PasswordShowsOneCharacterPerByteAndMenuCommands)
+{
+    CEditFixture pwd(ES_PASSWORD);
+    pwd.Type("a\xD6\xD0");  // three bytes
+    CEditFixture plain;
+    plain.edit.SetWindowText("***");
+    plain.edit.SendMessage(WM_KEYDOWN, VK_HOME, 0);
+    pwd.edit.SendMessage(WM_KEYDOWN, VK_HOME, 0);
+    CDibCanvas a(200, 24), b(200, 24);
+    pwd.edit.DrawControl(&a.dc);
+    plain.edit.DrawControl(&b.dc);
+    int nDifferent = 0, nInk = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 200; ++x) {
+            nDifferent += a.At(x, y) != b.At(x, y);
+            nInk += a.At(x, y) != a.At(100, 12);
+        }
+    EXPECT_EQ(nDifferent, 0);
+    EXPECT_GT(nInk, 0);
+
+    // The context menu's commands.
+    plain.edit.SendMessage(WM_COMMAND, ODEDIT_CMD_SELALL, 0);
+    EXPECT_EQ(plain.edit.GetSelLength(), 3);
+    plain.edit.SendMessage(WM_COMMAND, ODEDIT_CMD_CLEAR, 0);
+    EXPECT_EQ(plain.edit.GetText(), "");
+    EXPECT_EQ(GetFocus(), plain.edit.m_hWnd);
+}
