@@ -118,3 +118,36 @@ TEST(ODProgress, BlocksMarkOneOrFillUpToTheValue)
     f.bar.DrawBlocks(&canvas.dc, &rc, 0.5);
     EXPECT_EQ(Face(3), RGB(1, 1, 1));
 }
+
+TEST(ODProgress, ValueTextInTwoColoursAcrossTheFilledPart)
+{
+    CProgressFixture f(200, 24);
+    f.bar.SetColor(RGB(0, 0, 255), ODPRG_BAR_START);
+    f.bar.SetColor(RGB(0, 0, 255), ODPRG_BAR_END);
+    f.bar.SetColor(RGB(255, 255, 255), ODPRG_BKGND);
+    f.bar.SetColor(RGB(255, 0, 0), ODPRG_TEXT);
+    f.bar.SetColor(RGB(0, 255, 0), ODPRG_TEXT_ON_BAR);
+    LOGFONTA lf = {};
+    lf.lfHeight = -16;
+    lf.lfWeight = FW_BOLD;
+    lf.lfQuality = NONANTIALIASED_QUALITY;
+    lstrcpyA(lf.lfFaceName, "Tahoma");
+    f.bar.SetLogFont(&lf);
+    f.bar.ModifyProgressStyle(ODPRG_VALUE_MASK, ODPRG_PERCENT);
+    f.bar.SetText("WWWWWWWW");
+    f.bar.SetPos(50);
+    CDibCanvas canvas(200, 24);
+    f.bar.DrawControl(&canvas.dc);
+    int nOnBar = 0, nOffBar = 0, nWrong = 0;
+    for (int y = 1; y < 23; ++y)
+        for (int x = 1; x < 199; ++x) {
+            COLORREF c = canvas.At(x, y);
+            if (c == RGB(0, 255, 0))
+                (x < 100 ? nOnBar : nWrong)++;
+            else if (c == RGB(255, 0, 0))
+                (x >= 100 ? nOffBar : nWrong)++;
+        }
+    EXPECT_GT(nOnBar, 0);
+    EXPECT_GT(nOffBar, 0);
+    EXPECT_EQ(nWrong, 0);
+}
