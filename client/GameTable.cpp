@@ -563,6 +563,13 @@ void CGameTable::OnTakeOut(const BoardNotice& notice)
             SortHand();
             m_ui.ShowButton(ID_BTN_TAKEOUT, false);
         }
+        if (m_bReplay && IsSeat(a)) {
+            int nPlayed = std::clamp(BoardStateWord(kBlockTrickCounts + 4 * a), 0, kTrickWords);
+            std::vector<int32_t> cards;
+            for (int i = 0; i < nPlayed; i++)
+                cards.push_back(BoardStateWord(kBlockTricks + 96 * a + 4 * i, -1));
+            RemoveFromReplayHand(a, cards.data(), nPlayed);
+        }
         if (notice.MessageWord(4) == 3) {
             for (int i = 0; i < kLastRoundWords; i++)
                 m_anLastRound[i] = BoardStateWord(kBlockTricks + 4 * i, -1);

@@ -93,6 +93,20 @@ public:
     HistoryRecord& Record() { return *m_pRecord; }
     const CString& SeatText(int n) const { return m_astrSeatText[n]; }
 
+    // ---- Server messages ----
+    // A message from the game channel by id: the first row of the message table with that id gets
+    // it; an id without a row is dropped. False when dropped.
+    bool DispatchMessage(DWORD dwId, const BYTE* pMsg);
+    // Records, hands tasks and notice senders on, and passes the message to the board.
+    void OnGameMessage(const BYTE* pMsg);
+    // Skin data (584) and an advert (517) go on to the frame.
+    void OnSkinMessage(const BYTE* pMsg);
+    void OnAdvertMessage(const BYTE* pMsg);
+    // Board event 1 with the message; the library's result.
+    INT_PTR PassToBoard(const BYTE* pMsg) { return m_binding.Event(BEV_MESSAGE, -1, -1, reinterpret_cast<INT_PTR>(pMsg)); }
+    // The senders whose chat lines also run on the notice ticker (process-wide).
+    static std::vector<CString>& NoticeSenders();
+
     // ---- Selection and commands ----
     // A left click: the hand card and the bottom card under the mouse (-1 none).
     void OnTableClick(int nHandIndex, int nBottomIndex);
@@ -141,6 +155,7 @@ private:
     // One dealt card on the user-interface thread: the shown colour, the sound, the hand.
     void LayDealtCard(int32_t nCard, int nDealt, bool& bShownDone);
     void ToggleHandCard(int nIndex);
+    void OnNoticeSenders(const BYTE* pMsg, size_t cbMsg);
     bool JokerOrderAllows(int nIndex) const;
     std::vector<int32_t> MarkedCards() const;
     void DealAcknowledge(int nCount);

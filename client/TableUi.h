@@ -86,4 +86,11 @@ public:
     virtual int IdleSeconds() = 0;
     // Items running in the table's animation layer.
     virtual int RunningAnimations() = 0;
+
+    // Messages for the frame and the task panel: the daily-task messages 0x2F013-0x2F017, skin data
+    // (584, the bytes from byte 12), an advert (517) and the chat view's web address.
+    virtual void OnTaskMessage(DWORD dwId, const BYTE* pMsg, size_t cbMsg) = 0;
+    virtual void OnSkinData(const BYTE* pData, size_t cbData) = 0;
+    virtual void OnAdvertEvent(const BYTE* pMsg) = 0;
+    virtual void SetChatAddress(const CString& strAddress) = 0;
 };

@@ -93,6 +93,10 @@ public:
     void SaveGame() override { m_nSaves++; }
     bool IsTaskPanelRunning() override { return false; }
     void CallOnUiThread(const std::function<void()>& fn) override { fn(); }
+    void OnTaskMessage(DWORD dwId, const BYTE* pMsg, size_t cbMsg) override { m_tasks.push_back(dwId); }
+    void OnSkinData(const BYTE* pData, size_t cbData) override { m_nSkinBytes = cbData; }
+    void OnAdvertEvent(const BYTE* pMsg) override {}
+    void SetChatAddress(const CString& strAddress) override { m_strChatAddress = (LPCSTR)strAddress; }
     void OnReplayDealLaid() override { m_nReplayDealLaid++; }
     bool IsReceiveSuspended() override { return m_bSuspended; }
     void ResumeReceive() override { m_bSuspended = false; }
@@ -120,6 +124,9 @@ public:
     int m_nCollections = 0, m_nFlashes = 0, m_nAvatarWidth = 0, m_nDealThreads = 0, m_nChatNames = 0, m_nSaves = 0;
     int m_nChecksLeft = -1, m_nReplayDealLaid = 0, m_nIdleNotices = 0, m_nAnimations = 0;
     bool m_bSuspended = false;
+    std::vector<DWORD> m_tasks;
+    size_t m_nSkinBytes = 0;
+    std::string m_strChatAddress;
     bool m_bConnected = true, m_bForeground = true, m_bAvatarsOk = true, m_bTableAnimation = false, m_bChat = false;
 };
 
