@@ -349,3 +349,24 @@ TEST(ODTooltip, ThemeReloadKeepsColoursSetByTheControl)
     ODCtrlLoadTheme();
     ODCtrlUninitialize();
 }
+
+TEST(ODTooltip, EveryDitheredFillPaintsItsRamp)
+{
+    CTipFixture f;
+    f.tip.SetGradientColors(RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255));
+    f.tip.SetStyles(0);
+    CPoint pt(100, 100);
+    for (int nFill = 7; nFill <= 15; ++nFill) {
+        SCOPED_TRACE(nFill);
+        for (const char* text : {"x", "a much longer tip<br>on two lines"}) {
+            f.tip.SetEffectBk(nFill, 3);
+            f.tip.ShowHelpTooltip(&pt, text);
+            CRect rc = f.WindowRect();
+            CDibCanvas canvas(rc.Width(), rc.Height(), RGB(1, 1, 1));
+            f.tip.DrawTip(&canvas.dc, CRect(0, 0, rc.Width() - 1, rc.Height() - 1));
+            // Somewhere inside the body a colour of the ramp (no channel left at its start value 1).
+            COLORREF c = canvas.At(rc.Width() / 2, rc.Height() - 8);
+            EXPECT_NE(c, RGB(1, 1, 1));
+        }
+    }
+}
