@@ -413,6 +413,20 @@ TEST_F(HistoryReplayTest, StepBackTakesPlaysBack)
     EXPECT_EQ(host.fed.back()[7], 1);
 }
 
+TEST_F(HistoryReplayTest, PauseLandsOnAPlayButKeepsTheFirstNotice)
+{
+    ASSERT_TRUE(file.Open(SaveGame("align.Quonh").c_str(), FALSE));
+    StepUntil(kTagPlays);
+    file.AlignStep(*replay);
+    EXPECT_EQ(file.GetPlayStep(), 0);  // the first turn notice opens the first trick: never skipped
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(Step());
+    file.AlignStep(*replay);
+    EXPECT_EQ(file.GetPlayStep(), 3);
+    file.AlignStep(*replay);
+    EXPECT_EQ(file.GetPlayStep(), 3);
+}
+
 TEST_F(HistoryReplayTest, RefusesBadFiles)
 {
     std::string good = SaveGame("good.Quonh");
