@@ -7,6 +7,7 @@
 #include "BalloonWnd.h"
 #include "ElementHost.h"
 #include "FIBitmap.h"
+#include "GamePlayer.h"
 #include "SceneItem.h"
 
 namespace {
@@ -433,4 +434,73 @@ void CSceneElement::ShowBalloon(LPCSTR pszText, int nSeat)
     }
     int ax = m_rect.left + pt.x, ay = m_rect.top + pt.y;
     pBalloon->pWnd->Show(strText, ax + pBalloon->nOffsetX, ay + pBalloon->nOffsetY, ax, ay, pBalloon->nAlign);
+}
+
+CString CSceneElement::FormatName(LPCSTR pszNickname, LPCSTR pszAccount) const
+{
+    CString strLabel = m_strNameFormat;
+    strLabel.Replace("%s", pszNickname ? pszNickname : "");
+    strLabel.Replace("%n", pszAccount ? pszAccount : "");
+    return strLabel;
+}
+
+void CSceneElement::DrawAvatars(CFIBitmap* pTarget, BOOL bNames)
+{
+    if (g_pElementHost == nullptr || pTarget == nullptr)
+        return;
+    for (int i = 0; i < GetAvatarCount(); ++i) {
+        CGamePlayer* pPlayer = g_pElementHost->GetPlayer(i);
+        POINT pt;
+        if (pPlayer == nullptr || pPlayer->m_pszAccount == nullptr || !GetAvatarPos(i, &pt))
+            continue;
+        HBITMAP hFigure = g_pElementHost->GetPlayerFigure(pPlayer->m_pszAccount);
+        if (hFigure == nullptr)
+            continue;
+        CFIBitmap figure;
+        if (figure.CreateFromBitmap(hFigure, 24)) {
+            int w = m_bAvatarStretch && m_nAvatarWidth > 0 ? m_nAvatarWidth : figure.GetWidth();
+            int h = m_bAvatarStretch && m_nAvatarHeight > 0 ? m_nAvatarHeight : figure.GetHeight();
+            int x = m_rect.left + pt.x - w / 2, y = m_rect.top + pt.y - h / 2;
+            if (w == figure.GetWidth() && h == figure.GetHeight()) {
+                pTarget->CopyTo(&figure, nullptr, x, y);
+            } else {
+                CFIBitmap sized;
+                RECT rcAll = {0, 0, w, h};
+                if (sized.Create(w, h, 24) && sized.StretchTo(&figure, &rcAll, nullptr))
+                    pTarget->CopyTo(&sized, nullptr, x, y);
+            }
+        }
+        ::DeleteObject(hFigure);
+    }
+    if (bNames)
+        DrawNames(pTarget);
+}
+
+void CSceneElement::DrawNames(CFIBitmap* pTarget)
+{
+    if (g_pElementHost == nullptr || pTarget == nullptr || GetNameCount() == 0)
+        return;
+    HDC hdc = pTarget->GetDC();
+    if (hdc == nullptr)
+        return;
+    HFONT hFont = ::CreateFontIndirectA(&m_lfName);
+    HGDIOBJ hOld = ::SelectObject(hdc, hFont);
+    ::SetBkMode(hdc, TRANSPARENT);
+    ::SetTextColor(hdc, m_crName);
+    RECT rcClip = pTarget->GetClipRect();
+    if (!IsRectEmpty(&rcClip))
+        ::IntersectClipRect(hdc, rcClip.left, rcClip.top, rcClip.right, rcClip.bottom);
+    for (int i = 0; i < GetNameCount(); ++i) {
+        CGamePlayer* pPlayer = g_pElementHost->GetPlayer(i);
+        POINT pt;
+        if (pPlayer == nullptr || !GetNamePos(i, &pt))
+            continue;
+        CString strLabel = FormatName(pPlayer->m_pszNickname, pPlayer->m_pszAccount);
+        int x = m_rect.left + pt.x - (m_bNameLeft ? 0 : m_nNameWidth / 2), y = m_rect.top + pt.y;
+        RECT rc = {x, y, x + m_nNameWidth, y + (m_nNameHeight > 0 ? m_nNameHeight : 16)};
+        ::DrawTextA(hdc, strLabel, strLabel.GetLength(), &rc, (m_bNameLeft ? DT_LEFT : DT_CENTER) | DT_NOPREFIX | DT_NOCLIP);
+    }
+    ::SelectObject(hdc, hOld);
+    ::DeleteObject(hFont);
+    pTarget->ReleaseDC(hdc);
 }

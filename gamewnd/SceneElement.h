@@ -82,9 +82,14 @@ public:
     virtual int OnSceneLoaded(CIniFile* pIni) { return 1; }
     // Asked when a hidden effect item is about to be removed: a nonzero answer replaces its auto-remove value.
     virtual int OnEffectIdle(CSceneItem* pItem) { return 0; }
-    // How avatars and name labels are drawn (layer types 1 to 3); nothing by default.
-    virtual void DrawAvatars(CFIBitmap* pTarget, BOOL bNames) {}
-    virtual void DrawNames(CFIBitmap* pTarget) {}
+    // Avatars (layer types 1 and 2): the host's figure of player i centred on avatar position i, at the
+    // avatar size when stretched. Names (types 2 and 3): the name format ("%s" the nickname, "%n" the
+    // account) in the name font and colour, in a label of the name size whose top edge's middle (or,
+    // left-aligned, its top-left corner) is name position i.
+    virtual void DrawAvatars(CFIBitmap* pTarget, BOOL bNames);
+    virtual void DrawNames(CFIBitmap* pTarget);
+    // The label text of a player.
+    CString FormatName(LPCSTR pszNickname, LPCSTR pszAccount) const;
 
     // Scene file and loading.
     int ReadSceneList(CIniFile* pIni, LPCSTR pszSection);

@@ -239,6 +239,35 @@ TEST_F(SceneFixture, UnderLayersAndItemLayersDrawIntoTheCanvas)
     EXPECT_EQ(host.m_canvas.GetPixelColor(11, 26), RGB(255, 0, 0));
 }
 
+TEST_F(SceneFixture, AvatarsAndNameLabelsOfThePlayers)
+{
+    Load();
+    CGamePlayer one, two;
+    one.m_pszAccount = "acc1";
+    one.m_pszNickname = "Nick";
+    two.m_pszAccount = "acc2";
+    two.m_pszNickname = "Two";
+    host.m_players = {one, two};
+    host.m_crFigure = RGB(0, 200, 0);
+    EXPECT_EQ(scene.FormatName("Nick", "acc1"), CString("Nick\nacc1\\nx"));
+    host.m_canvas.FillRect(0, 0, 400, 300, RGB(7, 7, 7));
+    scene.DrawClipped(&host.m_canvas, nullptr);
+    // Figure 1 (150 x 190) centred on avatar 1 (10, 20); figure 2 on (390, 280).
+    EXPECT_EQ(host.m_canvas.GetPixelColor(80, 110), RGB(0, 200, 0));
+    EXPECT_EQ(host.m_canvas.GetPixelColor(90, 110), RGB(7, 7, 7));
+    EXPECT_EQ(host.m_canvas.GetPixelColor(320, 190), RGB(0, 200, 0));
+    // The first label (left-aligned, 60 wide, from (10, 25)) is drawn in the name colour (without
+    // figures: the later avatar layer A would cover it).
+    host.m_crFigure = CLR_INVALID;
+    host.m_canvas.FillRect(0, 0, 400, 300, RGB(7, 7, 7));
+    scene.DrawClipped(&host.m_canvas, nullptr);
+    int nText = 0;
+    for (int y = 25; y < 60; ++y)
+        for (int x = 10; x < 70; ++x)
+            nText += host.m_canvas.GetPixelColor(x, y) == RGB(1, 2, 3);
+    EXPECT_GT(nText, 0);
+}
+
 TEST_F(SceneFixture, DirtyRectanglesMergeWhenTheyTouch)
 {
     scene.AddDirtyRect(CRect(0, 0, 10, 10));

@@ -7,6 +7,7 @@
 #include "DrawElement.h"
 #include "ElementHost.h"
 #include "FIBitmap.h"
+#include "GamePlayer.h"
 
 namespace gwtest {
 
@@ -23,6 +24,8 @@ public:
     int m_nDirtyRedraws = 0;
     CDrawElement* m_pCapture = nullptr;
     CWnd* m_pHostWnd = nullptr;
+    std::vector<CGamePlayer> m_players;
+    COLORREF m_crFigure = CLR_INVALID;     // the colour of every figure; CLR_INVALID: none
     std::vector<std::pair<const void*, void*>> m_itemClicks;
 
     CTestHost(int w = 400, int h = 300)
@@ -69,8 +72,24 @@ public:
     void OnElementEvent(int, int) override {}
     void OnElementCommand(int nId) override { m_commands.push_back(nId); }
     void OnElementNotify(int, int) override {}
-    CGamePlayer* GetPlayer(int) override { return nullptr; }
-    HBITMAP GetPlayerFigure(LPCSTR) override { return nullptr; }
+    CGamePlayer* GetPlayer(int i) override { return (i >= 0 && i < (int)m_players.size()) ? &m_players[i] : nullptr; }
+    HBITMAP GetPlayerFigure(LPCSTR) override
+    {
+        if (m_crFigure == CLR_INVALID)
+            return nullptr;
+        HDC hdcScreen = ::GetDC(nullptr);
+        HBITMAP hBitmap = ::CreateCompatibleBitmap(hdcScreen, 150, 190);
+        HDC hdc = ::CreateCompatibleDC(hdcScreen);
+        HGDIOBJ hOld = ::SelectObject(hdc, hBitmap);
+        HBRUSH hBrush = ::CreateSolidBrush(m_crFigure);
+        RECT rc = {0, 0, 150, 190};
+        ::FillRect(hdc, &rc, hBrush);
+        ::DeleteObject(hBrush);
+        ::SelectObject(hdc, hOld);
+        ::DeleteDC(hdc);
+        ::ReleaseDC(nullptr, hdcScreen);
+        return hBitmap;
+    }
     CDC* GetDC() override { return nullptr; }
     int ReleaseDC(CDC*) override { return 0; }
     int GetFigureWidth() override { return 150; }
