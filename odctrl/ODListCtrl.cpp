@@ -2400,3 +2400,77 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         *pResult = 0;
     return TRUE;
 }
+
+// Column state in the application profile.
+
+CString CODListCtrl::FormatColumnState()
+{
+    int nShown = GetShownColumnCount();
+    CString strState;
+    strState.Format("(%d,%d)", (int)m_columns.size(), nShown);
+    for (int nCol = 0; nCol < (int)m_columns.size(); ++nCol)
+        strState.AppendFormat(" %d", GetColumnWidth(nCol));
+    for (int nPos = 0; nPos < nShown; ++nPos)
+        strState.AppendFormat(" %d", DisplayToModel(nPos));
+    return strState;
+}
+
+BOOL CODListCtrl::ApplyColumnState(LPCSTR pszState)
+{
+    if (!pszState || !pszState[0])
+        return FALSE;
+    // Every number is read one character after the previous one ended, whatever that character is.
+    const char* p = pszState;
+    auto next = [&p](long* pValue) {
+        if (!*p)
+            return FALSE;
+        char* pEnd = nullptr;
+        *pValue = strtol(p + 1, &pEnd, 10);
+        if (pEnd == p + 1)
+            return FALSE;
+        p = pEnd;
+        return TRUE;
+    };
+    long nColumns = 0, nShown = 0;
+    if (!next(&nColumns) || !next(&nShown))
+        return FALSE;
+    if (nColumns != (long)m_columns.size() || nShown <= 0 || nShown > nColumns)
+        return FALSE;
+    // Read everything first: a short or damaged string changes nothing.
+    std::vector<long> widths(nColumns), shown(nShown);
+    for (long& n : widths)
+        if (!next(&n))
+            return FALSE;
+    for (long& n : shown)
+        if (!next(&n))
+            return FALSE;
+    for (int nCol = 0; nCol < (int)nColumns; ++nCol)
+        SetColumnWidth(nCol, (int)widths[nCol]);
+    for (int nPos = 0; nPos < (int)nShown; ++nPos) {
+        if (shown[nPos] < 0 || shown[nPos] >= nColumns) {
+            theLog.WriteLine("[CODListCtrl::ApplyColumnState] column %ld does not exist", shown[nPos]);
+            continue;
+        }
+        ShowColumn((int)shown[nPos], nPos);
+    }
+    RecalcLayout();
+    return TRUE;
+}
+
+BOOL CODListCtrl::SaveColumnState(LPCSTR pszSection, LPCSTR pszEntry)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp) {
+        theLog.WriteLine("[CODListCtrl::SaveColumnState] no application object");
+        return FALSE;
+    }
+    return pApp->WriteProfileString(pszSection, pszEntry, FormatColumnState());
+}
+
+BOOL CODListCtrl::LoadColumnState(LPCSTR pszSection, LPCSTR pszEntry)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp)
+        return FALSE;
+    return ApplyColumnState(pApp->GetProfileString(pszSection, pszEntry));
+}

@@ -301,6 +301,13 @@ public:
     virtual int CompareItemRecords(const ODLVITEM* pA, const ODLVITEM* pB);
     virtual void QuickSort(int nCol, int nLo, int nHi, BOOL bAscending);
 
+    // Column widths and the shown columns in display order, in the application profile:
+    // "(columns,shown)" then every width, then the model column of each shown column.
+    CString FormatColumnState();
+    BOOL ApplyColumnState(LPCSTR pszState);
+    BOOL SaveColumnState(LPCSTR pszSection, LPCSTR pszEntry);
+    BOOL LoadColumnState(LPCSTR pszSection, LPCSTR pszEntry);
+
     // Export.
     virtual CString FormatRowText(int nItem);
     BOOL CopyToClipboard();
