@@ -85,3 +85,110 @@ TEST_F(GameTableTest, UnknownIdsAreDroppedAndNoticeSendersReplaced)
     EXPECT_TRUE(m_table.DispatchMessage(584, skin.data()));
     EXPECT_EQ(m_ui.m_nSkinBytes, 4u);   // an 8-byte header message: 12 bytes of 16 skipped
 }
+
+namespace {
+
+// The bottom phase with the own seat as banker and a bottom of two cards.
+void BankerBottom(BYTE* b)
+{
+    SetBlockWord(b, kBlockSchedule, STAGE_BOTTOM);
+    SetBlockWord(b, kBlockBanker, kOwnSeat);
+    SetBlockWord(b, kBlockBottomCount, 2);
+    SetBlockWord(b, kBlockBottom, 4);
+    SetBlockWord(b, kBlockBottom + 4, 5);
+    SetBlockWord(b, kBlockHandCount, 3);
+    SetBlockWord(b, kBlockHand, 52);
+    SetBlockWord(b, kBlockHand + 4, 53);
+    SetBlockWord(b, kBlockHand + 8, 9);
+}
+
+}  // namespace
+
+TEST_F(GameTableTest, SetJokerPromptsByKindAndFlag)
+{
+    Introduce(false);
+    m_ui.m_strings[6059] = "%s decides";
+    struct Case
+    {
+        int nSeat, nKind, nFlag, nAnswer;
+        const char* pszBox;   // "" none
+        int nSentKind;        // kind of the 0x2F010 sent, 0 none
+        const char* pszPopup;
+        bool bFinishShown;
+    } cases[] = {
+        {kOwnSeat, 2, 0, IDNO, "S6061", 1, "", false},      // the last decision: nothing is set
+        {kOwnSeat, 1, 1, IDYES, "S6099", 2, "", false},     // asked: Yes declines
+        {kOwnSeat, 1, 1, IDNO, "S6099", 1, "", false},
+        {kOwnSeat, 2, 2, IDNO, "", 0, "S6060", true},
+        {kOwnSeat, 1, 2, IDNO, "", 0, "S6058", true},
+        {3, 2, 2, IDNO, "", 0, "p3 decides", false},
+    };
+    for (const Case& c : cases) {
+        Import(BankerBottom);
+        m_ui.m_sent.clear();
+        m_ui.m_boxes.clear();
+        m_ui.m_shown.clear();
+        m_ui.m_nAnswer = c.nAnswer;
+        std::vector<BYTE> msg = ServerMessage(0x8002F010, {c.nSeat, c.nKind, 20, c.nFlag, 0, 0});
+        EXPECT_EQ(Feed(msg), 1) << c.nKind << "/" << c.nFlag;
+        if (c.pszBox[0] != '\0') {
+            ASSERT_EQ(m_ui.m_boxes.size(), 1u);
+            EXPECT_EQ(m_ui.m_boxes[0].substr(0, 6), std::string(c.pszBox) + "|");
+        } else {
+            EXPECT_TRUE(m_ui.m_boxes.empty());
+            EXPECT_STREQ((LPCSTR)m_table.PopupText(), c.pszPopup);
+        }
+        if (c.nSentKind != 0) {
+            ASSERT_EQ(m_ui.m_sent.size(), 1u) << c.nKind << "/" << c.nFlag;
+            EXPECT_EQ(MessageWord(m_ui.m_sent[0], 0), 0x2F010);
+            EXPECT_EQ(MessageWord(m_ui.m_sent[0], 3), c.nSentKind);
+        } else {
+            EXPECT_TRUE(m_ui.m_sent.empty());
+        }
+        EXPECT_EQ(m_ui.IsButtonShown(ID_BTN_FINISH_SET_JOKER), c.bFinishShown);
+    }
+}
+
+TEST_F(GameTableTest, BottomCardsGivenToTheBankerAndLaid)
+{
+    Introduce(false);
+    Import([](BYTE* b) {
+        BankerBottom(b);
+        SetBlockWord(b, kBlockSchedule, STAGE_PICK);
+        SetBlockWord(b, kBlockTimeTotal, 30);
+    });
+    // Kind 1: the banker takes the two bottom cards; the clock runs and SET_BOTTOM_CARD waits.
+    EXPECT_EQ(Feed(ServerMessage(0x8002F00F, {kOwnSeat, 1, 2, 30, 4, 5})), 1);
+    EXPECT_EQ(m_ui.m_nClock, 30);
+    EXPECT_TRUE(m_ui.IsButtonShown(ID_BTN_SET_BOTTOM_CARD));
+    EXPECT_FALSE(m_ui.IsButtonEnabled(ID_BTN_SET_BOTTOM_CARD));
+    EXPECT_EQ(m_table.HandCount(), 5);
+
+    // Marking two cards enables it; the joker order keeps the small joker behind the big one.
+    int nSmall = -1;
+    for (int i = 0; i < m_table.HandCount(); i++) {
+        if (m_table.Hand()[i].nSuit == 52)
+            nSmall = i;
+    }
+    ASSERT_GE(nSmall, 0);
+    m_table.OnTableClick(nSmall, -1);
+    EXPECT_EQ(m_table.CountMarked(), 0);   // refused: the big joker lies before it unmarked
+    m_table.OnTableClick(m_table.HandCount() - 1, -1);
+    m_table.OnTableClick(m_table.HandCount() - 2, -1);
+    EXPECT_EQ(m_table.CountMarked(), 2);
+    EXPECT_TRUE(m_ui.IsButtonEnabled(ID_BTN_SET_BOTTOM_CARD));
+
+    m_ui.m_sent.clear();
+    m_table.OnGameCommand(ID_BTN_SET_BOTTOM_CARD);
+    ASSERT_EQ(m_ui.m_sent.size(), 1u);
+    EXPECT_EQ(MessageWord(m_ui.m_sent[0], 0), 0x2F00F);
+    EXPECT_FALSE(m_ui.IsButtonShown(ID_BTN_SET_BOTTOM_CARD));
+
+    // Kind 2: the bottom is laid; the banker's sound and the marks cleared.
+    std::vector<int32_t> laid = {m_table.Hand()[m_table.HandCount() - 1].nCode, m_table.Hand()[m_table.HandCount() - 2].nCode};
+    EXPECT_EQ(Feed(ServerMessage(0x8002F00F, {kOwnSeat, 2, 2, 0, laid[0], laid[1]})), 1);
+    EXPECT_TRUE(m_ui.HasSound(SND_BOTTOM, kOwnSeat));
+    EXPECT_EQ(m_ui.m_nClock, -1);
+    EXPECT_EQ(m_table.HandCount(), 3);
+    EXPECT_EQ(m_table.CountMarked(), 0);
+}
