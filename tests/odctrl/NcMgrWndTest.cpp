@@ -49,9 +49,8 @@ BOOL CreateNcWnd(CODNcMgrWnd& wnd, DWORD dwStyle, CWnd* pParent, const CRect& rc
                         pParent, 0);
 }
 
-}  // namespace
-
-// Stand-in for the scroll-bar container, known to the window by its class name.
+// Stand-in for the scroll-bar container, known to the window by its class name. It lives in this
+// file's unnamed namespace so that it never meets the library's own container at link time.
 class CSBContainerWnd : public CWnd, public CODScrollBarHost
 {
     DECLARE_DYNAMIC(CSBContainerWnd)
@@ -60,6 +59,8 @@ public:
     CWnd* GetScrollBar(int nBar) override { return (nBar == 0 || nBar == 1) ? &m_bars[nBar] : nullptr; }
 };
 IMPLEMENT_DYNAMIC(CSBContainerWnd, CWnd)
+
+}  // namespace
 
 TEST(ODNcMgrWnd, FrameInTheBorderColour)
 {
