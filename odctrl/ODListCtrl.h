@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ODHeaderCtrl.h"
+#include "ODListHeaderCtrl.h"
 #include "ODRowString.h"
 
 struct ODLVCOLUMN
@@ -166,7 +166,7 @@ public:
     DWORD GetOption(int nCode) const;
     BOOL ModifyListStyle(DWORD dwRemove, DWORD dwAdd);
     DWORD GetListStyle() const { return m_dwStyle; }
-    CODHeaderCtrl* GetHeaderCtrl() { return &m_header; }
+    CODListHeaderCtrl* GetHeaderCtrl() { return &m_header; }
 
     // Colour table.
     int InsertColor(int nIndex, COLORREF color);
@@ -270,6 +270,17 @@ public:
     // The list's own colour for a role; kept across theme changes.
     COLORREF SetRoleColor(int nRole, COLORREF color);
 
+    // Theme colours by index: 1 background, 2 selected background, 3 selected background without focus,
+    // 4 text, 5 selected text, 6 selected text without focus, 7 grid, 8 tree lines. The list's flags
+    // stay clear: a theme change overwrites these. Another index changes nothing and is returned.
+    COLORREF SetThemeColor(int nIndex, COLORREF color, BOOL bRedraw);
+    COLORREF GetThemeColor(int nIndex) const;
+    // Every colour not set for this list takes the class value; repaints.
+    virtual void LoadThemeColors();
+    void SetHeaderDragDrop(BOOL bOn);
+    void SetFramePen(int nStyle, int nWidth);
+    static void DrawFrameRect(CDC* pDC, const CRect& rc, int nStyle, COLORREF color, int nWidth);
+
     // Painting.
     virtual void DrawList(CDC* pDC);
     virtual void DrawItem(CDC* pDC, const CRect& rcRow, int nPos, const ODLVITEM& row, BOOL bOdd);
@@ -347,6 +358,10 @@ protected:
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnSettingChange(UINT uFlags, LPCSTR lpszSection);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnFindItem(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGetItemText(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetItemText(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -384,7 +399,7 @@ private:
     int m_nDefaultColumnWidth;
     PFNODLVCOMPARE m_pfnCompare;
     LPARAM m_lParamCompare;
-    CODHeaderCtrl m_header;
+    CODListHeaderCtrl m_header;
     int m_nTotalWidth;
     // Options.
     int m_nCellMargin;
@@ -430,4 +445,6 @@ private:
     int m_nWheelLines;
     BOOL m_bFocused;
     BOOL m_bTypeToEdit;
+    int m_nFramePenStyle;
+    int m_nFramePenWidth;
 };
