@@ -213,3 +213,30 @@ TEST(SeatSound, ChoosesAmongTheListedFilesAndKnowsMp3)
     EXPECT_TRUE(IsMp3Name("x.mp3"));
     EXPECT_FALSE(IsMp3Name("x.wav"));
 }
+
+TEST_F(GameTableTest, ColourButtonsFollowTheHandAndTheLastShow)
+{
+    Introduce(false);
+    Import([](BYTE* b) {
+        SetBlockWord(b, kBlockSchedule, STAGE_SHOW);
+        SetBlockWord(b, 400, 3);   // three decks
+        SetBlockWord(b, kBlockLevel, 12);
+        SetBlockWord(b, kBlockLastShowCount, 1);
+        SetBlockWord(b, kBlockLastShowCard, 38);
+        SetBlockWord(b, kBlockHandCount, 4);
+        SetBlockWord(b, kBlockHand, 51);        // two aces of spades, one of hearts
+        SetBlockWord(b, kBlockHand + 4, 51 + 54);
+        SetBlockWord(b, kBlockHand + 8, 38);
+        SetBlockWord(b, kBlockHand + 12, 53);   // one big joker
+    });
+    EXPECT_TRUE(m_ui.IsButtonShown(ID_BTN_SPADE));
+    EXPECT_TRUE(m_ui.IsButtonEnabled(ID_BTN_SPADE));
+    EXPECT_FALSE(m_ui.IsButtonEnabled(ID_BTN_HEART));   // one is not more than the shown one
+    EXPECT_FALSE(m_ui.IsButtonEnabled(ID_BTN_JOKER));   // three jokers of a kind are needed
+    EXPECT_TRUE(m_ui.HasSound(SND_COLOUR_BUTTON, kOwnSeat));
+
+    // Nothing newly enabled: no sound.
+    m_ui.m_sounds.clear();
+    m_table.UpdateColourButtons();
+    EXPECT_FALSE(m_ui.HasSound(SND_COLOUR_BUTTON, kOwnSeat));
+}
