@@ -37,3 +37,23 @@ CString HistoryFileName(LPCSTR pszFolder, const SYSTEMTIME& time, const char (*a
                    aszName[2], aszName[3]);
     return strName;
 }
+
+TaskTick TickTaskClock(TaskClock& clock, int nOwnSeat, std::vector<BYTE>& msg)
+{
+    msg.clear();
+    if (clock.nSecondsLeft > 0) {
+        clock.nSecondsLeft--;
+        clock.nPlayedSeconds++;
+        return TaskTick::Counted;
+    }
+    if (clock.nSecondsLeft < 0)
+        return TaskTick::Stopped;
+    if (clock.nPanelState == 1) {
+        const uint32_t adwMsg[5] = {0x2F017, 12, static_cast<uint32_t>(nOwnSeat),
+                                    static_cast<uint32_t>(clock.nPlayedSeconds), static_cast<uint32_t>(clock.nIndex)};
+        msg.resize(sizeof(adwMsg));
+        memcpy(msg.data(), adwMsg, sizeof(adwMsg));
+    }
+    TaskProgress(clock.rows, clock.nPlayedSeconds, clock.nIndex, clock.nSecondsLeft);
+    return TaskTick::Reached;
+}

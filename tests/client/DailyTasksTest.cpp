@@ -52,3 +52,39 @@ TEST(TurnClock, TempIniReplacesTheServersTime)
     WritePrivateProfileStringA("Setting", "WaitTime", "7", ini.c_str());
     EXPECT_EQ(TurnClockSeconds(folder.c_str(), 25), 7);
 }
+
+TEST(DailyTasks, TimerCountsToTheGoalThenReportsIt)
+{
+    TaskClock clock;
+    clock.rows[0].nGoalMinutes = 1;
+    clock.rows[1].nGoalMinutes = 2;
+    clock.rows[2].nGoalMinutes = 2;
+    clock.rows[3].nGoalMinutes = 2;
+    clock.nPlayedSeconds = 58;
+    clock.nPanelState = 1;
+    TaskProgress(clock.rows, clock.nPlayedSeconds, clock.nIndex, clock.nSecondsLeft);
+    std::vector<BYTE> msg;
+    EXPECT_EQ(TickTaskClock(clock, 2, msg), TaskTick::Counted);
+    EXPECT_EQ(TickTaskClock(clock, 2, msg), TaskTick::Counted);
+    EXPECT_TRUE(msg.empty());
+    EXPECT_EQ(clock.nSecondsLeft, 0);
+    EXPECT_EQ(TickTaskClock(clock, 2, msg), TaskTick::Reached);
+    ASSERT_EQ(msg.size(), 20u);
+    uint32_t adw[5];
+    memcpy(adw, msg.data(), sizeof(adw));
+    EXPECT_EQ(adw[0], 0x2F017u);
+    EXPECT_EQ(adw[1], 12u);
+    EXPECT_EQ(adw[2], 2u);
+    EXPECT_EQ(adw[3], 60u);
+    EXPECT_EQ(adw[4], 0u);   // the index before the goal counts
+    EXPECT_EQ(clock.nIndex, 1);
+    EXPECT_EQ(clock.nSecondsLeft, 60);
+
+    clock.nPlayedSeconds = 120;
+    clock.nSecondsLeft = 0;
+    clock.nPanelState = 0;   // a closed panel reports nothing
+    EXPECT_EQ(TickTaskClock(clock, 2, msg), TaskTick::Reached);
+    EXPECT_TRUE(msg.empty());
+    EXPECT_EQ(clock.nSecondsLeft, -1);
+    EXPECT_EQ(TickTaskClock(clock, 2, msg), TaskTick::Stopped);
+}
