@@ -223,9 +223,9 @@ void CToolWnd::EndToolItem(int nItem)
         Check(m_pTool->EndItem(nItem, 0));
 }
 
-void CToolWnd::SetBackground(LPCSTR pszSpec, CIniFile* pIni, LPCSTR pszSection, CResPack* pPack)
+void CToolWnd::SetBackground(LPCSTR pszBackground, CIniFile* pIni, LPCSTR pszSection, CResPack* pPack)
 {
-    switch (FirstLetter(pszSpec)) {
+    switch (FirstLetter(pszBackground)) {
     case 'B': m_nMode = BK_BACK; break;
     case 'H': m_nMode = BK_CENTRE; break;
     case 'L': m_nMode = BK_STRETCH; break;
@@ -234,7 +234,7 @@ void CToolWnd::SetBackground(LPCSTR pszSpec, CIniFile* pIni, LPCSTR pszSection, 
     default: m_nMode = BK_NONE; break;
     }
     if (m_nMode == BK_SOLID)
-        m_crBack = ColourAfterComma(pszSpec);
+        m_crBack = ColourAfterComma(pszBackground);
     memset(m_pPictures, 0, sizeof(m_pPictures));
     if (m_nMode > BK_SOLID && pIni && pPack) {
         for (int i = 0; i < PICTURE_COUNT; ++i) {

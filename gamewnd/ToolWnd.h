@@ -82,7 +82,7 @@ public:
     ~CToolWnd() override;
 
     BOOL CreateToolObject();
-    void SetBackground(LPCSTR pszSpec, CIniFile* pIni, LPCSTR pszSection, CResPack* pPack);
+    void SetBackground(LPCSTR pszBackground, CIniFile* pIni, LPCSTR pszSection, CResPack* pPack);
     void OnToolCommand(int nValue);
     void EndToolItem(int nItem);
     // The event handler of the sink (dispatch id and parameters); always 0 but for the unknown modes.

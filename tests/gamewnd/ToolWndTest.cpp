@@ -227,10 +227,10 @@ TEST_F(ToolFixture, BackgroundSpecificationsAndPainting)
     EXPECT_EQ(dibtest::PixelOf(canvas.hBitmap, 31, 5), RGB(1, 1, 1));
     pWnd->SetBackground("x,(1,2,3)", nullptr, nullptr, nullptr);
     EXPECT_EQ(pWnd->GetBackgroundMode(), CToolWnd::BK_NONE);
-    const struct { const char* spec; int mode; } cases[] = {{"B", 5}, {"h", 4}, {"L", 2}, {"p", 3}, {"", 0}};
+    const struct { const char* text; int mode; } cases[] = {{"B", 5}, {"h", 4}, {"L", 2}, {"p", 3}, {"", 0}};
     for (const auto& c : cases) {
-        pWnd->SetBackground(c.spec, nullptr, nullptr, nullptr);
-        EXPECT_EQ(pWnd->GetBackgroundMode(), c.mode) << c.spec;
+        pWnd->SetBackground(c.text, nullptr, nullptr, nullptr);
+        EXPECT_EQ(pWnd->GetBackgroundMode(), c.mode) << c.text;
     }
 }
 
