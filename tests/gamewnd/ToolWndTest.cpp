@@ -1,5 +1,5 @@
 // The tool window with a tool object of the test's own (registered for this process): creation and
-// set-up calls, sizes, background specifications and painting, events through the connection point,
+// set-up calls, sizes, background values and painting, events through the connection point,
 // and the disconnection when the window object goes.
 #include "QuonGTest.h"
 
@@ -215,7 +215,7 @@ TEST_F(ToolFixture, EventsMoveTheViewOffsetAndUnknownOnesDoNothing)
     EXPECT_EQ(g_calls.size(), n);
 }
 
-TEST_F(ToolFixture, BackgroundSpecificationsAndPainting)
+TEST_F(ToolFixture, BackgroundValuesAndPainting)
 {
     pWnd->SetBackground("  s,(10,20,30)", nullptr, nullptr, nullptr);
     EXPECT_EQ(pWnd->GetBackgroundMode(), CToolWnd::BK_SOLID);
