@@ -39,6 +39,56 @@ bool SameName(const std::string& a, LPCSTR b)
     return GbkCompareNoCase(a.c_str(), b) == 0;
 }
 
+// Writes the bytes to a fresh temporary file in the target's folder and moves it over the target only
+// once it is complete, so a failed or interrupted save leaves the old settings file as it was.
+bool WriteReplacing(LPCSTR pszTarget, const std::string& bytes)
+{
+    char szFull[MAX_PATH];
+    LPSTR pszName = nullptr;
+    DWORD dwFull = GetFullPathNameA(pszTarget, MAX_PATH, szFull, &pszName);
+    if (dwFull == 0 || dwFull >= MAX_PATH || pszName == nullptr || pszName[0] == '\0') {
+        theLog.WriteLine("[CIniFile::Save] bad path %s", pszTarget);
+        return false;
+    }
+    // A read-only file stays as it is (a rename would replace it where writing into it is refused).
+    DWORD dwAttributes = GetFileAttributesA(szFull);
+    if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        theLog.WriteLine("[CIniFile::Save] %s is read-only", szFull);
+        return false;
+    }
+    std::string strFolder(szFull, (size_t)(pszName - szFull));
+    char szTemp[MAX_PATH];
+    if (GetTempFileNameA(strFolder.c_str(), "ini", 0, szTemp) == 0) {
+        theLog.WriteLine("[CIniFile::Save] cannot create a temporary file in %s (%lu)", strFolder.c_str(),
+                         GetLastError());
+        return false;
+    }
+    HANDLE h = CreateFileA(szTemp, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    bool bWritten = h != INVALID_HANDLE_VALUE;
+    DWORD dwError = bWritten ? ERROR_SUCCESS : GetLastError();
+    if (h != INVALID_HANDLE_VALUE) {
+        DWORD dwWritten = 0;
+        bWritten = bytes.empty() || (WriteFile(h, bytes.data(), (DWORD)bytes.size(), &dwWritten, nullptr) &&
+                                     dwWritten == bytes.size());
+        // The bytes reach the disk before the file takes the target's place.
+        bWritten = bWritten && FlushFileBuffers(h);
+        dwError = bWritten ? ERROR_SUCCESS : GetLastError();
+        CloseHandle(h);
+    }
+    if (!bWritten) {
+        theLog.WriteLine("[CIniFile::Save] cannot write %s (%lu); %s is kept", szTemp, dwError, szFull);
+        DeleteFileA(szTemp);
+        return false;
+    }
+    if (!MoveFileExA(szTemp, szFull, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        theLog.WriteLine("[CIniFile::Save] cannot replace %s (%lu); it is kept", szFull, GetLastError());
+        DeleteFileA(szTemp);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CIniFile::CIniFile()
@@ -265,20 +315,8 @@ int CIniFile::Save(LPCSTR pszPath, const BOOL* pbEnciphered, LPCSTR pszPassword)
         } else {
             file.swap(text);
         }
-        HANDLE h = CreateFileA(pszTarget, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) {
-            theLog.WriteLine("[CIniFile::Save] cannot create %s (%lu)", pszTarget, GetLastError());
+        if (!WriteReplacing(pszTarget, file))
             return 0;
-        }
-        DWORD dwWritten = 0;
-        BOOL bOk = file.empty() ||
-                   (WriteFile(h, file.data(), (DWORD)file.size(), &dwWritten, nullptr) && dwWritten == file.size());
-        CloseHandle(h);
-        if (!bOk) {
-            theLog.WriteLine("[CIniFile::Save] short write to %s", pszTarget);
-            return 0;
-        }
         m_bModified = FALSE;
         return 1;
     } catch (const std::bad_alloc&) {

@@ -523,51 +523,39 @@ BOOL CQVMemBitmap::DrawTransparent(HDC hdc, const RECT* pSourceRect, int x, int 
         return TRUE;
     }
 
+    // Other depths: a mask of the clipped area with a set (white) bit for every key pixel, taken from the
+    // surface's own pixels, so that exactly the key is left out however the target renders colours.
+    const int nMaskStride = ((w + 15) / 16) * 2;
+    BYTE* pMaskBits = (BYTE*)calloc((size_t)nMaskStride * h, 1);
+    if (pMaskBits == nullptr)
+        return FALSE;
+    for (int k = 0; k < h; k++) {
+        const WORD* s = QV_ROW(this, S.left, S.top + k);
+        BYTE* m = pMaskBits + (size_t)k * nMaskStride;
+        for (int j = 0; j < w; j++)
+            if (s[j] == wKey)
+                m[j >> 3] |= (BYTE)(0x80 >> (j & 7));
+    }
     COLORREF crOldBack = SetBkColor(hdc, RGB(255, 255, 255));
     COLORREF crOldText = SetTextColor(hdc, RGB(0, 0, 0));
     HDC hMem = CreateCompatibleDC(hdc);
     HDC hMaskDC = CreateCompatibleDC(hdc);
-    HBITMAP hImage = CreateCompatibleBitmap(hdc, m_nWidth, m_nHeight);
-    HBITMAP hMask = ::CreateBitmap(m_nWidth, m_nHeight, 1, 1, nullptr);
+    HBITMAP hImage = CreateCompatibleBitmap(hdc, w, h);
+    HBITMAP hMask = ::CreateBitmap(w, h, 1, 1, pMaskBits);
+    free(pMaskBits);
     BOOL bOk = hMem != nullptr && hMaskDC != nullptr && hImage != nullptr && hMask != nullptr;
     if (bOk) {
         HGDIOBJ hOldImage = SelectObject(hMem, hImage);
         HGDIOBJ hOldMask = SelectObject(hMaskDC, hMask);
         SetMapMode(hMem, MM_TEXT);
         SetMapMode(hMaskDC, MM_TEXT);
-        // The whole surface, unmoved, so that source positions match in both DCs.
-        RECT all = {0, 0, m_nWidth, m_nHeight};
-        PutPixels(hMem, 0, 0, all);
-        // The key as the target's format renders it.
-        COLORREF crRendered = 0;
-        if (m_nKeyMode == QVKEY_TOPLEFT) {
-            crRendered = ::GetPixel(hMem, 0, 0);
-        } else {
-            bool bFound = false;
-            long long nBest = -1;
-            for (int k = S.top; k < S.bottom && !bFound; k++)
-                for (int j = S.left; j < S.right; j++) {
-                    COLORREF cr = ::GetPixel(hMem, j, k);
-                    if (cr == m_crKey) {
-                        crRendered = cr;
-                        bFound = true;
-                        break;
-                    }
-                    long long nDiff = llabs((long long)(int32_t)cr - (long long)(int32_t)m_crKey);
-                    if (nBest < 0 || nDiff < nBest) {
-                        nBest = nDiff;
-                        crRendered = cr;
-                    }
-                }
-        }
-        SetBkColor(hMem, crRendered);
-        SetTextColor(hMem, RGB(0, 0, 0));
-        BitBlt(hMaskDC, 0, 0, m_nWidth, m_nHeight, hMem, 0, 0, SRCCOPY);
+        // The clipped area as the target's format renders it, its key pixels blackened through the mask.
+        PutPixels(hMem, 0, 0, S);
         SetBkColor(hMem, RGB(0, 0, 0));
         SetTextColor(hMem, RGB(255, 255, 255));
-        BitBlt(hMem, 0, 0, m_nWidth, m_nHeight, hMaskDC, 0, 0, SRCAND);
-        BitBlt(hdc, D.x, D.y, w, h, hMaskDC, S.left, S.top, SRCAND);
-        BitBlt(hdc, D.x, D.y, w, h, hMem, S.left, S.top, SRCPAINT);
+        BitBlt(hMem, 0, 0, w, h, hMaskDC, 0, 0, SRCAND);
+        BitBlt(hdc, D.x, D.y, w, h, hMaskDC, 0, 0, SRCAND);
+        BitBlt(hdc, D.x, D.y, w, h, hMem, 0, 0, SRCPAINT);
         SelectObject(hMem, hOldImage);
         SelectObject(hMaskDC, hOldMask);
     }

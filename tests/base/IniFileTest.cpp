@@ -7,6 +7,7 @@
 
 #include "FileText.h"
 #include "IniFile.h"
+#include "Rc6Cipher.h"
 #include "QuonGTest.h"
 
 namespace {
@@ -206,6 +207,97 @@ TEST(IniFile, SaveWithoutPathFailsAndStaysModified)
     EXPECT_TRUE(ini.IsModified());
     EXPECT_EQ(0, ini.Save("Z:\\no\\such\\folder\\x.ini", nullptr, nullptr));
     EXPECT_TRUE(ini.IsModified());
+}
+
+// The names of the files in a folder.
+std::vector<std::string> FilesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA find;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &find);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(find.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(find.cFileName);
+    } while (FindNextFileA(h, &find));
+    FindClose(h);
+    return names;
+}
+
+// A save goes through a complete temporary file that then replaces the target: the stored bytes are
+// what they always were, and no temporary file stays behind.
+TEST(IniFile, SaveReplacesTheWholeFile)
+{
+    std::string dir = quontest::ScratchFolder("ini_replace");
+    std::string path = dir + "\\r.ini";
+    WriteAll(path, "[a]\r\nk=old\r\n");
+    CIniFile ini;
+    ASSERT_EQ(1, ini.LoadFile(path.c_str(), TRUE, "pw-1234", FALSE));
+    ini.SetString("a", "k", "\xD0\xC2 new value");
+    ASSERT_EQ(1, ini.Save(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(ini.IsModified());
+    // Magic, then the text enciphered with the password.
+    std::string text = "\r\n[a]\r\nk=\xD0\xC2 new value\r\n";
+    CRc6Cipher cipher;
+    cipher.SetKey((const BYTE*)"pw-1234", 8 * 7);
+    cipher.Encipher((BYTE*)text.data(), (int)text.size());
+    EXPECT_EQ(std::string("\x01\xBE\x02\xED", 4) + text, ReadAll(path));
+    EXPECT_EQ(std::vector<std::string>{"r.ini"}, FilesIn(dir));
+    // The plain form, saved over the enciphered file, read back.
+    BOOL bPlain = FALSE;
+    ini.SetInt("b", "n", 7);
+    ASSERT_EQ(1, ini.Save(nullptr, &bPlain, nullptr));
+    EXPECT_EQ("\r\n[a]\r\nk=\xD0\xC2 new value\r\n\r\n[b]\r\nn=7\r\n", ReadAll(path));
+    EXPECT_EQ(std::vector<std::string>{"r.ini"}, FilesIn(dir));
+    // A relative path lands in the current folder.
+    char szOld[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, szOld);
+    ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
+    EXPECT_EQ(1, ini.SaveAs("rel.ini", FALSE, nullptr));
+    SetCurrentDirectoryA(szOld);
+    EXPECT_EQ(ReadAll(path), ReadAll(dir + "\\rel.ini"));
+}
+
+// A save that cannot complete keeps the old file byte for byte, leaves no temporary file, fails, and
+// keeps the object modified for a later attempt.
+TEST(IniFile, FailedSaveKeepsTheOldFile)
+{
+    std::string dir = quontest::ScratchFolder("ini_failed");
+    std::string path = dir + "\\f.ini";
+    const std::string original = "[a]\r\n; a comment the save would drop\r\nk=old\r\n";
+    WriteAll(path, original);
+    CIniFile ini;
+    ASSERT_EQ(1, ini.LoadFile(path.c_str(), FALSE, nullptr, FALSE));
+    ini.SetString("a", "k", "new");
+
+    // A read-only file is not replaced.
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(0, ini.Save(nullptr, nullptr, nullptr));
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(original, ReadAll(path));
+    EXPECT_EQ(std::vector<std::string>{"f.ini"}, FilesIn(dir));
+    EXPECT_TRUE(ini.IsModified());
+
+    // A folder that has vanished.
+    std::string gone = dir + "\\gone";
+    ASSERT_TRUE(CreateDirectoryA(gone.c_str(), nullptr));
+    ASSERT_TRUE(RemoveDirectoryA(gone.c_str()));
+    EXPECT_EQ(0, ini.Save((gone + "\\f.ini").c_str(), nullptr, nullptr));
+    EXPECT_EQ(0, ini.Save((dir + "\\").c_str(), nullptr, nullptr));
+    EXPECT_EQ(original, ReadAll(path));
+    // A target that cannot be replaced (a folder): the complete temporary file is removed again.
+    ASSERT_TRUE(CreateDirectoryA((dir + "\\sub").c_str(), nullptr));
+    EXPECT_EQ(0, ini.Save((dir + "\\sub").c_str(), nullptr, nullptr));
+    EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY, GetFileAttributesA((dir + "\\sub").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(std::vector<std::string>{"f.ini"}, FilesIn(dir));
+    EXPECT_TRUE(RemoveDirectoryA((dir + "\\sub").c_str()));
+    EXPECT_TRUE(ini.IsModified());
+
+    // Once the file is writable again the retry succeeds.
+    ASSERT_EQ(1, ini.Save(nullptr, nullptr, nullptr));
+    EXPECT_EQ("\r\n[a]\r\nk=new\r\n", ReadAll(path));
+    EXPECT_EQ(std::vector<std::string>{"f.ini"}, FilesIn(dir));
 }
 
 DWORD WINAPI Hammer(void* p)

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "DibTestUtil.h"
@@ -299,6 +300,102 @@ TEST(Surface16, DrawsToDeviceContexts)
     EXPECT_EQ(canvas.At(3, 3), RGB(0, 0, 255));
     EXPECT_EQ(canvas.At(1, 3), RGB(255, 0, 0));
     EXPECT_EQ(canvas.At(8, 0), RGB(0, 255, 0));
+}
+
+// A DIB section of the given depth in its own memory DC (8 bits: a 3-3-2 colour table).
+struct DepthCanvas
+{
+    HDC hdc = nullptr;
+    HBITMAP hBitmap = nullptr;
+    HGDIOBJ hOld = nullptr;
+
+    DepthCanvas(int nBits, int w, int h)
+    {
+        std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+        BITMAPINFO* pbmi = (BITMAPINFO*)info.data();
+        pbmi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        pbmi->bmiHeader.biWidth = w;
+        pbmi->bmiHeader.biHeight = -h;
+        pbmi->bmiHeader.biPlanes = 1;
+        pbmi->bmiHeader.biBitCount = (WORD)nBits;
+        for (int i = 0; nBits == 8 && i < 256; i++)
+            pbmi->bmiColors[i] = {(BYTE)((i & 3) * 85), (BYTE)(((i >> 2) & 7) * 255 / 7), (BYTE)((i >> 5) * 255 / 7), 0};
+        void* pBits = nullptr;
+        hdc = CreateCompatibleDC(nullptr);
+        hBitmap = CreateDIBSection(hdc, pbmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+        hOld = SelectObject(hdc, hBitmap);
+        RECT all = {0, 0, w, h};
+        HBRUSH hBrush = CreateSolidBrush(RGB(0, 128, 0));
+        FillRect(hdc, &all, hBrush);
+        DeleteObject(hBrush);
+    }
+    ~DepthCanvas()
+    {
+        SelectObject(hdc, hOld);
+        DeleteObject(hBitmap);
+        DeleteDC(hdc);
+    }
+    DepthCanvas(const DepthCanvas&) = delete;
+    DepthCanvas& operator=(const DepthCanvas&) = delete;
+};
+
+// Keyed drawing leaves out exactly the pixels equal to the key and draws every other one as Draw
+// does, on targets of every depth, whether or not the drawn area holds a key pixel at all.
+TEST(Surface16, DrawTransparentLeavesOutExactlyTheKey)
+{
+    const WORD wKey = RgbTo565(RGB(255, 0, 255));
+    // Neighbours of the key in every channel, and plain colours.
+    const WORD kColours[] = {0xF01F, 0xF81E, 0xF83F, 0x001F, 0xF800, 0xFFFF, 0x0000, 0x07E0};
+    struct Case
+    {
+        const char* pszName;
+        bool bKeyPixels;   // magenta at (0, 0), (1, 0) and (1, 2)
+        bool bTopLeft;
+        RECT rcSource;
+        int x, y;
+        int nLeftOut;
+    };
+    const Case cases[] = {
+        {"no key pixel", false, false, {0, 0, 6, 3}, 1, 1, 0},
+        {"some key pixels", true, false, {0, 0, 6, 3}, 1, 1, 3},
+        {"key only outside the drawn part", true, false, {2, 0, 6, 3}, 0, 0, 0},
+        {"part cut at the left edge", true, false, {0, 0, 6, 3}, -1, 2, 2},
+        {"top-left key", false, true, {0, 0, 6, 3}, 2, 0, 2},
+    };
+    for (int nBits : {32, 24, 16, 8}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.pszName) + ", " + std::to_string(nBits) + " bits");
+            CSurface16 s;
+            ASSERT_TRUE(s.Create(6, 3));
+            for (int y = 0; y < 3; y++)
+                for (int x = 0; x < 6; x++)
+                    s.FillRect565(x, y, 1, 1, kColours[(x + 2 * y) % 8]);
+            if (c.bKeyPixels) {
+                s.FillRect565(0, 0, 2, 1, wKey);   // in the first two columns only
+                s.FillRect565(1, 2, 1, 1, wKey);
+            }
+            if (c.bTopLeft)
+                s.SetColorKeyTopLeft();
+            else
+                s.SetColorKey(RGB(255, 0, 255));
+            DepthCanvas blank(nBits, 9, 5), reference(nBits, 9, 5), out(nBits, 9, 5);
+            ASSERT_TRUE(s.Draw(reference.hdc, &c.rcSource, c.x, c.y));
+            ASSERT_TRUE(s.DrawTransparent(out.hdc, &c.rcSource, c.x, c.y));
+            const WORD wLeftOut = s.KeyPixel();
+            int nLeftOut = 0;
+            for (int y = 0; y < 5; y++)
+                for (int x = 0; x < 9; x++) {
+                    int sx = x - c.x + c.rcSource.left, sy = y - c.y + c.rcSource.top;
+                    bool bInside = sx >= c.rcSource.left && sx < c.rcSource.right && sy >= c.rcSource.top &&
+                                   sy < c.rcSource.bottom;
+                    bool bKey = bInside && s.GetPixel565(sx, sy) == wLeftOut;
+                    nLeftOut += bKey;
+                    COLORREF crWant = ::GetPixel(bKey ? blank.hdc : reference.hdc, x, y);
+                    EXPECT_EQ(::GetPixel(out.hdc, x, y), crWant) << "at " << x << "," << y;
+                }
+            EXPECT_EQ(nLeftOut, c.nLeftOut);
+        }
+    }
 }
 
 TEST(Surface16, BitmapsInAndOut)
