@@ -1,6 +1,7 @@
 #include "ODWildcard.h"
 
-#include <cctype>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -9,14 +10,19 @@ int CharLength(const char* p)
     return (IsDBCSLeadByte((BYTE)p[0]) && p[1]) ? 2 : 1;
 }
 
-BOOL SameChar(const char* a, const char* b)
+// Lower case for single-byte letters; double-byte characters are kept whole.
+std::string Lowered(const char* psz)
 {
-    int n = CharLength(a);
-    if (n != CharLength(b))
-        return FALSE;
-    if (n == 2)
-        return a[0] == b[0] && a[1] == b[1];
-    return tolower((unsigned char)a[0]) == tolower((unsigned char)b[0]);
+    std::string s;
+    for (const char* p = psz; *p;) {
+        int n = CharLength(p);
+        if (n == 1)
+            s += (char)((*p >= 'A' && *p <= 'Z') ? *p - 'A' + 'a' : *p);
+        else
+            s.append(p, 2);
+        p += n;
+    }
+    return s;
 }
 
 }  // namespace
@@ -25,27 +31,35 @@ BOOL WildcardMatch(LPCSTR pszText, LPCSTR pszPattern)
 {
     if (!pszText || !pszPattern)
         return FALSE;
-    // Greedy walk with one back-track point: the last '*' seen and where the text stood then.
-    const char* t = pszText;
-    const char* p = pszPattern;
-    const char* pStar = nullptr;
-    const char* tStar = nullptr;
+    std::string strText = Lowered(pszText);
+    std::string strPattern = Lowered(pszPattern);
+    const char* t = strText.c_str();
+    const char* p = strPattern.c_str();
     while (*t) {
         if (*p == '*') {
-            pStar = ++p;
-            tStar = t;
-        } else if (*p && (*p == '?' || SameChar(t, p))) {
+            ++p;
+            if (!*p)
+                return TRUE;
+            // The literal run up to the next wildcard, found anywhere further on; a run that ends the
+            // pattern matches wherever it stands.
+            size_t nChunk = strcspn(p, "*?");
+            std::string strChunk(p, nChunk);
+            const char* pFound = nChunk ? strstr(t, strChunk.c_str()) : t;
+            if (!pFound)
+                return FALSE;
+            if (p[nChunk] == 0)
+                return TRUE;
+            t = pFound;
+        } else if (*p == '?') {
+            ++p;
             t += CharLength(t);
-            p += (*p == '?') ? 1 : CharLength(p);
-        } else if (pStar) {
-            p = pStar;
-            tStar += CharLength(tStar);
-            t = tStar;
         } else {
-            return FALSE;
+            int n = CharLength(p);
+            if (strncmp(p, t, n) != 0)
+                return FALSE;
+            p += n;
+            t += n;
         }
     }
-    while (*p == '*')
-        ++p;
-    return *p == 0;
+    return *p == 0 || *p == '*';
 }

@@ -84,7 +84,10 @@ TEST(ODWildcard, Patterns)
     } cases[] = {
         {"Hello", "hello", TRUE},  {"Hello", "h*o", TRUE},  {"Hello", "h?llo", TRUE}, {"Hello", "h?lo", FALSE},
         {"Hello", "*", TRUE},      {"", "*", TRUE},         {"", "?", FALSE},         {"abcabd", "*abd", TRUE},
-        {"abcabd", "a*c", FALSE},  {"abc", "abc*", TRUE},   {"ab", "abc", FALSE},     {"x.txt", "*.TXT", TRUE},
+        {"abcabd", "a*c", TRUE},   {"abc", "abc*", TRUE},   {"ab", "abc", FALSE},     {"x.txt", "*.TXT", TRUE},
+        // A literal run that ends the pattern matches wherever it stands in the rest of the text.
+        {"xaby", "*ab", TRUE},     {"xy", "*ab", FALSE},    {"aXc", "a?c", TRUE},     {"aXXc", "a?c", FALSE},
+        {"ABcd", "ab*", TRUE},     {"Ab", "ab*", TRUE},     {"ba", "ab*", FALSE},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WildcardMatch(c.pszText, c.pszPattern), c.bMatch) << c.pszText << " / " << c.pszPattern;
