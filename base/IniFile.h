@@ -31,7 +31,9 @@ public:
     // Saves pending changes to the object's own file, then empties the object.
     void Close();
     // Writes the object when it is modified and loaded (else 1 without writing). Path null: the object's
-    // own path; pbEnciphered null: the object's own form; password null: the object's password.
+    // own path; pbEnciphered null: the object's own form; password null: the object's password. The bytes
+    // go to a temporary file in the same folder that replaces the file once complete; on any failure
+    // (a read-only file included) the file is left as it was, 0 is returned and the object stays modified.
     int Save(LPCSTR pszPath, const BOOL* pbEnciphered, LPCSTR pszPassword);
     // Writes the object to the path in the given form whatever its state; the modified flag is kept.
     int SaveAs(LPCSTR pszPath, BOOL bEnciphered, LPCSTR pszPassword);
