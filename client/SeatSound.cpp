@@ -20,6 +20,17 @@ CString Trimmed(const CString& str)
 
 }  // namespace
 
+bool MayPlaySeatSound(int nSound, bool bBlockKnown, bool bHaveSound, bool bForeground, bool bConnected, bool bReplay)
+{
+    if (!bBlockKnown || !bHaveSound)
+        return false;
+    int n = nSound & 0x7FFFFFFF;
+    bool bBackgroundSound = n == 2 || (n >= 16 && n <= 18);
+    if (!bForeground && !bBackgroundSound)
+        return false;
+    return bConnected || bReplay;
+}
+
 bool IsMp3Name(LPCSTR pszName)
 {
     size_t nLen = strlen(pszName);

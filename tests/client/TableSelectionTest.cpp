@@ -240,3 +240,23 @@ TEST_F(GameTableTest, ColourButtonsFollowTheHandAndTheLastShow)
     m_table.UpdateColourButtons();
     EXPECT_FALSE(m_ui.HasSound(SND_COLOUR_BUTTON, kOwnSeat));
 }
+
+TEST(SeatSound, PlaysOnlyWhenTheTableMayBeHeard)
+{
+    struct Case
+    {
+        int nSound;
+        bool bBlock, bHave, bFore, bConn, bReplay, bPlays;
+    } cases[] = {
+        {9, true, true, true, true, false, true},
+        {9, false, true, true, true, false, false},    // no block yet
+        {9, true, false, true, true, false, false},    // sound off
+        {9, true, true, false, true, false, false},    // in the background
+        {2, true, true, false, true, false, true},     // dealing plays in the background
+        {17, true, true, false, true, false, true},    // so do the ambient sounds
+        {9, true, true, true, false, false, false},    // connection lost
+        {9, true, true, true, false, true, true},      // ... but replay plays
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MayPlaySeatSound(c.nSound, c.bBlock, c.bHave, c.bFore, c.bConn, c.bReplay), c.bPlays) << c.nSound;
+}
