@@ -54,7 +54,7 @@ public:
     void SetMarkup(LPCSTR pszText) { m_text.SetMarkup(pszText); }
     CODTxtMov& GetMovingText() { return m_text; }
 
-    // The control's own picture spec for mode 1 and border width; both override the theme.
+    // The control's own picture description for mode 1 and border width; both override the theme.
     void SetBkImage(LPCSTR pszSpec);
     void SetBorderWidth(int nWidth);
     int SetBkMode(int nMode);

@@ -189,9 +189,9 @@ TEST_F(ODThemeTest, IniThemeWithResourceLibrary)
     EXPECT_EQ(image.GetFrameSize(), CSize(2, 2));
     EXPECT_EQ(image.GetFrameCount(), 2);
     EXPECT_EQ(image.GetInterval(), 40);
-    for (const char* spec : {"7,5", "5", "", "0,99"}) {
-        ODCtrlLoadThemeImageSpec(spec, &image);
-        EXPECT_EQ(image.GetFrameSize(), CSize(2, 2)) << spec;
+    for (const char* pszImage : {"7,5", "5", "", "0,99"}) {
+        ODCtrlLoadThemeImageSpec(pszImage, &image);
+        EXPECT_EQ(image.GetFrameSize(), CSize(2, 2)) << pszImage;
     }
     // Kind 1: an animated picture file, decoded by the picture library of the program folder.
     SetLibraryFolder(quontest::ProgramFolder().c_str());
