@@ -14,6 +14,17 @@ void CODBkCache::Clear()
     m_bValid = FALSE;
 }
 
+void CODBkCache::Recapture(CWnd* pWnd)
+{
+    if (!pWnd || !pWnd->GetSafeHwnd() || !pWnd->GetParent())
+        return;
+    Clear();
+    CRect rc;
+    pWnd->GetWindowRect(&rc);
+    pWnd->GetParent()->ScreenToClient(&rc);
+    pWnd->GetParent()->InvalidateRect(&rc, TRUE);
+}
+
 int CODBkCache::Capture(CDC* pSource, RECT* pRect, POINT* pFrom)
 {
     if (!pSource || !pSource->GetSafeHdc() || !pRect)

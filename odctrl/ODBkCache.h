@@ -13,6 +13,9 @@ public:
     ~CODBkCache() override;
 
     void Clear();
+    // Drops the copy and has the parent repaint what lies under the window, so that the window's
+    // next paint captures the background anew. Nothing without a window or parent.
+    void Recapture(CWnd* pWnd);
     // The source's pixels from the point (null: the rectangle's top-left), the rectangle's size. 0
     // without a source.
     int Capture(CDC* pSource, RECT* pRect, POINT* pFrom);

@@ -256,13 +256,8 @@ void CODEdit::ApplyTheme()
     } else {
         m_imgBackground.Clear();
     }
-    if (m_nBkMode == 2 && GetSafeHwnd() && GetParent()) {
-        m_bkCache.Clear();
-        CRect rc;
-        GetWindowRect(&rc);
-        GetParent()->ScreenToClient(&rc);
-        GetParent()->InvalidateRect(&rc, TRUE);
-    }
+    if (m_nBkMode == 2)
+        m_bkCache.Recapture(this);
 }
 
 LRESULT CODEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -149,13 +149,8 @@ void CODProgressCtrl::ApplyTheme()
     SetBlockOrientation(IsVertical(), (m_dwStyle & ODPRG_REVERSED) != 0);
     ApplyBlockTheme();
     LoadModeImages();
-    if (m_nBkMode == 2 && GetSafeHwnd() && GetParent()) {
-        m_bkCache.Clear();
-        CRect rc;
-        GetWindowRect(&rc);
-        GetParent()->ScreenToClient(&rc);
-        GetParent()->InvalidateRect(&rc, TRUE);
-    }
+    if (m_nBkMode == 2)
+        m_bkCache.Recapture(this);
 }
 
 LRESULT CODProgressCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
