@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ODListCtrl.h"
+#include "ListTestWindows.h"
 #include "SBContainerWnd.h"
 #include "QuonGTest.h"
 
@@ -40,17 +41,7 @@ struct CInputFixture
     CODListCtrl list;
     explicit CInputFixture(DWORD dwListStyle = 0, int nRows = 30)
     {
-        INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_LISTVIEW_CLASSES};
-        InitCommonControlsEx(&icc);
-        parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0);
-        list.Create(WS_CHILD | WS_VISIBLE | dwListStyle, CRect(0, 0, 300, 200), &parent, 12);
-        for (int i = 0; i < 2; ++i) {
-            ODLVCOLUMN column;
-            column.width = 100;
-            list.InsertColumn(i, column);
-            list.ShowColumn(i, i);
-        }
-        list.SetRowHeight(20);
+        CreateTwoColumnList(parent, list, dwListStyle);
         for (int i = 0; i < nRows; ++i) {
             char sz[16];
             wsprintfA(sz, "%c%d", 'z' - i % 26, i);

@@ -3,6 +3,7 @@
 // the window's own paint.
 #include "DibCanvas.h"
 #include "ODListCtrl.h"
+#include "ListTestWindows.h"
 #include "QuonGTest.h"
 
 namespace {
@@ -13,17 +14,7 @@ struct CPaintFixture
     CODListCtrl list;
     explicit CPaintFixture(DWORD dwListStyle = 0, int nRows = 3)
     {
-        INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_LISTVIEW_CLASSES};
-        InitCommonControlsEx(&icc);
-        parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0);
-        list.Create(WS_CHILD | WS_VISIBLE | dwListStyle, CRect(0, 0, 300, 200), &parent, 12);
-        for (int i = 0; i < 2; ++i) {
-            ODLVCOLUMN column;
-            column.width = 100;
-            list.InsertColumn(i, column);
-            list.ShowColumn(i, i);
-        }
-        list.SetRowHeight(20);
+        CreateTwoColumnList(parent, list, dwListStyle);
         list.SetRoleColor(CODListCtrl::ODLC_BACKGROUND, RGB(250, 250, 250));
         list.SetRoleColor(CODListCtrl::ODLC_TEXT, RGB(0, 0, 200));
         for (int i = 0; i < nRows; ++i)
