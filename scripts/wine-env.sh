@@ -7,6 +7,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=zh_CN.UTF-8
 export LC_ALL=zh_CN.UTF-8
 export WINELOADER=/usr/lib/wine/wine64
+source "$(dirname "${BASH_SOURCE[0]}")/standins.sh"
 
 # prepare_prefix [null|x11]: creates the prefix once and selects the graphics driver.
 prepare_prefix() {
@@ -24,6 +25,8 @@ prepare_prefix() {
     else
         wine64 reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null 2>&1 || true
     fi
+    # The platform's controls: our stand-ins, registered from the program folder.
+    register_standins
     # Background processes started before the change (the desktop process) still use the old
     # driver: end them all so the next start picks up the setting.
     wineserver -k >/dev/null 2>&1 || true

@@ -1,0 +1,89 @@
+// The avatar control's stand-in, created by its class id as the prefix registers it, through the
+// game window's avatar panel: the panel is made, the control answers the panel's calls and draws
+// a figure chosen by the figure value with the player's name.
+#include "QuonGTest.h"
+
+#include "../base/DibTestUtil.h"
+#include "../gamewnd/GameWndTestUtil.h"
+#include "AvatarPanel.h"
+
+namespace {
+
+struct AvatarStandInTest : ::testing::Test
+{
+    gwtest::COwnerWnd parent;
+    void SetUp() override
+    {
+        ASSERT_TRUE(AfxOleInit());
+        ASSERT_TRUE(parent.CreateOwner(600, 500));
+    }
+};
+
+// The picture of a panel drawn at the default drawing size (71 x 96).
+struct Drawn
+{
+    dibtest::Canvas canvas{71, 96, RGB(1, 2, 3)};
+    explicit Drawn(CAvatarPanel& panel) { panel.DrawAvatar((INT_PTR)canvas.hdc, 0, 0, 71, 96); }
+};
+
+int CountDiffering(const Drawn& a, const Drawn& b, int top, int bottom)
+{
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < 71; ++x)
+            n += a.canvas.At(x, y) != b.canvas.At(x, y);
+    return n;
+}
+
+TEST_F(AvatarStandInTest, PanelIsMadeAndTheControlDrawsTheFigureOfTheValueWithTheName)
+{
+    CAvatarPanel panelA, panelB, panelC;
+    ASSERT_TRUE(panelA.Create("玩家一", 0, &parent, 1, 2));
+    ASSERT_TRUE(panelB.Create("玩家一", 1, &parent, 2, 2));
+    ASSERT_TRUE(panelC.Create("", 0, &parent, 3, 2));
+    ASSERT_NE(panelA.GetAvatar().GetSafeHwnd(), nullptr);
+    EXPECT_EQ(panelB.GetAvatarValue(), 1);
+    EXPECT_EQ(panelA.StartAvatar(), 1);
+
+    Drawn a(panelA), b(panelB), c(panelC);
+    // The whole drawing area is the figure's picture.
+    EXPECT_NE(a.canvas.At(0, 0), RGB(1, 2, 3));
+    EXPECT_NE(a.canvas.At(70, 95), RGB(1, 2, 3));
+    // The body (around the middle below the name band) has the colour of the figure value.
+    EXPECT_NE(a.canvas.At(36, 88), b.canvas.At(36, 88));
+    // The name band shows the name: the panel without a name differs there and only there.
+    EXPECT_GT(CountDiffering(a, c, 66, 82), 10);
+    EXPECT_EQ(CountDiffering(a, c, 0, 60), 0);
+}
+
+TEST_F(AvatarStandInTest, StatusMarkIsPaintedAtItsPlaceAndCleared)
+{
+    CAvatarPanel panel;
+    ASSERT_TRUE(panel.Create("玩家二", 5, &parent, 1, 2));
+    Drawn before(panel);
+    // A 10 x 10 blue mark handed as the panel hands a bitmap record.
+    HBITMAP hMark = dibtest::MakeBitmap24(10, 10, [](int, int) { return RGB(0, 0, 255); });
+    BITMAP bm = {};
+    GetObjectA(hMark, sizeof(bm), &bm);
+    panel.GetAvatar().SetStatusMark(40, 30, 10, 10, &bm);
+    DeleteObject(hMark);
+    Drawn marked(panel);
+    // Picture (45, 35) is drawn at (45 - 39, 35 - 26).
+    EXPECT_EQ(marked.canvas.At(6, 9), RGB(0, 0, 255));
+    EXPECT_NE(before.canvas.At(6, 9), RGB(0, 0, 255));
+    panel.GetAvatar().SetStatusMark(0, 0, 14, 14, nullptr);
+    Drawn cleared(panel);
+    EXPECT_EQ(cleared.canvas.At(6, 9), before.canvas.At(6, 9));
+}
+
+TEST_F(AvatarStandInTest, DrawingOutsideThePictureCopiesNothing)
+{
+    CAvatarPanel panel;
+    ASSERT_TRUE(panel.Create("玩家三", 2, &parent, 1, 2));
+    dibtest::Canvas canvas(20, 20, RGB(1, 2, 3));
+    EXPECT_EQ(panel.GetAvatar().DrawTo((int)(INT_PTR)canvas.hdc, 0, 0, 150, 0, 20, 20, 0, 0), 0);
+    EXPECT_EQ(panel.GetAvatar().DrawTo((int)(INT_PTR)canvas.hdc, 0, 0, -5, 0, 20, 20, 0, 0), 0);
+    EXPECT_EQ(canvas.At(5, 5), RGB(1, 2, 3));
+}
+
+}  // namespace
