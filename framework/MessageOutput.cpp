@@ -5,10 +5,47 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "LogFile.h"
 #include "MessageHooks.h"
+#include "MsgBoxDlg.h"
 #include "ThemePaths.h"
 
 namespace {
+
+int RunSystemBox(SkinBoxRequest& request);
+
+CWnd* BoxOwner()
+{
+    CWnd* pMain = AfxGetMainWnd();
+    return pMain != nullptr && pMain->GetSafeHwnd() != nullptr ? pMain : nullptr;
+}
+
+// The program's own boxes: the skinned one while the theme asks for it, else the plain one. When a
+// box cannot be made (its template is missing) the system's box stands in, after a log line.
+int RunDialogBox(SkinBoxRequest& request)
+{
+    CString strText;
+    if (request.pszText != nullptr)
+        strText = request.pszText;
+    else if (!strText.LoadString(request.nStringId))
+        strText.Format("%u", request.nStringId);
+    int nSeconds = (int)request.nHelpId;
+    INT_PTR nResult;
+    if (request.bThemed) {
+        CMsgBoxDlg dlg(BoxOwner(), strText, request.nType, nSeconds, &request.strField1);
+        nResult = dlg.DoModal();
+    } else {
+        CPlainMsgBoxDlg dlg(BoxOwner(), strText, request.nType, nSeconds);
+        nResult = dlg.DoModal();
+    }
+    if (nResult <= 0) {
+        theLog.WriteLine("[SkinMessageBox] the box could not be shown; the system's box stands in");
+        SkinBoxRequest plain = request;
+        plain.pszText = strText;
+        return RunSystemBox(plain);
+    }
+    return (int)nResult;
+}
 
 int RunSystemBox(SkinBoxRequest& request)
 {
@@ -28,7 +65,7 @@ int RunSystemBox(SkinBoxRequest& request)
     return ::MessageBoxA(hOwner, strText, pszCaption != nullptr ? pszCaption : "", request.nType);
 }
 
-PFN_MESSAGE_BOX_RUNNER g_pfnRunner = RunSystemBox;
+PFN_MESSAGE_BOX_RUNNER g_pfnRunner = RunDialogBox;
 
 int RunBox(LPCSTR pszText, UINT nStringId, UINT nType, UINT nHelpId, char** ppszFields)
 {
@@ -60,7 +97,7 @@ int RunBox(LPCSTR pszText, UINT nStringId, UINT nType, UINT nHelpId, char** ppsz
 
 void SetMessageBoxRunner(PFN_MESSAGE_BOX_RUNNER pfnRunner)
 {
-    g_pfnRunner = pfnRunner != nullptr ? pfnRunner : RunSystemBox;
+    g_pfnRunner = pfnRunner != nullptr ? pfnRunner : RunDialogBox;
 }
 
 int SkinMessageBox(LPCSTR pszText, UINT nType, UINT nHelpId)

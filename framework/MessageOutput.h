@@ -22,8 +22,9 @@ struct SkinBoxRequest
 // Shows the box modally and returns the button id that ended it.
 typedef int (*PFN_MESSAGE_BOX_RUNNER)(SkinBoxRequest& request);
 
-// The message boxes register their runner here; null restores the default, which shows the
-// system's message box over the main window (its two text fields stay empty).
+// Replaces the box that runs (tests); null restores the default: the skinned box (CMsgBoxDlg) while
+// the theme flag is set, else the plain one (CPlainMsgBoxDlg), modal over the main window, counting
+// down nHelpId seconds. When neither can be made the system's box stands in.
 void SetMessageBoxRunner(PFN_MESSAGE_BOX_RUNNER pfnRunner);
 
 int SkinMessageBox(LPCSTR pszText, UINT nType, UINT nHelpId);

@@ -122,7 +122,10 @@ CMsgBoxDlg::CMsgBoxDlg(CWnd* pOwner, LPCSTR pszText, UINT nStyle, int nSeconds)
       m_nResults{IDOK, 0, 0},
       m_nTimeoutResult(IDOK),
       m_hIcon(nullptr),
-      m_bOwnsIcon(FALSE)
+      m_bOwnsIcon(FALSE),
+      m_pstrResult(nullptr),
+      m_bModeless(FALSE),
+      m_nResult(0)
 {
     SetSkinName("MsgBox");
 }
@@ -130,6 +133,23 @@ CMsgBoxDlg::CMsgBoxDlg(CWnd* pOwner, LPCSTR pszText, UINT nStyle, int nSeconds)
 CMsgBoxDlg::CMsgBoxDlg(CWnd* pOwner, UINT nTextId, UINT nStyle, int nSeconds)
     : CMsgBoxDlg(pOwner, LoadText(nTextId), nStyle, nSeconds)
 {
+}
+
+CMsgBoxDlg::CMsgBoxDlg(CWnd* pOwner, LPCSTR pszText, UINT nStyle, int nSeconds, CString* pstrResult)
+    : CMsgBoxDlg(pOwner, pszText, nStyle, nSeconds)
+{
+    m_pstrResult = pstrResult;
+}
+
+BOOL CMsgBoxDlg::CreateModeless()
+{
+    m_bModeless = TRUE;
+    if (!Create(IDD_QV_MSGBOX, m_pParentWnd)) {
+        m_bModeless = FALSE;
+        return FALSE;
+    }
+    ShowWindow(SW_SHOW);
+    return TRUE;
 }
 
 CMsgBoxDlg::~CMsgBoxDlg()
@@ -282,7 +302,15 @@ void CMsgBoxDlg::OnAfterSkinPaint(CDC* pDC)
 void CMsgBoxDlg::EndWith(int nResult)
 {
     KillTimer(kCountdownTimer);
-    EndDialog(nResult);
+    m_nResult = nResult;
+    if (m_pstrResult != nullptr) {
+        UpdateData(TRUE);
+        *m_pstrResult = GetFields();
+    }
+    if (m_bModeless)
+        DestroyWindow();
+    else
+        EndDialog(nResult);
 }
 
 BOOL CMsgBoxDlg::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -327,13 +355,26 @@ CPlainMsgBoxDlg::CPlainMsgBoxDlg(CWnd* pOwner, LPCSTR pszText, UINT nStyle, int 
       m_nSeconds(nSeconds),
       m_nButtons(1),
       m_nResults{IDOK, 0, 0},
-      m_nTimeoutResult(IDOK)
+      m_nTimeoutResult(IDOK),
+      m_bModeless(FALSE),
+      m_nResult(0)
 {
 }
 
 CPlainMsgBoxDlg::CPlainMsgBoxDlg(CWnd* pOwner, UINT nTextId, UINT nStyle, int nSeconds)
     : CPlainMsgBoxDlg(pOwner, LoadText(nTextId), nStyle, nSeconds)
 {
+}
+
+BOOL CPlainMsgBoxDlg::CreateModeless()
+{
+    m_bModeless = TRUE;
+    if (!Create(IDD_QV_PLAIN_MSGBOX, m_pParentWnd)) {
+        m_bModeless = FALSE;
+        return FALSE;
+    }
+    ShowWindow(SW_SHOW);
+    return TRUE;
 }
 
 void CPlainMsgBoxDlg::DoDataExchange(CDataExchange* pDX)
@@ -393,7 +434,11 @@ void CPlainMsgBoxDlg::EndWith(int nResult)
 {
     if (m_nSeconds > 0)
         KillTimer(kCountdownTimer);
-    EndDialog(nResult);
+    m_nResult = nResult;
+    if (m_bModeless)
+        OnOK();
+    else
+        EndDialog(nResult);
 }
 
 void CPlainMsgBoxDlg::OnButton1()
@@ -417,5 +462,5 @@ void CPlainMsgBoxDlg::OnTimer(UINT_PTR nIDEvent)
 {
     CDialog::OnTimer(nIDEvent);
     if (nIDEvent == kCountdownTimer && m_nSeconds > 0 && CountdownTick(this, m_nSeconds))
-        EndDialog(m_nTimeoutResult);
+        EndWith(m_nTimeoutResult);
 }

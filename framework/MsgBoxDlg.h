@@ -31,7 +31,17 @@ class CMsgBoxDlg : public CQVDialog
 public:
     CMsgBoxDlg(CWnd* pOwner, LPCSTR pszText, UINT nStyle, int nSeconds);
     CMsgBoxDlg(CWnd* pOwner, UINT nTextId, UINT nStyle, int nSeconds);
+    // The box hands its two extra text fields back, joined, into *pstrResult when it ends.
+    CMsgBoxDlg(CWnd* pOwner, LPCSTR pszText, UINT nStyle, int nSeconds, CString* pstrResult);
     ~CMsgBoxDlg() override;
+
+    // Shows the box without a modal loop; it destroys its window when a button or the count-down
+    // ends it (the result is then GetResult()).
+    BOOL CreateModeless();
+    BOOL IsModeless() const { return m_bModeless; }
+    int GetResult() const { return m_nResult; }
+    // The box's two extra text fields, joined.
+    CString GetFields() const { return m_strExtra1 + m_strExtra2; }
 
     int GetTimeoutResult() const { return m_nTimeoutResult; }
     int GetButtonCount() const { return m_nButtons; }
@@ -63,6 +73,9 @@ protected:
     int m_nTimeoutResult;
     HICON m_hIcon;
     BOOL m_bOwnsIcon;
+    CString* m_pstrResult;
+    BOOL m_bModeless;
+    int m_nResult;
 };
 
 class CPlainMsgBoxDlg : public CDialog
@@ -73,6 +86,12 @@ public:
 
     int GetTimeoutResult() const { return m_nTimeoutResult; }
     int GetButtonCount() const { return m_nButtons; }
+    int GetSecondsLeft() const { return m_nSeconds; }
+
+    // Shows the box without a modal loop; its window goes when a button or the count-down ends it.
+    BOOL CreateModeless();
+    BOOL IsModeless() const { return m_bModeless; }
+    int GetResult() const { return m_nResult; }
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
@@ -96,4 +115,6 @@ protected:
     int m_nButtons;
     int m_nResults[3];
     int m_nTimeoutResult;
+    BOOL m_bModeless;
+    int m_nResult;
 };

@@ -2,6 +2,8 @@
 // and results by style, the default button, the count-down and the text measurement.
 #include "MsgBoxDlg.h"
 
+#include "MessageOutput.h"
+
 #include <string>
 #include <vector>
 
@@ -128,6 +130,68 @@ TEST_F(MsgBoxDlgTest, PlainBoxIgnoresEscapeAndEndsByButtonOrCountDown)
     timed.m_script.push_back({WM_TIMER, 1});
     EXPECT_EQ(timed.DoModal(), IDIGNORE);
     EXPECT_EQ(timed.m_nDefId, IDC_QV_MSGBOX_BUTTON3);
+}
+
+// What the box on screen was, seen from a thread timer that fires inside its modal loop.
+struct SeenBox
+{
+    int nSkinned = -1;
+    std::string strText;
+};
+SeenBox g_seen;
+
+BOOL CALLBACK FindBox(HWND hWnd, LPARAM)
+{
+    if (::GetDlgItem(hWnd, IDC_QV_MSGBOX_TEXT) == nullptr || !::IsWindowVisible(hWnd))
+        return TRUE;
+    CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+    g_seen.nSkinned = dynamic_cast<CMsgBoxDlg*>(pWnd) != nullptr ? 1 : dynamic_cast<CPlainMsgBoxDlg*>(pWnd) != nullptr ? 0 : 2;
+    char sz[256] = "";
+    ::GetDlgItemTextA(hWnd, IDC_QV_MSGBOX_TEXT, sz, sizeof(sz));
+    g_seen.strText = sz;
+    return FALSE;
+}
+
+void CALLBACK LookAtBox(HWND, UINT, UINT_PTR nId, DWORD)
+{
+    if (g_seen.nSkinned < 0)
+        ::EnumThreadWindows(::GetCurrentThreadId(), FindBox, 0);
+}
+
+TEST_F(MsgBoxDlgTest, AppBoxesFollowTheThemeFlagAndCountDownToTheDefault)
+{
+    for (BOOL bThemed : {TRUE, FALSE}) {
+        theThemeSettings.bThemedBox = bThemed;
+        g_seen = SeenBox();
+        UINT_PTR nTimer = ::SetTimer(nullptr, 0, 50, LookAtBox);
+        DWORD dwStart = ::GetTickCount();
+        // One second to count down; the default (button 2) ends the box.
+        EXPECT_EQ(AppMessageBox("继续游戏吗？", MB_YESNO | MB_DEFBUTTON2, 1), IDNO);
+        ::KillTimer(nullptr, nTimer);
+        EXPECT_GE(::GetTickCount() - dwStart, 900u);
+        EXPECT_EQ(g_seen.nSkinned, bThemed ? 1 : 0);
+        EXPECT_EQ(g_seen.strText, "继续游戏吗？");
+    }
+    theThemeSettings.bThemedBox = FALSE;
+}
+
+TEST_F(MsgBoxDlgTest, ModelessBoxEndsByItsButtonAndHandsItsFieldsBack)
+{
+    CString strFields = "old";
+    CMsgBoxDlg box(nullptr, "text", MB_OKCANCEL, 0, &strFields);
+    ASSERT_TRUE(box.CreateModeless());
+    EXPECT_TRUE(box.IsModeless());
+    ASSERT_TRUE(::IsWindowVisible(box.m_hWnd));
+    box.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_QV_MSGBOX_BUTTON2, BN_CLICKED), 0);
+    EXPECT_EQ(box.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(box.GetResult(), IDCANCEL);
+    EXPECT_EQ(strFields, "");
+
+    CPlainMsgBoxDlg plain(nullptr, "text", MB_OK, 1);
+    ASSERT_TRUE(plain.CreateModeless());
+    plain.SendMessage(WM_TIMER, 1, 0);
+    EXPECT_EQ(plain.GetResult(), IDOK);
+    EXPECT_FALSE(plain.GetSafeHwnd() != nullptr && plain.IsWindowVisible());
 }
 
 }  // namespace
