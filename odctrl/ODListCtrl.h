@@ -10,143 +10,7 @@
 #include <vector>
 
 #include "ODListHeaderCtrl.h"
-#include "ODRowString.h"
-
-struct ODLVCOLUMN
-{
-    UINT flags = 0;
-    int width = -1;
-    int minWidth = 0;
-    int maxWidth = 0;
-    int image = -1;
-    CString title;
-};
-
-// Mask bits of ODLVITEM.
-enum
-{
-    ODLVIF_TEXT = 0x001,
-    ODLVIF_COLOR = 0x002,
-    ODLVIF_IMAGE = 0x004,
-    ODLVIF_CHECK = 0x008,
-    ODLVIF_BACKGROUND = 0x010,
-    ODLVIF_EXTRAHEIGHT = 0x020,
-    ODLVIF_STATE = 0x040,
-    ODLVIF_DATA = 0x080,
-    ODLVIF_INDENT = 0x100,
-    ODLVIF_OVERLAY = 0x200
-};
-
-// Row state bits.
-enum
-{
-    ODLVIS_FOCUSED = 0x01,
-    ODLVIS_SELECTED = 0x02,
-    ODLVIS_BOLD = 0x04,
-    ODLVIS_PARENTDRAW = 0x10,
-    ODLVIS_CHILDREN = 0x20,
-    ODLVIS_EXPANDED = 0x40
-};
-
-// List styles (the low 16 bits of the window style).
-enum
-{
-    ODLVS_SINGLESEL = 0x0001,
-    ODLVS_SHOWSELALWAYS = 0x0002,
-    ODLVS_KEEPCELLCOLOR = 0x0004,
-    ODLVS_HGRID = 0x0010,
-    ODLVS_VGRID = 0x0020,
-    ODLVS_NOHEADER = 0x0040,
-    ODLVS_NOSORTHEADER = 0x0080,
-    ODLVS_HIDEDRAGGED = 0x0100,
-    ODLVS_TOPROW = 0x0200,
-    ODLVS_CUSTOMDRAW = 0x0400,
-    ODLVS_VIRTUAL = 0x0800,
-    ODLVS_CELLFOCUS = 0x1000,
-    ODLVS_CELLTIPS = 0x2000,
-    ODLVS_TREE = 0x4000,
-    ODLVS_TREEONLY = 0x8000
-};
-
-// Column flags above the header format.
-enum
-{
-    ODLVCF_SORTABLE = 0x080000,
-    ODLVCF_NOAUTOSIZE = 0x040000,
-    ODLVCF_IMAGEROOM = 0x01000000,
-    ODLVCF_CHECKROOM = 0x02000000,
-    ODLVCF_NOFOCUS = 0x04000000
-};
-
-struct ODLVITEM
-{
-    UINT mask = 0;
-    int iItem = 0;
-    int iSubItem = 0;
-    LPSTR pszText = nullptr;
-    int cchTextMax = 0;
-    int colour = -1;
-    int image = -1;
-    int check = -1;
-    int background = -1;
-    int extraHeight = 0;
-    int indent = -1;
-    UINT state = 0;
-    DWORD_PTR data = 0;
-    int overlay = -1;
-};
-
-struct NMODLISTCTRL
-{
-    NMHDR hdr;
-    UINT keys;
-    int x, y;
-    UINT part;
-    void* node;
-    int item;
-    int subItem;
-    INT_PTR value1;
-    INT_PTR value2;
-};
-
-// The row notification codes.
-enum
-{
-    ODLVN_SELCHANGING = -2051,
-    ODLVN_SELCHANGED = -2052,
-    ODLVN_DELETEITEM = -2055,
-    ODLVN_GETROWDATA = -2056
-};
-
-// The record of -2056: the notification followed by the item the parent fills.
-struct NMODLVROWDATA
-{
-    NMODLISTCTRL nm;
-    ODLVITEM item;
-};
-
-struct ODLVFINDINFO
-{
-    UINT flags = 0;  // 0x01 text, 0x02 prefix, 0x04 image, 0x08 check, 0x10 data, 0x100 wrap, 0x200 backwards
-    LPCSTR pszText = nullptr;
-    int image = -1;
-    int check = -1;
-    DWORD_PTR data = 0;
-};
-
-// One row: its cells and the row values.
-struct CODListRow
-{
-    CODRowString cells;
-    int background = -1;
-    int extraHeight = 0;
-    int indent = -1;
-    UINT state = 0;
-    DWORD_PTR data = 0;
-    void* node = nullptr;
-};
-
-typedef int(CALLBACK* PFNODLVCOMPARE)(int nRowA, int nRowB, int nColumn, LPARAM lParamUser);
+#include "ODListTypes.h"
 
 class CODListCtrl : public CWnd
 {
@@ -365,6 +229,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The four number fields of a cell, in the row string's order.
+    enum { kFieldImage = 0, kFieldOverlay = 1, kFieldCheck = 2, kFieldColour = 3 };
     static void RegisterWndClass();
     BOOL IsVirtual() const { return (m_dwStyle & ODLVS_VIRTUAL) != 0; }
     CODListRow* StoredRow(int nItem);

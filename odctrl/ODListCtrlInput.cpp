@@ -1,0 +1,371 @@
+// Input of the list: scroll bars, wheel, mouse, keys, focus and the header's notifications.
+#include "ODListCtrl.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "LogFile.h"
+#include "SBContainerWnd.h"
+
+// Input.
+
+int CODListCtrl::GetWheelScrollLines()
+{
+    UINT nLines = 3;
+    if (!SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &nLines, 0))
+        nLines = 3;
+    return nLines == WHEEL_PAGESCROLL ? -1 : (int)nLines;
+}
+
+void CODListCtrl::OnSettingChange(UINT, LPCSTR)
+{
+    m_nWheelLines = GetWheelScrollLines();
+}
+
+void CODListCtrl::SetBarInfo(int nBar, int nMax, int nPage, int nPos)
+{
+    SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, nMax, (UINT)std::max(nPage, 0), nPos, 0};
+    BOOL bShow = nMax >= 0 && nMax + 1 > nPage;
+    CWnd* pParent = GetParent();
+    CSBContainerWnd* pContainer =
+        CODNcMgrWnd::IsSBContainerWnd(pParent) ? dynamic_cast<CSBContainerWnd*>(pParent) : nullptr;
+    if (pContainer) {
+        pContainer->SetScrollInfo(nBar, &si, TRUE);
+        if (pContainer->IsBarVisible(nBar) != bShow)
+            pContainer->ShowScrollBar(nBar, bShow);
+        return;
+    }
+    int nSb = nBar == 0 ? SB_HORZ : SB_VERT;
+    ::SetScrollInfo(m_hWnd, nSb, &si, TRUE);
+    ::ShowScrollBar(m_hWnd, nSb, bShow);
+}
+
+void CODListCtrl::UpdateScrollBars()
+{
+    if (!GetSafeHwnd())
+        return;
+    int nCount = GetItemCount();
+    int nPerPage = std::max(GetCountPerPage(), 1);
+    m_nTopIndex = std::clamp(m_nTopIndex, 0, std::max(nCount - nPerPage, 0));
+    SetBarInfo(1, nCount - 1, nPerPage, m_nTopIndex);
+    CRect rc;
+    GetClientRect(&rc);
+    m_nScrollX = std::clamp(m_nScrollX, 0, std::max(m_nTotalWidth - rc.Width(), 0));
+    if (m_bHorzScroll)
+        SetBarInfo(0, m_nTotalWidth - 1, rc.Width(), m_nScrollX);
+    else
+        SetBarInfo(0, -1, 0, 0);
+}
+
+void CODListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
+{
+    int nCount = GetItemCount();
+    int nPerPage = std::max(GetCountPerPage(), 1);
+    int nTop = m_nTopIndex;
+    switch (nSBCode) {
+    case SB_LINEUP: --nTop; break;
+    case SB_LINEDOWN: ++nTop; break;
+    case SB_PAGEUP: nTop -= nPerPage; break;
+    case SB_PAGEDOWN: nTop += nPerPage; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: nTop = (int)nPos; break;
+    case SB_TOP: nTop = 0; break;
+    case SB_BOTTOM: nTop = nCount; break;
+    default: return;
+    }
+    m_nTopIndex = std::clamp(nTop, 0, std::max(nCount - nPerPage, 0));
+    UpdateScrollBars();
+    Invalidate(FALSE);
+}
+
+void CODListCtrl::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    int x = m_nScrollX;
+    switch (nSBCode) {
+    case SB_LINELEFT: x -= rc.Width() / 8; break;
+    case SB_LINERIGHT: x += rc.Width() / 8; break;
+    case SB_PAGELEFT: x -= rc.Width(); break;
+    case SB_PAGERIGHT: x += rc.Width(); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: x = (int)nPos; break;
+    case SB_LEFT: x = 0; break;
+    case SB_RIGHT: x = m_nTotalWidth; break;
+    default: return;
+    }
+    m_nScrollX = std::clamp(x, 0, std::max(m_nTotalWidth - rc.Width(), 0));
+    RecalcLayout();
+}
+
+BOOL CODListCtrl::OnMouseWheel(UINT, short zDelta, CPoint)
+{
+    if (m_nWheelLines < 0) {
+        for (int n = std::abs((int)zDelta) / WHEEL_DELTA; n > 0; --n)
+            SendMessage(WM_VSCROLL, zDelta > 0 ? SB_PAGEUP : SB_PAGEDOWN, 0);
+    } else {
+        int nLines = std::abs((int)zDelta) * m_nWheelLines / WHEEL_DELTA;
+        for (int n = 0; n < nLines; ++n)
+            SendMessage(WM_VSCROLL, zDelta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+    }
+    return TRUE;
+}
+
+LRESULT CODListCtrl::SendMouseNotify(int nCode, UINT nFlags, CPoint point, int nPos, int nCol, UINT nPart)
+{
+    NMODLISTCTRL nm = {};
+    nm.keys = nFlags;
+    nm.x = point.x;
+    nm.y = point.y;
+    nm.part = nPart;
+    nm.item = nPos < -1 ? -2 : (nPos == -1 ? -1 : DisplayToData(nPos));
+    nm.subItem = nCol;
+    return SendNotify(&nm, nCode);
+}
+
+void CODListCtrl::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    SetFocus();
+    int nCol = -1, nPart = -1;
+    int nPos = HitTest(point, &nCol, &nPart);
+    if ((m_dwStyle & ODLVS_CELLFOCUS) && nCol >= 0 && !(m_columns[nCol].flags & ODLVCF_NOFOCUS))
+        m_nFocusCol = nCol;
+    else
+        m_nFocusCol = -1;
+    BOOL bShift = (nFlags & MK_SHIFT) != 0, bControl = (nFlags & MK_CONTROL) != 0;
+    if (nPos < 0) {
+        std::vector<int> listed = m_selected;
+        for (int nItem : listed) {
+            NMODLISTCTRL nm = {};
+            nm.item = nItem;
+            nm.subItem = -1;
+            if (SendNotify(&nm, ODLVN_SELCHANGING))
+                continue;
+            SetItemStateByData(nItem, 0, ODLVIS_SELECTED);
+            SendNotify(&nm, ODLVN_SELCHANGED);
+        }
+    } else {
+        int nAnchor = (m_nAnchor >= 0 && m_nAnchor < GetItemCount()) ? m_nAnchor : nPos;
+        if (bShift && !bControl) {
+            SelectItem(nPos, nAnchor, TRUE, FALSE, FALSE, TRUE);
+        } else if (bControl && !bShift) {
+            SelectItem(nPos, nPos, TRUE, TRUE, TRUE, TRUE);
+            m_nAnchor = nPos;
+        } else if (bShift && bControl) {
+            SelectItem(nPos, nAnchor, TRUE, TRUE, FALSE, TRUE);
+            m_nAnchor = nPos;
+        } else {
+            SelectItem(nPos, nPos, TRUE, FALSE, FALSE, TRUE);
+            m_nAnchor = nPos;
+        }
+    }
+    if (SendMouseNotify(-2049, nFlags, point, nPos, nCol, (UINT)nPart))
+        Default();
+    Invalidate(FALSE);
+}
+
+void CODListCtrl::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    SetFocus();
+    int nCol = -1, nPart = -1;
+    int nPos = HitTest(point, &nCol, &nPart);
+    if (nPos >= 0 && !(nFlags & (MK_SHIFT | MK_CONTROL)) && !(GetItemStateByData(DisplayToData(nPos)) & ODLVIS_SELECTED)) {
+        SelectItem(nPos, nPos, TRUE, FALSE, FALSE, TRUE);
+        m_nAnchor = nPos;
+    }
+    if (SendMouseNotify(-2061, nFlags, point, nPos, nCol, (UINT)nPart))
+        Default();
+}
+
+void CODListCtrl::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    int nCol = -1, nPart = -1;
+    int nPos = HitTest(point, &nCol, &nPart);
+    if (SendMouseNotify(-2050, nFlags, point, nPos, nCol, (UINT)nPart))
+        Default();
+}
+
+UINT CODListCtrl::OnGetDlgCode()
+{
+    return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS;
+}
+
+void CODListCtrl::MoveFocusByKey(int nPos, BOOL bShift, BOOL bControl)
+{
+    int nCount = GetItemCount();
+    if (nCount == 0)
+        return;
+    nPos = std::clamp(nPos, 0, nCount - 1);
+    if (bShift) {
+        int nAnchor = (m_nAnchor >= 0 && m_nAnchor < nCount) ? m_nAnchor : nPos;
+        SelectItem(nPos, nAnchor, TRUE, FALSE, FALSE, TRUE);
+    } else if (bControl) {
+        SetFocusItem(nPos, m_nFocusCol);
+    } else {
+        SelectItem(nPos, nPos, TRUE, FALSE, FALSE, TRUE);
+        m_nAnchor = nPos;
+    }
+    EnsureVisible(nPos);
+    UpdateScrollBars();
+    Invalidate(FALSE);
+}
+
+void CODListCtrl::OnKeyDown(UINT nChar, UINT, UINT nFlags)
+{
+    m_bTypeToEdit = FALSE;
+    NMODLISTCTRL nm = {};
+    nm.keys = nChar;
+    nm.part = nFlags;
+    nm.item = m_nFocusItem;
+    nm.subItem = m_nFocusCol;
+    nm.value2 = (INT_PTR)GetItemData(DisplayToData(m_nFocusItem));
+    if (SendNotify(&nm, -2059))
+        return;
+    BOOL bShift = GetKeyState(VK_SHIFT) < 0, bControl = GetKeyState(VK_CONTROL) < 0;
+    int nPerPage = std::max(GetCountPerPage(), 1);
+    int nFocus = m_nFocusItem;
+    switch (nChar) {
+    case VK_UP: MoveFocusByKey(nFocus < 0 ? 0 : nFocus - 1, bShift, bControl); break;
+    case VK_DOWN: MoveFocusByKey(nFocus + 1, bShift, bControl); break;
+    case VK_PRIOR:
+        SendMessage(WM_VSCROLL, SB_PAGEUP, 0);
+        MoveFocusByKey(std::max(nFocus, 0) - nPerPage, bShift, bControl);
+        break;
+    case VK_NEXT:
+        SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+        MoveFocusByKey(nFocus + nPerPage, bShift, bControl);
+        break;
+    case VK_HOME:
+        SendMessage(WM_VSCROLL, SB_TOP, 0);
+        MoveFocusByKey(0, bShift, bControl);
+        break;
+    case VK_END:
+        SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+        MoveFocusByKey(GetItemCount() - 1, bShift, bControl);
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (m_dwStyle & ODLVS_CELLFOCUS) {
+            int nStep = nChar == VK_LEFT ? -1 : 1;
+            for (int nPos = ModelToDisplay(m_nFocusCol) + nStep; nPos >= 0 && nPos < GetShownColumnCount();
+                 nPos += nStep) {
+                int nCol = DisplayToModel(nPos);
+                if (!(m_columns[nCol].flags & ODLVCF_NOFOCUS)) {
+                    m_nFocusCol = nCol;
+                    Invalidate(FALSE);
+                    break;
+                }
+            }
+        } else {
+            SendMessage(WM_HSCROLL, nChar == VK_LEFT ? SB_LINELEFT : SB_LINERIGHT, 0);
+        }
+        break;
+    case VK_SPACE:
+        if (nFocus >= 0 && nFocus < GetItemCount())
+            SelectItem(nFocus, nFocus, TRUE, TRUE, TRUE, TRUE);
+        break;
+    case VK_ESCAPE: break;
+    default:
+        if (!bControl)
+            m_bTypeToEdit = TRUE;
+        break;
+    }
+}
+
+void CODListCtrl::OnSetFocus(CWnd* pOldWnd)
+{
+    CWnd::OnSetFocus(pOldWnd);
+    m_bFocused = TRUE;
+    Invalidate(FALSE);
+}
+
+void CODListCtrl::OnKillFocus(CWnd* pNewWnd)
+{
+    CWnd::OnKillFocus(pNewWnd);
+    if (pNewWnd && ::IsChild(m_hWnd, pNewWnd->GetSafeHwnd()))
+        return;
+    m_bFocused = FALSE;
+    NMODLISTCTRL nm = {};
+    nm.item = m_nFocusItem;
+    nm.subItem = -1;
+    nm.value2 = (INT_PTR)(pNewWnd ? pNewWnd->GetSafeHwnd() : nullptr);
+    SendNotify(&nm, -2067);
+    Invalidate(FALSE);
+}
+
+BOOL CODListCtrl::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    if (pWnd == this && nHitTest == HTCLIENT) {
+        ::SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        return TRUE;
+    }
+    return CWnd::OnSetCursor(pWnd, nHitTest, message);
+}
+
+BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    NMHDR* pHdr = reinterpret_cast<NMHDR*>(lParam);
+    if (!pHdr || pHdr->hwndFrom != m_header.GetSafeHwnd())
+        return CWnd::OnNotify(wParam, lParam, pResult);
+    NMHEADERA* pHeader = reinterpret_cast<NMHEADERA*>(lParam);
+    auto modelOf = [&](int nIndex) {
+        HDITEMA item = {HDI_LPARAM};
+        return m_header.GetItem(nIndex, &item) ? (int)item.lParam : -1;
+    };
+    switch (pHdr->code) {
+    case HDN_ITEMCLICKA:
+    case HDN_ITEMCLICKW: {
+        int nCol = modelOf(pHeader->iItem);
+        NMODLISTCTRL nm = {};
+        nm.item = nCol;  // the short record: the model column
+        nm.subItem = nCol;
+        if (SendNotify(&nm, -2053) || (m_dwStyle & (ODLVS_NOSORTHEADER | ODLVS_VIRTUAL)) || nCol < 0)
+            break;
+        int bAscending = 0;
+        int nSorted = m_header.GetSortColumn(&bAscending);
+        SortItems(nCol, !(nSorted == pHeader->iItem && bAscending));
+        break;
+    }
+    case HDN_ITEMCHANGEDA:
+    case HDN_ITEMCHANGEDW: {
+        int nCol = modelOf(pHeader->iItem);
+        if (nCol < 0 || nCol >= (int)m_columns.size())
+            break;
+        HDITEMA item = {HDI_WIDTH | HDI_FORMAT};
+        m_header.GetItem(pHeader->iItem, &item);
+        m_nTotalWidth += item.cxy - m_columns[nCol].width;
+        m_columns[nCol].width = item.cxy;
+        m_columns[nCol].flags = (m_columns[nCol].flags & ~3u) | (item.fmt & 3);
+        RecalcLayout();
+        NMODLISTCTRL nm = {};
+        nm.item = -2;
+        nm.subItem = nCol;
+        SendNotify(&nm, -2054);
+        break;
+    }
+    case HDN_DIVIDERDBLCLICKA:
+    case HDN_DIVIDERDBLCLICKW: {
+        int nCol = modelOf(pHeader->iItem);
+        NMODLISTCTRL nm = {};
+        nm.item = nCol;
+        nm.subItem = nCol;
+        if (SendNotify(&nm, -2060) || IsVirtual() || nCol < 0 || (m_columns[nCol].flags & ODLVCF_NOAUTOSIZE) ||
+            m_rows.empty())
+            break;
+        int nWidest = 0;
+        for (int nItem = 0; nItem < (int)m_rows.size(); ++nItem)
+            nWidest = std::max(nWidest, GetCellContentWidth(nItem, nCol, FALSE));
+        HDITEMA set = {HDI_WIDTH};
+        set.cxy = nWidest;
+        m_header.SetItem(pHeader->iItem, &set);
+        break;
+    }
+    default:
+        return CWnd::OnNotify(wParam, lParam, pResult);
+    }
+    if (pResult)
+        *pResult = 0;
+    return TRUE;
+}
+
