@@ -10,12 +10,12 @@
 namespace {
 
 const char kReceiveRequest[] =
-    "GET /default.asp?SERIALNO=%s&METHOD=%s&USERID=%s&SERVERIP=%u&SERVERPORT=%d HTTP/1.0\r\n"
+    "GET %s/default.asp?SERIALNO=%s&METHOD=%s&USERID=%s&SERVERIP=%u&SERVERPORT=%d HTTP/1.0\r\n"
     "Accept: */*\r\nAccept-Language: zh-cn\r\nAccept-Encoding: gzip, deflate\r\nUSERAGENT: QVHTTPCLIENT\r\n"
     "Cache-Control: no-cache, max-age=0\r\nHost: %s\r\nConnection: keep-alive\r\n\r\n";
 
 const char kSendRequest[] =
-    "POST /default.asp HTTP/1.0\r\nUSERAGENT: QVHTTPCLIENT\r\nMETHOD: SEND\r\nSERIALNO: %s\r\nHost: %s\r\n"
+    "POST %s/default.asp HTTP/1.0\r\nUSERAGENT: QVHTTPCLIENT\r\nMETHOD: SEND\r\nSERIALNO: %s\r\nHost: %s\r\n"
     "Content-Length: %u\r\nProxy-Connection: Keep-Alive\r\nCache-Control: no-cache, max-age=0\r\n"
     "Content-Type: application/octet-stream\r\n\r\n";
 
@@ -23,6 +23,13 @@ const char kSendRequest[] =
 const unsigned kSendLength = 0x40000000;
 
 const char kRouteHeader[] = "Redirect-Route";
+
+// A request to a proxy names its target in absolute form ("http://host:port/path"); one to the
+// tunnel server itself in origin form ("/path").
+std::string TargetPrefix(BOOL bUseProxy, const std::string& strAuthority)
+{
+    return bUseProxy ? "http://" + strAuthority : std::string();
+}
 
 void CloseSocket(SOCKET& hSocket)
 {
@@ -72,6 +79,7 @@ void CHttpTunnel::Configure(const HttpPathSettings& settings)
     Close();
     m_strTunnelServer = settings.strTunnelServer;
     m_nTunnelPort = settings.nTunnelPort;
+    m_strAuthority = settings.strTunnelServer + ":" + std::to_string(settings.nTunnelPort);
     lstrcpynA(m_szHost, settings.strTunnelServer.c_str(), sizeof(m_szHost));
     m_bUseProxy = settings.UsesProxy();
     m_strProxyServer = settings.strProxyServer;
@@ -93,6 +101,7 @@ void CHttpTunnel::Close()
     m_bConnectMode = FALSE;
     m_strAuthorization.clear();
     m_strRoute.clear();
+    m_strAuthority.clear();
     m_strTunnelServer.clear();
     m_nTunnelPort = 0;
     m_strProxyServer.clear();
@@ -111,8 +120,8 @@ void CHttpTunnel::AddHeaderLine(std::string& strRequest, const std::string& strL
 std::string CHttpTunnel::BuildReceiveRequest(const sockaddr_in& server) const
 {
     char szRequest[1024];
-    snprintf(szRequest, sizeof(szRequest), kReceiveRequest, "", "CONNECT", "", (unsigned)server.sin_addr.s_addr,
-             (int)server.sin_port, m_szHost);
+    snprintf(szRequest, sizeof(szRequest), kReceiveRequest, TargetPrefix(m_bUseProxy, m_strAuthority).c_str(), "",
+             "CONNECT", "", (unsigned)server.sin_addr.s_addr, (int)server.sin_port, m_szHost);
     std::string strRequest = szRequest;
     if (!m_strRoute.empty())
         AddHeaderLine(strRequest, m_strRoute);
@@ -124,7 +133,8 @@ std::string CHttpTunnel::BuildReceiveRequest(const sockaddr_in& server) const
 std::string CHttpTunnel::BuildSendRequest() const
 {
     char szRequest[1024];
-    snprintf(szRequest, sizeof(szRequest), kSendRequest, m_szSerial, m_szHost, kSendLength);
+    snprintf(szRequest, sizeof(szRequest), kSendRequest, TargetPrefix(m_bUseProxy, m_strAuthority).c_str(),
+             m_szSerial, m_szHost, kSendLength);
     std::string strRequest = szRequest;
     if (!m_strAuthorization.empty())
         AddHeaderLine(strRequest, m_strAuthorization);
@@ -241,6 +251,7 @@ SOCKET CHttpTunnel::ReceiveRequest(const sockaddr_in& server, BOOL& bRedirect)
         FindHeaderValue(szBlock, kRouteHeader, szRoute, sizeof(szRoute));
         m_strRoute = std::string(kRouteHeader) + ": " + szRoute;
         m_tunnelAddress = redirected;
+        m_strAuthority = szLocation;
         bRedirect = TRUE;
         return INVALID_SOCKET;
     }

@@ -10,6 +10,8 @@
 //        of the 200 answer is everything the game server sends;
 //   POST /default.asp with "SERIALNO: <serial>" and a Content-Length of 0x40000000, whose body is
 //        everything the client sends.
+// Requests that go through the proxy name the tunnel server in absolute form
+// ("GET http://host:port/default.asp?..."), as a proxy needs.
 // SERVERIP is the address word of the game server's socket address printed unsigned, SERVERPORT its
 // port word as it lies in the socket address (network order) printed as a number: port 5000 is
 // sent as 34835.
@@ -94,6 +96,7 @@ private:
     BOOL m_bConnectMode;
     std::string m_strAuthorization;
     std::string m_strRoute;     // "Redirect-Route: <value>" after a redirect
+    std::string m_strAuthority; // "host:port" of the tunnel server (the redirect's Location after one)
     int m_nWaitSeconds;
 
     // As configured, resolved by Open.

@@ -85,8 +85,17 @@ BOOL Socks5Handshake(SOCKET hSocket, LPCSTR pszHost, UINT nPort, LPCSTR pszUser,
                      const volatile LONG* pCancel)
 {
     static const char kFunction[] = "Socks5Handshake";
-    const BYTE abGreeting[] = {5, 2, SOCKS5_METHOD_NONE, SOCKS5_METHOD_USER};
-    if (!SendAll(hSocket, abGreeting, sizeof(abGreeting), 0))
+    // Without a user name only "no authentication" is offered: the user/password method needs a
+    // name of 1 to 255 bytes. With one, both are offered and the proxy's choice is followed.
+    size_t nUser = strlen(pszUser ? pszUser : ""), nPassword = strlen(pszPassword ? pszPassword : "");
+    if (nUser > 255 || nPassword > 255)
+        return Fail(kFunction, "user name or password too long", QVSOCK_PROXY_FAILED);
+    std::string strGreeting = {5, 1, (char)SOCKS5_METHOD_NONE};
+    if (nUser > 0) {
+        strGreeting[1] = 2;
+        strGreeting += (char)SOCKS5_METHOD_USER;
+    }
+    if (!SendAll(hSocket, strGreeting.data(), (int)strGreeting.size(), 0))
         return Fail(kFunction, "cannot send the greeting", WSAGetLastError());
     BYTE abMethod[2];
     if (ReceiveWithTimeout(hSocket, abMethod, 2, 0, nSeconds, pCancel) != 2)
@@ -94,14 +103,11 @@ BOOL Socks5Handshake(SOCKET hSocket, LPCSTR pszHost, UINT nPort, LPCSTR pszUser,
     if (abMethod[0] != 5)
         return Fail(kFunction, "not a SOCKS5 proxy", QVSOCK_PROXY_FAILED);
 
-    if (abMethod[1] == SOCKS5_METHOD_USER) {
-        size_t nUser = strlen(pszUser ? pszUser : ""), nPassword = strlen(pszPassword ? pszPassword : "");
-        if (nUser > 255 || nPassword > 255)
-            return Fail(kFunction, "user name or password too long", QVSOCK_PROXY_FAILED);
+    if (abMethod[1] == SOCKS5_METHOD_USER && nUser > 0) {
         std::string strAuth;
         strAuth += (char)1;
         strAuth += (char)nUser;
-        strAuth.append(pszUser ? pszUser : "", nUser);
+        strAuth.append(pszUser, nUser);
         strAuth += (char)nPassword;
         strAuth.append(pszPassword ? pszPassword : "", nPassword);
         if (!SendAll(hSocket, strAuth.data(), (int)strAuth.size(), 0))
@@ -112,6 +118,7 @@ BOOL Socks5Handshake(SOCKET hSocket, LPCSTR pszHost, UINT nPort, LPCSTR pszUser,
         if (abStatus[1] != 0)
             return Fail(kFunction, "credentials refused", QVSOCK_PROXY_FAILED);
     } else if (abMethod[1] != SOCKS5_METHOD_NONE) {
+        // 0xFF, or a method that was not offered.
         return Fail(kFunction, "no acceptable method", QVSOCK_PROXY_FAILED);
     }
 
@@ -168,11 +175,14 @@ BOOL Socks5Handshake(SOCKET hSocket, LPCSTR pszHost, UINT nPort, LPCSTR pszUser,
 std::string BuildHttpConnectRequest(DWORD dwAddress, UINT nPort, LPCSTR pszAuthorization)
 {
     const BYTE* pb = reinterpret_cast<const BYTE*>(&dwAddress);
+    char szAuthority[32];
+    snprintf(szAuthority, sizeof(szAuthority), "%u.%u.%u.%u:%d", pb[0], pb[1], pb[2], pb[3], (int)nPort);
+    // HTTP/1.1 wants a Host line in every request; a proxy refuses a request without one.
     char szRequest[256];
     snprintf(szRequest, sizeof(szRequest),
-             "CONNECT %u.%u.%u.%u:%d HTTP/1.1\r\nContent-Type: text/html\r\nProxy-Connection: Keep-Alive\r\n"
+             "CONNECT %s HTTP/1.1\r\nHost: %s\r\nContent-Type: text/html\r\nProxy-Connection: Keep-Alive\r\n"
              "Content-length: 0\r\n",
-             pb[0], pb[1], pb[2], pb[3], (int)nPort);
+             szAuthority, szAuthority);
     std::string str = szRequest;
     if (pszAuthorization && pszAuthorization[0]) {
         str += pszAuthorization;

@@ -5,13 +5,14 @@
 // SOCKS4 / 4a:  04 01 port(2, network order) address(4) user-name NUL [host-name NUL]
 //               the address is 0.0.0.1 and the host name follows when the host is not dotted (4a);
 //               answer: 8 bytes, byte 1 = 0x5A granted.
-// SOCKS5:       05 02 00 02 -> 05 method (00 none, 02 user/password, else refused)
+// SOCKS5:       05 01 00 without a user name, 05 02 00 02 with one -> 05 method (00 none; 02
+//               user/password, only when offered; anything else refused)
 //               method 02: 01 len user len password -> 01 status (0 = accepted)
 //               05 01 00 then 01 address(4) or 03 len name; port(2)
 //               answer: 05 rep 00 atyp and the bound address as its type says (01: 4 bytes,
 //               03: length byte and name, 04: 16 bytes), then port(2); rep 0 = granted.
-// HTTP CONNECT: "CONNECT a.b.c.d:port HTTP/1.1" with fixed header lines and the authorization line;
-//               the answer is read to its blank line; status 200 = granted.
+// HTTP CONNECT: "CONNECT a.b.c.d:port HTTP/1.1", "Host: a.b.c.d:port", fixed header lines and the
+//               authorization line; the answer is read to its blank line; status 200 = granted.
 //
 // Each returns TRUE when the proxy granted the connection; FALSE with one log line, the reason in
 // WSAGetLastError() (QVSOCK_CANCELLED when cancelled, QVSOCK_PROXY_FAILED for a refusal or an answer

@@ -90,10 +90,12 @@ void ServeExchangeAndLeave(CPeerConnection& c)
     c.WaitForClose();
 }
 
-std::string ExpectedReceiveRequest(UINT nGamePort, const std::string& extra = "")
+// Requests through the proxy name the tunnel server in absolute form: the target prefix
+// "http://127.0.0.3:<port>"; straight to it, none.
+std::string ExpectedReceiveRequest(UINT nGamePort, const std::string& extra = "", const std::string& prefix = "")
 {
     // 127.0.0.1 as the address word of a socket address, the port as its word lies there.
-    return "GET /default.asp?SERIALNO=&METHOD=CONNECT&USERID=&SERVERIP=16777343&SERVERPORT=" +
+    return "GET " + prefix + "/default.asp?SERIALNO=&METHOD=CONNECT&USERID=&SERVERIP=16777343&SERVERPORT=" +
            std::to_string(htons((u_short)nGamePort)) +
            " HTTP/1.0\r\nAccept: */*\r\nAccept-Language: zh-cn\r\nAccept-Encoding: gzip, deflate\r\n"
            "USERAGENT: QVHTTPCLIENT\r\nCache-Control: no-cache, max-age=0\r\nHost: 127.0.0.3\r\n"
@@ -101,29 +103,37 @@ std::string ExpectedReceiveRequest(UINT nGamePort, const std::string& extra = ""
            extra + "\r\n";
 }
 
-std::string ExpectedSendRequest(const std::string& serial, const std::string& extra = "")
+std::string ExpectedSendRequest(const std::string& serial, const std::string& extra = "",
+                                const std::string& prefix = "")
 {
-    return "POST /default.asp HTTP/1.0\r\nUSERAGENT: QVHTTPCLIENT\r\nMETHOD: SEND\r\nSERIALNO: " + serial +
+    return "POST " + prefix + "/default.asp HTTP/1.0\r\nUSERAGENT: QVHTTPCLIENT\r\nMETHOD: SEND\r\nSERIALNO: " + serial +
            "\r\nHost: 127.0.0.3\r\nContent-Length: 1073741824\r\nProxy-Connection: Keep-Alive\r\n"
            "Cache-Control: no-cache, max-age=0\r\nContent-Type: application/octet-stream\r\n" +
            extra + "\r\n";
 }
 
-// The tunnel server's two requests: checks the GET, answers it, checks the POST, then relays.
+// The tunnel server's two requests (or a strict proxy's, with a target prefix): checks the GET,
+// answers it, checks the POST, then relays.
 void ServeTwoRequests(CTestEndpoint& e, UINT nGamePort, const std::string& getExtra, const std::string& answer,
-                      const std::string& postExtra)
+                      const std::string& postExtra, const std::string& prefix = "")
 {
     SOCKET hGet = e.Accept();
     ASSERT_NE(hGet, INVALID_SOCKET);
     std::string request;
     ASSERT_TRUE(nettest::ReadUntil(hGet, "\r\n\r\n", request));
-    EXPECT_EQ(request, ExpectedReceiveRequest(nGamePort, getExtra));
+    EXPECT_EQ(request, ExpectedReceiveRequest(nGamePort, getExtra, prefix));
+    if (!prefix.empty()) {
+        ASSERT_EQ(nettest::JudgeProxyRequest(request), 0);
+    }
     nettest::SendInPieces(hGet, answer, 5);
     SOCKET hPost = e.Accept();
     ASSERT_NE(hPost, INVALID_SOCKET);
     request.clear();
     ASSERT_TRUE(nettest::ReadUntil(hPost, "\r\n\r\n", request));
-    EXPECT_EQ(request, ExpectedSendRequest("abc", postExtra));
+    EXPECT_EQ(request, ExpectedSendRequest("abc", postExtra, prefix));
+    if (!prefix.empty()) {
+        ASSERT_EQ(nettest::JudgeProxyRequest(request), 0);
+    }
     nettest::RelaySplit(hPost, hGet, nGamePort);
     closesocket(hPost);
     closesocket(hGet);
@@ -210,9 +220,11 @@ TEST_F(HttpTunnelTest, ConnectModeThroughTheProxy)
         ASSERT_NE(h, INVALID_SOCKET);
         std::string request;
         ASSERT_TRUE(nettest::ReadUntil(h, "\r\n\r\n", request));
-        EXPECT_EQ(request.substr(0, request.find("\r\n")),
-                  "CONNECT 127.0.0.3:" + std::to_string(tunnel.GetPort()) + " HTTP/1.1");
+        std::string authority = "127.0.0.3:" + std::to_string(tunnel.GetPort());
+        EXPECT_EQ(request.substr(0, request.find("\r\n")), "CONNECT " + authority + " HTTP/1.1");
+        EXPECT_NE(request.find("\r\nHost: " + authority + "\r\n"), std::string::npos);
         EXPECT_NE(request.find(std::string(kAuthLine) + "\r\n\r\n"), std::string::npos);
+        ASSERT_EQ(nettest::JudgeProxyRequest(request), 0);
         nettest::SendInPieces(h, "HTTP/1.1 200 Connection established\r\n\r\n", 4);
         nettest::RelayTo(h, game.GetPort());
         closesocket(h);
@@ -233,11 +245,13 @@ TEST_F(HttpTunnelTest, AProxyThatRefusesConnectCarriesTheTwoRequests)
         std::string request;
         ASSERT_TRUE(nettest::ReadUntil(h, "\r\n\r\n", request));
         EXPECT_EQ(request.substr(0, 8), "CONNECT ");
+        EXPECT_EQ(nettest::JudgeProxyRequest(request), 0);
         nettest::SendText(h, "HTTP/1.1 403 Forbidden\r\n\r\n");
         closesocket(h);
-        // Both requests go to the proxy, each with the authorization line.
+        // Both requests go to the proxy in absolute form, each with the authorization line.
         std::string auth = std::string(kAuthLine) + "\r\n";
-        ServeTwoRequests(e, game.GetPort(), auth, "HTTP/1.0 200 OK\r\nSERIALNO: abc\r\n\r\n", auth);
+        ServeTwoRequests(e, game.GetPort(), auth, "HTTP/1.0 200 OK\r\nSERIALNO: abc\r\n\r\n", auth,
+                         "http://127.0.0.3:80");
     });
     SetHttpPath(80, proxy.GetPort());
     ExpectGameThroughTunnel(game, FALSE);

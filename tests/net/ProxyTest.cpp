@@ -353,23 +353,15 @@ TEST_F(ProxyTest, Socks4aByNameSendsTheName)
     ExpectExchangeThroughProxy("localhost", game, proxy);
 }
 
-// A SOCKS5 proxy script: checks the greeting, takes the method, checks the request, then answers
-// with the given bound-address part, in pieces, and relays.
-std::function<void(CPeerConnection&)> Socks5Proxy(CTestGamePeer& game, BYTE bMethod, std::string expectedAuth,
+// A SOCKS5 proxy script: negotiates the method as a strict proxy does (user/password taken only
+// when pszUser is set, here "user" / "secret"), checks the request, then answers with the given
+// bound-address part, in pieces, and relays.
+std::function<void(CPeerConnection&)> Socks5Proxy(CTestGamePeer& game, BOOL bNoneAllowed, LPCSTR pszUser,
                                                    std::string expectedTarget, std::string boundAddress)
 {
-    return [&game, bMethod, expectedAuth, expectedTarget, boundAddress](CPeerConnection& c) {
+    return [&game, bNoneAllowed, pszUser, expectedTarget, boundAddress](CPeerConnection& c) {
         SOCKET h = c.GetHandle();
-        std::string greeting;
-        ASSERT_TRUE(nettest::ReadBytes(h, 4, greeting));
-        EXPECT_EQ(greeting, (std::string{5, 2, 0, 2}));
-        nettest::SendInPieces(h, std::string{5, (char)bMethod});
-        if (bMethod == 2) {
-            std::string auth;
-            ASSERT_TRUE(nettest::ReadBytes(h, expectedAuth.size(), auth));
-            EXPECT_EQ(auth, expectedAuth);
-            nettest::SendText(h, std::string{1, 0});
-        }
+        ASSERT_TRUE(nettest::ServeSocks5Methods(h, bNoneAllowed, pszUser, "secret"));
         std::string request;
         ASSERT_TRUE(nettest::ReadBytes(h, expectedTarget.size(), request));
         EXPECT_EQ(request, expectedTarget);
@@ -384,7 +376,7 @@ TEST_F(ProxyTest, Socks5WithoutAuthenticationAndAnIPv4Answer)
     game.Serve(ServeOneExchange);
     CTestGamePeer proxy(4, "127.0.0.2");
     std::string target = std::string{5, 1, 0, 1, 127, 0, 0, 1} + PortBytes(game.GetPort());
-    proxy.Serve(Socks5Proxy(game, 0, "", target, std::string{1, 10, 0, 0, 1}));
+    proxy.Serve(Socks5Proxy(game, TRUE, nullptr, target, std::string{1, 10, 0, 0, 1}));
     SetSocks(5, proxy.GetPort(), "ignored", "ignored");
     ExpectExchangeThroughProxy("127.0.0.1", game, proxy);
 }
@@ -394,10 +386,9 @@ TEST_F(ProxyTest, Socks5WithUserAndPasswordAndADomainAnswer)
     CTestGamePeer game;
     game.Serve(ServeOneExchange);
     CTestGamePeer proxy(4, "127.0.0.2");
-    std::string auth = std::string{1, 4} + "user" + std::string{6} + "secret";
     std::string target = std::string{5, 1, 0, 3, 9} + "localhost" + PortBytes(game.GetPort());
     // The bound address is a name: its whole length must be read, or the game's first frame breaks.
-    proxy.Serve(Socks5Proxy(game, 2, auth, target, std::string{3, 12} + "relay.domain"));
+    proxy.Serve(Socks5Proxy(game, FALSE, "user", target, std::string{3, 12} + "relay.domain"));
     SetSocks(5, proxy.GetPort(), "user", "secret");
     ExpectExchangeThroughProxy("localhost", game, proxy);
 }
@@ -409,9 +400,62 @@ TEST_F(ProxyTest, Socks5WithAnIPv6Answer)
     CTestGamePeer proxy(4, "127.0.0.2");
     std::string target = std::string{5, 1, 0, 1, 127, 0, 0, 1} + PortBytes(game.GetPort());
     std::string bound = std::string{4} + std::string(15, '\0') + std::string{1};
-    proxy.Serve(Socks5Proxy(game, 0, "", target, bound));
+    proxy.Serve(Socks5Proxy(game, TRUE, nullptr, target, bound));
     SetSocks(5, proxy.GetPort());
     ExpectExchangeThroughProxy("127.0.0.1", game, proxy);
+}
+
+// A proxy that takes both "no authentication" and user/password: without a stored user name only
+// the first may be offered (a user/password request needs a name); with one, the proxy's choice is
+// followed.
+TEST_F(ProxyTest, Socks5OffersTheMethodsItCanCarryOutAndFollowsTheChoice)
+{
+    struct Case
+    {
+        LPCSTR pszWhat;
+        LPCSTR pszUser;
+        LPCSTR pszPassword;
+        BOOL bProxyTakesNone;
+        LPCSTR pszProxyUser;  // null: the proxy takes no user/password
+        std::string offered;
+        BOOL bConnects;
+    } cases[] = {
+        {"no user name, proxy takes both", "", "", TRUE, "user", std::string(1, '\0'), TRUE},
+        {"user name, proxy takes both", "user", "secret", TRUE, "user", std::string{0, 2}, TRUE},
+        {"user name, proxy takes none only", "user", "secret", TRUE, nullptr, std::string{0, 2}, TRUE},
+        {"no user name, proxy wants one", "", "", FALSE, "user", std::string(1, '\0'), FALSE},
+        {"wrong password", "user", "wrong", FALSE, "user", std::string{0, 2}, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        ShownIds().clear();
+        CTestGamePeer game;
+        if (c.bConnects)
+            game.Serve(ServeOneExchange);
+        CTestGamePeer proxy(4, "127.0.0.2");
+        std::string offered;
+        proxy.Serve([&](CPeerConnection& conn) {
+            SOCKET h = conn.GetHandle();
+            if (!nettest::ServeSocks5Methods(h, c.bProxyTakesNone, c.pszProxyUser, "secret", &offered))
+                return;
+            std::string request;
+            ASSERT_TRUE(nettest::ReadBytes(h, 10, request));
+            EXPECT_EQ(request, (std::string{5, 1, 0, 1, 127, 0, 0, 1} + PortBytes(game.GetPort())));
+            nettest::SendText(h, std::string{5, 0, 0, 1, 127, 0, 0, 1, 0, 0});
+            nettest::RelayTo(h, game.GetPort());
+        });
+        SetSocks(5, proxy.GetPort(), c.pszUser, c.pszPassword);
+        if (c.bConnects) {
+            ExpectExchangeThroughProxy("127.0.0.1", game, proxy);
+        } else {
+            CTestSocket sock;
+            EXPECT_FALSE(sock.Connect("127.0.0.1", game.GetPort()));
+            EXPECT_EQ(sock.GetLastSocketError(), QVSOCK_PROXY_FAILED);
+            EXPECT_EQ(ShownIds(), std::vector<UINT>{IDS_QVSOCK_PROXY});
+            EXPECT_TRUE(proxy.Join());
+        }
+        EXPECT_EQ(offered, c.offered);
+    }
 }
 
 // ---- SOCKS handshakes that fail
@@ -443,6 +487,12 @@ TEST_F(ProxyTest, RefusalsWrongVersionsAndShortAnswersFailWithTheProxyError)
              std::string r;
              nettest::ReadBytes(h, 4, r);
              nettest::SendText(h, std::string{5, (char)0xFF});
+         }},
+        {"SOCKS5 method that was not offered", 5,
+         [](SOCKET h) {
+             std::string r;
+             nettest::ReadBytes(h, 4, r);
+             nettest::SendText(h, std::string{5, 1});
          }},
         {"SOCKS5 answer of version 4", 5,
          [](SOCKET h) {
@@ -544,9 +594,11 @@ TEST_F(ProxyTest, HttpConnectWithBasicAuthenticationThenCarriesTheGame)
     proxy.Serve([&](CPeerConnection& c) {
         std::string request;
         ASSERT_TRUE(nettest::ReadUntil(c.GetHandle(), "\r\n\r\n", request));
-        EXPECT_EQ(request, "CONNECT 127.0.0.1:" + std::to_string(game.GetPort()) +
-                               " HTTP/1.1\r\nContent-Type: text/html\r\nProxy-Connection: Keep-Alive\r\n"
+        std::string authority = "127.0.0.1:" + std::to_string(game.GetPort());
+        EXPECT_EQ(request, "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority +
+                               "\r\nContent-Type: text/html\r\nProxy-Connection: Keep-Alive\r\n"
                                "Content-length: 0\r\nProxy-Authorization: Basic dXNlcjpwYXNz\r\n\r\n");
+        ASSERT_EQ(nettest::JudgeProxyRequest(request), 0);
         // The answer comes in pieces, with header lines the client must read past.
         nettest::SendInPieces(c.GetHandle(), "HTTP/1.1 200 Connection established\r\nVia: test\r\n\r\n", 7);
         nettest::RelayTo(c.GetHandle(), game.GetPort());
@@ -600,6 +652,24 @@ TEST_F(ProxyTest, HttpConnectAnswersThatFail)
         closesocket(h);
         EXPECT_TRUE(proxy.Join()) << c.pszWhat;
     }
+}
+
+// The strict proxy of these tests refuses what the proxies in use refuse.
+TEST_F(ProxyTest, TheStrictTestProxyRefusesMalformedRequests)
+{
+    struct Case
+    {
+        LPCSTR pszHead;
+        int nStatus;
+    } cases[] = {
+        {"CONNECT 1.2.3.4:80 HTTP/1.1\r\nHost: 1.2.3.4:80\r\n\r\n", 0},
+        {"CONNECT 1.2.3.4:80 HTTP/1.1\r\nContent-length: 0\r\n\r\n", 400},  // no Host
+        {"GET http://t.example:80/default.asp?a=1 HTTP/1.0\r\nHost: t.example\r\n\r\n", 0},
+        {"GET /default.asp?a=1 HTTP/1.0\r\nHost: t.example\r\n\r\n", 400},  // origin form
+        {"POST http://t.example:80/default.asp HTTP/1.1\r\nHost : t.example\r\n\r\n", 400},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nettest::JudgeProxyRequest(c.pszHead), c.nStatus) << c.pszHead;
 }
 
 TEST_F(ProxyTest, HeaderValuesAndStatusCodes)

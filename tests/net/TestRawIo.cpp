@@ -120,4 +120,77 @@ void RelaySplit(SOCKET hUp, SOCKET hDown, UINT nPort)
     closesocket(hServer);
 }
 
+BOOL ServeSocks5Methods(SOCKET hSocket, BOOL bNoneAllowed, LPCSTR pszUser, LPCSTR pszPassword, std::string* pMethods)
+{
+    std::string greeting, methods;
+    if (!ReadBytes(hSocket, 2, greeting) || greeting[0] != 5 || greeting[1] == 0 ||
+        !ReadBytes(hSocket, (BYTE)greeting[1], methods))
+        return FALSE;
+    if (pMethods)
+        *pMethods = methods;
+    char chMethod = (char)0xFF;
+    if (pszUser && methods.find('\x02') != std::string::npos)
+        chMethod = 2;
+    else if (bNoneAllowed && methods.find('\0') != std::string::npos)
+        chMethod = 0;
+    SendText(hSocket, std::string{5, chMethod});
+    if (chMethod != 2)
+        return chMethod == 0;
+
+    // Version 1, then user and password, each after its length byte (ReadBytes appends).
+    std::string head, user, passwordLength, password;
+    if (!ReadBytes(hSocket, 2, head) || head[0] != 1 || head[1] == 0 || !ReadBytes(hSocket, (BYTE)head[1], user) ||
+        !ReadBytes(hSocket, 1, passwordLength) || !ReadBytes(hSocket, (BYTE)passwordLength[0], password)) {
+        SendText(hSocket, std::string{1, 1});
+        return FALSE;
+    }
+    BOOL bAccepted = user == pszUser && password == (pszPassword ? pszPassword : "");
+    SendText(hSocket, std::string{1, (char)(bAccepted ? 0 : 1)});
+    return bAccepted;
+}
+
+int JudgeProxyRequest(const std::string& head)
+{
+    const int kBadRequest = 400;
+    size_t nLineEnd = head.find("\r\n");
+    if (nLineEnd == std::string::npos)
+        return kBadRequest;
+    std::string line = head.substr(0, nLineEnd);
+    size_t nFirst = line.find(' '), nSecond = line.rfind(' ');
+    if (nFirst == std::string::npos || nSecond == nFirst)
+        return kBadRequest;
+    std::string method = line.substr(0, nFirst), target = line.substr(nFirst + 1, nSecond - nFirst - 1);
+    std::string version = line.substr(nSecond + 1);
+    if (version != "HTTP/1.0" && version != "HTTP/1.1")
+        return kBadRequest;
+    if (method == "CONNECT") {
+        size_t nColon = target.rfind(':');
+        if (target.find('/') != std::string::npos || nColon == std::string::npos || nColon == 0 ||
+            nColon + 1 == target.size())
+            return kBadRequest;
+    } else if (target.compare(0, 7, "http://") != 0 || target.find('/', 7) == std::string::npos ||
+               target.find('/', 7) == 7) {
+        return kBadRequest;
+    }
+    BOOL bHost = FALSE;
+    for (size_t nPos = nLineEnd + 2; nPos < head.size();) {
+        size_t nEnd = head.find("\r\n", nPos);
+        if (nEnd == std::string::npos)
+            return kBadRequest;
+        if (nEnd == nPos)
+            break;  // the blank line
+        std::string field = head.substr(nPos, nEnd - nPos);
+        size_t nColon = field.find(':');
+        if (nColon == std::string::npos || nColon == 0 || field.find_first_of(" \t") < nColon)
+            return kBadRequest;
+        if (lstrcmpiA(field.substr(0, 5).c_str(), "Host:") == 0) {
+            if (bHost)
+                return kBadRequest;  // more than one
+            bHost = TRUE;
+        }
+        nPos = nEnd + 2;
+    }
+    return version == "HTTP/1.1" && !bHost ? kBadRequest : 0;
+}
+
 }  // namespace nettest

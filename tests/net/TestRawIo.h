@@ -20,4 +20,18 @@ void RelayTo(SOCKET hClient, UINT nPort);
 // The same for a client that sends on one connection (hUp) and receives on another (hDown).
 void RelaySplit(SOCKET hUp, SOCKET hDown, UINT nPort);
 
+// A SOCKS5 proxy's method negotiation, as strict as its standards: the greeting must be version 5
+// with 1 to 255 methods; user/password (only when pszUser is set) is chosen when offered, else "no
+// authentication" when bNoneAllowed and offered, else 0xFF ends it. The credentials must come as
+// version 1 with a user name of 1 to 255 bytes and match pszUser / pszPassword. TRUE when the client
+// may send its request; pMethods (optional) receives the methods offered.
+BOOL ServeSocks5Methods(SOCKET hSocket, BOOL bNoneAllowed, LPCSTR pszUser, LPCSTR pszPassword,
+                        std::string* pMethods = nullptr);
+
+// What a strict HTTP proxy makes of a request head (request line through the blank line): 0 when it
+// takes it, else the status it refuses it with (400). CONNECT needs a "host:port" target, every
+// other method the absolute form "http://host[:port]/path"; an HTTP/1.1 request needs a Host line;
+// every header line is "name: value" without a blank before the colon.
+int JudgeProxyRequest(const std::string& head);
+
 }  // namespace nettest

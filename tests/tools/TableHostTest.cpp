@@ -197,10 +197,10 @@ TEST_F(TableHostTest, AClientThroughASocks5ProxyPlaysAWholeGame)
     nettest::CTestGamePeer proxy(4, "127.0.0.2");
     proxy.Serve([&](nettest::CPeerConnection& c) {
         SOCKET h = c.GetHandle();
-        std::string greeting, request;
-        if (!nettest::ReadBytes(h, 4, greeting) || greeting != std::string{5, 2, 0, 2})
+        std::string request;
+        // A proxy that also takes user/password: with no user name stored, only "none" is offered.
+        if (!nettest::ServeSocks5Methods(h, TRUE, "user", "secret"))
             return;
-        nettest::SendText(h, std::string{5, 0});
         std::string target = std::string{5, 1, 0, 1, 127, 0, 0, 1} + (char)(nGamePort >> 8) + (char)(nGamePort & 0xFF);
         if (!nettest::ReadBytes(h, target.size(), request) || request != target)
             return;
