@@ -468,7 +468,7 @@ RECT CGameView::BottomRect()
     CRect rc;
     GetClientRect(&rc);
     int nCount = std::clamp(BoardStateWord(kBlockBottomCount), 0, kBottomRecords);
-    return BottomArea(rc, nCount, m_anLayout[2], SIZE{71, 96});
+    return BottomArea(rc, nCount, m_anLayout[2], HandCardSize());
 }
 
 RECT CGameView::GetArea(int nCode, int nSeat)
@@ -574,7 +574,7 @@ int CGameView::BottomCardAt(POINT pt)
     if (nCount == 0)
         return -1;
     RECT rc = BottomRect();
-    return CGameTable::HitTestCards(pt, m_pTable->BottomRecords(), nCount, m_anLayout[2], SIZE{71, 96}, rc,
+    return CGameTable::HitTestCards(pt, m_pTable->BottomRecords(), nCount, m_anLayout[2], HandCardSize(), rc,
                                     m_anLayout[1]);
 }
 
@@ -597,10 +597,11 @@ BOOL CGameView::GetBottomCardPoint(int nIndex, POINT* pPoint)
     if (pPoint == nullptr || nIndex < 0 || nIndex >= nCount)
         return FALSE;
     RECT rc = BottomRect();
-    int nWidth = nIndex == nCount - 1 ? 71 : m_anLayout[2];
+    SIZE card = HandCardSize();
+    int nWidth = nIndex == nCount - 1 ? card.cx : m_anLayout[2];
     int nRaise = m_pTable->BottomRecords()[nIndex].nMark ? 0 : m_anLayout[1];
     pPoint->x = rc.left + nIndex * m_anLayout[2] + nWidth / 2;
-    pPoint->y = rc.top + nRaise + 96 / 2;
+    pPoint->y = rc.top + nRaise + card.cy / 2;
     return TRUE;
 }
 

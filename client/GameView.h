@@ -124,7 +124,6 @@ public:
     BOOL IsBigLayout() const { return m_bBigLayout; }
     BOOL IsLargeCard() const { return m_bLargeCard; }
     int GetCardStep() const { return m_anLayout[0]; }
-    BOOL IsShowingBottom() const { return m_bShowBottom; }
     BOOL IsShowingLastRound() const { return m_bShowLastRound; }
     int GetClockItem() const { return m_nClockItem; }
 
@@ -198,6 +197,17 @@ public:
     LPCSTR GetTaskText() override;
     int GetTaskSeconds() override;
     RECT GetSecondPanelRect() override;
+    int GetOwnSeat() override;
+    void GetTableCards(SceneCards* pCards) override;
+    SIZE GetCardSize() override;
+    RECT GetBottomArea(int nCount) override;
+    const CardRecord* GetBottomRecords() override;
+    BOOL IsShowingBottom() override;
+    const int32_t* GetShownLastRound(int* pnCount) override;
+    CString GetPopupText() override;
+    RECT GetPopupRect() override;
+    POINT GetInfoPlace() override;
+    CString GetSceneString(int nId) override;
 
     // ---- Network binding ----
     // Introduces the own player to the board (event 4104), then takes the game channel's callback
@@ -312,7 +322,6 @@ private:
     int m_nTableItem = -1;
     int m_nFlightItem = -1;
     int m_nClockSeconds = 0;
-    std::vector<FlyingCard> m_flight;
 
     HANDLE m_hDealThread = nullptr;
     DWORD m_dwDealThreadId = 0;

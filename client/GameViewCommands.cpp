@@ -1,11 +1,9 @@
 // CGameView: commands, timers, the turn clock and the table's animations. See GameView.h.
 //
-// The turn clock as a cartoon item of the canvas: one frame a second (interval 1000 ms), as many
-// frames as the clock's seconds, stopping on its last frame (one repetition), kind 3 (the scene
-// draws it beside the active seat, frame mod 4 of the clock strip). Word 0 holds the clock's seat
-// (block byte 1436), word 1 the warning span in seconds, the sort key 41 keeps it above the other
-// items. The listener (this view) gets the frame changes (the last-seconds sound) and the stop (the
-// time-out), both passed on to the user-interface thread.
+// The turn clock is a cartoon item of the canvas (the scene's StartClock): one frame a second, as
+// many frames as the clock's seconds, stopping on its last frame (one repetition); the scene draws it
+// beside the block's active seat. The listener (this view) gets the frame changes (the warning sound
+// in the last five seconds) and the stop (the time-out), both passed on to the user-interface thread.
 #include "GameView.h"
 
 #include <algorithm>
@@ -16,11 +14,7 @@
 
 namespace {
 
-const int kClockSortKey = 41;
 const int kClockWarning = 5;  // the last seconds that sound the warning
-const int kLanternSortKey = 100;
-const int kFlightSortKey = 50;
-const int kFlightFrames = 8;
 
 }  // namespace
 
@@ -157,25 +151,12 @@ void CGameView::StartTurnClock(int nSeconds)
         szFolder[n - 1] = '\0';
     nSeconds = TurnClockSeconds(szFolder, nSeconds);
     if (m_nClockItem != -1) {
-        m_canvas.RemoveCartoon(m_nClockItem);
+        int nOld = m_nClockItem;
         m_nClockItem = -1;
+        m_canvas.RemoveCartoon(nOld);
     }
-    if (nSeconds < 1)
-        nSeconds = 1;
-    CartoonItem item = {};
-    item.nData0 = BoardStateWord(kBlockClockSeat, -1);
-    item.nData1 = kClockWarning;
-    item.nSortKey = kClockSortKey;
-    item.nInterval = 1000;
-    item.nFrameCount = nSeconds;
-    item.nEndMode = CARTOON_END_STOP;
-    item.nData6 = SCENE_CARTOON_CLOCK;
-    item.dwEventMask = CARTOON_EVENT_PLAYING | CARTOON_EVENT_STOPPED;
-    item.pListener = this;
     m_nClockSeconds = nSeconds;
-    m_nClockItem = m_canvas.AddCartoon(&item);
-    if (m_nClockItem != -1)
-        m_canvas.PlayCartoon(m_nClockItem);
+    m_nClockItem = m_canvas.StartClock(nSeconds, this, CARTOON_EVENT_PLAYING | CARTOON_EVENT_STOPPED);
 }
 
 void CGameView::StopTurnClock()
@@ -197,70 +178,22 @@ void CGameView::StopTurnClock()
 
 void CGameView::StartTableAnimation()
 {
-    // The lanterns: four frames of 500 ms, looping.
     if (!m_bCanvasMade)
         return;
     if (m_nTableItem != -1)
         m_canvas.RemoveCartoon(m_nTableItem);
-    CartoonItem item = {};
-    item.nData0 = 3;
-    item.nData1 = 3;
-    item.nSortKey = kLanternSortKey;
-    item.nInterval = 500;
-    item.nFrameCount = 4;
-    item.nEndMode = CARTOON_END_LOOP;
-    item.nData6 = SCENE_CARTOON_LANTERN;
-    item.dwEventMask = 0;
-    item.pListener = this;
-    m_nTableItem = m_canvas.AddCartoon(&item);
-    if (m_nTableItem != -1)
-        m_canvas.PlayCartoon(m_nTableItem);
+    m_nTableItem = m_canvas.StartLanterns();
 }
 
 void CGameView::AnimateTrickCollection()
 {
-    // The trick's cards fly from each seat's played place to the seat that played last (the
-    // closing play); receiving waits until they arrive.
+    // The trick's point cards fly to the captured rows; receiving waits until they land.
     if (!m_bCanvasMade)
         return;
     RemoveFlight();
-    int nWinner = BoardStateWord(kBlockLastPlaySeat, -1);
-    if (nWinner < 0 || nWinner > 3)
-        nWinner = BoardStateWord(kBlockActiveSeat, -1);
-    if (nWinner < 0 || nWinner > 3)
-        return;
-    RECT rcTo = m_arcSeat[nWinner];
-    for (int nSeat = 0; nSeat < 4; nSeat++) {
-        int nCount = std::clamp(BoardStateWord(kBlockTrickCounts + 4 * nSeat), 0, 24);
-        RECT rcFrom = m_arcPlayed[nSeat];
-        for (int i = 0; i < nCount; i++) {
-            int32_t nCard = BoardStateWord(kBlockTricks + 96 * nSeat + 4 * i, -1);
-            if (nCard < 0)
-                continue;
-            FlyingCard card = {nCard, rcFrom.left + 16 * i, rcFrom.top, rcTo.left, rcTo.top, rcFrom.left + 16 * i,
-                               rcFrom.top};
-            m_flight.push_back(card);
-        }
-    }
-    if (m_flight.empty())
-        return;
-    CartoonItem item = {};
-    item.nData0 = static_cast<INT_PTR>(m_flight.size());
-    item.nSortKey = kFlightSortKey;
-    item.nInterval = 40;
-    item.nFrameCount = kFlightFrames;
-    item.nEndMode = CARTOON_END_STOP;
-    item.nData6 = SCENE_CARTOON_FLIGHT;
-    item.nData7 = reinterpret_cast<INT_PTR>(m_flight.data());
-    item.dwEventMask = CARTOON_EVENT_STOPPED;
-    item.pListener = this;
-    m_nFlightItem = m_canvas.AddCartoon(&item);
-    if (m_nFlightItem == -1) {
-        m_flight.clear();
-        return;
-    }
-    theGameChannel.SuspendReceive();
-    m_canvas.PlayCartoon(m_nFlightItem);
+    m_nFlightItem = m_canvas.StartTrickCollection(this, CARTOON_EVENT_STOPPED | CARTOON_EVENT_REMOVED);
+    if (m_nFlightItem != -1)
+        theGameChannel.SuspendReceive();
 }
 
 void CGameView::RemoveFlight()
@@ -271,7 +204,6 @@ void CGameView::RemoveFlight()
         m_canvas.RemoveCartoon(nId);
         theGameChannel.ResumeReceive();
     }
-    m_flight.clear();
 }
 
 void CGameView::OnCartoonEvent(int nEvent, const CartoonItem* pItem)
@@ -296,8 +228,9 @@ LRESULT CGameView::OnLayerNotify(WPARAM wParam, LPARAM lParam)
                 m_nClockItem = -1;
                 OnTurnTimeout();
             }
-        } else if (nItem == m_nFlightItem && m_nFlightItem != -1 && nEvent == CARTOON_EVENT_STOPPED) {
-            RemoveFlight();
+        } else if (nItem == m_nFlightItem && m_nFlightItem != -1 &&
+                   (nEvent == CARTOON_EVENT_STOPPED || nEvent == CARTOON_EVENT_REMOVED)) {
+            m_nFlightItem = -1;
             LightRepaint();
             PostMessage(WM_VIEW_RESUME_RECEIVE);
         }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "TableLayout.h"
+
 const BYTE* CGameView::SceneBlock()
 {
     return GetBoardState();
@@ -60,6 +62,7 @@ BOOL CGameView::GetSeatPlace(int nSeat, ScenePlace* pPlace)
     // A replayed hand lies beside the seat, towards the table.
     const RECT& rc = m_arcPlayed[nSeat];
     pPlace->ptHand = POINT{rc.left, rc.top};
+    pPlace->rcTrick = rc;
     return TRUE;
 }
 
@@ -170,4 +173,98 @@ int CGameView::GetTaskSeconds()
 RECT CGameView::GetSecondPanelRect()
 {
     return GetTaskPanelRect();
+}
+
+int CGameView::GetOwnSeat()
+{
+    return m_pTable->GetOwnSeat();
+}
+
+void CGameView::GetTableCards(SceneCards* pCards)
+{
+    if (pCards == nullptr)
+        return;
+    *pCards = {};
+    pCards->nShowSeat = -1;
+    ReplayDisplay* pDisplay = m_pTable->m_pReplayDisplay;
+    if (m_bReplay && pDisplay != nullptr) {
+        for (int nSeat = 0; nSeat < 4; nSeat++) {
+            pCards->apTrick[nSeat] = pDisplay->trick[nSeat];
+            pCards->anTrick[nSeat] = std::clamp<int>(pDisplay->nTrick[nSeat], 0, kTrickSlot);
+        }
+        pCards->pBottom = pDisplay->bottom;
+        pCards->nBottom = std::clamp<int>(pDisplay->nBottom, 0, kBottomSlot);
+        pCards->pTurned = pDisplay->showCards;
+        pCards->nTurned = std::clamp<int>(pDisplay->nShowCards, 0, kBottomSlot);
+        pCards->nShowSeat = pDisplay->nShowSeat;
+        pCards->pCaptured = pDisplay->pointCards;
+        pCards->nCaptured = std::clamp<int>(pDisplay->nPointCards, 0, kPointCardSlot);
+        return;
+    }
+    const BYTE* pBlock = GetBoardState();
+    if (pBlock == nullptr)
+        return;
+    auto cards = [pBlock](int nOffset) { return reinterpret_cast<const int32_t*>(pBlock + nOffset); };
+    for (int nSeat = 0; nSeat < 4; nSeat++) {
+        pCards->apTrick[nSeat] = cards(kBlockTricks + 96 * nSeat);
+        pCards->anTrick[nSeat] = std::clamp(BlockWord(pBlock, kBlockTrickCounts + 4 * nSeat), 0, kTrickSlot);
+    }
+    pCards->pBottom = cards(kBlockBottom);
+    pCards->nBottom = std::clamp(BlockWord(pBlock, kBlockBottomCount), 0, kBottomSlot);
+    pCards->pTurned = cards(kBlockShown);
+    pCards->nTurned = std::clamp(BlockWord(pBlock, kBlockShownCount), 0, kBottomSlot);
+    pCards->nShowSeat = BlockWord(pBlock, kBlockLastShowSeat);
+    pCards->pCaptured = cards(kBlockCaptured);
+    pCards->nCaptured = std::clamp(BlockWord(pBlock, kBlockCapturedCount), 0, kPointCardSlot);
+}
+
+SIZE CGameView::GetCardSize()
+{
+    return HandCardSize();
+}
+
+RECT CGameView::GetBottomArea(int nCount)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    return BottomArea(rc, std::clamp(nCount, 0, kBottomRecords), m_anLayout[2], HandCardSize());
+}
+
+const CardRecord* CGameView::GetBottomRecords()
+{
+    return m_pTable->BottomRecords();
+}
+
+BOOL CGameView::IsShowingBottom()
+{
+    return m_bShowBottom;
+}
+
+const int32_t* CGameView::GetShownLastRound(int* pnCount)
+{
+    int nCount = m_bShowLastRound ? m_pTable->LastRoundCount() : 0;
+    if (pnCount != nullptr)
+        *pnCount = nCount;
+    return nCount > 0 ? m_pTable->LastRound() : nullptr;
+}
+
+CString CGameView::GetPopupText()
+{
+    return m_pTable->GetPopupText();
+}
+
+RECT CGameView::GetPopupRect()
+{
+    return GetArea(107, 0);
+}
+
+POINT CGameView::GetInfoPlace()
+{
+    RECT rc = GetArea(110, 0);
+    return POINT{rc.left, rc.top};
+}
+
+CString CGameView::GetSceneString(int nId)
+{
+    return String(nId);
 }
