@@ -1,4 +1,6 @@
 // CGameView: creation, set-up, layout, painting and the mouse. See GameView.h.
+#include "QVGameChannel.h"  // WinSock first
+
 #include "GameView.h"
 
 #include <algorithm>
@@ -71,18 +73,30 @@ CString ShortSeatName(const CString& strName)
     return strName.Left(static_cast<int>(nBytes8)) + "...";
 }
 
-IGameViewHost* s_pAppViewHost = nullptr;
-
 }  // namespace
 
-void SetAppViewHost(IGameViewHost* pHost)
+// The program's folder without its trailing backslash.
+static CString ProgramFolder()
 {
-    s_pAppViewHost = pHost;
+    char szFolder[MAX_PATH] = "";
+    GetModuleDir(szFolder);
+    size_t n = strlen(szFolder);
+    if (n > 0 && szFolder[n - 1] == '\\')
+        szFolder[n - 1] = '\0';
+    return CString(szFolder);
 }
 
-IGameViewHost* GetAppViewHost()
+BOOL IGameViewHost::LoadBoardLibrary(CBoardCallbackHost* pHost)
 {
-    return s_pAppViewHost;
+    return GetBoardBinding().Load(ProgramFolder(), pHost);
+}
+
+LPCSTR IGameViewHost::GetAppFolder()
+{
+    static CString s_strFolder;
+    if (s_strFolder.IsEmpty())
+        s_strFolder = ProgramFolder();
+    return s_strFolder;
 }
 
 IMPLEMENT_DYNCREATE(CGameView, CWnd)
@@ -120,7 +134,7 @@ CGameView::~CGameView()
 
 BOOL CGameView::Create(CWnd* pParent, const RECT& rc, UINT nId, IGameViewHost* pHost)
 {
-    m_pHost = pHost != nullptr ? pHost : GetAppViewHost();
+    m_pHost = pHost;
     if (m_pHost == nullptr || pParent == nullptr) {
         theLog.WriteLine("[CGameView::Create] no application host or parent");
         return FALSE;

@@ -4,11 +4,9 @@
 // the mouse and the buttons into the player's moves.
 //
 // What the view needs of the application (own seat, flags, settings, board library, chat, frame) it
-// asks through IGameViewHost; the program's host is the one the application registers with
-// SetAppViewHost, tests give their own.
+// asks through IGameViewHost; the program's host is the application's (GetAppViewHost), tests give
+// their own.
 #pragma once
-
-#include "QVGameChannel.h"  // WinSock first
 
 #include <afxcmn.h>
 #include <afxwin.h>
@@ -37,7 +35,7 @@ public:
     // callbacks going to pHost (the view, at its set-up): nonzero when loaded now, 0 when it was
     // loaded already or cannot be loaded.
     virtual CBoardBinding& GetBoardBinding() = 0;
-    virtual BOOL LoadBoardLibrary(CBoardCallbackHost* pHost) = 0;
+    virtual BOOL LoadBoardLibrary(CBoardCallbackHost* pHost);
     virtual int GetOwnSeat() = 0;
     virtual BOOL IsOnlooker() = 0;
     // The program runs as history viewer.
@@ -54,7 +52,7 @@ public:
     // The theme folder the scene's pictures come from first, and the application folder they fall
     // back to (the program's folder).
     virtual LPCSTR GetThemeFolder() = 0;
-    virtual LPCSTR GetAppFolder() = 0;
+    virtual LPCSTR GetAppFolder();
     virtual int GetSeatCount() = 0;
     // The main window (flashing, WM_CLOSE on a lost connection, foreground test).
     virtual CWnd* GetMainWindow() = 0;
@@ -68,9 +66,8 @@ public:
     virtual void SetChatAddress(LPCSTR pszAddress) = 0;
 };
 
-// The application's host, registered by the application at start-up; a view created without a host
-// of its own takes it (null until registered).
-void SetAppViewHost(IGameViewHost* pHost);
+// The application's host (defined with the application); a view created without a host of its own
+// takes it.
 IGameViewHost* GetAppViewHost();
 
 // Messages of the view.
@@ -96,8 +93,10 @@ public:
     CGameView();
     ~CGameView() override;
 
-    // The frame's call: a visible child at rc with the id; pHost null takes the application's.
-    BOOL Create(CWnd* pParent, const RECT& rc, UINT nId, IGameViewHost* pHost = nullptr);
+    // The frame's call: a visible child at rc with the id, asking the application's host
+    // (GameViewApp.cpp); and the same with a given host.
+    BOOL Create(CWnd* pParent, const RECT& rc, UINT nId);
+    BOOL Create(CWnd* pParent, const RECT& rc, UINT nId, IGameViewHost* pHost);
 
     // ---- What the frame and the application call ----
     CGameTable& GetTable() { return *m_pTable; }

@@ -4,6 +4,8 @@
 // many frames as the clock's seconds, stopping on its last frame (one repetition); the scene draws it
 // beside the block's active seat. The listener (this view) gets the frame changes (the warning sound
 // in the last five seconds) and the stop (the time-out), both passed on to the user-interface thread.
+#include "QVGameChannel.h"  // WinSock first
+
 #include "GameView.h"
 
 #include <algorithm>

@@ -3,6 +3,8 @@
 // The replay of a history file (the history viewer's buttons 7018-7022, LoadHistoryFile), opening a
 // saved game from the table (7009) and the task links (7024-7026) are built with the history viewer;
 // until then they log that they are not available and change nothing.
+#include "QVGameChannel.h"  // WinSock first
+
 #include "GameView.h"
 
 #include <cstring>

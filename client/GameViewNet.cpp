@@ -1,4 +1,6 @@
 // CGameView: the network binding, the server's messages and the board's callbacks. See GameView.h.
+#include "QVGameChannel.h"  // WinSock first
+
 #include "GameView.h"
 
 #include <cstring>

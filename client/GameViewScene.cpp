@@ -1,5 +1,7 @@
 // CGameView: what the scene painter reads of the table (IGameSceneHost). See GameView.h and
 // GameCanvas.h. Called under the canvas's drawing lock, on the user-interface or the cartoon thread.
+#include "QVGameChannel.h"  // WinSock first
+
 #include "GameView.h"
 
 #include <algorithm>

@@ -1,4 +1,6 @@
 // CGameView: what the table's logic asks of its window (CTableUi). See GameView.h.
+#include "QVGameChannel.h"  // WinSock first
+
 #include "GameView.h"
 
 #include <algorithm>

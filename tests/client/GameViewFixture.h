@@ -4,7 +4,9 @@
 // its message boxes from a script.
 #pragma once
 
-#include "GameView.h"  // WinSock first
+#include "QVGameChannel.h"  // WinSock first
+
+#include "GameView.h"
 
 #include <cstring>
 #include <deque>
