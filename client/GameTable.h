@@ -92,6 +92,11 @@ public:
     const std::vector<BYTE>& GameOverRecord() const { return m_gameOver; }
     HistoryRecord& Record() { return *m_pRecord; }
     const CString& SeatText(int n) const { return m_astrSeatText[n]; }
+    void SetSeatText(int n, const CString& str)
+    {
+        if (n >= 0 && n < kSeatTexts)
+            m_astrSeatText[n] = str;
+    }
 
     // ---- Server messages ----
     // A message from the game channel by id: the first row of the message table with that id gets
