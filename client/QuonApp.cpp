@@ -125,6 +125,8 @@ BOOL CQuonApp::InitInstance()
     CMainFrame* pFrame = new CMainFrame;
     m_pMainWnd = pFrame;
     if (!pFrame->LoadFrame(IDR_QUON_MAINFRAME, kMainFrameStyle, nullptr, nullptr)) {
+        // A frame whose creation failed has deleted itself.
+        m_pMainWnd = nullptr;
         theLog.WriteLine("[CQuonApp::InitInstance] create main frame failed");
         theGameChannel.ResumeReceive();
         return FALSE;
