@@ -66,10 +66,10 @@ struct BoardStateBlock
                                                 //       the viewer's catch-up interval
     int32_t nQueryLeft;                         // 1496: 2
     int32_t nShowSeat;                          // 1500: last show's seat (-1)
-    int32_t nShowCount;                         // 1504: last show's count
+    int32_t nShowCount;                         // 1504: last show's cards shown (matching count)
     int32_t nShowSuit;                          // 1508: 0-3, 52 / 53 for jokers, -1 none
     int32_t nShowWaitTime;                      // 1512: 8
-    int32_t nShowCounted;                       // 1516: last show's cards counted
+    int32_t nShowCounted;                       // 1516: last shower's hand count at the show
     int32_t nDryBottom;                         // 1520: the dealt bottom holds no plain non-trump card
     int32_t nSetJokerCount;                     // 1524: set-joker exchange count (-1 after a reset)
     int32_t nSetJokerKind;                      // 1528: kind of the last set-joker message

@@ -86,12 +86,12 @@ struct MsgSeatValue
 bool BuildSeatValueRequest(DWORD dwCode, const MsgSeatValue& msg, GameMsgBuffer& out);
 bool ParseSeatValueRequest(DWORD dwCode, const GameMsgView& view, MsgSeatValue& msg);
 
-// 0x2F00B: a show, or a pass (count -1 with the last show's count and suit and the current trump).
+// 0x2F00B: a show, or a pass (count -1 with the last show's cards shown and suit and the current trump).
 struct MsgShowRequest
 {
     int32_t nSeat;
-    int32_t nCount;        // shown cards, -1 pass
-    int32_t nMatching;     // matching cards counted
+    int32_t nCount;        // the shower's hand count, -1 pass
+    int32_t nMatching;     // matching cards shown
     int32_t nSuitShown;    // 0-3, or 52 / 53 for jokers
     int32_t nSuitChosen;   // -1 none
 };
@@ -249,8 +249,8 @@ struct MsgDealBatch
 bool BuildDealBatch(const MsgDealBatch& msg, GameMsgBuffer& out);
 bool ParseDealBatch(const GameMsgView& view, MsgDealBatch& msg);
 
-// 0x8002F00B show: seat (-1 in the prompt), count shown, matching count, suit shown, suit chosen,
-// wait time (-1 none), m cards turned from the deck.
+// 0x8002F00B show: seat (-1 in the prompt), the shower's hand count, matching cards shown, suit shown,
+// suit chosen, wait time (-1 none), m cards turned from the deck.
 struct MsgShowInfo
 {
     int32_t nSeat;

@@ -297,8 +297,9 @@ int CQuonBoard::OnClientMsgShow(const GameMsgView& msg)
         m_state.nShowCount = m.nMatching;
         m_state.nShowCounted = m.nCount;
         m_state.nShowSuit = m.nSuitShown;
-        if (m_state.nSeriesStart == 1 && m.nSuitShown == kBigJoker && m.nMatching == 1) {
-            // The first big joker of a series makes the banker; the deck's cards turned up decide the trump.
+        if (m_state.nSeriesStart == 1 && m.nSuitShown == kBigJoker) {
+            // The first big joker shown in a series makes the banker (the server takes no other show
+            // then); the deck's cards turned up decide the trump.
             m_state.nBanker = m.nSeat;
             SetCards(m_state.anShowTurned, kShowSlots, m.anTurned, m.nTurnedCount);
             m_state.nShowTurnedCount = m.nTurnedCount;

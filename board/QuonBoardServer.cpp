@@ -272,6 +272,8 @@ int CQuonBoard::OnServerMsgReady(const GameMsgView& msg)
     if (seat.dwFlags & kPlayerReady)
         return 1;
     seat.dwFlags |= kPlayerReady;
+    // The ready's value is the seat's watch permit, as every client board takes it from the answer.
+    m_state.anWatchPermit[req.nSeat] = req.nValue;
 
     MsgReadyInfo info = {};
     info.nSeat = req.nSeat;

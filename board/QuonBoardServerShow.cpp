@@ -34,8 +34,8 @@ void CQuonBoard::EnterShow()
     SetActiveSeat(-1, m_state.nShowWaitTime);
     MsgShowInfo prompt = {};
     prompt.nSeat = -1;
-    prompt.nCount = m_state.nShowCount;
-    prompt.nMatching = m_state.nShowCounted;
+    prompt.nCount = m_state.nShowCounted;
+    prompt.nMatching = m_state.nShowCount;
     prompt.nSuitShown = m_state.nShowSuit;
     prompt.nSuitChosen = m_state.nTrump;
     prompt.nWait = m_state.nShowWaitTime;
@@ -69,7 +69,8 @@ int CQuonBoard::OnServerMsgShowColor(const GameMsgView& msg)
         return 1;
     }
 
-    if (req.nCount > m_nDealt) {
+    // Word 1 is the shower's hand count, word 2 the matching cards it shows.
+    if (req.nCount < 0 || req.nCount > m_nDealt) {
         Log("CQuonBoard::OnServerMsgShowColor,seat=%d,cardcount=%d but dealcount=%d", nSeat, req.nCount, m_nDealt);
         return 0;
     }
@@ -80,15 +81,16 @@ int CQuonBoard::OnServerMsgShowColor(const GameMsgView& msg)
         Log("CQuonBoard::OnServerMsgShowColor,seat=%d,cardcount=%d,maincolor=%d", nSeat, req.nCount, req.nSuitChosen);
         return 0;
     }
+    const int nShown = req.nMatching;
     int anHand[kHandSlots];
     int nHand = SeatHandCodes(nSeat, anHand);
     int nCard = ShownCard(req.nSuitShown, m_state.nLevel);
     int nHeld = 0;
     for (int i = 0; i < nHand && nCard != kCardNone; i++)
         nHeld += IsSameFace(anHand[i], nCard);
-    if (nCard == kCardNone || req.nCount > nHeld) {
+    if (nCard == kCardNone || nShown < 1 || nShown > nHeld) {
         Log("CQuonBoard::OnServerMsgShowColor,seat=%d,showcolor=%d,level=%d,cardonshow=%d,showcount=%d but count=%d",
-            nSeat, req.nSuitShown, m_state.nLevel, nCard, req.nCount, nHeld);
+            nSeat, req.nSuitShown, m_state.nLevel, nCard, nShown, nHeld);
         return 0;
     }
 
@@ -96,21 +98,23 @@ int CQuonBoard::OnServerMsgShowColor(const GameMsgView& msg)
     const bool bLastJokers = m_state.nShowSuit == kSmallJoker || m_state.nShowSuit == kBigJoker;
     bool bBeats;
     if (bSeriesStart)
-        bBeats = req.nSuitShown == kBigJoker && req.nCount >= 1 && m_state.nShowSeat < 0;
+        bBeats = req.nSuitShown == kBigJoker && m_state.nShowSeat < 0;
     else if (bJokers)
-        bBeats = req.nCount == 3 && (!bLastJokers || req.nSuitShown > m_state.nShowSuit);
+        bBeats = nShown == 3 && (!bLastJokers || req.nSuitShown > m_state.nShowSuit);
     else
-        bBeats = req.nCount >= 1 && !bLastJokers && req.nCount > m_state.nShowCount;
+        bBeats = !bLastJokers && nShown > m_state.nShowCount;
     if (!bBeats) {
         Log("CQuonBoard::OnServerMsgShowColor,seat=%d,showcolor=%d,showcount=%d,but last showcolor=%d,showcount=%d",
-            nSeat, req.nSuitShown, req.nCount, m_state.nShowSuit, m_state.nShowCount);
+            nSeat, req.nSuitShown, nShown, m_state.nShowSuit, m_state.nShowCount);
         return 0;
     }
 
+    // The block keeps the cards shown (1504) and the hand count they were shown at (1516), as the
+    // client boards keep them from the result.
     m_state.nShowSeat = nSeat;
-    m_state.nShowCount = req.nCount;
+    m_state.nShowCount = nShown;
     m_state.nShowSuit = req.nSuitShown;
-    m_state.nShowCounted = req.nMatching;
+    m_state.nShowCounted = req.nCount;
     bool bDecided = false;
     if (bSeriesStart) {
         // The shower is the banker; the shower's part of the deck is turned up to the first card

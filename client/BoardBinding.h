@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "BoardActions.h"  // the events the client sends
 #include "BoardRecords.h"
 
 // ---- The library's records as the client sees them (board/PROTOCOL.md) -------------------------
@@ -89,26 +90,6 @@ const DWORD BCN_GAME_OVER = 10014;
 const DWORD BCN_TRUSTEE = 10015;
 const DWORD BCN_ACTIVE_SEAT = 10016;
 
-// Events the client sends.
-const int BEV_MESSAGE = 1;
-const int BEV_OWN_PLAYER = 4104;
-const int BEV_CARD_RECORD = 10001;
-const int BEV_WEIGHT = 10002;
-const int BEV_COPY_HAND = 10003;
-const int BEV_DEAL_ACK = 10010;
-const int BEV_SHOW = 10011;
-const int BEV_PICK = 10012;
-const int BEV_MAY_PAY = 10013;
-const int BEV_PAY = 10014;
-const int BEV_LAY_BOTTOM = 10015;
-const int BEV_SET_JOKER = 10016;
-const int BEV_CHECK_PLAY = 10017;
-const int BEV_TAKE_OUT = 10018;
-const int BEV_READY = 10020;
-const int BEV_TRUSTEE = 10021;
-const int BEV_WATCH = 10022;
-const int BEV_RESET = 10025;
-
 // ---- The state block, read in place ------------------------------------------------------------
 // Byte offsets beyond those of BoardRecords.h.
 const int kBlockRunning = 0;
@@ -116,12 +97,14 @@ const int kBlockGameKind = 8;
 const int kBlockPlayers = 32;      // + 88 x seat
 const int kBlockBottomCount = 404;
 const int kBlockDealCount = 408;
+const int kBlockCapturedCount = 412;
 const int kBlockShownCount = 420;
 const int kBlockHandCount = 424;
 const int kBlockHand = 428;
 const int kBlockTricks = 684;      // + 96 x seat, 24 cards each
 const int kBlockTrickCounts = 1068;
 const int kBlockBottom = 1084;
+const int kBlockCaptured = 1132;
 const int kBlockShown = 1372;
 const int kBlockSchedule = 1420;
 const int kBlockActiveSeat = 1424;

@@ -73,10 +73,7 @@ int32_t BlockValue(const BYTE* pBlock, int nOffset)
 
 const int kBlockStage = 1420;
 const int kBlockActiveSeat = 1424;
-const int kBlockCapturedCount = 412;
-const int kBlockCaptured = 1132;
 const int kSceneHandSlot = 64;
-const int kCapturedStep = 16;  // horizontal step of the captured cards
 
 // Runs a painter, logging whatever it throws.
 template <typename Fn>
@@ -336,17 +333,17 @@ BOOL CGameCanvas::DrawAlphaPicture(CDC* pDC, int nPicture, int x, int y)
     return AlphaBlendBlit(pDC, x, y, cx, size.cy, (HBITMAP)m_pictures[nPicture].GetSafeHandle(), 0, 0, cx, 0);
 }
 
-void CGameCanvas::DrawCard(CDC* pDC, int32_t nCode, int x, int y, int nMode)
+void CGameCanvas::DrawCard(CDC* pDC, int32_t nCode, int x, int y, int nMode, int cx, int cy)
 {
     if (nMode == 1 || nMode == 4 || nMode == 8)
     {
-        m_cards.DrawCard(pDC, CardPictureIndex(nCode), x, y, 0, 0, (WORD)nMode);
+        m_cards.DrawCard(pDC, CardPictureIndex(nCode), x, y, cx, cy, (WORD)nMode);
         return;
     }
     const CQVBitmap& sheet = m_pictures[m_pHost && m_pHost->ShowsScene() ? PIC_CARD2 : PIC_CARD1];
     SIZE size = PictureSize(sheet);
-    int cx = size.cx / 13, cy = size.cy / 5;
-    if (cx <= 0 || cy <= 0)
+    int cxCell = size.cx / 13, cyCell = size.cy / 5;
+    if (cxCell <= 0 || cyCell <= 0)
         return;
     int nColumn = 2, nRow = 4;  // the back
     if (nCode >= 0)
@@ -355,7 +352,8 @@ void CGameCanvas::DrawCard(CDC* pDC, int32_t nCode, int x, int y, int nMode)
         nColumn = c >= 52 ? c - 52 : c % 13;
         nRow = c >= 52 ? 4 : c / 13;
     }
-    DrawTransparent(pDC, x, y, cx, cy, (HBITMAP)sheet.GetSafeHandle(), nColumn * cx, nRow * cy, kSceneKey);
+    DrawTransparent(pDC, x, y, cxCell, cyCell, (HBITMAP)sheet.GetSafeHandle(), nColumn * cxCell, nRow * cyCell,
+        kSceneKey);
 }
 
 void CGameCanvas::OnUpdateBackground(CDC* pDC, const RECT* prcView, const RECT* prcClip)
@@ -468,8 +466,7 @@ void CGameCanvas::PaintNamePlates(CDC* pDC, const BYTE* pBlock)
         if (nStage >= 1 && nStage <= 9 && nSeat == nActive)
             if (CQVBitmap* pActive = GetIdPicture(8037))
                 pActive->Draw(pDC, place.rcSeat.left, place.rcSeat.top);
-        POINT pt = place.nSide == 2 ? POINT{place.ptAnchor.x + 5, place.ptAnchor.y - 30}
-                                    : POINT{place.ptAnchor.x - place.nAvatarWidth / 2 - 57, place.ptAnchor.y + 5};
+        POINT pt = NamePlateCorner(place);
         RECT rc = {pt.x, pt.y, pt.x + 114, pt.y + 30};
         pDC->FillSolidRect(&rc, 0x353857);
         LPCSTR pszSecond = "", pszFirst = "";
@@ -509,7 +506,11 @@ void CGameCanvas::OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* 
             return;
         const BYTE* pBlock = m_pHost->SceneBlock();
         if (pBlock)
+        {
+            PaintTable(pDC, pBlock);
             PaintHands(pDC, pBlock);
+            PaintPopup(pDC);
+        }
         if (!m_pHost->IsOnlooker() && !m_pHost->IsHistoryViewer())
             PaintTaskPanel(pDC, pBlock);
     });
@@ -522,18 +523,9 @@ void CGameCanvas::PaintHands(CDC* pDC, const BYTE* pBlock)
     int nCount = 0, nStep = 0, nRaise = 0;
     POINT pt = {};
     m_pHost->GetOwnHand(&pCards, &nCount, &pt, &nStep, &nRaise);
+    SIZE card = m_pHost->GetCardSize();
     for (int i = 0; pCards && i < nCount && i < kSceneHandSlot; i++)
-        DrawCard(pDC, pCards[i].nCode, pt.x + i * nStep, pt.y + (pCards[i].nMark ? 0 : nRaise), 8);
-
-    // The captured point cards, in rows.
-    int nPerRow = 0, nRowStep = 0;
-    m_pHost->GetCapturedRows(&pt, &nPerRow, &nRowStep);
-    int32_t nCaptured = BlockValue(pBlock, kBlockCapturedCount);
-    if (nCaptured > 48)
-        nCaptured = 48;
-    for (int i = 0; nPerRow > 0 && i < nCaptured; i++)
-        DrawCard(pDC, BlockValue(pBlock, kBlockCaptured + 4 * i), pt.x + (i % nPerRow) * kCapturedStep,
-            pt.y + (i / nPerRow) * nRowStep, 1);
+        DrawCard(pDC, pCards[i].nCode, pt.x + i * nStep, pt.y + (pCards[i].nMark ? 0 : nRaise), 8, card.cx, card.cy);
 
     if (!m_pHost->IsHistoryViewer())
         return;
@@ -637,18 +629,23 @@ void CGameCanvas::OnUpdateCartoon(CDC* pDC, const RECT* prcView, CartoonItem* pI
     }
 }
 
-// Frames side by side in the lantern picture (item word 7: 0 the first lantern, 1 the second) at
-// item words 0 and 1.
+// Frames side by side in the lantern pictures: the first lantern at item words 0 and 1, the second
+// at item words 7 and 1, half a swing later.
 void CGameCanvas::DrawLantern(CDC* pDC, CartoonItem* pItem)
 {
-    int nPicture = (pItem->nData7 & 1) ? PIC_LANTERN2 : PIC_LANTERN1;
-    SIZE size = PictureSize(m_pictures[nPicture]);
-    if (pItem->nFrameCount <= 0 || size.cx < pItem->nFrameCount)
+    if (pItem->nFrameCount <= 0)
         return;
-    int cx = size.cx / pItem->nFrameCount;
-    int nFrame = pItem->nFrame % pItem->nFrameCount;
-    DrawTransparent(pDC, (int)pItem->nData0, (int)pItem->nData1, cx, size.cy,
-        (HBITMAP)m_pictures[nPicture].GetSafeHandle(), nFrame * cx, 0, kSceneKey);
+    for (int i = 0; i < 2; i++)
+    {
+        int nPicture = PIC_LANTERN1 + i;
+        SIZE size = PictureSize(m_pictures[nPicture]);
+        if (size.cx < pItem->nFrameCount)
+            continue;
+        int cx = size.cx / pItem->nFrameCount;
+        int nFrame = (pItem->nFrame + i * pItem->nFrameCount / 2) % pItem->nFrameCount;
+        DrawTransparent(pDC, (int)(i ? pItem->nData7 : pItem->nData0), (int)pItem->nData1, cx, size.cy,
+            (HBITMAP)m_pictures[nPicture].GetSafeHandle(), nFrame * cx, 0, kSceneKey);
+    }
 }
 
 void CGameCanvas::DrawFlight(CDC* pDC, CartoonItem* pItem)
@@ -671,7 +668,7 @@ void CGameCanvas::DrawFlight(CDC* pDC, CartoonItem* pItem)
             card.x = card.xStart + (card.xEnd - card.xStart) * pItem->nFrame / nFrames;
             card.y = card.yStart + (card.yEnd - card.yStart) * pItem->nFrame / nFrames;
         }
-        DrawCard(pDC, card.nCard, card.x, card.y, 0);
+        DrawCard(pDC, card.nCard, card.x, card.y, (int)pItem->nData1);
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <afxwin.h>
 
+#include <vector>
+
 #include "BoardRecords.h"
 #include "CardImage.h"
 #include "CartoonList.h"
@@ -20,7 +22,7 @@ enum : int
     SCENE_CARTOON_CLOCK = 3,
 };
 
-// One card in flight (item word 7 points to item word 0 of these).
+// One card in flight (item word 7 points to item word 0 of these; item word 1 is the card mode).
 struct FlyingCard
 {
     int32_t nCard;
@@ -36,6 +38,22 @@ struct ScenePlace
     int nAvatarWidth;
     int nSide;  // 0 the own seat at the bottom, 1 right, 2 top, 3 left
     POINT ptHand;  // where the seat's hand is shown in a replay
+    RECT rcTrick;  // where the seat's played cards lie
+};
+
+// The cards on the table as the view shows them: from the state block in a game, from the step's
+// display state in a replay. Counts beyond a slot's capacity are cut to it by the painter.
+struct SceneCards
+{
+    const int32_t* apTrick[4];  // each seat's played cards
+    int anTrick[4];
+    const int32_t* pBottom;  // the bottom cards, -1 face down
+    int nBottom;
+    const int32_t* pTurned;  // the cards a show turned up at the start of a series
+    int nTurned;
+    int nShowSeat;  // the seat of the last show, -1 none
+    const int32_t* pCaptured;  // the point cards won by the side against the banker
+    int nCaptured;
 };
 
 // What the scene reads of the table view; called under the canvas's drawing lock.
@@ -69,7 +87,32 @@ public:
     virtual LPCSTR GetTaskText() = 0;
     virtual int GetTaskSeconds() = 0;
     virtual RECT GetSecondPanelRect() = 0;
+
+    virtual int GetOwnSeat() = 0;
+    virtual void GetTableCards(SceneCards* pCards) = 0;
+    // The size the hand and bottom cards are drawn at (the one the mouse is tested with).
+    virtual SIZE GetCardSize() = 0;
+    // Where that many bottom cards lie; a marked one stands up by the own hand's raise.
+    virtual RECT GetBottomArea(int nCount) = 0;
+    // The view's twelve bottom-card records (the set-joker stage shows them with their marks).
+    virtual const CardRecord* GetBottomRecords() = 0;
+    // The bottom cards are shown on request (command 7001).
+    virtual BOOL IsShowingBottom() = 0;
+    // The last-round copy (four slots of 24 cards) and its count while it is shown on request
+    // (command 7007), else null.
+    virtual const int32_t* GetShownLastRound(int* pnCount) = 0;
+    // The pop-up text (empty when none or when "TableTip" is off) and where it goes.
+    virtual CString GetPopupText() = 0;
+    virtual RECT GetPopupRect() = 0;
+    // The information panel's place.
+    virtual POINT GetInfoPlace() = 0;
+    // A string of the game's resource library (empty when missing).
+    virtual CString GetSceneString(int nId) = 0;
 };
+
+// The top left corner of a seat's name plate (114 x 30): right of and above the anchor for the seat
+// at the top, left of the avatar and below the anchor for the others.
+POINT NamePlateCorner(const ScenePlace& place);
 
 // Creation record: the canvas's own, then the table view (word 8).
 struct GameCanvasCreateInfo : CanvasCreateInfo
@@ -113,9 +156,10 @@ public:
     BOOL Create(const CanvasCreateInfo* pInfo) override;
     BOOL Destroy() override;
 
-    // Draws a card: modes 1, 4 and 8 from the card library (the card set of that size), any other mode
-    // from the scene's card sheet (13 columns by 5 rows; jokers and the back in row 4).
-    void DrawCard(CDC* pDC, int32_t nCode, int x, int y, int nMode);
+    // Draws a card: modes 1, 4 and 8 from the card library (the card set of that size, stretched to
+    // cx x cy when given), any other mode from the scene's card sheet (13 columns by 5 rows; jokers and
+    // the back in row 4).
+    void DrawCard(CDC* pDC, int32_t nCode, int x, int y, int nMode, int cx = 0, int cy = 0);
     // A scene picture whose right half is its alpha mask, drawn at half its width.
     BOOL DrawAlphaPicture(CDC* pDC, int nPicture, int x, int y);
 
@@ -127,6 +171,26 @@ public:
     // The path a scene picture was loaded from (empty when it was not found).
     LPCSTR GetPicturePath(int nPicture) const { return m_szPicturePath[nPicture]; }
     CQVBitmap* GetIdPicture(int nId);
+
+    // ---- Animations the table view starts (items of the scene's own cartoon list) ----
+    // Each returns the item's id, or -1 when the list is full or there is nothing to show.
+    // The two lanterns at the top of the room, swinging for as long as the table runs.
+    int StartLanterns();
+    // The turn clock beside the active seat: one frame a second for nSeconds seconds. It stops on its
+    // last frame: CARTOON_EVENT_STOPPED then means the time ran out, CARTOON_EVENT_PLAYING is the
+    // second's tick, CARTOON_EVENT_REMOVED its removal; the listener gets the events of dwEvents.
+    int StartClock(int nSeconds, CCartoonListener* pListener, DWORD dwEvents);
+    // Cards flying from their start to their end point in nFrames frames of nInterval ms (the cards
+    // are copied); the item removes itself when they land.
+    int StartFlight(const FlyingCard* pCards, int nCards, int nFrames, int nInterval,
+        CCartoonListener* pListener = nullptr, DWORD dwEvents = 0);
+    // One round of the deal: a card back from the middle of the table to each seated player.
+    int StartDealFlight(CCartoonListener* pListener = nullptr, DWORD dwEvents = 0);
+    // The point cards of the closed trick fly from the seats' played cards to the captured rows,
+    // where they stay hidden until they land.
+    int StartTrickCollection(CCartoonListener* pListener = nullptr, DWORD dwEvents = 0);
+    // Flight items running (their cards are held by the scene).
+    int GetFlightCount();
 
 protected:
     void OnSetCanvasSize(int cx, int cy) override;
@@ -150,6 +214,42 @@ private:
     void RedrawClientRect(const RECT& rcClient);
     SIZE PictureSize(const CBitmap& bitmap) const;
 
+    // The table's cards and panels (GameCanvasTable.cpp).
+    void PaintTable(CDC* pDC, const BYTE* pBlock);
+    void PaintInfoPanel(CDC* pDC, const BYTE* pBlock);
+    void PaintMarkers(CDC* pDC, const BYTE* pBlock);
+    void PaintTricks(CDC* pDC, const SceneCards& cards);
+    void PaintBottom(CDC* pDC, const BYTE* pBlock, const SceneCards& cards);
+    void PaintCaptured(CDC* pDC, const SceneCards& cards);
+    void PaintPopup(CDC* pDC);
+    void PaintCardRow(CDC* pDC, const int32_t* pCards, int nCount, const RECT& rcArea, int nYOffset);
+    // Where card i of a row of nCount played cards lies in a trick area.
+    POINT TrickCardPoint(const RECT& rcArea, int nCount, int i) const;
+    POINT CapturedCardPoint(int i);
+    BOOL DrawMarker(CDC* pDC, int nId, int x, int y, int nMaskId = 0);
+    SIZE IdPictureSize(int nId);
+
+    // Flight items and their cards (GameCanvasAnim.cpp).
+    class CFlightKeeper : public CCartoonListener
+    {
+    public:
+        explicit CFlightKeeper(CGameCanvas* pCanvas) : m_pCanvas(pCanvas) {}
+        void OnCartoonEvent(int nEvent, const CartoonItem* pItem) override;
+        CGameCanvas* m_pCanvas;
+    };
+    struct Flight
+    {
+        int nId;
+        std::vector<FlyingCard> cards;
+        CCartoonListener* pListener;
+        DWORD dwEvents;
+        int nHidesCaptured;  // captured cards hidden until these land
+    };
+    // nMode: the card mode the cards are drawn with (item word 1).
+    int AddFlight(std::vector<FlyingCard>&& cards, int nMode, int nFrames, int nInterval, CCartoonListener* pListener,
+        DWORD dwEvents, int nHidesCaptured);
+    void OnFlightEvent(int nEvent, const CartoonItem* pItem);
+
     static const int kIdPictures = 10;
     IGameSceneHost* m_pHost = nullptr;
     BOOL m_bLarge = FALSE;
@@ -163,4 +263,7 @@ private:
     CFont m_fonts[4];
     CFont m_fontTask;
     CCardImage m_cards;
+    CFlightKeeper m_flightKeeper{this};
+    std::vector<Flight> m_flights;  // under the cartoon list's lock
+    volatile LONG m_nHiddenCaptured = 0;
 };

@@ -455,7 +455,7 @@ void CGameTable::OnBottom(const BoardNotice& notice)
         m_ui.LightRepaint();
         m_ui.MessageBox(FormatString(BoardStateWord(kBlockGameKind) == 1 ? 6057 : 6083, nTotal), MB_OK, nTotal);
         if (bOwnBanker && !m_bOnlooker)
-            Send(BEV_LAY_BOTTOM, 0, -1, 0);
+            Send(LayBottomCall(-1, nullptr, false));
     } else if (nKind == 1) {
         m_ui.StartTurnClock(nTotal);
         if (bOwnBanker) {
@@ -492,7 +492,7 @@ int CGameTable::OnSetJoker(const BoardNotice& notice)
         m_ui.LightRepaint();
         m_ui.MessageBox(m_ui.String(6061), MB_OK, nTotal);
         if (bOwnTurn)
-            Send(BEV_SET_JOKER, 0, 0, 0);
+            Send(SetJokerCall(kJokerCountNone));
         m_ui.Repaint();
         return 1;
     }
@@ -502,7 +502,7 @@ int CGameTable::OnSetJoker(const BoardNotice& notice)
                 if (!IsOwnSeatAway() && !m_bReplay) {
                     int nAnswer = m_ui.MessageBox(m_ui.String(6099), MB_YESNO | MB_DEFBUTTON2, nTotal);
                     m_ui.StopTurnClock();
-                    Send(BEV_SET_JOKER, 0, nAnswer == IDYES ? -2 : 0, 0);
+                    Send(SetJokerCall(nAnswer == IDYES ? kJokerCountDecline : kJokerCountNone));
                 }
                 return 1;
             }
@@ -582,13 +582,13 @@ void CGameTable::OnTakeOut(const BoardNotice& notice)
         int nLeaderCount = IsSeat(nLeader) ? BoardStateWord(kBlockTrickCounts + 4 * nLeader) : -1;
         if (m_nHand == 1 || m_nHand == nLeaderCount) {
             // The only possible play: the library picks the cards.
-            Send(BEV_TAKE_OUT, 0, -1, 0);
+            Send(TakeOutCall(-1, nullptr, false));
         } else if (notice.MessageWord(4) == 0 && notice.MessageWord(6) == 1 && !IsOwnSeatAway() && !m_bReplay) {
             if (m_ui.MessageBox(m_ui.String(6104), MB_YESNO, 10) == IDYES) {
                 std::vector<int32_t> cards;
                 for (int i = 0; i < m_nHand; i++)
                     cards.push_back(m_aHand[i].nCode);
-                Send(BEV_TAKE_OUT, 0, m_nHand, reinterpret_cast<INT_PTR>(cards.data()));
+                Send(TakeOutCall(m_nHand, cards.data(), false));
             }
         }
     }
@@ -740,35 +740,35 @@ void CGameTable::OnTurnTimeout()
         return;
     switch (BoardStateWord(kBlockSchedule)) {
     case STAGE_SHOW:
-        Send(BEV_SHOW, -1, 0, 0);
+        Send(PassShowCall());
         break;
     case STAGE_PICK:
-        Send(BEV_PICK, 0, -1, 0);
+        Send(PickCall(-1));
         break;
     case STAGE_PAY:
         m_ui.EnableButton(ID_BTN_PAY, false);
-        Send(BEV_PAY, 1, -1, 0);
+        Send(PayCall(1, -1, nullptr));
         break;
     case STAGE_PAY_BACK:
         m_ui.EnableButton(ID_BTN_PAY_BACK, false);
-        Send(BEV_PAY, 2, -1, 0);
+        Send(PayCall(2, -1, nullptr));
         break;
     case STAGE_BOTTOM:
         m_ui.EnableButton(ID_BTN_SET_BOTTOM_CARD, false);
-        Send(BEV_LAY_BOTTOM, 0, -1, 0);
+        Send(LayBottomCall(-1, nullptr, false));
         break;
     case STAGE_SET_JOKER: {
         m_ui.EnableButton(ID_BTN_FINISH_SET_JOKER, false);
         int nKind = BoardStateWord(kBlockJokerKind);
         if (nKind == 1)
-            Send(BEV_SET_JOKER, 0, 0, 0);
+            Send(SetJokerCall(kJokerCountNone));
         else if (nKind == 2)
-            Send(BEV_SET_JOKER, 0, -1, 0);
+            Send(SetJokerCall(kJokerCountServerChooses));
         break;
     }
     case STAGE_TAKE_OUT:
         m_ui.EnableButton(ID_BTN_TAKEOUT, false);
-        Send(BEV_TRUSTEE, 0, 2, 0);
+        Send(TrusteeCall(2));
         break;
     case STAGE_GAME_OVER:
         m_ui.PostCommand(ID_BTN_START);

@@ -16,7 +16,7 @@ const int kSmallJokerCode = 52;
 
 void CGameTable::DealAcknowledge(int nCount)
 {
-    m_ui.CallOnUiThread([this, nCount] { Send(BEV_DEAL_ACK, 0, nCount, 0); });
+    m_ui.CallOnUiThread([this, nCount] { Send(DealAckCall(nCount)); });
 }
 
 void CGameTable::LayDealtCard(int32_t nCard, int nDealt, bool& bShownDone)

@@ -116,7 +116,7 @@ void CGameTable::OnTableClick(int nHandIndex, int nBottomIndex)
         const CardRecord& card = m_aHand[nHandIndex];
         if ((nStage == STAGE_DEAL || nStage == STAGE_SHOW) &&
             (card.nRank == BoardStateWord(kBlockLevel) || IsJoker(card)))
-            Send(BEV_SHOW, card.nSuit, m_nHand, 0);
+            Send(ShowColourCall(card.nSuit, m_nHand));
         bool bOwnRules = nStage == STAGE_DEAL || nStage == STAGE_SHOW || (nStage >= STAGE_PAY && nStage <= STAGE_SET_JOKER);
         if (!bOwnRules)
             ToggleHandCard(nHandIndex);
@@ -130,7 +130,7 @@ void CGameTable::OnTableClick(int nHandIndex, int nBottomIndex)
             return;
         if (nStage == STAGE_PICK) {
             if (BoardStateWord(kBlockBottom + 4 * nBottomIndex, 0) == -1)
-                Send(BEV_PICK, 0, nBottomIndex, 0);
+                Send(PickCall(nBottomIndex));
         } else if (nStage == STAGE_SET_JOKER) {
             CardRecord& rec = m_aBottom[nBottomIndex];
             int nMarkedBottom = 0;
@@ -189,7 +189,7 @@ void CGameTable::OnTableClick(int nHandIndex, int nBottomIndex)
             return;
         if (BoardStateWord(kBlockJokerKind) == 1) {
             m_ui.EnableButton(ID_BTN_FINISH_SET_JOKER, false);
-            Send(BEV_SET_JOKER, 0, -2, 0);
+            Send(SetJokerCall(kJokerCountDecline));
             return;
         }
         if (!JokerOrderAllows(nHandIndex))
@@ -258,7 +258,7 @@ bool CGameTable::OnGameCommand(int nId)
         int nPayCount = BoardStateWord(kBlockPayCount);
         if (nMarked == nPayCount || m_bReplay) {
             m_ui.StopTurnClock();
-            Send(BEV_PAY, nId == ID_BTN_PAY ? 1 : 2, nMarked, pMarked);
+            Send(PayCall(nId == ID_BTN_PAY ? 1 : 2, nMarked, marked.data()));
         } else {
             m_ui.MessageBox(FormatString(nId == ID_BTN_PAY ? 6071 : 6072, nPayCount), MB_OK, 10);
         }
@@ -268,7 +268,7 @@ bool CGameTable::OnGameCommand(int nId)
         int nBottom = BoardStateWord(kBlockBottomCount);
         if (nMarked == nBottom || m_bReplay) {
             m_ui.StopTurnClock();
-            Send(BEV_LAY_BOTTOM, -1, nMarked, pMarked);
+            Send(LayBottomCall(nMarked, marked.data(), true));
         } else {
             m_ui.MessageBox(FormatString(6073, nBottom), MB_OK, 10);
         }
@@ -277,11 +277,11 @@ bool CGameTable::OnGameCommand(int nId)
     case ID_BTN_FINISH_SET_JOKER: {
         int nKind = BoardStateWord(kBlockJokerKind);
         if (nKind == 1) {
-            Send(BEV_SET_JOKER, 0, 0, 0);
+            Send(SetJokerCall(kJokerCountNone));
         } else if (nKind == 2) {
             if (nMarked == 0 && !m_bReplay) {
                 if (m_ui.MessageBox(m_ui.String(6062), MB_YESNO, 10) != IDNO)
-                    Send(BEV_SET_JOKER, 0, -1, 0);
+                    Send(SetJokerCall(kJokerCountServerChooses));
             } else {
                 std::vector<int32_t> bottom;
                 for (const CardRecord& rec : m_aBottom) {
@@ -289,18 +289,17 @@ bool CGameTable::OnGameCommand(int nId)
                         bottom.push_back(rec.nCode);
                 }
                 m_ui.StopTurnClock();
-                Send(BEV_SET_JOKER, reinterpret_cast<INT_PTR>(bottom.data()), static_cast<INT_PTR>(bottom.size()),
-                     pMarked);
+                Send(SetJokerCall(static_cast<int>(bottom.size()), bottom.data(), marked.data()));
             }
         } else {
-            Send(BEV_SET_JOKER, -1, -1, 0);
+            Send(SetJokerCall(kJokerCountServerChooses));
         }
         return true;
     }
     case ID_BTN_TRUSTPLAY: {
         if (OwnSeatTrustee()) {
             m_ui.EnableButton(ID_BTN_TRUSTPLAY, false);
-            Send(BEV_TRUSTEE, -1, 0, 0);
+            Send(TrusteeCall(0));
             return true;
         }
         if (!m_bReplay) {
@@ -321,7 +320,7 @@ bool CGameTable::OnGameCommand(int nId)
                 return true;
         }
         m_ui.EnableButton(ID_BTN_TRUSTPLAY, false);
-        Send(BEV_TRUSTEE, -1, 1, 0);
+        Send(TrusteeCall(1));
         return true;
     }
     case ID_BTN_TAKEOUT: {
@@ -335,7 +334,7 @@ bool CGameTable::OnGameCommand(int nId)
         if (nReason == 0) {
             m_ui.StopTurnClock();
             m_ui.ShowButton(ID_BTN_TAKEOUT, false);
-            Send(BEV_TAKE_OUT, -1, nMarked, pMarked);
+            Send(TakeOutCall(nMarked, marked.data(), true));
         } else if (nReason >= 1 && nReason <= 6) {
             if (!m_bReplay) {
                 m_ui.PlaySeatSound(SND_INVALID, m_nOwnSeat);
@@ -346,7 +345,7 @@ bool CGameTable::OnGameCommand(int nId)
         return true;
     }
     case ID_BTN_START:
-        Send(BEV_READY, -1, m_settings.nPermitWatch, 0);
+        Send(ReadyCall(m_settings.nPermitWatch));
         m_ui.StopTurnClock();
         return true;
     case ID_BTN_SPADE:
@@ -354,8 +353,7 @@ bool CGameTable::OnGameCommand(int nId)
     case ID_BTN_CLUB:
     case ID_BTN_DIAMOND:
     case ID_BTN_JOKER: {
-        static const int kColours[] = {3, 2, 1, 0, 52};
-        Send(BEV_SHOW, kColours[nId - ID_BTN_SPADE], m_nHand, 0);
+        Send(ShowColourCall(ShowButtonColour(nId - ID_BTN_SPADE), m_nHand));
         return true;
     }
     default:

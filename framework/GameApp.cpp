@@ -45,7 +45,7 @@ END_MESSAGE_MAP()
 CQVGameApp::CQVGameApp()
     : m_strGameName("Demo"), m_nChairCount(4), m_nNoEmptyChair(0), m_bUseODSkin(FALSE), m_bInChannel(FALSE),
       m_bOnlooker(FALSE), m_nScreenCX(0), m_nScreenCY(0), m_bChatFlag1(FALSE), m_bChatFlag2(FALSE),
-      m_bChatFlag3(FALSE), m_pszOwnAccount("aaa"), m_pszOwnNickname("bbb"), m_hResDll(nullptr)
+      m_bChatFlag3(FALSE), m_bToolFlag(FALSE), m_pszOwnAccount("aaa"), m_pszOwnNickname("bbb"), m_hResDll(nullptr)
 {
     m_arrPlayers.SetSize(0, 10);
 }

@@ -61,6 +61,8 @@ public:
     BOOL m_bChatFlag1;
     BOOL m_bChatFlag2;
     BOOL m_bChatFlag3;
+    // Asks the tool object for its follow-up step when its property 6 is set (0 until the game sets it).
+    BOOL m_bToolFlag;
     LPCSTR m_pszOwnAccount;
     LPCSTR m_pszOwnNickname;
     CPtrArray m_arrPlayers;      // CGamePlayer*, owned

@@ -1,56 +1,196 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, and starts Quon.exe with the given arguments on the current display,
-# or under Xvfb when there is none.
-#   scripts/run.sh [--screenshot FILE [--after SECONDS]] [Quon arguments...]
-# With --screenshot the program is left running for SECONDS (default 5), the screen is saved to
-# FILE and the program is ended.
+# Sets up the machine, builds, and opens a table of the game: a local table host on 127.0.0.1
+# (tools/tablehost, the rules library plays every seat no window takes) and Quon.exe joined to it
+# with a launch record, as the lobby would start it. Runs on the current display, or under Xvfb
+# when there is none. Closing the window ends the table; nothing is left running.
+#
+#   scripts/run.sh [--players N] [--port P] [--screenshot FILE [--after S]]
+#   scripts/run.sh --replay [FILE] [--screenshot FILE [--after S]]
+#
+#   --players N     N windows (1-4) at the one table, seats 1 to N; default 1
+#   --port P        the table's port (default: a free one)
+#   --replay [FILE] replays a history file (.Quonh): FILE, else the newest saved game, else a
+#                   sample game the build makes
+#   --screenshot F  saves the screen to F (PNG) after S seconds (--after, default 5), then ends
+#                   everything
+#
+# QUON_NO_BUILD=1 skips set-up and build (the tests run it after their own build).
+# QUON_RUN_PREFIX names the wine prefix (default build/wineprefix-run, apart from the tests').
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 export BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 
+fail() {
+    echo "run: $*" >&2
+    exit 2
+}
+
+usage() {
+    sed -n '7,8p' "$0" | sed 's/^#  */usage: /' >&2
+}
+
+is_number() {
+    [[ "$1" =~ ^[0-9]+$ ]]
+}
+
+players=1
+port=""
+replay=0
+replay_file=""
 shot=""
 after=5
 while [ $# -gt 0 ]; do
     case "$1" in
-        --screenshot) shot="$(realpath -m "$2")"; shift 2 ;;
-        --after) after="$2"; shift 2 ;;
-        *) break ;;
+        --players)
+            [ $# -ge 2 ] && is_number "$2" && [ "$2" -ge 1 ] && [ "$2" -le 4 ] \
+                || fail "--players needs a number from 1 to 4"
+            players="$2"; shift 2 ;;
+        --port)
+            [ $# -ge 2 ] && is_number "$2" && [ "$2" -ge 1 ] && [ "$2" -le 65535 ] \
+                || fail "--port needs a port number from 1 to 65535"
+            port="$2"; shift 2 ;;
+        --replay)
+            replay=1; shift
+            if [ $# -gt 0 ] && [[ "$1" != --* ]]; then
+                [ -f "$1" ] || fail "no history file $1"
+                replay_file="$(realpath "$1")"; shift
+            fi ;;
+        --screenshot)
+            [ $# -ge 2 ] && [ -n "$2" ] || fail "--screenshot needs a file name"
+            shot="$(realpath -m "$2")"; shift 2 ;;
+        --after)
+            [ $# -ge 2 ] && [[ "$2" =~ ^[0-9]+(\.[0-9]+)?$ ]] || fail "--after needs a number of seconds"
+            after="$2"; shift 2 ;;
+        -h|--help)
+            usage; exit 0 ;;
+        *)
+            usage; fail "unknown option $1" ;;
     esac
 done
+if [ "$replay" = 1 ] && [ "$players" != 1 ]; then fail "--replay opens one window: leave out --players"; fi
+if [ -n "$shot" ] && [ ! -d "$(dirname "$shot")" ]; then fail "no folder for the screenshot $shot"; fi
 
-"$ROOT/scripts/setup.sh"
-"$ROOT/scripts/build.sh"
+if [ "${QUON_NO_BUILD:-0}" != 1 ]; then
+    "$ROOT/scripts/setup.sh"
+    "$ROOT/scripts/build.sh"
+fi
+BIN="$BUILD_DIR/bin"
+for f in Quon.exe.so TableHost.exe.so Quon_Board.dll; do
+    [ -e "$BIN/$f" ] || fail "$BIN/$f is missing: build first (scripts/build.sh)"
+done
+
 source "$ROOT/scripts/wine-env.sh"
-prepare_prefix x11
+# A prefix of the run's own: the tests' prefix (and its wineserver) is never touched.
+export WINEPREFIX="${QUON_RUN_PREFIX:-$BUILD_DIR/wineprefix-run}"
+WORK="$WINEPREFIX.work"
+mkdir -p "$WORK"
 
+pids=()
 xvfb_pid=""
 cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     stop_wineserver
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
-if [ -z "${DISPLAY:-}" ]; then
-    for n in $(seq 99 120); do
-        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then break; fi
-    done
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$BUILD_DIR/xvfb.log" 2>&1 </dev/null &
+# The display: the current one when it opens, else a fresh Xvfb screen.
+if [ -n "${DISPLAY:-}" ]; then
+    import -window root -crop 1x1+0+0 png:/dev/null >/dev/null 2>&1 \
+        || fail "cannot open the display $DISPLAY (unset DISPLAY to run under Xvfb)"
+else
+    Xvfb -displayfd 4 -screen 0 1280x800x24 -nolisten tcp 4>"$WORK/xvfb.display" >"$WORK/xvfb.log" 2>&1 </dev/null &
     xvfb_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    for _ in $(seq 100); do [ -s "$WORK/xvfb.display" ] && break; sleep 0.1; done
+    [ -s "$WORK/xvfb.display" ] || fail "Xvfb did not start (see $WORK/xvfb.log)"
+    export DISPLAY=":$(head -n1 "$WORK/xvfb.display")"
 fi
 
-cd "$BUILD_DIR/bin"
+prepare_prefix x11
+register_game_folders
+
+# wine puts an argument in quotes on the command line only when it holds a space; the history path
+# after /shellOpen must be quoted, as the shell's file association passes it. The file is reached
+# through a folder whose name holds a space.
+quoted_history_path() {
+    local link="$WORK/history files"
+    mkdir -p "$link"
+    ln -sf "$1" "$link/$(basename "$1")"
+    windows_path "$link/$(basename "$1")"
+}
+
+newest_saved_game() {
+    local users="$WINEPREFIX/drive_c/users"
+    [ -d "$users" ] || return 0
+    find -L "$users" -path '*/Quon/*' -name '*.Quonh' -type f -printf '%T@ %p\n' 2>/dev/null \
+        | sort -rn | head -n1 | cut -d' ' -f2-
+}
+
+cd "$BIN"
+if [ "$replay" = 1 ]; then
+    if [ -z "$replay_file" ]; then replay_file="$(newest_saved_game)"; fi
+    if [ -z "$replay_file" ]; then
+        replay_file="$WORK/示例对局.Quonh"
+        if [ ! -f "$replay_file" ]; then
+            wine64 ./SampleGame.exe.so "$(windows_path "$replay_file")" >"$WORK/sample.log" 2>&1 </dev/null \
+                || fail "cannot make the sample game (see $WORK/sample.log)"
+        fi
+    fi
+    echo "run: replaying $replay_file"
+    wine64 ./Quon.exe.so /shellOpen "$(quoted_history_path "$replay_file")" >"$WORK/quon-1.log" 2>&1 </dev/null &
+    pids+=($!)
+    windows=("${pids[@]}")
+else
+    # The table: the player's seats and the rest played by the rules library.
+    host_out="$WORK/tablehost.out"
+    : >"$host_out"
+    wine64 ./TableHost.exe.so --port "${port:-0}" --clients "$players" >"$host_out" 2>&1 </dev/null &
+    host_pid=$!
+    pids+=("$host_pid")
+    table_port=""
+    for _ in $(seq 300); do
+        table_port="$(sed -n 's/^TableHost: listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$host_out")"
+        [ -n "$table_port" ] && break
+        kill -0 "$host_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -z "$table_port" ]; then
+        if [ -n "$port" ]; then fail "cannot open the table on 127.0.0.1:$port (is the port in use?)"; fi
+        fail "the table host did not start (see $host_out)"
+    fi
+    echo "run: table on 127.0.0.1:$table_port, $players window(s)"
+    windows=()
+    for seat in $(seq "$players"); do
+        # The launch record, 13 arguments as the lobby gives them: seat (1-based), account,
+        # nickname, enter text, enter number, room text, server address and port, pass text,
+        # chat text, chat number, own-row column text, chat value.
+        wine64 ./Quon.exe.so "$seat" "player$seat" "玩家$seat" "quon" 1 "本地牌桌" 127.0.0.1 "$table_port" \
+            local 127.0.0.1 0 "-" 0 >"$WORK/quon-$seat.log" 2>&1 </dev/null &
+        pids+=($!)
+        windows+=($!)
+        # One window after the other: each enters the table before the next.
+        sleep 1
+    done
+fi
+
 if [ -n "$shot" ]; then
-    wine64 ./Quon.exe.so "$@" >"$BUILD_DIR/quon-run.log" 2>&1 </dev/null &
-    app=$!
     sleep "$after"
+    for pid in "${windows[@]}"; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            rc=0; wait "$pid" || rc=$?
+            fail "Quon.exe ended early (code $rc), see $WORK/quon-*.log"
+        fi
+    done
     import -window root "$shot"
     echo "run: screenshot saved to $shot"
-    if ! kill -0 "$app" 2>/dev/null; then
-        wait "$app" || { echo "run: Quon.exe ended early with an error, see $BUILD_DIR/quon-run.log"; exit 1; }
-    fi
-    kill "$app" 2>/dev/null || true
 else
-    wine64 ./Quon.exe.so "$@"
+    # The table stays open while any window is open; closing the last one ends it.
+    for pid in "${windows[@]}"; do wait "$pid" || true; done
 fi

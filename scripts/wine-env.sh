@@ -45,3 +45,17 @@ stop_wineserver() {
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w >/dev/null 2>&1 || true
 }
+
+# windows_path PATH: the Windows form of a Unix path (Z:\...).
+windows_path() {
+    printf 'Z:%s' "$1" | sed 's#/#\\#g'
+}
+
+# register_game_folders: the registry values the platform's installer writes for the game: the
+# game's folder (the program folder) and the platform's shared folder (build/share).
+register_game_folders() {
+    mkdir -p "$BUILD_DIR/share"
+    local key='HKCU\Software\Quillavent\Game'
+    wine64 reg add "$key\\quon" /v Path /d "$(windows_path "$BUILD_DIR/bin")" /f >/dev/null 2>&1
+    wine64 reg add "$key\\Share" /v Path /d "$(windows_path "$BUILD_DIR/share")" /f >/dev/null 2>&1
+}

@@ -22,10 +22,11 @@ class RefereeTable : public ::testing::Test
 protected:
     RefereeTable() : m_board(quontest::ScratchFolder("table"), 4242) {}
 
+    // Every seat says ready with the watch permit it has (the ready's value is the permit).
     void AllReady()
     {
         for (int nSeat = 0; nSeat < kSeatCount; nSeat++)
-            ASSERT_EQ(m_board.SendSeatValue(MSG_C_READY, nSeat, 1), 1);
+            ASSERT_EQ(m_board.SendSeatValue(MSG_C_READY, nSeat, m_board.GetState().anWatchPermit[nSeat]), 1);
     }
 
     // Every seat acknowledges what it has, in seat order.
@@ -70,6 +71,8 @@ TEST_F(RefereeTable, ReadyFromEverySeatStartsTheDeal)
     ASSERT_EQ(state.size(), 1u);
     EXPECT_EQ(state[0].nValue, 2);
     EXPECT_EQ(state[0].byFlag, kPlayerReady);
+    // The ready's value is the seat's watch permit on the server as on every client.
+    EXPECT_EQ(m_board.GetState().anWatchPermit[2], 1);
 
     // Ready twice changes nothing.
     m_board.m_calls.clear();
@@ -78,7 +81,9 @@ TEST_F(RefereeTable, ReadyFromEverySeatStartsTheDeal)
     EXPECT_EQ(m_board.GetState().nSchedule, kScheduleReset);
 
     for (int nSeat : {0, 1, 3})
-        EXPECT_EQ(m_board.SendSeatValue(MSG_C_READY, nSeat, 1), 1);
+        EXPECT_EQ(m_board.SendSeatValue(MSG_C_READY, nSeat, nSeat == 1 ? 1 : 0), 1);
+    EXPECT_EQ(m_board.GetState().anWatchPermit[0], 0);
+    EXPECT_EQ(m_board.GetState().anWatchPermit[1], 1);
     auto cont = m_board.CallsOf(QVBCB_SEND_ALL, MSG_S_CONTINUE);
     ASSERT_EQ(cont.size(), 1u);
     EXPECT_EQ(ParseCall<MsgContinue>(cont[0], ParseContinue).nContinue, 1);
@@ -237,7 +242,8 @@ TEST_F(RefereeTable, ABigJokerShownWhileDealingDealsTheRestAtOnceAndDecidesTheTr
     swapIn(3 * 39 + 2, CardOf(1, 5));
     m_board.m_calls.clear();
 
-    EXPECT_EQ(m_board.SendShow(3, 1, kBigJoker, -1, 1), 1);
+    // Word 1 is the hand count (8 cards dealt), word 2 the one big joker shown.
+    EXPECT_EQ(m_board.SendShow(3, 8, kBigJoker, -1, 1), 1);
     EXPECT_EQ(m_board.GetState().nBanker, 3);
     EXPECT_EQ(m_board.GetState().nTrump, 1);
     EXPECT_EQ(m_board.GetState().nShowTurnedCount, 3);
@@ -264,13 +270,14 @@ TEST_F(RefereeTable, ABigJokerShownWhileDealingDealsTheRestAtOnceAndDecidesTheTr
     EXPECT_EQ(m_board.GetState().nSchedule, kScheduleBottom);
 }
 
-// One show against the state left by an earlier one.
+// One show against the state left by an earlier one. The request carries the hand count in word 1
+// (as the client board sends it) and the matching cards shown in word 2.
 struct ShowCase
 {
     const char* pszName;
     int nSeriesStart;
-    int nLastSeat, nLastCount, nLastSuit;    // the show to beat (seat -1: none)
-    int nCount, nSuitShown, nSuitChosen;
+    int nLastSeat, nLastShown, nLastSuit;    // the show to beat (seat -1: none)
+    int nHandCount, nShown, nSuitShown, nSuitChosen;
     bool bAccepted;
     int nTrump;                               // after an accepted show
     const char* pszLog;                       // the refusal's line
@@ -280,59 +287,76 @@ TEST_F(RefereeTable, TheShowRules)
 {
     const int nLevel = 4;
     // Seat 1 holds three level cards of hearts (suit 2), two of spades (3), three small jokers
-    // and two big jokers.
+    // and two big jokers. The deck's part of seat 1 starts with a big joker and a club.
     std::vector<int> hand = {CardOf(2, nLevel, 0), CardOf(2, nLevel, 1), CardOf(2, nLevel, 2), CardOf(3, nLevel, 0),
                              CardOf(3, nLevel, 1), 52, 106, 160, 53, 107, CardOf(0, 9)};
+    const int nHand = static_cast<int>(hand.size());
     const ShowCase aCases[] = {
-        {"two level cards", 0, -1, 0, -1, 2, 3, -1, true, 3, nullptr},
-        {"more level cards of another suit", 0, 0, 2, 0, 3, 2, -1, true, 2, nullptr},
-        {"as many level cards", 0, 0, 2, 0, 2, 3, -1, false, -1,
+        {"two level cards", 0, -1, 0, -1, nHand, 2, 3, -1, true, 3, nullptr},
+        {"two level cards early in the deal", 0, -1, 0, -1, 5, 2, 3, -1, true, 3, nullptr},
+        {"more level cards of another suit", 0, 0, 2, 0, nHand, 3, 2, -1, true, 2, nullptr},
+        {"as many level cards", 0, 0, 2, 0, nHand, 2, 3, -1, false, -1,
          "CQuonBoard::OnServerMsgShowColor,seat=1,showcolor=3,showcount=2,but last showcolor=0,showcount=2"},
-        {"three small jokers over level cards", 0, 0, 3, 0, 3, 52, 1, true, 1, nullptr},
-        {"level cards after jokers", 0, 0, 3, 52, 3, 2, -1, false, -1,
-         "CQuonBoard::OnServerMsgShowColor,seat=1,showcolor=2,showcount=3,but last showcolor=52,showcount=3"},
-        {"three small jokers after three small", 0, 0, 3, 52, 3, 52, 0, false, -1,
+        {"three small jokers over level cards", 0, 0, 3, 0, nHand, 3, 52, 1, true, 1, nullptr},
+        {"three small jokers after three small jokers", 0, 0, 3, 52, nHand, 3, 52, 0, false, -1,
          "CQuonBoard::OnServerMsgShowColor,seat=1,showcolor=52,showcount=3,but last showcolor=52,showcount=3"},
-        {"two jokers are no show", 0, -1, 0, -1, 2, 52, 0, false, -1,
+        {"level cards after jokers", 0, 0, 3, 52, nHand, 3, 2, -1, false, -1,
+         "CQuonBoard::OnServerMsgShowColor,seat=1,showcolor=2,showcount=3,but last showcolor=52,showcount=3"},
+        {"two jokers are no show", 0, -1, 0, -1, nHand, 2, 52, 0, false, -1,
          "CQuonBoard::OnServerMsgShowColor,seat=1,showcolor=52,showcount=2,but last showcolor=-1,showcount=0"},
-        {"three jokers without a suit", 0, -1, 0, -1, 3, 52, -1, false, -1,
-         "CQuonBoard::OnServerMsgShowColor,seat=1,cardcount=3,maincolor=-1"},
-        {"a suit out of range", 0, -1, 0, -1, 2, 3, 4, false, -1,
-         "CQuonBoard::OnServerMsgShowColor,seat=1,cardcount=2,maincolor=4"},
-        {"more than the hand holds", 0, -1, 0, -1, 3, 3, -1, false, -1,
+        {"three jokers without a suit", 0, -1, 0, -1, nHand, 3, 52, -1, false, -1,
+         "CQuonBoard::OnServerMsgShowColor,seat=1,cardcount=11,maincolor=-1"},
+        {"a suit out of range", 0, -1, 0, -1, nHand, 2, 3, 4, false, -1,
+         "CQuonBoard::OnServerMsgShowColor,seat=1,cardcount=11,maincolor=4"},
+        {"more than the hand holds", 0, -1, 0, -1, nHand, 3, 3, -1, false, -1,
          "CQuonBoard::OnServerMsgShowColor,seat=1,showcolor=3,level=4,cardonshow=43,showcount=3 but count=2"},
-        {"three big jokers are not held", 0, -1, 0, -1, 3, 53, 0, false, -1,
+        {"no card shown", 0, -1, 0, -1, nHand, 0, 3, -1, false, -1,
+         "CQuonBoard::OnServerMsgShowColor,seat=1,showcolor=3,level=4,cardonshow=43,showcount=0 but count=2"},
+        {"three big jokers are not held", 0, -1, 0, -1, nHand, 3, 53, 0, false, -1,
          "CQuonBoard::OnServerMsgShowColor,seat=1,showcolor=53,level=4,cardonshow=53,showcount=3 but count=2"},
-        {"a suit shown that is none", 0, -1, 0, -1, 1, 7, -1, false, -1,
+        {"a suit shown that is none", 0, -1, 0, -1, nHand, 1, 7, -1, false, -1,
          "CQuonBoard::OnServerMsgShowColor,seat=1,showcolor=7,level=4,cardonshow=-1,showcount=1 but count=0"},
-        {"more cards than dealt", 0, -1, 0, -1, 40, 3, -1, false, -1,
+        {"a hand count above the cards dealt", 0, -1, 0, -1, 40, 2, 3, -1, false, -1,
          "CQuonBoard::OnServerMsgShowColor,seat=1,cardcount=40 but dealcount=39"},
-        {"series start: level cards", 1, -1, 0, -1, 3, 2, -1, false, -1,
+        {"a negative hand count", 0, -1, 0, -1, -2, 2, 3, -1, false, -1,
+         "CQuonBoard::OnServerMsgShowColor,seat=1,cardcount=-2 but dealcount=39"},
+        {"series start: the big joker", 1, -1, 0, -1, 39, 1, 53, -1, true, 0, nullptr},
+        {"series start: both big jokers", 1, -1, 0, -1, 39, 2, 53, -1, true, 0, nullptr},
+        {"series start: level cards", 1, -1, 0, -1, nHand, 3, 2, -1, false, -1,
          "CQuonBoard::OnServerMsgShowColor,seat=1,showcolor=2,showcount=3,but last showcolor=-1,showcount=0"},
-        {"series start: a big joker after one", 1, 0, 1, 53, 1, 53, -1, false, -1,
+        {"series start: a big joker after one", 1, 0, 1, 53, nHand, 1, 53, -1, false, -1,
          "CQuonBoard::OnServerMsgShowColor,seat=1,showcolor=53,showcount=1,but last showcolor=53,showcount=1"},
     };
     for (const ShowCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
+        m_board.m_bBigJokerShown = FALSE;
         EnterShowWith({{}, hand, {}, {}}, c.nSeriesStart, nLevel);
+        m_board.m_anDeck[39] = 53;
+        m_board.m_anDeck[40] = CardOf(0, 7);
         BoardStateBlock& s = m_board.State();
+        s.nBanker = -1;
         s.nShowSeat = c.nLastSeat;
-        s.nShowCount = c.nLastCount;
+        s.nShowCount = c.nLastShown;
         s.nShowSuit = c.nLastSuit;
         s.nTrump = c.nLastSuit >= 0 && c.nLastSuit < 4 ? c.nLastSuit : -1;
         std::vector<BYTE> before = Snapshot();
-        INT_PTR nResult = m_board.SendShow(1, c.nCount, c.nSuitShown, c.nSuitChosen, c.nCount);
+        INT_PTR nResult = m_board.SendShow(1, c.nHandCount, c.nSuitShown, c.nSuitChosen, c.nShown);
         if (c.bAccepted) {
             EXPECT_EQ(nResult, 1);
+            // The block keeps the cards shown at 1504 and the hand count at 1516.
             EXPECT_EQ(s.nShowSeat, 1);
-            EXPECT_EQ(s.nShowCount, c.nCount);
+            EXPECT_EQ(s.nShowCount, c.nShown);
+            EXPECT_EQ(s.nShowCounted, c.nHandCount);
             EXPECT_EQ(s.nShowSuit, c.nSuitShown);
             EXPECT_EQ(s.nTrump, c.nTrump);
+            EXPECT_EQ(s.nBanker, c.nSeriesStart != 0 ? 1 : -1);
             auto shows = m_board.CallsOf(QVBCB_SEND_ALL, MSG_S_SHOW);
             ASSERT_EQ(shows.size(), 1u);
             MsgShowInfo info = ParseCall<MsgShowInfo>(shows[0], ParseShowInfo);
+            EXPECT_EQ(info.nCount, c.nHandCount);
+            EXPECT_EQ(info.nMatching, c.nShown);
             EXPECT_EQ(info.nSuitChosen, c.nTrump);
-            EXPECT_EQ(info.nWait, 8);
+            EXPECT_EQ(info.nWait, c.nSeriesStart != 0 ? 0 : 8);
             EXPECT_EQ(m_board.CallsOf(QVBCB_SAVE_HISTORY, MSG_S_SHOW).size(), 1u);
         } else {
             EXPECT_EQ(nResult, 0);

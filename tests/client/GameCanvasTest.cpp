@@ -108,6 +108,21 @@ public:
     int GetTaskSeconds() override { return nTaskSeconds; }
     int nTaskSeconds = -1;
     RECT GetSecondPanelRect() override { return {0, 0, 10, 10}; }
+    int GetOwnSeat() override { return 0; }
+    void GetTableCards(SceneCards* pCards) override { *pCards = {}; }
+    SIZE GetCardSize() override { return {71, 96}; }
+    RECT GetBottomArea(int) override { return {0, 0, 71, 96}; }
+    const CardRecord* GetBottomRecords() override { return nullptr; }
+    BOOL IsShowingBottom() override { return FALSE; }
+    const int32_t* GetShownLastRound(int* pnCount) override
+    {
+        *pnCount = 0;
+        return nullptr;
+    }
+    CString GetPopupText() override { return CString(); }
+    RECT GetPopupRect() override { return {0, 0, 10, 10}; }
+    POINT GetInfoPlace() override { return {300, 0}; }
+    CString GetSceneString(int) override { return CString(); }
 
     BYTE block[kStateBlockSize];
     bool bHasBlock = true;

@@ -1,0 +1,324 @@
+// The table part of the scene's foreground: the information panel, the players' markers, the four
+// seats' played cards (or the last round while it is shown), the bottom cards, the cards a show
+// turned up, the captured point cards and the pop-up text.
+#include "GameCanvas.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "BoardBinding.h"
+#include "LogFile.h"
+
+namespace {
+
+const int kTrickSlot = 24;
+const int kBottomSlot = 12;
+const int kTurnedSlot = 12;
+const int kCapturedSlot = 48;
+const int kTrickMode = 1;  // played cards: the library's 54 x 72 set
+const int kTrickCardWidth = 54;
+const int kTrickCardHeight = 72;
+const int kTrickStep = 15;
+const int kTrickMinStep = 6;
+const int kTurnedDrop = 24;  // the turned-up cards lie this far below the seat's played cards
+const int kCapturedStep = 16;  // horizontal step of the captured cards
+const int kBottomStep = 20;
+const COLORREF kSceneKey = RGB(0, 255, 0);
+const COLORREF kInfoText = 0xD8ECFD;
+const COLORREF kLevelBox = 0x808080;
+const COLORREF kPlate = 0x353857;
+
+int Bounded(int n, int nMax)
+{
+    return n < 0 ? 0 : n > nMax ? nMax : n;
+}
+
+// "2" ... "10", "J", "Q", "K", "A" for a rank index; "-" outside 0-12.
+void RankName(int nRank, char* psz, size_t cb)
+{
+    static const char* const kNames[13] = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A"};
+    lstrcpynA(psz, nRank >= 0 && nRank < 13 ? kNames[nRank] : "-", (int)cb);
+}
+
+// A resource text with its first "%d" replaced by the number (the number is appended when the text
+// has none): the text comes from a file and is never used as a format.
+CString WithNumber(const CString& strText, int nValue)
+{
+    char szNumber[16];
+    snprintf(szNumber, sizeof(szNumber), "%d", nValue);
+    int nAt = strText.Find("%d");
+    if (nAt < 0)
+        return strText + szNumber;
+    return strText.Left(nAt) + szNumber + strText.Mid(nAt + 2);
+}
+
+}  // namespace
+
+POINT NamePlateCorner(const ScenePlace& place)
+{
+    return place.nSide == 2 ? POINT{place.ptAnchor.x + 5, place.ptAnchor.y - 30}
+                            : POINT{place.ptAnchor.x - place.nAvatarWidth / 2 - 57, place.ptAnchor.y + 5};
+}
+
+void CGameCanvas::PaintTable(CDC* pDC, const BYTE* pBlock)
+{
+    SceneCards cards = {};
+    cards.nShowSeat = -1;
+    m_pHost->GetTableCards(&cards);
+    PaintInfoPanel(pDC, pBlock);
+    PaintMarkers(pDC, pBlock);
+    PaintTricks(pDC, cards);
+    PaintBottom(pDC, pBlock, cards);
+    PaintCaptured(pDC, cards);
+}
+
+// Game number, the two sides' levels (the own side first), the trump and the banker.
+void CGameCanvas::PaintInfoPanel(CDC* pDC, const BYTE* pBlock)
+{
+    POINT pt = m_pHost->GetInfoPlace();
+    pt.x += 28;
+    pt.y += 28;
+    HDC hdc = pDC->GetSafeHdc();
+    CFont* pOldFont = pDC->SelectObject(&m_fonts[2]);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(kInfoText);
+
+    CString strGame = WithNumber(m_pHost->GetSceneString(6103), BlockWord(pBlock, 16) + 1);
+    TextOutA(hdc, pt.x, pt.y, strGame, strGame.GetLength());
+
+    int nOwn = m_pHost->GetOwnSeat();
+    if (nOwn < 0 || nOwn > 3)
+        nOwn = 0;
+    const int sides[2] = {nOwn % 2, (nOwn + 1) % 2};
+    for (int i = 0; i < 2; i++)
+    {
+        RECT rcBox = {pt.x + 80 * i, pt.y + 20, pt.x + 80 * i + 70, pt.y + 40};
+        pDC->FillSolidRect(&rcBox, kLevelBox);
+        char szRank[4];
+        RankName(BlockWord(pBlock, 1452 + 4 * sides[i]), szRank, sizeof(szRank));
+        DrawTextA(hdc, szRank, -1, &rcBox, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+
+    int nTrump = BlockWord(pBlock, kBlockTrump);
+    CString strTrump = nTrump >= 0 && nTrump <= 3 ? m_pHost->GetSceneString(6016 - nTrump) : CString("-");
+    CString strLine = m_pHost->GetSceneString(1002) + ":" + strTrump;
+    TextOutA(hdc, pt.x, pt.y + 48, strLine, strLine.GetLength());
+
+    int nBanker = BlockWord(pBlock, kBlockBanker);
+    LPCSTR pszBanker = "", pszFirst = "";
+    if (nBanker >= 0 && nBanker <= 3)
+        m_pHost->GetSeatNames(nBanker, &pszBanker, &pszFirst);
+    strLine = m_pHost->GetSceneString(1000) + ":" + (pszBanker ? pszBanker : "");
+    RECT rcLine = {pt.x, pt.y + 68, pt.x + 160, pt.y + 84};
+    DrawTextA(hdc, strLine, -1, &rcLine, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS);
+    pDC->SelectObject(pOldFont);
+}
+
+SIZE CGameCanvas::IdPictureSize(int nId)
+{
+    CQVBitmap* pPicture = GetIdPicture(nId);
+    return pPicture ? PictureSize(*pPicture) : SIZE{0, 0};
+}
+
+// An id picture with its key colour left out; with a mask picture (black where the picture shows)
+// the mask decides instead.
+BOOL CGameCanvas::DrawMarker(CDC* pDC, int nId, int x, int y, int nMaskId)
+{
+    CQVBitmap* pPicture = GetIdPicture(nId);
+    SIZE size = IdPictureSize(nId);
+    if (!pPicture || size.cx <= 0 || size.cy <= 0)
+        return FALSE;
+    CQVBitmap* pMask = nMaskId ? GetIdPicture(nMaskId) : nullptr;
+    SIZE sizeMask = nMaskId ? IdPictureSize(nMaskId) : SIZE{0, 0};
+    if (!pMask || sizeMask.cx < size.cx || sizeMask.cy < size.cy)
+        return DrawTransparent(pDC, x, y, size.cx, size.cy, (HBITMAP)pPicture->GetSafeHandle(), 0, 0, kSceneKey);
+
+    // The mask made monochrome: its white pixels (1) keep the table, the others (0) take the picture.
+    HDC hdc = pDC->GetSafeHdc();
+    HDC hdcMask = CreateCompatibleDC(hdc);
+    HDC hdcMono = CreateCompatibleDC(hdc);
+    HDC hdcPicture = CreateCompatibleDC(hdc);
+    HBITMAP hMono = CreateBitmap(size.cx, size.cy, 1, 1, nullptr);
+    BOOL bOk = hdcMask && hdcMono && hdcPicture && hMono;
+    if (bOk)
+    {
+        HGDIOBJ hOldMask = SelectObject(hdcMask, pMask->GetSafeHandle());
+        HGDIOBJ hOldMono = SelectObject(hdcMono, hMono);
+        HGDIOBJ hOldPicture = SelectObject(hdcPicture, pPicture->GetSafeHandle());
+        SetBkColor(hdcMask, RGB(255, 255, 255));
+        BitBlt(hdcMono, 0, 0, size.cx, size.cy, hdcMask, 0, 0, SRCCOPY);
+        bOk = MaskBlt(hdc, x, y, size.cx, size.cy, hdcPicture, 0, 0, hMono, 0, 0, MAKEROP4(0x00AA0029, SRCCOPY));
+        SelectObject(hdcPicture, hOldPicture);
+        SelectObject(hdcMono, hOldMono);
+        SelectObject(hdcMask, hOldMask);
+    }
+    if (!bOk)
+        theLog.WriteLine("[CGameCanvas::DrawMarker] picture %d through mask %d failed", nId, nMaskId);
+    if (hMono)
+        DeleteObject(hMono);
+    for (HDC h : {hdcMask, hdcMono, hdcPicture})
+        if (h)
+            DeleteDC(h);
+    return bOk;
+}
+
+// The banker's badge on the top left corner of the banker's name plate, the level badge on the
+// top right corner of the plates of the banker's side (the level played is theirs), and on each
+// seat's area a mark for a player who is offline, has left the table or is played by the trustee.
+void CGameCanvas::PaintMarkers(CDC* pDC, const BYTE* pBlock)
+{
+    int nBanker = BlockWord(pBlock, kBlockBanker);
+    int nSeats = m_pHost->GetSeatCount();
+    for (int nSeat = 0; nSeat < nSeats && nSeat < 4; nSeat++)
+    {
+        ScenePlace place = {};
+        if (!m_pHost->GetSeatPlace(nSeat, &place))
+            continue;
+        POINT plate = NamePlateCorner(place);
+        if (nBanker >= 0 && nBanker <= 3)
+        {
+            if (nSeat == nBanker)
+            {
+                SIZE size = IdPictureSize(8000);
+                DrawMarker(pDC, 8000, plate.x - size.cx / 2, plate.y - size.cy / 2, 8029);
+            }
+            if (nSeat % 2 == nBanker % 2)
+            {
+                SIZE size = IdPictureSize(8027);
+                DrawMarker(pDC, 8027, plate.x + 114 - size.cx / 2, plate.y - size.cy / 2);
+            }
+        }
+        DWORD dwFlags = 0;
+        memcpy(&dwFlags, pBlock + kBlockPlayers + 88 * nSeat + offsetof(BoardPlayerInfo, dwFlags), sizeof(dwFlags));
+        int nStatus = (dwFlags & kBoardPlayerOffline) ? 320
+                      : (dwFlags & kBoardPlayerAbsentMark) ? 318
+                      : (dwFlags & kBoardPlayerTrustee) ? 317
+                                                          : 0;
+        if (nStatus)
+        {
+            SIZE size = IdPictureSize(nStatus);
+            DrawMarker(pDC, nStatus, place.rcSeat.right - size.cx, place.rcSeat.top);
+        }
+    }
+}
+
+POINT CGameCanvas::TrickCardPoint(const RECT& rcArea, int nCount, int i) const
+{
+    int cxArea = rcArea.right - rcArea.left;
+    int nStep = kTrickStep;
+    if (nCount > 1 && (nCount - 1) * nStep + kTrickCardWidth > cxArea)
+        nStep = (cxArea - kTrickCardWidth) / (nCount - 1);
+    if (nStep < kTrickMinStep)
+        nStep = kTrickMinStep;
+    int cxRow = (nCount > 0 ? nCount - 1 : 0) * nStep + kTrickCardWidth;
+    return {rcArea.left + (cxArea - cxRow) / 2 + i * nStep,
+        rcArea.top + (rcArea.bottom - rcArea.top - kTrickCardHeight) / 2};
+}
+
+void CGameCanvas::PaintCardRow(CDC* pDC, const int32_t* pCards, int nCount, const RECT& rcArea, int nYOffset)
+{
+    for (int i = 0; pCards && i < nCount; i++)
+    {
+        POINT pt = TrickCardPoint(rcArea, nCount, i);
+        DrawCard(pDC, pCards[i], pt.x, pt.y + nYOffset, kTrickMode);
+    }
+}
+
+// Each seat's played cards in its trick area; while the last round is shown, that round instead.
+// In the first stages a show's turned-up cards lie under the shower's cards.
+void CGameCanvas::PaintTricks(CDC* pDC, const SceneCards& cards)
+{
+    int nLastRound = 0;
+    const int32_t* pLastRound = m_pHost->GetShownLastRound(&nLastRound);
+    nLastRound = Bounded(nLastRound, kTrickSlot);
+    const BYTE* pBlock = m_pHost->SceneBlock();
+    int nStage = pBlock ? BlockWord(pBlock, kBlockSchedule) : 0;
+    for (int nSeat = 0; nSeat < 4; nSeat++)
+    {
+        ScenePlace place = {};
+        if (!m_pHost->GetSeatPlace(nSeat, &place))
+            continue;
+        if (pLastRound)
+        {
+            PaintCardRow(pDC, pLastRound + kTrickSlot * nSeat, nLastRound, place.rcTrick, 0);
+            continue;
+        }
+        PaintCardRow(pDC, cards.apTrick[nSeat], Bounded(cards.anTrick[nSeat], kTrickSlot), place.rcTrick, 0);
+        if (nSeat == cards.nShowSeat && nStage >= 1 && nStage <= 3)
+            PaintCardRow(pDC, cards.pTurned, Bounded(cards.nTurned, kTurnedSlot), place.rcTrick, kTurnedDrop);
+    }
+}
+
+// The bottom cards: face down to pick from (stage 3), the view's records with their marks while the
+// jokers are set (stage 7), face up at the round's end (stage 9), and whenever they are asked for.
+void CGameCanvas::PaintBottom(CDC* pDC, const BYTE* pBlock, const SceneCards& cards)
+{
+    int nStage = BlockWord(pBlock, kBlockSchedule);
+    if (nStage != 3 && nStage != 7 && nStage != 9 && !m_pHost->IsShowingBottom())
+        return;
+    int nCount = Bounded(cards.nBottom, kBottomSlot);
+    if (nCount == 0)
+        return;
+    const CardRecord* pRecords = nStage == 7 ? m_pHost->GetBottomRecords() : nullptr;
+    SIZE card = m_pHost->GetCardSize();
+    const CardRecord* pHand = nullptr;
+    int nHand = 0, nStep = 0, nRaise = 0;
+    POINT ptHand = {};
+    m_pHost->GetOwnHand(&pHand, &nHand, &ptHand, &nStep, &nRaise);
+    RECT rc = m_pHost->GetBottomArea(nCount);
+    for (int i = 0; i < nCount; i++)
+    {
+        int32_t nCode = pRecords ? pRecords[i].nCode : cards.pBottom ? cards.pBottom[i] : -1;
+        bool bMarked = pRecords && pRecords[i].nMark;
+        DrawCard(pDC, nCode, rc.left + i * kBottomStep, rc.bottom - card.cy - (bMarked ? nRaise : 0), 8, card.cx,
+            card.cy);
+    }
+}
+
+POINT CGameCanvas::CapturedCardPoint(int i)
+{
+    POINT pt = {};
+    int nPerRow = 0, nRowStep = 0;
+    m_pHost->GetCapturedRows(&pt, &nPerRow, &nRowStep);
+    if (nPerRow <= 0)
+        return pt;
+    return {pt.x + (i % nPerRow) * kCapturedStep, pt.y + (i / nPerRow) * nRowStep};
+}
+
+// The captured point cards in rows; those still flying there are left out.
+void CGameCanvas::PaintCaptured(CDC* pDC, const SceneCards& cards)
+{
+    int nPerRow = 0, nRowStep = 0;
+    POINT pt = {};
+    m_pHost->GetCapturedRows(&pt, &nPerRow, &nRowStep);
+    int nCount = Bounded(cards.nCaptured, kCapturedSlot) - (int)m_nHiddenCaptured;
+    for (int i = 0; nPerRow > 0 && cards.pCaptured && i < nCount; i++)
+    {
+        POINT ptCard = CapturedCardPoint(i);
+        DrawCard(pDC, cards.pCaptured[i], ptCard.x, ptCard.y, 1);
+    }
+}
+
+// The pop-up text on a plate of its own, centred in its area.
+void CGameCanvas::PaintPopup(CDC* pDC)
+{
+    CString strText = m_pHost->GetPopupText();
+    if (strText.IsEmpty())
+        return;
+    RECT rcArea = m_pHost->GetPopupRect();
+    HDC hdc = pDC->GetSafeHdc();
+    CFont* pOldFont = pDC->SelectObject(&m_fonts[1]);
+    RECT rcText = {0, 0, rcArea.right - rcArea.left - 16, 0};
+    DrawTextA(hdc, strText, -1, &rcText, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+    int cx = rcText.right + 16, cy = rcText.bottom + 10;
+    RECT rcPlate = {rcArea.left + (rcArea.right - rcArea.left - cx) / 2,
+        rcArea.top + (rcArea.bottom - rcArea.top - cy) / 2, 0, 0};
+    rcPlate.right = rcPlate.left + cx;
+    rcPlate.bottom = rcPlate.top + cy;
+    pDC->FillSolidRect(&rcPlate, kPlate);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(RGB(255, 255, 255));
+    RECT rcDraw = {rcPlate.left + 8, rcPlate.top + 5, rcPlate.right - 8, rcPlate.bottom - 5};
+    DrawTextA(hdc, strText, -1, &rcDraw, DT_WORDBREAK | DT_CENTER);
+    pDC->SelectObject(pOldFont);
+}

@@ -1,0 +1,555 @@
+#include "ChatControl.h"
+
+#include <commctrl.h>
+#include <limits.h>
+#include <stdio.h>
+
+#include "ChatColumns.h"
+
+// {bd09250b-ae60-4414-9421-9222d9d5db9a}
+const CLSID CLSID_ChatControl = {0xbd09250b, 0xae60, 0x4414, {0x94, 0x21, 0x92, 0x22, 0xd9, 0xd5, 0xdb, 0x9a}};
+
+using namespace standin;
+
+namespace {
+
+const char kControlProp[] = "QVChatExInput";
+const size_t kDefaultMaxLines = 500;
+const int kDefaultMemberWidth = 150;
+const int kLineGap = 2;
+const COLORREF kLinesBack = RGB(255, 255, 255);
+
+}  // namespace
+
+CChatControl::CChatControl()
+    : CStandInControl(CLSID_ChatControl, nullptr), m_nMaxLines(kDefaultMaxLines), m_bHasOwnRow(FALSE), m_nIdentity(0),
+      m_bSetup(FALSE), m_nMemberWidth(kDefaultMemberWidth), m_bVertical(FALSE), m_bToolStrip(FALSE), m_bOwnName(FALSE),
+      m_bSecure(FALSE), m_nInputLimit(0), m_hWndNotify(nullptr), m_msgSelf(MSG_SELF_DEFAULT),
+      m_msgOther(MSG_OTHER_DEFAULT), m_hInput(nullptr), m_hMembers(nullptr), m_hClear(nullptr), m_hOwnName(nullptr),
+      m_pfnInputProc(nullptr), m_hFont(nullptr)
+{
+}
+
+CChatControl::~CChatControl()
+{
+    if (m_hFont != nullptr)
+        DeleteObject(m_hFont);
+}
+
+COLORREF CChatControl::KindColour(int nKind)
+{
+    switch (nKind) {
+    case 0: return RGB(0, 0, 0);        // the player's own lines
+    case 1: return RGB(0, 0, 160);      // other players' lines
+    case 2: return RGB(192, 0, 0);      // system lines
+    case 3: return RGB(0, 128, 0);      // notices
+    case 4: return RGB(128, 0, 128);    // the tool window's lines
+    default: return RGB(96, 96, 96);
+    }
+}
+
+// ---- the window --------------------------------------------------------------------------------------
+
+void CChatControl::OnWindowCreated()
+{
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&icc);
+    HWND hWnd = GetWindow();
+    HINSTANCE hInstance = GetModule();
+    m_hInput = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 10,
+                               10, hWnd, (HMENU)(INT_PTR)ID_INPUT, hInstance, nullptr);
+    m_hMembers = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
+                                 WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER | LVS_SHOWSELALWAYS,
+                                 0, 0, 10, 10, hWnd, (HMENU)(INT_PTR)ID_MEMBERS, hInstance, nullptr);
+    if (m_hMembers != nullptr)
+        SendMessageA(m_hMembers, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    if (m_hInput != nullptr) {
+        SetPropA(m_hInput, kControlProp, this);
+        m_pfnInputProc = (WNDPROC)SetWindowLongPtrA(m_hInput, GWLP_WNDPROC, (LONG_PTR)InputProc);
+        if (m_nInputLimit > 0)
+            SendMessageA(m_hInput, EM_LIMITTEXT, (WPARAM)m_nInputLimit, 0);
+    }
+    ApplyFont();
+    FillColumns();
+    ShowToolStrip(m_bToolStrip);
+    ShowOwnName(m_bOwnName);
+    Layout();
+}
+
+void CChatControl::OnWindowDestroying()
+{
+    if (m_hInput != nullptr) {
+        if (m_pfnInputProc != nullptr)
+            SetWindowLongPtrA(m_hInput, GWLP_WNDPROC, (LONG_PTR)m_pfnInputProc);
+        RemovePropA(m_hInput, kControlProp);
+    }
+    m_hInput = m_hMembers = m_hClear = m_hOwnName = nullptr;
+    m_pfnInputProc = nullptr;
+}
+
+LRESULT CChatControl::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    switch (uMsg) {
+    case WM_SIZE:
+        Layout();
+        return 0;
+    case WM_SETFOCUS:
+        if (m_hInput != nullptr)
+            SetFocus(m_hInput);
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == ID_CLEAR && HIWORD(wParam) == BN_CLICKED) {
+            ClearLines();
+            return 0;
+        }
+        break;
+    case WM_PRINTCLIENT:
+        if (!m_bSecure)
+            PaintLines((HDC)wParam);
+        return 0;
+    default:
+        break;
+    }
+    return CStandInControl::WindowProc(uMsg, wParam, lParam);
+}
+
+LRESULT CALLBACK CChatControl::InputProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    CChatControl* pThis = (CChatControl*)GetPropA(hWnd, kControlProp);
+    if (pThis == nullptr)
+        return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    if (uMsg == WM_KEYDOWN && wParam == VK_RETURN) {
+        pThis->SubmitInput();
+        return 0;
+    }
+    if (uMsg == WM_CHAR && (wParam == '\r' || wParam == '\n'))
+        return 0;  // no beep for the Enter that sent the line
+    if (uMsg == WM_GETDLGCODE)
+        return CallWindowProcA(pThis->m_pfnInputProc, hWnd, uMsg, wParam, lParam) | DLGC_WANTALLKEYS;
+    return CallWindowProcA(pThis->m_pfnInputProc, hWnd, uMsg, wParam, lParam);
+}
+
+void CChatControl::SubmitInput()
+{
+    if (m_hInput == nullptr)
+        return;
+    int nLength = GetWindowTextLengthA(m_hInput);
+    if (nLength <= 0)
+        return;
+    std::string strText((size_t)nLength + 1, '\0');
+    nLength = GetWindowTextA(m_hInput, &strText[0], nLength + 1);
+    strText.resize((size_t)(nLength > 0 ? nLength : 0));
+    SetWindowTextA(m_hInput, "");
+    if (strText.empty())
+        return;
+    HWND hTarget = m_hWndNotify != nullptr && IsWindow(m_hWndNotify) ? m_hWndNotify : GetContainerWindow();
+    if (hTarget != nullptr)
+        SendMessageA(hTarget, m_msgSelf, 0, (LPARAM)strText.c_str());
+}
+
+void CChatControl::Layout()
+{
+    HWND hWnd = GetWindow();
+    if (hWnd == nullptr)
+        return;
+    RECT rc;
+    GetClientRect(hWnd, &rc);
+    int cx = rc.right, cy = rc.bottom;
+    int nTop = m_bToolStrip ? TOOL_HEIGHT : 0;
+    int nInputTop = cy - INPUT_HEIGHT;
+    if (nInputTop < nTop)
+        nInputTop = nTop;
+    int nNameWidth = 0;
+    if (m_bOwnName && m_hOwnName != nullptr) {
+        nNameWidth = cx / 4;
+        MoveWindow(m_hOwnName, 0, nInputTop, nNameWidth, INPUT_HEIGHT, TRUE);
+    }
+    if (m_hInput != nullptr)
+        MoveWindow(m_hInput, nNameWidth, nInputTop, cx - nNameWidth, INPUT_HEIGHT, TRUE);
+    if (m_hClear != nullptr)
+        MoveWindow(m_hClear, 2, 2, 60, TOOL_HEIGHT - 4, TRUE);
+    if (m_hMembers != nullptr) {
+        if (m_bVertical) {
+            int nHeight = (nInputTop - nTop) * 2 / 5;
+            MoveWindow(m_hMembers, 0, nInputTop - nHeight, cx, nHeight, TRUE);
+        } else {
+            int nWidth = m_nMemberWidth < cx ? m_nMemberWidth : cx;
+            MoveWindow(m_hMembers, cx - nWidth, nTop, nWidth, nInputTop - nTop, TRUE);
+        }
+    }
+    InvalidateRect(hWnd, nullptr, FALSE);
+}
+
+RECT CChatControl::GetLinesRect() const
+{
+    RECT rc = {0, 0, 0, 0};
+    HWND hWnd = const_cast<CChatControl*>(this)->GetWindow();
+    if (hWnd == nullptr)
+        return rc;
+    GetClientRect(hWnd, &rc);
+    if (m_bToolStrip)
+        rc.top += TOOL_HEIGHT;
+    rc.bottom -= INPUT_HEIGHT;
+    if (m_bVertical)
+        rc.bottom -= (rc.bottom - rc.top) * 2 / 5;
+    else
+        rc.right -= m_nMemberWidth < rc.right ? m_nMemberWidth : rc.right;
+    if (rc.bottom < rc.top)
+        rc.bottom = rc.top;
+    if (rc.right < rc.left)
+        rc.right = rc.left;
+    return rc;
+}
+
+void CChatControl::OnPaint(HDC hdc, const RECT& rcClient)
+{
+    if (m_bToolStrip) {
+        RECT rcStrip = {0, 0, rcClient.right, TOOL_HEIGHT};
+        FillRect(hdc, &rcStrip, GetSysColorBrush(COLOR_BTNFACE));
+    }
+    PaintLines(hdc);
+}
+
+void CChatControl::PaintLines(HDC hdc)
+{
+    RECT rcLines = GetLinesRect();
+    HBRUSH hBack = CreateSolidBrush(kLinesBack);
+    FillRect(hdc, &rcLines, hBack);
+    DeleteObject(hBack);
+    if (rcLines.right - rcLines.left <= 8)
+        return;
+    int nSaved = SaveDC(hdc);
+    IntersectClipRect(hdc, rcLines.left, rcLines.top, rcLines.right, rcLines.bottom);
+    SelectObject(hdc, m_hFont != nullptr ? (HGDIOBJ)m_hFont : GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(hdc, TRANSPARENT);
+    // Newest line at the bottom; older lines above it while there is room.
+    int nBottom = rcLines.bottom - kLineGap;
+    for (auto it = m_lines.rbegin(); it != m_lines.rend() && nBottom > rcLines.top; ++it) {
+        RECT rcText = {rcLines.left + 4, 0, rcLines.right - 4, 0};
+        DrawTextA(hdc, it->strText.c_str(), (int)it->strText.size(), &rcText,
+                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
+        int nHeight = rcText.bottom - rcText.top;
+        rcText.right = rcLines.right - 4;
+        rcText.top = nBottom - nHeight;
+        rcText.bottom = nBottom;
+        SetTextColor(hdc, KindColour(it->nKind));
+        DrawTextA(hdc, it->strText.c_str(), (int)it->strText.size(), &rcText, DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
+        nBottom = rcText.top - kLineGap;
+    }
+    RestoreDC(hdc, nSaved);
+}
+
+void CChatControl::AddLine(int nKind, const std::string& strText)
+{
+    m_lines.push_back({nKind, strText});
+    while (m_lines.size() > m_nMaxLines)
+        m_lines.pop_front();
+    if (GetWindow() != nullptr) {
+        RECT rc = GetLinesRect();
+        InvalidateRect(GetWindow(), &rc, FALSE);
+    }
+}
+
+void CChatControl::ClearLines()
+{
+    m_lines.clear();
+    if (GetWindow() != nullptr) {
+        RECT rc = GetLinesRect();
+        InvalidateRect(GetWindow(), &rc, FALSE);
+    }
+}
+
+void CChatControl::ApplyFont()
+{
+    if (m_hFont != nullptr) {
+        DeleteObject(m_hFont);
+        m_hFont = nullptr;
+    }
+    if (!m_strFontFace.empty()) {
+        LOGFONTA lf = {};
+        lf.lfHeight = -12;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        lstrcpynA(lf.lfFaceName, m_strFontFace.c_str(), LF_FACESIZE);
+        m_hFont = CreateFontIndirectA(&lf);
+    }
+    HGDIOBJ hFont = m_hFont != nullptr ? (HGDIOBJ)m_hFont : GetStockObject(DEFAULT_GUI_FONT);
+    if (m_hInput != nullptr)
+        SendMessageA(m_hInput, WM_SETFONT, (WPARAM)hFont, TRUE);
+    if (m_hMembers != nullptr)
+        SendMessageA(m_hMembers, WM_SETFONT, (WPARAM)hFont, TRUE);
+    if (GetWindow() != nullptr)
+        InvalidateRect(GetWindow(), nullptr, FALSE);
+}
+
+void CChatControl::ShowToolStrip(BOOL bShow)
+{
+    m_bToolStrip = bShow;
+    if (GetWindow() == nullptr)
+        return;
+    if (bShow && m_hClear == nullptr)
+        m_hClear = CreateWindowExA(0, "BUTTON", "清屏", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 10, 10, GetWindow(),
+                                   (HMENU)(INT_PTR)ID_CLEAR, GetModule(), nullptr);
+    else if (!bShow && m_hClear != nullptr) {
+        DestroyWindow(m_hClear);
+        m_hClear = nullptr;
+    }
+    if (m_hClear != nullptr)
+        SendMessageA(m_hClear, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), FALSE);
+    Layout();
+}
+
+void CChatControl::ShowOwnName(BOOL bShow)
+{
+    m_bOwnName = bShow;
+    if (GetWindow() == nullptr)
+        return;
+    if (bShow && m_hOwnName == nullptr)
+        m_hOwnName = CreateWindowExA(0, "STATIC", m_strOwnName.c_str(), WS_CHILD | WS_VISIBLE | SS_CENTERIMAGE | SS_RIGHT,
+                                     0, 0, 10, 10, GetWindow(), (HMENU)(INT_PTR)ID_OWNNAME, GetModule(), nullptr);
+    else if (!bShow && m_hOwnName != nullptr) {
+        DestroyWindow(m_hOwnName);
+        m_hOwnName = nullptr;
+    }
+    if (m_hOwnName != nullptr) {
+        SetWindowTextA(m_hOwnName, m_strOwnName.c_str());
+        SendMessageA(m_hOwnName, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), FALSE);
+    }
+    Layout();
+}
+
+// ---- the member list ---------------------------------------------------------------------------------
+
+BOOL CChatControl::SetColumns(const BYTE* pBlock, int nSize)
+{
+    std::vector<std::string> captions;
+    if (!ParseChatColumns(pBlock, nSize, captions))
+        return FALSE;
+    m_columns = captions;
+    FillColumns();
+    return TRUE;
+}
+
+void CChatControl::FillColumns()
+{
+    if (m_hMembers == nullptr)
+        return;
+    SendMessageA(m_hMembers, LVM_DELETEALLITEMS, 0, 0);
+    m_bHasOwnRow = FALSE;
+    while (SendMessageA(m_hMembers, LVM_DELETECOLUMN, 0, 0))
+        ;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        LVCOLUMNA column = {};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        column.pszText = const_cast<char*>(m_columns[i].c_str());
+        column.cx = i < 2 ? 70 : 50;
+        column.iSubItem = (int)i;
+        SendMessageA(m_hMembers, LVM_INSERTCOLUMNA, i, (LPARAM)&column);
+    }
+}
+
+void CChatControl::SetRowTexts(int nRow, const std::vector<std::string>& texts)
+{
+    for (size_t i = 0; i < texts.size() && i < m_columns.size(); ++i) {
+        LVITEMA item = {};
+        item.iSubItem = (int)i;
+        item.pszText = const_cast<char*>(texts[i].c_str());
+        SendMessageA(m_hMembers, LVM_SETITEMTEXTA, (WPARAM)nRow, (LPARAM)&item);
+    }
+}
+
+BOOL CChatControl::SetOwnRow(const BYTE* pBlock, int nSize)
+{
+    std::vector<std::string> values;
+    if (!ParseChatColumns(pBlock, nSize, values) || values.size() != m_columns.size())
+        return FALSE;
+    m_strOwnName = values.size() > 1 && !values[1].empty() ? values[1] : values[0];
+    if (m_hOwnName != nullptr)
+        SetWindowTextA(m_hOwnName, m_strOwnName.c_str());
+    if (m_hMembers == nullptr)
+        return TRUE;
+    if (!m_bHasOwnRow) {
+        LVITEMA item = {};
+        item.mask = LVIF_TEXT;
+        item.iItem = 0;
+        item.pszText = const_cast<char*>("");
+        if (SendMessageA(m_hMembers, LVM_INSERTITEMA, 0, (LPARAM)&item) != 0)
+            return FALSE;
+        m_bHasOwnRow = TRUE;
+    }
+    SetRowTexts(0, values);
+    return TRUE;
+}
+
+int CChatControl::FindRow(const std::string& strName) const
+{
+    if (m_hMembers == nullptr)
+        return -1;
+    int nCount = (int)SendMessageA(m_hMembers, LVM_GETITEMCOUNT, 0, 0);
+    for (int nRow = m_bHasOwnRow ? 1 : 0; nRow < nCount; ++nRow) {
+        char szText[64] = "";
+        LVITEMA item = {};
+        item.iSubItem = 0;
+        item.pszText = szText;
+        item.cchTextMax = sizeof(szText);
+        SendMessageA(m_hMembers, LVM_GETITEMTEXTA, (WPARAM)nRow, (LPARAM)&item);
+        if (strName == szText)
+            return nRow;
+    }
+    return -1;
+}
+
+void CChatControl::SetMember(const std::string& strName, LONG nValue)
+{
+    if (m_hMembers == nullptr || strName.empty() || m_columns.empty())
+        return;
+    int nRow = FindRow(strName);
+    if (nRow < 0) {
+        LVITEMA item = {};
+        item.mask = LVIF_TEXT;
+        item.iItem = (int)SendMessageA(m_hMembers, LVM_GETITEMCOUNT, 0, 0);
+        item.pszText = const_cast<char*>("");
+        nRow = (int)SendMessageA(m_hMembers, LVM_INSERTITEMA, 0, (LPARAM)&item);
+        if (nRow < 0)
+            return;
+    }
+    // The name in the account and nickname columns; the value in the third column when there is one.
+    std::vector<std::string> texts(m_columns.size());
+    texts[0] = strName;
+    texts[1] = strName;
+    if (texts.size() > 2) {
+        char szValue[16];
+        snprintf(szValue, sizeof(szValue), "%ld", (long)nValue);
+        texts[2] = szValue;
+    }
+    SetRowTexts(nRow, texts);
+}
+
+// ---- dispatch ----------------------------------------------------------------------------------------
+
+HRESULT CChatControl::OnInvoke(DISPID dispid, WORD wFlags, DISPPARAMS* p, VARIANT* pResult)
+{
+    BOOL bGet = (wFlags & DISPATCH_PROPERTYGET) != 0 && (wFlags & DISPATCH_METHOD) == 0;
+    switch (dispid) {
+    case 18:
+        if (bGet) {
+            if (pResult != nullptr) {
+                VariantInit(pResult);
+                pResult->vt = VT_BSTR;
+                pResult->bstrVal = AnsiToBstr(m_strIdentity.c_str());
+            }
+            return S_OK;
+        }
+        m_strIdentity = ArgText(p, 0);
+        break;
+    case 19:
+        if (bGet) {
+            SetResultShort(pResult, m_nIdentity);
+            return S_OK;
+        }
+        m_nIdentity = (SHORT)ArgInt(p, 0);
+        break;
+    case 35:
+        SetResultBool(pResult, TRUE);
+        return S_OK;
+    case 41:
+        if (GetContainerWindow() != nullptr)
+            SendMessageA(GetContainerWindow(), WM_COMMAND, MAKEWPARAM((WORD)(SHORT)COMMAND_MEMBERS, 0), 0);
+        break;
+    case 47:
+        SetResultBool(pResult, SetOwnRow((const BYTE*)ArgPointer(p, 0), ArgInt(p, 1)));
+        return S_OK;
+    case 49:
+        SetResultBool(pResult, SetColumns((const BYTE*)ArgPointer(p, 0), ArgInt(p, 1)));
+        return S_OK;
+    case 50: {
+        LONG nWidth = ArgInt(p, 0);
+        BOOL bOk = nWidth >= 0 && nWidth <= SHRT_MAX;
+        if (bOk) {
+            m_nMemberWidth = (int)nWidth;
+            Layout();
+        }
+        SetResultBool(pResult, bOk);
+        return S_OK;
+    }
+    case 51:
+        SetResultShort(pResult, (SHORT)m_nMemberWidth);
+        return S_OK;
+    case 52:
+        AddLine(ArgInt(p, 0), ArgText(p, 1));
+        break;
+    case 53:
+        SetMember(ArgText(p, 0), ArgInt(p, 1));
+        break;
+    case 54:
+        if (m_hMembers != nullptr)
+            SendMessageA(m_hMembers, LVM_DELETEALLITEMS, 0, 0);
+        m_bHasOwnRow = FALSE;
+        ClearLines();
+        break;
+    case 56:
+        SetResultBool(pResult, TRUE);
+        return S_OK;
+    case 57:
+        m_bSetup = ArgInt(p, 0) != 0;
+        break;
+    case 58: {
+        HWND hTarget = (HWND)(INT_PTR)ArgInt(p, 0);
+        BOOL bOk = hTarget != nullptr && IsWindow(hTarget);
+        if (bOk) {
+            m_hWndNotify = hTarget;
+            m_msgSelf = (UINT)ArgInt(p, 1);
+            m_msgOther = (UINT)ArgInt(p, 2);
+        }
+        SetResultBool(pResult, bOk);
+        return S_OK;
+    }
+    case 70:
+        ShowToolStrip(ArgInt(p, 0) != 0);
+        break;
+    case 81: {
+        LONG nLines = ArgInt(p, 0);
+        if (nLines > 0) {
+            m_nMaxLines = (size_t)nLines;
+            while (m_lines.size() > m_nMaxLines)
+                m_lines.pop_front();
+        }
+        break;
+    }
+    case 82:
+        m_strEmotionFile = ArgText(p, 0);
+        break;
+    case 83:
+        m_nInputLimit = ArgInt(p, 0) > 0 ? ArgInt(p, 0) : 0;
+        if (m_hInput != nullptr)
+            SendMessageA(m_hInput, EM_LIMITTEXT, (WPARAM)m_nInputLimit, 0);
+        break;
+    case 84:
+        ClearLines();
+        break;
+    case 85:
+        m_bVertical = ArgInt(p, 0) != 0;
+        Layout();
+        break;
+    case 86:
+        ShowOwnName(ArgInt(p, 0) != 0);
+        break;
+    case 87:
+        m_bSecure = ArgInt(p, 0) != 0;
+        break;
+    case 88:
+        m_msgSelf = (UINT)ArgInt(p, 0);
+        m_msgOther = (UINT)ArgInt(p, 1);
+        SetResultBool(pResult, TRUE);
+        return S_OK;
+    case 89:
+        m_strFontFace = ArgText(p, 0);
+        ApplyFont();
+        break;
+    default:
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    if (pResult != nullptr)
+        VariantInit(pResult);
+    return S_OK;
+}

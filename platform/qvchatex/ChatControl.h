@@ -1,0 +1,116 @@
+// CChatControl: the chat control of a game room. Its window holds the message lines (painted here,
+// each in the colour of its kind, newest at the bottom), the member list (a report list whose
+// columns and own row come from the column blocks) and the input line. A line the player types is
+// not shown by the control: it is handed to the container window (or the window attached with 58)
+// as message msgSelf (wParam 0, lParam the text), and the container writes it back with 52.
+//
+// Dispatch ids (method calls unless said):
+//   18 (property) text, 19 (property) 16-bit number: the player's identity, kept
+//   35 ()                   connect: TRUE (the control has no network of its own)
+//   41 ()                   asks the container for the members: WM_COMMAND with id -100 (low word)
+//   47 (block*, size, text, text, text, int, int)  the own row (first row of the list); BOOL
+//   49 (block*, size)       the member-list columns (captions); BOOL
+//   50 (short) / 51 ()      member-list width (set: BOOL; get: short)
+//   52 (kind, text)         writes one line
+//   53 (name, value)        adds or updates a member row
+//   54 ()                   reset: no members, no lines
+//   56 (property get)       TRUE: nothing of the control is pending, it may close
+//   57 (BOOL)               set-up flag, kept
+//   58 (window, msgSelf, msgOther)  typed lines go to that window; BOOL (FALSE: no such window)
+//   70 (BOOL)               shows the tool strip (a button that clears the lines)
+//   81 (int) most lines kept; 82 (text) emotion file, kept; 83 (int) input limit in bytes
+//   84 () clears the lines; 85 (BOOL) member list under the lines instead of at their right
+//   86 (BOOL) shows the player's own name before the input line; 87 (BOOL) secure display: the
+//   lines are not printed into other device contexts; 88 (msgSelf, msgOther) the messages of
+//   typed lines; BOOL; 89 (text) the face of the lines' font
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "StandInControl.h"
+
+extern const CLSID CLSID_ChatControl;
+
+class CChatControl : public CStandInControl
+{
+public:
+    enum
+    {
+        ID_INPUT = 1,
+        ID_MEMBERS = 2,
+        ID_CLEAR = 3,
+        ID_OWNNAME = 4,
+        MSG_SELF_DEFAULT = WM_USER + 0x144,
+        MSG_OTHER_DEFAULT = WM_USER + 0x145,
+        COMMAND_MEMBERS = -100,
+        INPUT_HEIGHT = 24,
+        TOOL_HEIGHT = 24,
+    };
+
+    CChatControl();
+    ~CChatControl() override;
+
+    // The colour a line of that kind is drawn in.
+    static COLORREF KindColour(int nKind);
+
+protected:
+    HRESULT OnInvoke(DISPID dispid, WORD wFlags, DISPPARAMS* pParams, VARIANT* pResult) override;
+    LPCSTR GetWindowClassName() const override { return "QVChatExControl"; }
+    void OnWindowCreated() override;
+    void OnWindowDestroying() override;
+    LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    void OnPaint(HDC hdc, const RECT& rcClient) override;
+
+private:
+    struct Line
+    {
+        int nKind;
+        std::string strText;
+    };
+
+    static LRESULT CALLBACK InputProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+    void Layout();
+    RECT GetLinesRect() const;
+    void PaintLines(HDC hdc);
+    void AddLine(int nKind, const std::string& strText);
+    void ClearLines();
+    void SubmitInput();
+    BOOL SetColumns(const BYTE* pBlock, int nSize);
+    void FillColumns();
+    BOOL SetOwnRow(const BYTE* pBlock, int nSize);
+    void SetMember(const std::string& strName, LONG nValue);
+    void SetRowTexts(int nRow, const std::vector<std::string>& texts);
+    int FindRow(const std::string& strName) const;
+    void ApplyFont();
+    void ShowToolStrip(BOOL bShow);
+    void ShowOwnName(BOOL bShow);
+
+    std::deque<Line> m_lines;
+    size_t m_nMaxLines;
+    std::vector<std::string> m_columns;
+    std::string m_strOwnName;
+    BOOL m_bHasOwnRow;
+    std::string m_strIdentity;
+    SHORT m_nIdentity;
+    BOOL m_bSetup;
+    std::string m_strEmotionFile;
+    std::string m_strFontFace;
+    int m_nMemberWidth;
+    BOOL m_bVertical;
+    BOOL m_bToolStrip;
+    BOOL m_bOwnName;
+    BOOL m_bSecure;
+    int m_nInputLimit;
+    HWND m_hWndNotify;
+    UINT m_msgSelf;
+    UINT m_msgOther;
+    HWND m_hInput;
+    HWND m_hMembers;
+    HWND m_hClear;
+    HWND m_hOwnName;
+    WNDPROC m_pfnInputProc;
+    HFONT m_hFont;
+};

@@ -1,0 +1,230 @@
+// The chat control's stand-in, created by its class id as the prefix registers it, through the
+// framework's chat control shell: the set-up fills the member list's columns and own row, lines show
+// in the colour of their kind, typed lines go to the container (or the attached window), and the
+// version-gated methods reach the control only when its file is new enough.
+#include "QuonGTest.h"
+
+#include <string>
+#include <vector>
+
+#include "../base/DibTestUtil.h"
+#include "../gamewnd/GameWndTestUtil.h"
+#include "LaunchRecord.h"
+#include "QVChatEx.h"
+#include "TestPaths.h"
+
+#include <commctrl.h>
+
+namespace {
+
+const UINT kMsgSelf = WM_USER + 0x144;
+
+// A container that keeps the typed lines and the commands the control sends it.
+class CChatHost : public gwtest::COwnerWnd
+{
+public:
+    std::vector<std::pair<UINT, std::string>> m_texts;
+    std::vector<WPARAM> m_commands;
+    UINT m_msgWatched = kMsgSelf;
+
+protected:
+    LRESULT WindowProc(UINT nMessage, WPARAM wParam, LPARAM lParam) override
+    {
+        if (nMessage == m_msgWatched && lParam != 0)
+            m_texts.push_back({nMessage, std::string((const char*)lParam)});
+        if (nMessage == WM_COMMAND && lParam == 0)
+            m_commands.push_back(wParam);
+        return gwtest::COwnerWnd::WindowProc(nMessage, wParam, lParam);
+    }
+};
+
+struct ChatStandInTest : ::testing::Test
+{
+    CChatHost host;
+    CQVChatEx chat;
+    void SetUp() override
+    {
+        ASSERT_TRUE(AfxOleInit());
+        ASSERT_TRUE(host.CreateOwner(600, 400));
+        ASSERT_TRUE(chat.Create(nullptr, "chat", WS_CHILD | WS_VISIBLE, CRect(0, 0, 500, 300), &host, 29741));
+        // The version comes from the control's file as installed in the program folder.
+        std::string path = quontest::ProgramFolder() + "\\QVChatEx.dll";
+        ASSERT_TRUE(chat.GetComponentInfo().Load(path.c_str()));
+    }
+    HWND Child(int nId) { return ::GetDlgItem(chat.GetSafeHwnd(), nId); }
+    HWND Members() { return Child(2); }
+    int ColumnCount() { return Header_GetItemCount(ListView_GetHeader(Members())); }
+    std::string ColumnText(int i)
+    {
+        char sz[64] = "";
+        LVCOLUMNA column = {};
+        column.mask = LVCF_TEXT;
+        column.pszText = sz;
+        column.cchTextMax = sizeof(sz);
+        ::SendMessageA(Members(), LVM_GETCOLUMNA, i, (LPARAM)&column);
+        return sz;
+    }
+    std::string CellText(int nRow, int nColumn)
+    {
+        char sz[64] = "";
+        LVITEMA item = {};
+        item.iSubItem = nColumn;
+        item.pszText = sz;
+        item.cchTextMax = sizeof(sz);
+        ::SendMessageA(Members(), LVM_GETITEMTEXTA, nRow, (LPARAM)&item);
+        return sz;
+    }
+    int RowCount() { return (int)::SendMessageA(Members(), LVM_GETITEMCOUNT, 0, 0); }
+    void Type(const char* pszText)
+    {
+        ::SetWindowTextA(Child(1), pszText);
+        ::SendMessageA(Child(1), WM_KEYDOWN, VK_RETURN, 0);
+    }
+    // Pixels of the lines area (left of the member list) in a colour.
+    int CountColour(COLORREF cr)
+    {
+        dibtest::Canvas canvas(500, 300, RGB(1, 2, 3));
+        ::SendMessageA(chat.GetSafeHwnd(), WM_PRINTCLIENT, (WPARAM)canvas.hdc, PRF_CLIENT);
+        int n = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 350; ++x)
+                n += canvas.At(x, y) == cr;
+        return n;
+    }
+};
+
+void FillLaunchRecord()
+{
+    memset(&theLaunchRecord, 0, sizeof(theLaunchRecord));
+    strcpy(theLaunchRecord.szAccount, "acct01");
+    strcpy(theLaunchRecord.szNickname, "小明");
+    strcpy(theLaunchRecord.szRoomText, "room");
+    strcpy(theLaunchRecord.szChatText, "ident");
+    strcpy(theLaunchRecord.szChatColumn, "列三");
+    theLaunchRecord.nChatNumber = 1234;
+}
+
+TEST_F(ChatStandInTest, SetupFillsTheColumnsAndTheOwnRow)
+{
+    FillLaunchRecord();
+    SetupChatControl(&chat, 29925, 29926, "附加", 0, 0);
+    ASSERT_EQ(ColumnCount(), 5);
+    const char* captions[] = {"帐号", "昵称", "等级", "积分", "备注"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(ColumnText(i), captions[i]) << i;
+    ASSERT_EQ(RowCount(), 1);
+    const char* values[] = {"acct01", "小明", "列三", "1234", "附加"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(CellText(0, i), values[i]) << i;
+
+    // Members are added and updated by name, after the own row; a new set-up keeps one own row.
+    chat.SetMember("张三", 7);
+    chat.SetMember("李四", 8);
+    chat.SetMember("张三", 9);
+    ASSERT_EQ(RowCount(), 3);
+    EXPECT_EQ(CellText(1, 0), "张三");
+    EXPECT_EQ(CellText(1, 2), "9");
+    SetupChatControl(&chat, 0, 0, nullptr, 0, 0);
+    EXPECT_EQ(ColumnCount(), 2);
+    EXPECT_EQ(RowCount(), 1);
+    chat.Reset();
+    EXPECT_EQ(RowCount(), 0);
+}
+
+TEST_F(ChatStandInTest, ABlockThatDisagreesWithItsSizeIsRefused)
+{
+    FillLaunchRecord();
+    SetupChatControl(&chat, 0, 0, nullptr, 0, 0);
+    BYTE block[CQVChatEx::BLOCK_SIZE];
+    int nSize = BuildChatColumnBlock(block, 29925, 0, nullptr, FALSE);
+    EXPECT_FALSE(chat.SetColumns(block, nSize - 1));     // header says more
+    DWORD dwCount = 6;
+    memcpy(block + 4, &dwCount, 4);
+    EXPECT_FALSE(chat.SetColumns(block, nSize));         // too many columns
+    dwCount = 3;
+    memcpy(block + 4, &dwCount, 4);
+    DWORD dwSlot = 900;
+    memcpy(block + 16, &dwSlot, 4);
+    EXPECT_FALSE(chat.SetColumns(block, nSize));         // a slot beyond the block
+    EXPECT_EQ(ColumnCount(), 2);
+    // An own row whose column count differs from the columns is refused too.
+    nSize = BuildChatColumnBlock(block, 29925, 0, nullptr, TRUE);
+    EXPECT_FALSE(chat.SetOwnRow(block, nSize, "", "", "", 2, 0));
+}
+
+TEST_F(ChatStandInTest, LinesShowInTheColourOfTheirKind)
+{
+    EXPECT_EQ(CountColour(RGB(192, 0, 0)), 0);
+    chat.WriteChatText(2, "系统消息 system line");
+    chat.WriteChatText(4, "道具 tool line");
+    int nSystem = CountColour(RGB(192, 0, 0));
+    int nTool = CountColour(RGB(128, 0, 128));
+    EXPECT_GT(nSystem, 20);
+    EXPECT_GT(nTool, 20);
+    // Cleared by 84 (the control's version is new enough) and kept at most 81's count.
+    chat.ClearLines();
+    EXPECT_EQ(CountColour(RGB(192, 0, 0)), 0);
+    chat.SetMaxLines(1);
+    chat.WriteChatText(2, "first");
+    chat.WriteChatText(4, "second");
+    EXPECT_EQ(CountColour(RGB(192, 0, 0)), 0);
+    EXPECT_GT(CountColour(RGB(128, 0, 128)), 10);
+}
+
+TEST_F(ChatStandInTest, TypedLinesGoToTheContainerOrTheAttachedWindow)
+{
+    Type("你好 everyone");
+    Type("");
+    ASSERT_EQ(host.m_texts.size(), 1u);
+    EXPECT_EQ(host.m_texts[0].second, "你好 everyone");
+    char sz[32] = "x";
+    ::GetWindowTextA(Child(1), sz, sizeof(sz));
+    EXPECT_STREQ(sz, "");
+    // The control does not show the typed line itself: the container writes it back.
+    EXPECT_EQ(CountColour(RGB(0, 0, 0)), 0);
+
+    CChatHost other;
+    ASSERT_TRUE(other.CreateOwner());
+    other.m_msgWatched = 1124;
+    EXPECT_FALSE(chat.AttachWindow(nullptr, 1124, 1125));
+    EXPECT_TRUE(chat.AttachWindow(other.GetSafeHwnd(), 1124, 1125));
+    Type("to the view");
+    ASSERT_EQ(other.m_texts.size(), 1u);
+    EXPECT_EQ(other.m_texts[0].second, "to the view");
+    EXPECT_EQ(host.m_texts.size(), 1u);
+}
+
+TEST_F(ChatStandInTest, MembersRequestWidthAndClose)
+{
+    chat.RequestMembers();
+    ASSERT_EQ(host.m_commands.size(), 1u);
+    EXPECT_EQ((short)LOWORD(host.m_commands[0]), CQVChatEx::COMMAND_REFRESH_MEMBERS);
+    EXPECT_TRUE(chat.SetMemberListWidth(180));
+    EXPECT_EQ(chat.GetMemberListWidth(), 180);
+    RECT rc;
+    ::GetWindowRect(Members(), &rc);
+    EXPECT_EQ(rc.right - rc.left, 180);
+    EXPECT_TRUE(chat.CanClose());
+    EXPECT_TRUE(chat.Connect());
+}
+
+TEST_F(ChatStandInTest, VersionGatedMethodsNeedANewEnoughFile)
+{
+    EXPECT_TRUE(chat.GetComponentInfo().IsEqual("2.8.4.1"));
+    EXPECT_TRUE(chat.SetNotifyMessages(WM_USER + 10, WM_USER + 11));
+    host.m_msgWatched = WM_USER + 10;
+    Type("line");
+    EXPECT_EQ(host.m_texts.size(), 1u);
+
+    // An older control: the gated methods do nothing.
+    chat.GetComponentInfo().Load(quontest::ProgramFolder().append("\\QVAvatar.ocx").c_str());
+    ASSERT_TRUE(chat.GetComponentInfo().IsEqual("1.0.0.1"));
+    chat.WriteChatText(2, "kept");
+    chat.ClearLines();
+    EXPECT_GT(CountColour(RGB(192, 0, 0)), 10);
+    EXPECT_FALSE(chat.SetNotifyMessages(WM_USER + 20, WM_USER + 21));
+    Type("again");
+    EXPECT_EQ(host.m_texts.size(), 2u);
+}
+
+}  // namespace
