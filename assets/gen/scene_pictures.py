@@ -205,9 +205,10 @@ def right_panel(tmp, out):
     centre = ('<rect x="2" y="0" width="%d" height="40" fill="url(#b)"/><rect x="2" y="0" width="2" height="40" '
               'fill="%s"/><rect x="%d" y="0" width="2" height="40" fill="%s"/>' % (w - 4, GOLD, w - 4, GOLD))
     _alpha(tmp, out, "RightCenter.bmp", w, 40, centre, defs)
-    bottom = ('<path d="M2 0 H%d V48 Q%d 60 %d 60 H14 Q2 60 2 48Z" fill="url(#b)" stroke="%s" stroke-width="2"/>'
-              '<path d="M70 40 Q105 26 140 40" stroke="%s" stroke-width="1.5" fill="none"/>'
-              % (w - 2, w - 2, w - 14, GOLD, GOLD_DARK))
+    # The foot: a plaque of its own (the column above it ends short of it).
+    bottom = ('<rect x="2" y="2" width="%d" height="56" rx="12" fill="url(#b)" stroke="%s" stroke-width="2"/>'
+              '<path d="M60 30 Q80 16 105 30 Q130 44 150 30" stroke="%s" stroke-width="1.5" fill="none"/>'
+              '<circle cx="105" cy="30" r="4" fill="%s"/>' % (w - 4, GOLD, GOLD_DARK, GOLD))
     _alpha(tmp, out, "RightBottom.bmp", w, 62, bottom, defs)
 
 
