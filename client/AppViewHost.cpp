@@ -1,4 +1,6 @@
 // The table view's host in the program: what the view asks of the application, answered by theApp.
+#include <afxsock.h>
+
 #include <cstring>
 
 #include "ChatView.h"
@@ -16,6 +18,8 @@ class CAppViewHost : public IGameViewHost
 {
 public:
     CBoardBinding& GetBoardBinding() override { return theApp.GetBoardBinding(); }
+    BOOL LoadBoardLibrary(CBoardCallbackHost* pHost) override { return theApp.LoadBoardLibrary(pHost); }
+    LPCSTR GetAppFolder() override { return theApp.m_strAppPath; }
     int GetOwnSeat() override { return theApp.m_nOwnSeat; }
     BOOL IsOnlooker() override { return theApp.m_bOnlooker; }
     BOOL IsHistoryViewer() override { return theApp.m_bHistoryLaunch; }
@@ -35,8 +39,7 @@ public:
         theApp.m_settings = settings;
     }
     BOOL IsAutoSave() override { return theApp.m_bAutoSave; }
-    // Not an override while the view's interface does not ask for it.
-    virtual CString GetSavePath() { return theApp.m_strSavePath; }
+    CString GetSavePath() override { return theApp.m_strSavePath; }
     LPCSTR GetThemeFolder() override { return theThemeSettings.szThemeFolder; }
     int GetSeatCount() override { return theApp.m_nChairCount; }
     CWnd* GetMainWindow() override { return theApp.m_pMainWnd; }

@@ -185,6 +185,8 @@ public:
     BOOL Load(const char* pszFolder, CBoardCallbackHost* pHost);
     // The library's result: 1 handled, -1 failed, 0 not handled or no board.
     INT_PTR Event(int nCode, INT_PTR p1 = 0, INT_PTR p2 = 0, INT_PTR p3 = 0);
+    // A player's action (BoardActions.h).
+    INT_PTR Event(const BoardEventCall& call) { return Event(call.nCode, call.p1, call.p2, call.p3); }
     // Destroys the board and frees the library.
     void Unload();
 

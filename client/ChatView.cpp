@@ -1,5 +1,7 @@
 #include "ChatView.h"
 
+#include <algorithm>
+
 #include "LogFile.h"
 #include "QuonApp.h"
 
@@ -65,20 +67,29 @@ void CChatView::Navigate(LPCSTR pszAddress)
     }
 }
 
+BOOL CChatView::HasBrowserStrip(int cx, BOOL bFrame)
+{
+    int b = bFrame ? FRAME_MARGIN : 0;
+    return cx - 2 * b - CHAT_RIGHT_GAP >= MIN_CHAT_WIDTH;
+}
+
 CRect CChatView::ChatRect(int cx, int cy, BOOL bFrame)
 {
     int b = bFrame ? FRAME_MARGIN : 0;
     int e = b + 1;
-    return CRect(CPoint(e, e), CSize(cx - 2 * b - CHAT_RIGHT_GAP, cy - 2 * e));
+    int nWidth = HasBrowserStrip(cx, bFrame) ? cx - 2 * b - CHAT_RIGHT_GAP : cx - 2 * e;
+    return CRect(CPoint(e, e), CSize(std::max(nWidth, 0), std::max(cy - 2 * e, 0)));
 }
 
 CRect CChatView::BrowserRect(int cx, int cy, BOOL bFrame)
 {
+    if (!HasBrowserStrip(cx, bFrame))
+        return CRect(0, 0, 0, 0);
     int b = bFrame ? FRAME_MARGIN : 0;
     int e = b + 1;
     // The view's right edge clips the strip.
     int x = cx - 2 * b - BROWSER_STRIP;
-    return CRect(CPoint(x, e), CSize(cx - x - e, cy - 2 * e));
+    return CRect(CPoint(x, e), CSize(cx - x - e, std::max(cy - 2 * e, 0)));
 }
 
 void CChatView::OnSize(UINT nType, int cx, int cy)
@@ -88,8 +99,10 @@ void CChatView::OnSize(UINT nType, int cx, int cy)
         return;
     m_chat.MoveWindow(ChatRect(cx, cy, m_bFrame));
     m_chat.SetMemberListWidth((short)m_nMemberWidth);
-    if (m_browser.GetSafeHwnd() != nullptr)
+    if (m_browser.GetSafeHwnd() != nullptr) {
         m_browser.MoveWindow(BrowserRect(cx, cy, m_bFrame));
+        m_browser.ShowWindow(HasBrowserStrip(cx, m_bFrame) ? SW_SHOW : SW_HIDE);
+    }
 }
 
 BOOL CChatView::OnEraseBkgnd(CDC* pDC)
@@ -114,7 +127,7 @@ BOOL CChatView::OnEraseBkgnd(CDC* pDC)
         rc.InflateRect(1, 1);
         pDC->FrameRect(&rc, &brFrame);
     }
-    if (m_browser.GetSafeHwnd() != nullptr) {
+    if (m_browser.GetSafeHwnd() != nullptr && m_browser.IsWindowVisible()) {
         CRect rc;
         m_browser.GetWindowRect(&rc);
         ScreenToClient(&rc);

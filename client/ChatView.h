@@ -20,6 +20,7 @@ public:
         BROWSER_STRIP = 241,      // the browser's left edge lies this far from the right
         CHAT_RIGHT_GAP = 246,     // the chat control leaves this much on the right
         FRAME_MARGIN = 4,
+        MIN_CHAT_WIDTH = 200,     // narrower than this beside the strip: the chat takes the whole view
         BACK_COLOUR = 0x313029,
     };
 
@@ -33,7 +34,9 @@ public:
     // Shows the address in the browser strip (nothing without the browser or an address).
     void Navigate(LPCSTR pszAddress);
 
-    // Where the two children go for a client size (cx, cy).
+    // Where the two children go for a client size (cx, cy). A view too narrow for the chat beside
+    // the browser strip gives the chat control all of it and the strip none (an empty rectangle).
+    static BOOL HasBrowserStrip(int cx, BOOL bFrame);
     static CRect ChatRect(int cx, int cy, BOOL bFrame);
     static CRect BrowserRect(int cx, int cy, BOOL bFrame);
 

@@ -156,7 +156,7 @@ private:
     void ShowColourButtons(bool bShow);
     bool OwnSeatTrustee() const;
     CString FormatString(int nId, ...);
-    void Send(const BoardEventCall& call) { m_binding.Event(call.nCode, call.p1, call.p2, call.p3); }
+    void Send(const BoardEventCall& call) { m_binding.Event(call); }
     // One dealt card on the user-interface thread: the shown colour, the sound, the hand.
     void LayDealtCard(int32_t nCard, int nDealt, bool& bShownDone);
     void ToggleHandCard(int nIndex);

@@ -58,7 +58,7 @@ BOOL CGameView::OnViewCommand(int nId)
         m_pHost->LoadSettings(table.m_settings);
         Repaint();
         if (!m_bOnlooker && !m_bReplay && (table.m_settings.nPermitWatch != 0) != (nOldWatch != 0))
-            m_pHost->GetBoardBinding().Event(BEV_WATCH, 0, table.m_settings.nPermitWatch != 0, 0);
+            m_pHost->GetBoardBinding().Event(WatchPermitCall(table.m_settings.nPermitWatch != 0));
         return TRUE;
     }
     case ID_BTN_READHIS:

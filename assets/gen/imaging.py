@@ -98,25 +98,6 @@ def keyed(img, key, edge=(0, 0, 0), threshold=100):
     return out
 
 
-def alpha_pair(img):
-    """The scene's alpha pictures: the picture (premultiplied over black) in the left half, its
-    alpha as grey in the right half."""
-    w, h = img.width, img.height
-    out = bytearray(w * 2 * h * 3)
-    d = img.data
-    for y in range(h):
-        for x in range(w):
-            i = (y * w + x) * 4
-            a = d[i + 3]
-            o = (y * w * 2 + x) * 3
-            out[o] = d[i] * a // 255
-            out[o + 1] = d[i + 1] * a // 255
-            out[o + 2] = d[i + 2] * a // 255
-            m = (y * w * 2 + w + x) * 3
-            out[m] = out[m + 1] = out[m + 2] = a
-    return w * 2, h, out
-
-
 def write_bmp(path, width, height, rgb):
     """A bottom-up 24-bit BMP from top-down RGB rows."""
     stride = (width * 3 + 3) & ~3
@@ -177,3 +158,61 @@ def write_icon(path, images, cursor_hotspot=None):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(out)
+
+
+# ---- Pipelines through ImageMagick for the larger pictures (no per-pixel Python).
+
+def svg_to_png(svg, width, height, png):
+    """Draws SVG text into a PNG of width x height."""
+    os.makedirs(os.path.dirname(png), exist_ok=True)
+    src = png + ".svg"
+    with open(src, "w", encoding="utf-8") as f:
+        f.write(svg)
+    subprocess.run(["rsvg-convert", "-w", str(width), "-h", str(height), "-o", png, src], check=True)
+    os.remove(src)
+
+
+def _convert(args, out):
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    subprocess.run(["convert"] + args + [out], check=True)
+
+
+def _bmp(path):
+    return "BMP3:" + path
+
+
+def png_to_bmp(png, bmp, background="#000000"):
+    """A 24-bit BMP of the picture composited over a solid colour."""
+    _convert([png, "-background", background, "-alpha", "remove", "-alpha", "off", "-type", "TrueColor"], _bmp(bmp))
+
+
+def png_to_keyed_bmp(png, bmp, key="#00ff00"):
+    """A 24-bit BMP with the key colour where the picture is transparent: the alpha is cut at one
+    half, so that no pixel mixes the key colour in."""
+    _convert([png, "-channel", "A", "-threshold", "50%", "+channel", "-background", key, "-alpha", "remove",
+              "-alpha", "off", "-type", "TrueColor"], _bmp(bmp))
+
+
+def png_to_alpha_pair(png, bmp):
+    """The scene's alpha pictures: the colours in the left half, the alpha as grey in the right."""
+    _convert([png, "(", "+clone", "-alpha", "extract", ")", "(", "-clone", "0", "-alpha", "off", ")",
+              "-delete", "0", "-swap", "0,1", "+append", "-type", "TrueColor"], _bmp(bmp))
+
+
+def png_to_mask(png, bmp):
+    """A mask picture: black where the picture shows, white elsewhere."""
+    _convert([png, "-alpha", "extract", "-threshold", "50%", "-negate", "-type", "TrueColor"], _bmp(bmp))
+
+
+def png_to_jpg(png, jpg, quality=90):
+    _convert([png, "-background", "#000000", "-alpha", "remove", "-alpha", "off", "-quality", str(quality)], jpg)
+
+
+def hstack_png(pngs, out):
+    _convert(pngs + ["-background", "none", "+append"], out)
+
+
+def size_of(path):
+    out = subprocess.run(["identify", "-format", "%w %h", path], check=True, capture_output=True, text=True).stdout
+    w, h = out.split()
+    return int(w), int(h)

@@ -1,5 +1,7 @@
 #include "GameTable.h"
 
+#include "ShowChoice.h"
+
 #include <string.h>
 
 #include <algorithm>
@@ -488,44 +490,10 @@ bool CGameTable::BotAct(int nSeat)
 
 bool CGameTable::ActShow(int nSeat, const BoardStateBlock& s)
 {
-    // What the player sees: its hand as far as dealt, and the last show on the table. A show is
-    // made only when it beats that show; the board counts the cards itself.
+    // What the player sees: its hand as far as dealt, and the last show on the table.
     std::vector<int> hand = OwnHand(nSeat);
-    const int nHand = static_cast<int>(hand.size());
-    auto count = [&](int nSuit, int nRank) { return CountFace(hand.data(), nHand, nSuit, nRank); };
-    const bool bLastJokers = s.nShowSuit == kSmallJoker || s.nShowSuit == kBigJoker;
-    if (s.nSeriesStart != 0) {
-        if (s.nShowSeat >= 0 || count(kBigJoker, kBigJoker) == 0)
-            return false;
-        // The joker button when the hand holds no small joker (the board then shows the big one),
-        // else a click on the big joker.
-        int nColour = count(kSmallJoker, kSmallJoker) == 0 ? ShowButtonColour(kShowButtons - 1) : kBigJoker;
-        return Act(nSeat, ShowColourCall(nColour, nHand)) == 1;
-    }
-    // Three jokers of a kind above the last show: a click on one of them, the chooser names the trump.
-    for (int nJoker : {kBigJoker, kSmallJoker}) {
-        if (count(nJoker, nJoker) >= 3 && (!bLastJokers || nJoker > s.nShowSuit))
-            return Act(nSeat, ShowColourCall(nJoker, nHand)) == 1;
-    }
-    if (bLastJokers)
-        return false;
-    // More level cards of one suit than the last show: the colour's button.
-    int nBestSuit = -1;
-    int nBest = 0;
-    for (int nSuit = 0; nSuit < kSuits; nSuit++) {
-        int n = count(nSuit, s.nLevel);
-        if (n > nBest) {
-            nBest = n;
-            nBestSuit = nSuit;
-        }
-    }
-    if (nBestSuit < 0 || nBest <= s.nShowCount)
-        return false;
-    for (int nButton = 0; nButton < kShowButtons; nButton++) {
-        if (ShowButtonColour(nButton) == nBestSuit)
-            return Act(nSeat, ShowColourCall(ShowButtonColour(nButton), nHand)) == 1;
-    }
-    return false;
+    BoardEventCall call;
+    return ChooseShow(s, hand.data(), static_cast<int>(hand.size()), call) && Act(nSeat, call) == 1;
 }
 
 bool CGameTable::ActPay(int nSeat, const BoardStateBlock& s)
