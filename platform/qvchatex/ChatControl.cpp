@@ -179,6 +179,7 @@ void CChatControl::Layout()
             int nWidth = m_nMemberWidth < cx ? m_nMemberWidth : cx;
             MoveWindow(m_hMembers, cx - nWidth, nTop, nWidth, nInputTop - nTop, TRUE);
         }
+        FitColumns();
     }
     InvalidateRect(hWnd, nullptr, FALSE);
 }
@@ -353,6 +354,22 @@ void CChatControl::FillColumns()
         column.iSubItem = (int)i;
         SendMessageA(m_hMembers, LVM_INSERTCOLUMNA, i, (LPARAM)&column);
     }
+    FitColumns();
+}
+
+void CChatControl::FitColumns()
+{
+    if (m_hMembers == nullptr)
+        return;
+    // The columns share the list's width, less room for its scroll bar.
+    RECT rc;
+    GetClientRect(m_hMembers, &rc);
+    int nColumns = m_columns.empty() ? (int)CHAT_MIN_COLUMNS : (int)m_columns.size();
+    int nWidth = (rc.right - GetSystemMetrics(SM_CXVSCROLL)) / nColumns;
+    if (nWidth < 24)
+        nWidth = 24;
+    for (int i = 0; i < nColumns; ++i)
+        SendMessageA(m_hMembers, LVM_SETCOLUMNWIDTH, (WPARAM)i, MAKELPARAM(nWidth, 0));
 }
 
 void CChatControl::AddRow(const std::vector<std::string>& texts)

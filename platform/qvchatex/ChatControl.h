@@ -84,6 +84,7 @@ private:
     void SetMember(const std::string& strName, LONG nValue);
     // The list shows the columns, then the own row and the members in the order they came.
     void FillColumns();
+    void FitColumns();
     void FillRows();
     void AddRow(const std::vector<std::string>& texts);
     void ApplyFont();
