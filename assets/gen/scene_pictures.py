@@ -5,7 +5,7 @@ pictures (colours in the left half, alpha in the right half); the rest use the k
 
 import os
 
-from imaging import FONT, png_to_alpha_pair, png_to_jpg, png_to_keyed_bmp, svg_doc, svg_to_png, hstack_png
+from imaging import FONT, png_to_alpha_pair, png_to_jpg, png_to_keyed_bmp, svg_doc, svg_to_png
 from palette import (CREAM, GOLD, GOLD_DARK, GOLD_HI, INK, JADE, LACQUER, LACQUER_DARK, LACQUER_HI, WALL,
                      WALL_DARK, WOOD, WOOD_DARK, WOOD_HI)
 from buttons import SUIT_PATHS, SUIT_COLOURS

@@ -5,9 +5,9 @@ scene loads by id from Theme\\respic\\."""
 import os
 
 import buttons
-from imaging import (FONT, Image, png_to_bmp, png_to_keyed_bmp, png_to_mask, render_svg, svg_doc, svg_to_png,
+from imaging import (FONT, png_to_bmp, png_to_keyed_bmp, png_to_mask, render_svg, svg_doc, svg_to_png,
                      write_icon)
-from palette import (CREAM, GOLD, GOLD_DARK, GOLD_HI, INK, JADE, LACQUER, LACQUER_DARK, LACQUER_HI, PLATE, WOOD,
+from palette import (CREAM, GOLD, GOLD_DARK, GOLD_HI, INK, JADE, LACQUER, LACQUER_DARK, LACQUER_HI, WOOD,
                      WOOD_DARK, WOOD_HI)
 
 GREEN = "#00ff00"
