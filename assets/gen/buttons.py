@@ -1,13 +1,12 @@
 """Button strips: the table's buttons (five frames: normal, hover, pressed, disabled and the shape),
-the dialogs' buttons and caption buttons (four frames). Captions are drawn into the pictures, so
+the dialogs' buttons (four frames). Captions are drawn into the pictures, so
 that they read at 100 % in every state."""
 
 import os
 import subprocess
 
-from imaging import FONT, hstack_png, png_to_bmp, png_to_keyed_bmp, svg_doc, svg_to_png
-from palette import (CREAM, DISABLED, DISABLED_DARK, GOLD, GOLD_DARK, GOLD_HI, INK, LACQUER, LACQUER_DARK,
-                     LACQUER_HI, WOOD, WOOD_DARK)
+from imaging import CONVERT, FONT, hstack_png, png_to_bmp, svg_doc, svg_to_png
+from palette import CREAM, GOLD, GOLD_DARK, GOLD_HI, INK, LACQUER_DARK, LACQUER_HI
 
 MAGENTA = "#ff00ff"
 
@@ -92,7 +91,7 @@ def _frames(tmp, name, w, h, content, radius, shaped):
     # The shape: the normal face's own outline (its alpha cut at one half), black inside, key
     # colour outside, so that the region holds exactly the face's pixels.
     shape = os.path.join(tmp, name + ".shape.png")
-    subprocess.run(["convert", pngs[0], "-alpha", "extract", "-threshold", "50%", "-fill", MAGENTA, "-opaque",
+    subprocess.run([CONVERT, pngs[0], "-alpha", "extract", "-threshold", "50%", "-fill", MAGENTA, "-opaque",
                     "black", "-fill", "black", "-opaque", "white", shape], check=True)
     return strip, shape
 

@@ -117,3 +117,17 @@ def build(out, tmp):
            'font-size="12" text-anchor="middle" fill="%s">三副牌 · 四人升级</text>'
            % (LACQUER, GOLD, FONT, GOLD_HI, FONT, CREAM))
     _piece(tmp, out, "AdvLogo.bmp", 180, 90, adv)
+    # The advert pane's background: the lattice with the plaque in its centre (shown centred,
+    # cut to the pane).
+    lattice = "".join('<path d="M0 %d H480 M%d 0 V400" stroke="%s" stroke-width="1" opacity="0.35"/>'
+                      % (i * 32 + 16, i * 32 + 16, WOOD_DARK) for i in range(15))
+    knots = "".join('<circle cx="%d" cy="%d" r="3" fill="none" stroke="%s" opacity="0.4"/>'
+                    % (x * 32 + 16, y * 32 + 16, GOLD_DARK) for x in range(15) for y in range(13))
+    plaque = ('<g transform="translate(150 155)"><rect width="180" height="90" rx="8" fill="%s" stroke="%s" '
+              'stroke-width="2"/><rect x="5" y="5" width="170" height="80" rx="6" fill="none" stroke="%s" '
+              'stroke-width="1"/><text x="90" y="50" font-family="%s" font-size="26" font-weight="bold" '
+              'text-anchor="middle" fill="%s">圈 Quon</text><text x="90" y="72" font-family="%s" font-size="12" '
+              'text-anchor="middle" fill="%s">三副牌 · 四人升级</text></g>'
+              % (LACQUER, GOLD, GOLD_DARK, FONT, GOLD_HI, FONT, CREAM))
+    _piece(tmp, out, "AdvPanel.bmp", 480, 400, '<rect width="480" height="400" fill="%s"/>%s%s%s'
+           % (WOOD, lattice, knots, plaque))

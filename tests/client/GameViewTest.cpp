@@ -208,6 +208,8 @@ TEST_F(GameViewTest, CardStepAndLayoutFollowTheWindowSize)
 
 TEST_F(GameViewTest, HandCardsAndSeatsDoNotOverlapTheButtons)
 {
+    // A narrow table (the frame's chat beside it): the hand closes up to stay left of the right panel.
+    m_view.SetWindowPos(nullptr, 0, 0, 810, 720, SWP_NOZORDER | SWP_NOACTIVATE);
     Import([](BYTE* b) {
         SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
         std::vector<int32_t> hand;
@@ -226,6 +228,12 @@ TEST_F(GameViewTest, HandCardsAndSeatsDoNotOverlapTheButtons)
     CRect rc;
     EXPECT_FALSE(rc.IntersectRect(&rcButton, &rcHand));
     EXPECT_TRUE(rcClient.PtInRect(rcHand.TopLeft()) && rcHand.bottom <= rcClient.bottom);
+    EXPECT_LE(rcHand.right, rcClient.right - 222);
+    // Every card still shows a strip wide enough to be hit: the click lands on the card aimed at.
+    for (int i = 0; i < m_view.GetTable().HandCount(); i += 13) {
+        ClickHandCard(i);
+        EXPECT_EQ(m_view.GetTable().Hand()[i].nMark, 1) << i;
+    }
     for (int nSeat = 0; nSeat < 4; nSeat++) {
         CRect rcPlayed = m_view.GetArea(104, nSeat);
         EXPECT_FALSE(rc.IntersectRect(&rcPlayed, &rcButton)) << nSeat;
