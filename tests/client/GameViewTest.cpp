@@ -370,3 +370,43 @@ TEST(SuitChooser, LeftAloneItCountsDownFromEightAndCloses)
     EXPECT_EQ(shown[0], "8");
     EXPECT_EQ(shown[8], "0");
 }
+
+TEST_F(GameViewTest, ServerFramesMustAgreeWithTheirLength)
+{
+    Import([](BYTE* b) {
+        SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+        SetHand(b, {7});
+    });
+    std::vector<BYTE> turn = ServerMessage(0x8002F011, {kOwn, 0, -1, 0, 20});
+    struct Case
+    {
+        const char* pszName;
+        size_t cbCut;      // bytes taken off the end
+        int32_t nLength;   // the header's body length
+    } cases[] = {
+        {"body longer than it says", 0, 16},
+        {"body shorter than it says", 4, 20},
+        {"header only", 20, 20},
+        {"less than a header", 26, 20},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> msg = turn;
+        SetBlockWord(msg.data(), 4, c.nLength);
+        msg.resize(msg.size() - c.cbCut);
+        m_view.m_sent.clear();
+        m_view.OnServerFrame(0x8002F011, msg.data(), msg.size());
+        EXPECT_TRUE(m_view.m_sent.empty()) << c.pszName;  // dropped: the one card is not played
+    }
+    m_view.OnServerFrame(0x8002F011, turn.data(), turn.size());
+    EXPECT_EQ(Sent(0x2F011).size(), 1u);
+}
+
+TEST_F(GameViewTest, ALostConnectionClosesTheMainWindowAndFreesTheLeave)
+{
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT); });
+    CGameView::OnNetNotify(&m_view, 0, CHANNEL_CLOSED);
+    EXPECT_TRUE(m_host.m_bFreeLeave);
+    EXPECT_TRUE(m_view.GetTable().m_bFreeLeave);
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, m_parent.GetSafeHwnd(), WM_CLOSE, WM_CLOSE, PM_REMOVE));
+}
