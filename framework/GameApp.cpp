@@ -11,6 +11,7 @@
 #include <new>
 
 #include "ChannelEntry.h"
+#include "ChannelHooks.h"
 #include "GbkText.h"
 #include "LaunchRecord.h"
 #include "LogFile.h"
@@ -172,7 +173,14 @@ BOOL CQVGameApp::ShowGameWindow()
         return FALSE;
     }
     theGameChannel.ResumeReceive();
+    pFrame->SendMessage(GetRestorePlacementMessage());
     return TRUE;
+}
+
+UINT GetRestorePlacementMessage()
+{
+    static UINT s_uMessage = ::RegisterWindowMessageA("QuonRestoreWindowPlacement");
+    return s_uMessage;
 }
 
 void CQVGameApp::OnEnterChannelData(int, const BYTE*, const BYTE*)
@@ -328,8 +336,8 @@ BOOL CQVGameApp::ReadPlayerList()
 BOOL CQVGameApp::EnterChannel(const LaunchRecord& launch)
 {
     m_bInChannel = TRUE;
-    // What the channel has to say goes through the framework's message boxes.
-    theGameChannel.SetMessageHooks(SkinMessageBox, SkinMessageBoxRes);
+    // What the channel has to say goes through the framework's windows.
+    InstallChannelHooks(theGameChannel);
     ChannelEntry entry;
     entry.strHost = launch.szServerHost;
     entry.nPort = launch.wServerPort;

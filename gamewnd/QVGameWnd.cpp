@@ -28,6 +28,7 @@ CQVGameApp* GameApp()
 }
 
 const UINT kLobbyMsg = ::RegisterWindowMessageA("QV_LOBBYFINDGAME_MESSAGE_ID");
+const UINT kRestorePlacementMsg = GetRestorePlacementMessage();
 
 }  // namespace
 
@@ -56,6 +57,7 @@ BEGIN_MESSAGE_MAP(CQVGameWnd, CFrameWnd)
     ON_MESSAGE(CHAT_MSG_SELF, OnChatSelf)
     ON_MESSAGE(CHAT_MSG_OTHER, OnChatOther)
     ON_REGISTERED_MESSAGE(kLobbyMsg, OnLobbyFindGame)
+    ON_REGISTERED_MESSAGE(kRestorePlacementMsg, OnRestorePlacement)
 END_MESSAGE_MAP()
 
 CQVGameWnd::CQVGameWnd()
@@ -170,6 +172,22 @@ int CQVGameWnd::InitFrameMetrics()
         m_bResizeX2 = (int)pApp->GetProfileInt("MainFrame", "resizeX", 0);
     }
     return 1;
+}
+
+LRESULT CQVGameWnd::OnRestorePlacement(WPARAM, LPARAM)
+{
+    RestoreWindowPlacement();
+    return 0;
+}
+
+CPoint CQVGameApp::GetScenePoint(int nIndex)
+{
+    CQVGameWnd* pMain = dynamic_cast<CQVGameWnd*>(m_pMainWnd);
+    CSceneElement* pScene = pMain != nullptr ? pMain->GetScene() : nullptr;
+    POINT pt;
+    if (pScene == nullptr || !pScene->GetAnchorPos(nIndex < 0 ? 0 : nIndex, &pt))
+        return CPoint(-10000, -10000);
+    return CPoint(pt);
 }
 
 void CQVGameWnd::RestoreWindowPlacement()

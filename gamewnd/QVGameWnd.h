@@ -167,6 +167,7 @@ protected:
     afx_msg LRESULT OnChatSelf(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnChatOther(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnLobbyFindGame(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRestorePlacement(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     // Layout (the game-window ini).

@@ -310,7 +310,8 @@ BOOL CQVGameWnd::OnCreateNameWnd(CDrawElement* pElement, CIniFile* pIni, LPCSTR 
     CPictureElement* pPicture = dynamic_cast<CPictureElement*>(pElement);
     CQVGameApp* pApp = dynamic_cast<CQVGameApp*>(AfxGetApp());
     if (lstrcmpiA(pszName, "chat") == 0) {
-        if (pApp == nullptr || !pApp->m_bChatFlag1)
+        // Only a game application has a chat.
+        if (pApp == nullptr)
             return TRUE;
         if (m_wndChat.GetSafeHwnd() == nullptr &&
             !m_wndChat.Create(AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), this, CHAT_ID)) {
@@ -367,8 +368,8 @@ void CQVGameWnd::SetupChatPane(CIniFile* pIni)
     if (GetAppChatControl() != nullptr)
         return;
     CQVGameApp* pApp = dynamic_cast<CQVGameApp*>(AfxGetApp());
-    SetupChatControl(&m_wndChat, 0, 0, pApp ? pApp->m_pszOwnNickname : "", pApp ? pApp->m_bChatFlag2 : 0,
-                     pApp ? pApp->m_bChatFlag3 : 0);
+    SetupChatControl(&m_wndChat, 0, 0, pApp ? pApp->m_pszOwnNickname : "", pApp ? pApp->m_bChatFlag1 : 0,
+                     pApp ? pApp->m_bChatFlag2 : 0);
     SetAppChatControl(&m_wndChat);
     m_bChatBalloon = pIni->GetInt("chat", "ChatBooloon", 1) != 0;
     int nSeconds = pIni->GetInt("chat", "BooloonTime", 10);

@@ -66,9 +66,11 @@ public:
     {
         const BYTE* p = static_cast<const BYTE*>(pMsg);
         m_sent.emplace_back(p, p + cbMsg);
-        return true;
+        return m_bRealChannel ? CGameView::SendToServer(pMsg, cbMsg) : true;
     }
-    bool IsConnected() override { return true; }
+    bool IsConnected() override { return m_bRealChannel ? CGameView::IsConnected() : true; }
+    // Sends through the game channel (end to end) instead of only keeping the messages.
+    bool m_bRealChannel = false;
     int MessageBox(const CString& strText, UINT nType, int nSeconds) override
     {
         m_boxes.push_back(nType);

@@ -13,6 +13,7 @@
 #include "GameApp.h"
 #include "GameWndTestUtil.h"
 #include "QVGameWnd.h"
+#include "SceneElement.h"
 #include "TestPaths.h"
 #include "TitleButton.h"
 
@@ -82,7 +83,6 @@ struct GameWndPanesTest : ::testing::Test
     {
         ASSERT_TRUE(AfxOleInit());
         app.SetRegistryKey("QuonTestVendor");
-        app.m_bChatFlag1 = TRUE;
         SetAppChatControl(nullptr);
         folder = quontest::ScratchFolder("panes");
         std::string pics = folder + "\\picture\\";
@@ -146,12 +146,22 @@ TEST_F(GameWndPanesTest, TheToolObjectsChatLineGoesToTheChatPane)
 {
     CToolWnd& tool = pWnd->GetToolWnd();
     ASSERT_TRUE(tool.IsCreated());
+    EXPECT_TRUE(tool.IsWindowVisible());
     // The stand-in's strip: a click on its first tool raises the tool use and a chat line.
     HWND hStrip = ::GetWindow(tool.GetSafeHwnd(), GW_CHILD);
     ASSERT_NE(hStrip, nullptr);
     EXPECT_EQ(ChatPixels(RGB(128, 0, 128)), 0);
     ::SendMessageA(hStrip, WM_LBUTTONUP, 0, MAKELPARAM(30, 5));
     EXPECT_GT(ChatPixels(RGB(128, 0, 128)), 10);
+}
+
+TEST_F(GameWndPanesTest, PanesShowAgainAfterTheLayoutIsReloaded)
+{
+    // The reload (F4) hides every child of the frame before it builds the areas again.
+    ASSERT_TRUE(pWnd->LoadGameInfo());
+    EXPECT_TRUE(pWnd->GetChatWnd().IsWindowVisible());
+    EXPECT_TRUE(pWnd->GetAdvertWnd().IsWindowVisible());
+    EXPECT_TRUE(pWnd->GetToolWnd().IsWindowVisible());
 }
 
 TEST_F(GameWndPanesTest, AdvertPaneShowsTheLogo)
@@ -189,6 +199,35 @@ TEST_F(GameWndPanesTest, AboutCommandAndResizeSettings)
     // The title button takes its frame count from "btn_chn1".
     ASSERT_EQ(pWnd->GetTitleButtonCount(), 1);
     EXPECT_EQ(pWnd->GetTitleButton(0)->GetFrameCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameWndPanesTest, ScenePointsOfTheMainWindowAndThePlacementMessage)
+{
+    EXPECT_EQ(app.GetScenePoint(1), CPoint(-10000, -10000));   // no main window yet
+    app.m_pMainWnd = pWnd;
+    CRect rc = pWnd->GetScene()->GetRect();
+    const struct { int nIndex; CPoint pt; } cases[] = {
+        {1, CPoint(0, 0)}, {3, CPoint(rc.Width(), 0)}, {5, CPoint(rc.Width(), rc.Height())},
+        {8, CPoint(0, rc.Height() >> 1)}, {0, CPoint(rc.Width() >> 1, rc.Height() >> 1)},
+        {-4, CPoint(rc.Width() >> 1, rc.Height() >> 1)}, {9, CPoint(-10000, -10000)},
+        {16, CPoint(-10000, -10000)}, {48, CPoint(-10000, -10000)},   // the scene has no places
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app.GetScenePoint(c.nIndex), c.pt) << c.nIndex;
+    // The message the application sends a new main window applies the saved placement.
+    app.WriteProfileInt("MainFrame", "left", 30);
+    app.WriteProfileInt("MainFrame", "top", 40);
+    app.WriteProfileInt("MainFrame", "width", 820);
+    app.WriteProfileInt("MainFrame", "height", 610);
+    pWnd->SendMessage(GetRestorePlacementMessage());
+    CRect rcWindow;
+    pWnd->GetWindowRect(&rcWindow);
+    EXPECT_EQ(rcWindow, CRect(30, 40, 850, 650));
+    app.m_pMainWnd = nullptr;
 }
 
 }  // namespace
