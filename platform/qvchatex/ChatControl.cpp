@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ChatColumns.h"
+#include "ChatLine.h"
 
 // {bd09250b-ae60-4414-9421-9222d9d5db9a}
 const CLSID CLSID_ChatControl = {0xbd09250b, 0xae60, 0x4414, {0x94, 0x21, 0x92, 0x22, 0xd9, 0xd5, 0xdb, 0x9a}};
@@ -229,6 +230,16 @@ void CChatControl::PaintLines(HDC hdc)
     // Newest line at the bottom; older lines above it while there is room.
     int nBottom = rcLines.bottom - kLineGap;
     for (auto it = m_lines.rbegin(); it != m_lines.rend() && nBottom > rcLines.top; ++it) {
+        // A line with a font mark is drawn in its face.
+        HFONT hLineFont = nullptr;
+        if (!it->strFace.empty()) {
+            LOGFONTA lf = {};
+            lf.lfHeight = -16;
+            lf.lfCharSet = DEFAULT_CHARSET;
+            lstrcpynA(lf.lfFaceName, it->strFace.c_str(), LF_FACESIZE);
+            hLineFont = CreateFontIndirectA(&lf);
+        }
+        HGDIOBJ hOldFont = hLineFont != nullptr ? SelectObject(hdc, hLineFont) : nullptr;
         RECT rcText = {rcLines.left + 4, 0, rcLines.right - 4, 0};
         DrawTextA(hdc, it->strText.c_str(), (int)it->strText.size(), &rcText,
                   DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
@@ -238,6 +249,10 @@ void CChatControl::PaintLines(HDC hdc)
         rcText.bottom = nBottom;
         SetTextColor(hdc, KindColour(it->nKind));
         DrawTextA(hdc, it->strText.c_str(), (int)it->strText.size(), &rcText, DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
+        if (hLineFont != nullptr) {
+            SelectObject(hdc, hOldFont);
+            DeleteObject(hLineFont);
+        }
         nBottom = rcText.top - kLineGap;
     }
     RestoreDC(hdc, nSaved);
@@ -245,7 +260,10 @@ void CChatControl::PaintLines(HDC hdc)
 
 void CChatControl::AddLine(int nKind, const std::string& strText)
 {
-    m_lines.push_back({nKind, strText});
+    Line line;
+    line.nKind = nKind;
+    SplitChatLine(strText, line.strFace, line.strText);
+    m_lines.push_back(line);
     while (m_lines.size() > m_nMaxLines)
         m_lines.pop_front();
     if (GetWindow() != nullptr) {

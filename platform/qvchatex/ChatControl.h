@@ -11,7 +11,7 @@
 //   47 (block*, size, text, text, text, int, int)  the own row (first row of the list); BOOL
 //   49 (block*, size)       the member-list columns (captions); BOOL
 //   50 (short) / 51 ()      member-list width (set: BOOL; get: short)
-//   52 (kind, text)         writes one line
+//   52 (kind, text)         writes one line (a leading "<f=Face>" mark draws it in that face)
 //   53 (name, value)        adds or updates a member row (members set before the columns keep
 //                           their rows when the columns come)
 //   54 ()                   reset: no members, no lines
@@ -68,6 +68,7 @@ private:
     struct Line
     {
         int nKind;
+        std::string strFace;    // the face of a font-marked line, or empty
         std::string strText;
     };
 
