@@ -9,6 +9,7 @@
 #include "GbkText.h"
 #include "LogFile.h"
 #include "MessageOutput.h"
+#include "QuonSettings.h"
 #include "TableLayout.h"
 #include "WindowHelpers.h"
 
@@ -91,6 +92,13 @@ BOOL IGameViewHost::LoadBoardLibrary(CBoardCallbackHost* pHost)
     return GetBoardBinding().Load(ProgramFolder(), pHost);
 }
 
+int IGameViewHost::GetReplayStep()
+{
+    QuonUserSettings settings;
+    LoadUserSettings(GetDataFolder(), settings);
+    return settings.nSpeedPlay > 0 ? settings.nSpeedPlay : 1000;
+}
+
 LPCSTR IGameViewHost::GetAppFolder()
 {
     static CString s_strFolder;
@@ -119,9 +127,10 @@ BEGIN_MESSAGE_MAP(CGameView, CWnd)
     ON_MESSAGE(WM_VIEW_LAYER, OnLayerNotify)
 END_MESSAGE_MAP()
 
-CGameView::CGameView()
+CGameView::CGameView() : m_pHistory(std::make_unique<CHistoryFile>())
 {
     m_dwUiThreadId = GetCurrentThreadId();
+    m_replayDisplay.ClearTricks();
 }
 
 CGameView::~CGameView()
@@ -177,6 +186,8 @@ BOOL CGameView::SetUpView()
     table.m_bReplay = m_bReplay != FALSE;
     table.m_bLateEntry = m_pHost->IsLateEntry() != FALSE;
     table.m_bAutoSave = m_pHost->IsAutoSave() != FALSE;
+    if (m_bReplay)
+        table.m_pReplayDisplay = &m_replayDisplay;
 
     CBoardBinding& binding = m_pHost->GetBoardBinding();
     if (!binding.IsLoaded() && !m_pHost->LoadBoardLibrary(this)) {
