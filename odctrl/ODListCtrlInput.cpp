@@ -160,7 +160,7 @@ void CODListCtrl::OnLButtonDown(UINT nFlags, CPoint point)
             m_nAnchor = nPos;
         }
     }
-    if (SendMouseNotify(-2049, nFlags, point, nPos, nCol, (UINT)nPart))
+    if (SendMouseNotify(ODLVN_LBUTTONDOWN, nFlags, point, nPos, nCol, (UINT)nPart))
         Default();
     Invalidate(FALSE);
 }
@@ -174,7 +174,7 @@ void CODListCtrl::OnRButtonDown(UINT nFlags, CPoint point)
         SelectItem(nPos, nPos, TRUE, FALSE, FALSE, TRUE);
         m_nAnchor = nPos;
     }
-    if (SendMouseNotify(-2061, nFlags, point, nPos, nCol, (UINT)nPart))
+    if (SendMouseNotify(ODLVN_RBUTTONDOWN, nFlags, point, nPos, nCol, (UINT)nPart))
         Default();
 }
 
@@ -182,7 +182,7 @@ void CODListCtrl::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
     int nCol = -1, nPart = -1;
     int nPos = HitTest(point, &nCol, &nPart);
-    if (SendMouseNotify(-2050, nFlags, point, nPos, nCol, (UINT)nPart))
+    if (SendMouseNotify(ODLVN_DBLCLK, nFlags, point, nPos, nCol, (UINT)nPart))
         Default();
 }
 
@@ -220,7 +220,7 @@ void CODListCtrl::OnKeyDown(UINT nChar, UINT, UINT nFlags)
     nm.item = m_nFocusItem;
     nm.subItem = m_nFocusCol;
     nm.value2 = (INT_PTR)GetItemData(DisplayToData(m_nFocusItem));
-    if (SendNotify(&nm, -2059))
+    if (SendNotify(&nm, ODLVN_KEYDOWN))
         return;
     BOOL bShift = GetKeyState(VK_SHIFT) < 0, bControl = GetKeyState(VK_CONTROL) < 0;
     int nPerPage = std::max(GetCountPerPage(), 1);
@@ -290,7 +290,7 @@ void CODListCtrl::OnKillFocus(CWnd* pNewWnd)
     nm.item = m_nFocusItem;
     nm.subItem = -1;
     nm.value2 = (INT_PTR)(pNewWnd ? pNewWnd->GetSafeHwnd() : nullptr);
-    SendNotify(&nm, -2067);
+    SendNotify(&nm, ODLVN_KILLFOCUS);
     Invalidate(FALSE);
 }
 
@@ -318,9 +318,10 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     case HDN_ITEMCLICKW: {
         int nCol = modelOf(pHeader->iItem);
         NMODLISTCTRL nm = {};
-        nm.item = nCol;  // the short record: the model column
+        nm.keys = (UINT)nCol;  // the short record: the model column after the header
+        nm.item = nCol;
         nm.subItem = nCol;
-        if (SendNotify(&nm, -2053) || (m_dwStyle & (ODLVS_NOSORTHEADER | ODLVS_VIRTUAL)) || nCol < 0)
+        if (SendNotify(&nm, ODLVN_COLUMNCLICK) || (m_dwStyle & (ODLVS_NOSORTHEADER | ODLVS_VIRTUAL)) || nCol < 0)
             break;
         int bAscending = 0;
         int nSorted = m_header.GetSortColumn(&bAscending);
@@ -341,16 +342,17 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         NMODLISTCTRL nm = {};
         nm.item = -2;
         nm.subItem = nCol;
-        SendNotify(&nm, -2054);
+        SendNotify(&nm, ODLVN_COLUMNCHANGED);
         break;
     }
     case HDN_DIVIDERDBLCLICKA:
     case HDN_DIVIDERDBLCLICKW: {
         int nCol = modelOf(pHeader->iItem);
         NMODLISTCTRL nm = {};
+        nm.keys = (UINT)nCol;  // the short record
         nm.item = nCol;
         nm.subItem = nCol;
-        if (SendNotify(&nm, -2060) || IsVirtual() || nCol < 0 || (m_columns[nCol].flags & ODLVCF_NOAUTOSIZE) ||
+        if (SendNotify(&nm, ODLVN_DIVIDERDBLCLK) || IsVirtual() || nCol < 0 || (m_columns[nCol].flags & ODLVCF_NOAUTOSIZE) ||
             m_rows.empty())
             break;
         int nWidest = 0;

@@ -372,6 +372,11 @@ int CODListCtrl::InsertItem(const ODLVITEM* pItem)
     if (IsVirtual() || (m_dwStyle & ODLVS_TREEONLY) || !pItem)
         return -2;
     int nItem = std::clamp(pItem->iItem, 0, (int)m_rows.size());
+    // A row inserted before another takes that row's place in the display order; an appended row
+    // goes to the end.
+    int nPos = nItem < (int)m_rows.size() ? DataToDisplay(nItem) : -1;
+    if (nPos < 0)
+        nPos = (int)m_display.size();
     CODListRow* pRow = new CODListRow;
     pRow->cells.Init((int)m_columns.size());
     m_rows.insert(m_rows.begin() + nItem, pRow);
@@ -379,15 +384,21 @@ int CODListCtrl::InsertItem(const ODLVITEM* pItem)
     for (int& n : m_display)
         if (n >= nItem)
             ++n;
-    m_display.push_back(nItem);
+    m_display.insert(m_display.begin() + nPos, nItem);
     for (int& n : m_selected)
         if (n >= nItem)
             ++n;
+    // Display positions at or after the new row move on too.
+    if (m_nFocusItem >= nPos)
+        ++m_nFocusItem;
+    if (m_nAnchor >= nPos)
+        ++m_nAnchor;
     m_bReverseStale = TRUE;
     ODLVITEM item = *pItem;
     item.iItem = nItem;
     if (item.iSubItem >= 0 && item.iSubItem < (int)m_columns.size())
         SetItem(&item);
+    RecalcLayout();
     return nItem;
 }
 
@@ -425,8 +436,16 @@ BOOL CODListCtrl::DeleteItem(int nItem)
     for (int& n : m_selected)
         if (n > nItem)
             --n;
-    if (m_nFocusItem >= (int)m_rows.size() || (nPos >= 0 && m_nFocusItem == nPos))
-        m_nFocusItem = m_rows.empty() ? -1 : std::min(m_nFocusItem, (int)m_rows.size() - 1);
+    // Display positions after the deleted row move back by one; a focus on the deleted row stays at
+    // its position (the next row), within the rows left.
+    auto shift = [&](int& nAt) {
+        if (nPos >= 0 && nAt > nPos)
+            --nAt;
+        if (nAt >= (int)m_rows.size())
+            nAt = (int)m_rows.size() - 1;
+    };
+    shift(m_nFocusItem);
+    shift(m_nAnchor);
     m_bReverseStale = TRUE;
     RecalcLayout();
     return TRUE;

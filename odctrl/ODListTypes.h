@@ -5,6 +5,8 @@
 
 #include <afxwin.h>
 
+#include <cstddef>
+
 #include "ODRowString.h"
 
 struct ODLVCOLUMN
@@ -104,14 +106,39 @@ struct NMODLISTCTRL
     INT_PTR value2;
 };
 
-// The row notification codes.
+// The list's notification codes (WM_NOTIFY to its parent). Bit (-code - 2048) of the notification
+// mask (option 6) enables each.
 enum
 {
+    ODLVN_LBUTTONDOWN = -2049,
+    ODLVN_DBLCLK = -2050,
     ODLVN_SELCHANGING = -2051,
     ODLVN_SELCHANGED = -2052,
+    ODLVN_COLUMNCLICK = -2053,
+    ODLVN_COLUMNCHANGED = -2054,
     ODLVN_DELETEITEM = -2055,
-    ODLVN_GETROWDATA = -2056
+    ODLVN_GETROWDATA = -2056,
+    ODLVN_BEGINEDIT = -2057,
+    ODLVN_ENDEDIT = -2058,
+    ODLVN_KEYDOWN = -2059,
+    ODLVN_DIVIDERDBLCLK = -2060,
+    ODLVN_RBUTTONDOWN = -2061,
+    ODLVN_EDITBROWSE = -2062,
+    ODLVN_CUSTOMDRAW = -2063,
+    ODLVN_ITEMEXPANDING = -2064,
+    ODLVN_ITEMEXPANDED = -2065,
+    ODLVN_HEADERRCLICK = -2066,
+    ODLVN_KILLFOCUS = -2067
 };
+
+// The short record of -2053 and -2060: the header and the model column of the header item. The list
+// sends it as the first fields of an NMODLISTCTRL (keys holds the column; item and subItem as well).
+struct NMODLVCOLUMN
+{
+    NMHDR hdr;
+    int column;
+};
+static_assert(offsetof(NMODLISTCTRL, keys) == offsetof(NMODLVCOLUMN, column), "short record shares the column field");
 
 // The record of -2056: the notification followed by the item the parent fills.
 struct NMODLVROWDATA
