@@ -129,6 +129,11 @@ void CODListCtrl::OnLButtonDown(UINT nFlags, CPoint point)
     SetFocus();
     int nCol = -1, nPart = -1;
     int nPos = HitTest(point, &nCol, &nPart);
+    // A click on a tree row's button expands or collapses it and does nothing else.
+    if (nPos >= 0 && HitTreeButton(nPos, point)) {
+        ToggleByMouse(nPos, TRUE);
+        return;
+    }
     if ((m_dwStyle & ODLVS_CELLFOCUS) && nCol >= 0 && !(m_columns[nCol].flags & ODLVCF_NOFOCUS))
         m_nFocusCol = nCol;
     else
@@ -182,8 +187,12 @@ void CODListCtrl::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
     int nCol = -1, nPart = -1;
     int nPos = HitTest(point, &nCol, &nPart);
-    if (SendMouseNotify(ODLVN_DBLCLK, nFlags, point, nPos, nCol, (UINT)nPart))
+    if (SendMouseNotify(ODLVN_DBLCLK, nFlags, point, nPos, nCol, (UINT)nPart)) {
         Default();
+        return;
+    }
+    if (nPos >= 0)
+        ToggleByMouse(nPos, FALSE);
 }
 
 UINT CODListCtrl::OnGetDlgCode()
@@ -246,7 +255,25 @@ void CODListCtrl::OnKeyDown(UINT nChar, UINT, UINT nFlags)
         break;
     case VK_LEFT:
     case VK_RIGHT:
-        if (m_dwStyle & ODLVS_CELLFOCUS) {
+        if (CODListNode* pNode = IsTree() ? GetItemNode(DisplayToData(nFocus)) : nullptr) {
+            // Left collapses or goes to the parent; Right expands or goes to the first child.
+            BOOL bExpanded = (GetItemStateByData(pNode->nItem) & ODLVIS_EXPANDED) != 0;
+            CODListNode* pTo = nullptr;
+            if (nChar == VK_LEFT) {
+                if (bExpanded)
+                    Expand(pNode, ODLVE_COLLAPSE);
+                else
+                    pTo = GetNextNode(pNode, ODLVGN_PARENT);
+            } else if (pNode->pFirstChild) {
+                if (!bExpanded)
+                    Expand(pNode, ODLVE_EXPAND);
+                else
+                    pTo = pNode->pFirstChild;
+            }
+            if (pTo)
+                MoveFocusByKey(DataToDisplay(pTo->nItem), bShift, bControl);
+            Invalidate(FALSE);
+        } else if (m_dwStyle & ODLVS_CELLFOCUS) {
             int nStep = nChar == VK_LEFT ? -1 : 1;
             for (int nPos = ModelToDisplay(m_nFocusCol) + nStep; nPos >= 0 && nPos < GetShownColumnCount();
                  nPos += nStep) {

@@ -419,14 +419,28 @@ BOOL CODListCtrl::DeleteItem(int nItem)
 {
     if (IsVirtual() || nItem < 0 || nItem >= (int)m_rows.size())
         return FALSE;
+    // A tree node's children go first, each announced.
+    if (CODListNode* pNode = m_rows[nItem]->node) {
+        while (pNode->pFirstChild)
+            DeleteItem(pNode->pFirstChild->nItem);
+        nItem = pNode->nItem;
+    }
     NMODLISTCTRL nm = {};
+    nm.node = m_rows[nItem]->node;
     nm.item = nItem;
     nm.subItem = -1;
     nm.value2 = (INT_PTR)m_rows[nItem]->data;
     SendNotify(&nm, ODLVN_DELETEITEM);
+    if (nItem >= (int)m_rows.size() || m_rows[nItem]->node != nm.node)
+        return FALSE;  // the parent changed the rows while told
     int nPos = DataToDisplay(nItem);
+    if (CODListNode* pNode = m_rows[nItem]->node) {
+        UnlinkNode(pNode);
+        delete pNode;
+    }
     delete m_rows[nItem];
     m_rows.erase(m_rows.begin() + nItem);
+    RenumberNodes();
     if (nPos >= 0)
         m_display.erase(m_display.begin() + nPos);
     for (int& n : m_display)
@@ -822,6 +836,12 @@ BOOL CODListCtrl::SortItems(int nCol, BOOL bAscending)
     if (IsVirtual() || !IsColumnShown(nCol))
         return FALSE;
     m_header.SetSortColumn(HeaderIndexOf(nCol), bAscending);
+    if (IsTree() && m_treeRoot.pFirstChild) {
+        SortChildren(&m_treeRoot, nCol, bAscending);
+        RebuildTreeDisplay();
+        RepaintRow(-1);
+        return TRUE;
+    }
     int nFocusData = DisplayToData(m_nFocusItem);
     if (m_display.size() > 1)
         QuickSort(nCol, 0, (int)m_display.size() - 1, bAscending);

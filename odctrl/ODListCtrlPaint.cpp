@@ -133,6 +133,7 @@ void CODListCtrl::DrawList(CDC* pDC)
         }
         pDC->SelectObject(pOld);
     }
+    DrawTreeLines(pDC);
     pDC->SelectObject(hOldFont);
 }
 

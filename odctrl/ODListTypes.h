@@ -4,6 +4,7 @@
 #pragma once
 
 #include <afxwin.h>
+#include <commctrl.h>
 
 #include <cstddef>
 
@@ -156,6 +157,40 @@ struct ODLVFINDINFO
     DWORD_PTR data = 0;
 };
 
+// A row's place in the tree of a tree list: its data index and its neighbours. The list owns the
+// nodes; callers hold them as handles.
+struct CODListNode
+{
+    int nItem = -1;
+    CODListNode* pParent = nullptr;
+    CODListNode* pFirstChild = nullptr;
+    CODListNode* pPrev = nullptr;
+    CODListNode* pNext = nullptr;
+};
+
+// Where InsertTreeItem puts a row: the platform's tree insertion constants.
+#define ODLV_TREEROOT ((CODListNode*)TVI_ROOT)
+#define ODLV_TREEFIRST ((CODListNode*)TVI_FIRST)
+#define ODLV_TREELAST ((CODListNode*)TVI_LAST)
+#define ODLV_TREESORT ((CODListNode*)TVI_SORT)
+
+// Codes of GetNextNode and of Expand.
+enum
+{
+    ODLVGN_ROOT = 0,
+    ODLVGN_NEXT = 1,
+    ODLVGN_PREVIOUS = 2,
+    ODLVGN_PARENT = 3,
+    ODLVGN_CHILD = 4,
+    ODLVGN_FOCUSED = 5
+};
+enum
+{
+    ODLVE_COLLAPSE = 0,
+    ODLVE_EXPAND = 1,
+    ODLVE_TOGGLE = 2
+};
+
 // One row: its cells and the row values.
 struct CODListRow
 {
@@ -165,7 +200,7 @@ struct CODListRow
     int indent = -1;
     UINT state = 0;
     DWORD_PTR data = 0;
-    void* node = nullptr;
+    CODListNode* node = nullptr;
 };
 
 typedef int(CALLBACK* PFNODLVCOMPARE)(int nRowA, int nRowB, int nColumn, LPARAM lParamUser);
