@@ -479,3 +479,16 @@ int CIniFile::GetSectionKeys(LPCSTR pszSection, LPSTR pszBuffer, int nSize)
     }
     return ListNames(names, pszBuffer, nSize);
 }
+
+int CIniFile::GetSectionCount()
+{
+    CLock lock(&m_cs);
+    return static_cast<int>(m_sections.size());
+}
+
+int CIniFile::GetKeyCount(LPCSTR pszSection)
+{
+    CLock lock(&m_cs);
+    Section* pSection = FindSection(pszSection);
+    return pSection ? static_cast<int>(pSection->keys.size()) : 0;
+}
