@@ -392,6 +392,8 @@ BOOL CTableHost::SendTo(Connection* pConnection, const void* pBytes, size_t nByt
 {
     if (pConnection == nullptr || pConnection->bDead)
         return FALSE;
+    if (m_pfnTap != nullptr && pConnection->nSeat >= 0)
+        m_pfnTap(m_pTapContext, pConnection->nSeat, static_cast<const BYTE*>(pBytes), nBytes);
     const char* p = static_cast<const char*>(pBytes);
     while (nBytes > 0) {
         int nSent = send(pConnection->hSocket, p, (int)std::min<size_t>(nBytes, 65536), 0);
