@@ -492,7 +492,7 @@ int CGameTable::OnSetJoker(const BoardNotice& notice)
         m_ui.LightRepaint();
         m_ui.MessageBox(m_ui.String(6061), MB_OK, nTotal);
         if (bOwnTurn)
-            Send(SetJokerCall(kSetJokerNothing));
+            Send(SetJokerCall(kJokerCountNone));
         m_ui.Repaint();
         return 1;
     }
@@ -502,7 +502,7 @@ int CGameTable::OnSetJoker(const BoardNotice& notice)
                 if (!IsOwnSeatAway() && !m_bReplay) {
                     int nAnswer = m_ui.MessageBox(m_ui.String(6099), MB_YESNO | MB_DEFBUTTON2, nTotal);
                     m_ui.StopTurnClock();
-                    Send(SetJokerCall(nAnswer == IDYES ? kSetJokerDecline : kSetJokerNothing));
+                    Send(SetJokerCall(nAnswer == IDYES ? kJokerCountDecline : kJokerCountNone));
                 }
                 return 1;
             }
@@ -761,9 +761,9 @@ void CGameTable::OnTurnTimeout()
         m_ui.EnableButton(ID_BTN_FINISH_SET_JOKER, false);
         int nKind = BoardStateWord(kBlockJokerKind);
         if (nKind == 1)
-            Send(SetJokerCall(kSetJokerNothing));
+            Send(SetJokerCall(kJokerCountNone));
         else if (nKind == 2)
-            Send(SetJokerCall(kSetJokerServerChooses));
+            Send(SetJokerCall(kJokerCountServerChooses));
         break;
     }
     case STAGE_TAKE_OUT:

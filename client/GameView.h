@@ -4,7 +4,7 @@
 // the mouse and the buttons into the player's moves.
 //
 // What the view needs of the application (own seat, flags, settings, board library, chat, frame) it
-// asks through IGameViewHost; the program's host is the application (GetAppViewHost), tests give
+// asks through IGameViewHost; the program's host is the application's (GetAppViewHost), tests give
 // their own.
 #pragma once
 
@@ -31,8 +31,11 @@ class IGameViewHost
 {
 public:
     virtual ~IGameViewHost() = default;
-    // The rules library's binding; the view loads it (with itself as host) at set-up.
+    // The rules library's binding, and its loading from the program folder with the board's
+    // callbacks going to pHost (the view, at its set-up): nonzero when loaded now, 0 when it was
+    // loaded already or cannot be loaded.
     virtual CBoardBinding& GetBoardBinding() = 0;
+    virtual BOOL LoadBoardLibrary(CBoardCallbackHost* pHost);
     virtual int GetOwnSeat() = 0;
     virtual BOOL IsOnlooker() = 0;
     // The program runs as history viewer.
@@ -44,8 +47,12 @@ public:
     // The eight game settings of the profile, and the auto-save choice of "Quon.ini".
     virtual void LoadSettings(GameSettings& settings) = 0;
     virtual BOOL IsAutoSave() = 0;
-    // The theme folder the scene's pictures come from first.
+    // The folder of the saved games ("SavePath").
+    virtual CString GetSavePath() = 0;
+    // The theme folder the scene's pictures come from first, and the application folder they fall
+    // back to (the program's folder).
     virtual LPCSTR GetThemeFolder() = 0;
+    virtual LPCSTR GetAppFolder();
     virtual int GetSeatCount() = 0;
     // The main window (flashing, WM_CLOSE on a lost connection, foreground test).
     virtual CWnd* GetMainWindow() = 0;
@@ -59,7 +66,8 @@ public:
     virtual void SetChatAddress(LPCSTR pszAddress) = 0;
 };
 
-// The application's host (defined with the application).
+// The application's host (defined with the application); a view created without a host of its own
+// takes it.
 IGameViewHost* GetAppViewHost();
 
 // Messages of the view.
@@ -74,15 +82,21 @@ const UINT ID_VIEW_TOOLTIP = 9010;
 
 const int kViewButtons = 21;
 
-class CGameView : public CWnd, public CTableUi, public IGameSceneHost, protected CCartoonListener
+class CGameView : public CWnd,
+                  public CTableUi,
+                  public IGameSceneHost,
+                  public CBoardCallbackHost,
+                  protected CCartoonListener
 {
     DECLARE_DYNCREATE(CGameView)
 public:
     CGameView();
     ~CGameView() override;
 
-    // The frame's call: a visible child at rc with the id; pHost null takes the application's.
-    BOOL Create(CWnd* pParent, const RECT& rc, UINT nId, IGameViewHost* pHost = nullptr);
+    // The frame's call: a visible child at rc with the id, asking the application's host
+    // (GameViewApp.cpp); and the same with a given host.
+    BOOL Create(CWnd* pParent, const RECT& rc, UINT nId);
+    BOOL Create(CWnd* pParent, const RECT& rc, UINT nId, IGameViewHost* pHost);
 
     // ---- What the frame and the application call ----
     CGameTable& GetTable() { return *m_pTable; }
@@ -109,9 +123,11 @@ public:
     BOOL IsBigLayout() const { return m_bBigLayout; }
     BOOL IsLargeCard() const { return m_bLargeCard; }
     int GetCardStep() const { return m_anLayout[0]; }
-    BOOL IsShowingBottom() const { return m_bShowBottom; }
     BOOL IsShowingLastRound() const { return m_bShowLastRound; }
     int GetClockItem() const { return m_nClockItem; }
+
+    // ---- The board's callbacks: the table's, then what the view adds (the game-over texts) ----
+    int OnBoardCallback(const BoardNotice& notice) override;
 
     // ---- CTableUi ----
     void ShowButton(int nId, bool bShow) override;
@@ -180,6 +196,17 @@ public:
     LPCSTR GetTaskText() override;
     int GetTaskSeconds() override;
     RECT GetSecondPanelRect() override;
+    int GetOwnSeat() override;
+    void GetTableCards(SceneCards* pCards) override;
+    SIZE GetCardSize() override;
+    RECT GetBottomArea(int nCount) override;
+    const CardRecord* GetBottomRecords() override;
+    BOOL IsShowingBottom() override;
+    const int32_t* GetShownLastRound(int* pnCount) override;
+    CString GetPopupText() override;
+    RECT GetPopupRect() override;
+    POINT GetInfoPlace() override;
+    CString GetSceneString(int nId) override;
 
     // ---- Network binding ----
     // Introduces the own player to the board (event 4104), then takes the game channel's callback
@@ -190,8 +217,9 @@ public:
     static int NetHook2(void* pContext, INT_PTR nData);
     static int NetHook3(void* pContext, INT_PTR nData);
     void OnConnectionLost();
-    // A server message: the table's dispatch by id (a frame that is too short is dropped).
-    void OnServerFrame(DWORD dwId, const BYTE* pMsg, size_t cbMsg);
+    // A server message whose header agrees with its size: by the table's dispatch on dwId, or with
+    // bDirect straight to the game handler (the trusteeship and player notices). Others are dropped.
+    void OnServerFrame(DWORD dwId, const BYTE* pMsg, size_t cbMsg, bool bDirect = false);
     // The daily-task words the view keeps from 0x2F014 (words 4 and 5).
     int GetTaskWord(int n) const { return m_anTaskWords[n & 1]; }
 
@@ -251,6 +279,8 @@ private:
     RECT BottomRect();
     int ButtonIndex(int nId) const;
     void ShowFor2Seconds(BOOL& bFlag);
+    // Under trusteeship the commands other than the free ones show string 6081 and do nothing.
+    bool RefusedUnderTrusteeship();
     static DWORD WINAPI DealCardThread(LPVOID pParam);
     void EndDealThread();
     void RemoveFlight();
@@ -260,6 +290,7 @@ private:
     BOOL m_bReplay = FALSE;
     BOOL m_bOnlooker = FALSE;
     BOOL m_bClosing = FALSE;
+    BOOL m_bNetBound = FALSE;
 
     // Layout: card step, raise, bottom step, and three more values.
     int m_anLayout[6] = {15, 15, 20, 0, 20, 15};
@@ -290,7 +321,6 @@ private:
     int m_nTableItem = -1;
     int m_nFlightItem = -1;
     int m_nClockSeconds = 0;
-    std::vector<FlyingCard> m_flight;
 
     HANDLE m_hDealThread = nullptr;
     DWORD m_dwDealThreadId = 0;

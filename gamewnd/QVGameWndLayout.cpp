@@ -106,13 +106,15 @@ BOOL CQVGameWnd::LoadGameInfo()
         }
     }
     if (ini.GetInt("pack", "createchatwnd", 0) && m_wndChat.GetSafeHwnd() == nullptr) {
-        if (!m_wndChat.Create(AfxRegisterWndClass(0), "", WS_CHILD, CRect(0, 0, 20, 20), this, 1)) {
+        if (!m_wndChat.Create(AfxRegisterWndClass(0), "", WS_CHILD, CRect(0, 0, 20, 20), this, CHAT_ID)) {
             WriteLog("OnCreateNameWnd create chat wnd fail!");
             return FALSE;
         }
     }
     if (ini.GetInt("pack", "createtoolwnd", 0) && m_wndTool.GetSafeHwnd())
         CreateToolObjectSafely();
+    if (ini.GetInt("pack", "createadvwnd", 0) && !CreateAdvertPane(&ini))
+        return FALSE;
     int r = 255, g = 0, b = 255;
     CString strTrans = IniString(&ini, "pack", "transcolor");
     if (!strTrans.IsEmpty()) {
@@ -177,9 +179,10 @@ void CQVGameWnd::ReadTitleSettings(CIniFile* pIni)
         CString strOther = IniString(pIni, "title", szKey);
         if (!strOther.IsEmpty())
             pButton->SetSecondPicture(m_packNeverClose.GetPicture(strOther));
-        // The frame count is that of the strip itself (a picture of more than four frames sends nothing).
+        // The strip's frame count; missing or 0: the strip's width over the button's (a strip of five
+        // frames or more sends no command).
         snprintf(szKey, sizeof(szKey), "btn_chn%d", i);
-        (void)pIni->GetInt("title", szKey, 4);
+        pButton->SetFrameCount(pIni->GetInt("title", szKey, 0));
         m_titleButtons.Add(pButton);
     }
 }
@@ -304,11 +307,25 @@ CDrawElement* CQVGameWnd::CreateArea(CIniFile* pIni, LPCSTR pszSection, LPCSTR p
 
 BOOL CQVGameWnd::OnCreateNameWnd(CDrawElement* pElement, CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName)
 {
-    // The chat and advert panes are hosted by their own control shells; without them those areas
-    // stay empty.
     CPictureElement* pPicture = dynamic_cast<CPictureElement*>(pElement);
-    if (lstrcmpiA(pszName, "chat") == 0 && m_wndChat.GetSafeHwnd() && pPicture) {
-        pPicture->AddChild(&m_wndChat, CPictureElement::ANCHOR_FILL, CRect(0, 0, 0, 0));
+    CQVGameApp* pApp = dynamic_cast<CQVGameApp*>(AfxGetApp());
+    if (lstrcmpiA(pszName, "chat") == 0) {
+        // Only a game application has a chat.
+        if (pApp == nullptr)
+            return TRUE;
+        if (m_wndChat.GetSafeHwnd() == nullptr &&
+            !m_wndChat.Create(AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), this, CHAT_ID)) {
+            WriteLog("OnCreateNameWnd create chat wnd fail!");
+            return FALSE;
+        }
+        if (pPicture)
+            pPicture->AddChild(&m_wndChat, CPictureElement::ANCHOR_FILL, CRect(0, 0, 0, 0));
+        SetupChatPane(pIni);
+    } else if (lstrcmpiA(pszName, "adv") == 0) {
+        if (!CreateAdvertPane(pIni))
+            return FALSE;
+        if (pPicture)
+            pPicture->AddChild(&m_wndAdvert, CPictureElement::ANCHOR_FILL, CRect(0, 0, 0, 0));
     } else if (lstrcmpiA(pszName, "tool") == 0) {
         if (m_wndTool.GetSafeHwnd() == nullptr &&
             !m_wndTool.Create(AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), this, 2)) {
@@ -321,6 +338,43 @@ BOOL CQVGameWnd::OnCreateNameWnd(CDrawElement* pElement, CIniFile* pIni, LPCSTR 
             pPicture->AddChild(&m_wndTool, CPictureElement::ANCHOR_FILL, CRect(0, 0, 0, 0));
     }
     return TRUE;
+}
+
+BOOL CQVGameWnd::CreateAdvertPane(CIniFile* pIni)
+{
+    if (m_wndAdvert.GetSafeHwnd() == nullptr) {
+        if (!m_wndAdvert.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), this, ADVERT_ID)) {
+            WriteLog("OnCreateNameWnd create advert wnd fail!");
+            return FALSE;
+        }
+    }
+    CString strLogo = IniString(pIni, "pack", "advlogo");
+    if (!strLogo.IsEmpty()) {
+        // The logo is a picture of the program folder.
+        CString strFolder;
+        GetAppPath(&strFolder);
+        m_wndAdvert.ShowPage(strFolder + strLogo, FALSE);
+    }
+    return TRUE;
+}
+
+void CQVGameWnd::SetupChatPane(CIniFile* pIni)
+{
+    m_wndChat.SetVerticalLayout(pIni->GetInt("chat", "ChatVerLayout", 1) != 0);
+    if (pIni->GetInt("chat", "ChatNameBtn", 0) == 0)
+        m_wndChat.ShowNameButton(FALSE);
+    if (pIni->GetInt("chat", "ChatDisSecure", 1) != 0)
+        m_wndChat.SetSecureDisplay(FALSE);
+    if (GetAppChatControl() != nullptr)
+        return;
+    CQVGameApp* pApp = dynamic_cast<CQVGameApp*>(AfxGetApp());
+    SetupChatControl(&m_wndChat, 0, 0, pApp ? pApp->m_pszOwnNickname : "", pApp ? pApp->m_bChatFlag1 : 0,
+                     pApp ? pApp->m_bChatFlag2 : 0);
+    SetAppChatControl(&m_wndChat);
+    m_bChatBalloon = pIni->GetInt("chat", "ChatBooloon", 1) != 0;
+    int nSeconds = pIni->GetInt("chat", "BooloonTime", 10);
+    m_nBalloonMs = nSeconds > 0 && nSeconds < 3600 ? nSeconds * 1000 : 10000;
+    m_wndChat.SetNotifyMessages(CHAT_MSG_SELF, CHAT_MSG_OTHER);
 }
 
 BOOL CQVGameWnd::OnCreateGameWnd(CSceneElement* pScene, CIniFile* pIni, LPCSTR)

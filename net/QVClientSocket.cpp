@@ -34,6 +34,13 @@ int WinsockMajorVersion()
     return s_nMajor;
 }
 
+void SetNoDelay(SOCKET hSocket)
+{
+    BOOL bNoDelay = TRUE;
+    if (setsockopt(hSocket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay)) != 0)
+        theLog.WriteLine("[CQVClientSocket::Connect] TCP_NODELAY not set (%d)", WSAGetLastError());
+}
+
 }  // namespace
 
 // One connect attempt, shared by the waiting thread and the worker. Whoever lets go last frees it;
@@ -147,6 +154,8 @@ CQVClientSocket::CQVClientSocket()
       m_bReceiveHeld(FALSE),
       m_nHoldCount(0),
       m_bPeerClosed(FALSE),
+      m_bStreamEnded(FALSE),
+      m_nStreamError(0),
       m_waiters(),
       m_bClosing(FALSE),
       m_nWaitNesting(0),
@@ -191,6 +200,8 @@ void CQVClientSocket::Reset()
     m_bReceiveHeld = FALSE;
     m_nHoldCount = 0;
     m_bPeerClosed = FALSE;
+    m_bStreamEnded = FALSE;
+    m_nStreamError = 0;
     m_reassembler.Reset();
     m_nWaitNesting = 0;
     m_bExclusive = FALSE;
@@ -328,6 +339,10 @@ BOOL CQVClientSocket::Connect(LPCSTR pszHost, UINT nPort, BOOL bPump)
         linger lingerOn = {1, 5};
         setsockopt(hSocket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&lingerOn), sizeof(lingerOn));
     }
+    // Game messages are small and answered at once: each goes out as soon as it is sent.
+    SetNoDelay(hSocket);
+    if (m_pTunnel && m_pTunnel->GetSendSocket() != hSocket)
+        SetNoDelay(m_pTunnel->GetSendSocket());
     if (!AttachHandle(hSocket)) {
         m_nLastError = WSAGetLastError();
         if (m_pTunnel) {
@@ -386,12 +401,6 @@ BOOL CQVClientSocket::AttachHandle(SOCKET hSocket)
     return TRUE;
 }
 
-void CQVClientSocket::SelectEvents(BOOL bAll)
-{
-    if (m_hSocket != INVALID_SOCKET)
-        WSAAsyncSelect(m_hSocket, m_hNotifyWnd, WM_QVSOCKET_EVENT, bAll ? kAllEvents : 0);
-}
-
 LRESULT CALLBACK CQVClientSocket::NotifyWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     auto* pThis = reinterpret_cast<CQVClientSocket*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
@@ -403,7 +412,7 @@ LRESULT CALLBACK CQVClientSocket::NotifyWndProc(HWND hWnd, UINT uMsg, WPARAM wPa
             if (uMsg == WM_QVSOCKET_DRAIN)
                 pThis->OnReceive(0);
             else
-                pThis->OnSocketEvent((SOCKET)wParam, WSAGETSELECTEVENT(lParam), WSAGETSELECTERROR(lParam));
+                pThis->OnSocketEvent(WSAGETSELECTEVENT(lParam), WSAGETSELECTERROR(lParam));
         } catch (...) {
             theLog.WriteLine("[exception]CQVClientSocket::NotifyWndProc");
         }
@@ -412,23 +421,22 @@ LRESULT CALLBACK CQVClientSocket::NotifyWndProc(HWND hWnd, UINT uMsg, WPARAM wPa
     return DefWindowProcA(hWnd, uMsg, wParam, lParam);
 }
 
-void CQVClientSocket::OnSocketEvent(SOCKET hSocket, WORD wEvent, WORD wError)
+void CQVClientSocket::OnSocketEvent(WORD wEvent, WORD wError)
 {
     switch (wEvent) {
     case FD_READ:
         OnReceive(wError);
         break;
-    case FD_CLOSE: {
-        // An orderly close with data still unread: the data is handled first, the close after it.
-        u_long nPending = 0;
-        if (wError == 0 && ioctlsocket(hSocket, FIONREAD, &nPending) == 0 && nPending > 0) {
-            m_bPeerClosed = TRUE;
-            OnReceive(0);
-        } else {
-            OnClose(wError);
+    case FD_CLOSE:
+        // The data that came before the close is handled first, the close after it (also when
+        // receiving is suspended now: then on the resume).
+        m_bPeerClosed = TRUE;
+        if (wError != 0) {
+            m_bStreamEnded = TRUE;
+            m_nStreamError = wError;
         }
+        OnReceive(0);
         break;
-    }
     default:
         break;
     }
@@ -738,10 +746,11 @@ int CQVClientSocket::Receive(void* pData, int nLength, int nFlags)
     return recv(m_hSocket, static_cast<char*>(pData), nLength, nFlags);
 }
 
+// Suspension and holds are the socket's own state: notifications stay selected, and a notice that
+// comes meanwhile only marks that data waits (it stays in the socket or the reassembler).
 void CQVClientSocket::SuspendReceive()
 {
     m_bReceiveOn = FALSE;
-    SelectEvents(FALSE);
 }
 
 void CQVClientSocket::ResumeReceive()
@@ -749,9 +758,7 @@ void CQVClientSocket::ResumeReceive()
     m_bReceiveOn = TRUE;
     if (m_nHoldCount > 0 || !IsConnected())
         return;
-    SelectEvents(TRUE);
-    u_long nPending = 0;
-    if (m_bReceiveHeld || m_bPeerClosed || (ioctlsocket(m_hSocket, FIONREAD, &nPending) == 0 && nPending > 0)) {
+    if (m_bReceiveHeld || m_bPeerClosed || m_bStreamEnded) {
         m_bReceiveHeld = FALSE;
         OnReceive(0);
     }
@@ -760,7 +767,6 @@ void CQVClientSocket::ResumeReceive()
 void CQVClientSocket::HoldReceive()
 {
     m_nHoldCount++;
-    SelectEvents(FALSE);
 }
 
 void CQVClientSocket::ReleaseReceive()
@@ -778,77 +784,97 @@ void CQVClientSocket::OnReceive(int nError)
     }
     if (!IsConnected())
         return;
-    // Nothing is handled inside the handling of a message (its message boxes pump messages): what
-    // arrives meanwhile is read once the handler has returned.
-    if (!m_bReceiveOn || m_nHoldCount > 0 || m_nDispatchDepth > 0) {
+    if (!m_bReceiveOn || m_nHoldCount > 0) {
         m_bReceiveHeld = TRUE;
         return;
     }
-    u_long nPending = 0;
-    if (ioctlsocket(m_hSocket, FIONREAD, &nPending) != 0 || nPending == 0) {
-        if (m_bPeerClosed) {
-            OnClose(0);
-            return;
+    m_bReceiveHeld = FALSE;
+    ReadPending();
+    DispatchFrames();
+}
+
+void CQVClientSocket::ReadPending()
+{
+    if (m_readBuffer.empty())
+        m_readBuffer.resize(kReadChunk);
+    // One read takes what the socket holds; a read that fills the chunk may have left more. WinSock
+    // announces data again after any read that leaves some, so a shorter read ends the turn. After
+    // the peer's close everything up to the end of the stream is read at once.
+    while (!m_bStreamEnded) {
+        int n = Receive(m_readBuffer.data(), (int)m_readBuffer.size());
+        if (n == 0) {
+            m_bStreamEnded = TRUE;
+            m_nStreamError = 0;
+            break;
         }
-        SelectEvents(FALSE);
-        SelectEvents(TRUE);
-        return;
-    }
-
-    // Never past the frame at hand: what follows stays in the socket until this one is handled.
-    size_t nWanted = m_reassembler.GetWantedBytes();
-    std::vector<BYTE> buffer(nWanted ? nWanted : 1);
-    int n = Receive(buffer.data(), (int)buffer.size());
-    if (n == 0) {
-        OnClose(0);
-        return;
-    }
-    if (n == SOCKET_ERROR) {
-        int nErr = WSAGetLastError();
-        if (nErr != WSAEWOULDBLOCK && nErr != WSAEINPROGRESS)
-            OnClose(nErr);
-        return;
-    }
-    m_reassembler.Append(buffer.data(), (size_t)n);
-
-    CGameFrame frame;
-    FrameHeader header = {};
-    switch (m_reassembler.Pop(frame, &header)) {
-    case CFrameReassembler::FRAME_BROKEN:
-        theLog.WriteLine("[CQVClientSocket::OnReceive] broken stream, closing");
-        OnClose(WSAECONNABORTED);
-        return;
-    case CFrameReassembler::FRAME_READY:
-        m_currentHeader = header;
-        HandleFrame(frame);
-        break;
-    case CFrameReassembler::FRAME_INCOMPLETE:
-        break;
-    }
-    // What is left in the socket is read on the next turn of the message loop: WinSock does not
-    // announce data again after a partial read in every case (nor data that came before selecting).
-    if (IsConnected() && m_bReceiveOn && m_nHoldCount == 0) {
-        nPending = 0;
-        if (m_bPeerClosed || (ioctlsocket(m_hSocket, FIONREAD, &nPending) == 0 && nPending > 0))
-            PostDrain();
+        if (n == SOCKET_ERROR) {
+            int nErr = WSAGetLastError();
+            if (nErr != WSAEWOULDBLOCK && nErr != WSAEINPROGRESS) {
+                m_bStreamEnded = TRUE;
+                m_nStreamError = nErr;
+            }
+            break;
+        }
+        m_reassembler.Append(m_readBuffer.data(), (size_t)n);
+        if (n < (int)m_readBuffer.size() && !m_bPeerClosed)
+            break;
     }
 }
 
-void CQVClientSocket::HandleFrame(CGameFrame& frame)
+void CQVClientSocket::DispatchFrames()
+{
+    // Frames are handled one after another in the order they came. A handler may suspend receiving
+    // (the rest waits for the resume), close the connection, or wait for a reply: the wait pumps
+    // messages, and a notice that comes then reads and handles further frames inside it.
+    while (IsConnected()) {
+        if (!m_bReceiveOn || m_nHoldCount > 0) {
+            if (m_reassembler.GetBufferedBytes() > 0 || m_bStreamEnded)
+                m_bReceiveHeld = TRUE;
+            return;
+        }
+        CGameFrame frame;
+        FrameHeader header = {};
+        switch (m_reassembler.Pop(frame, &header)) {
+        case CFrameReassembler::FRAME_BROKEN:
+            theLog.WriteLine("[CQVClientSocket::OnReceive] broken stream, closing");
+            OnClose(WSAECONNABORTED);
+            return;
+        case CFrameReassembler::FRAME_INCOMPLETE:
+            // The stream's end once every whole frame before it is handled.
+            if (m_bStreamEnded)
+                OnClose(m_nStreamError);
+            return;
+        case CFrameReassembler::FRAME_READY:
+            m_currentHeader = header;
+            if (HandleFrame(frame)) {
+                // A waiting sender goes on first: the frames after its reply are handled on the next
+                // turn of the message loop, once the sender has returned to its caller.
+                if (IsConnected() && (m_reassembler.GetBufferedBytes() > 0 || m_bStreamEnded))
+                    PostDrain();
+                return;
+            }
+            break;
+        }
+    }
+}
+
+BOOL CQVClientSocket::HandleFrame(CGameFrame& frame)
 {
     DWORD dwId = frame.GetId();
+    BOOL bAwaited = FALSE;
     BOOL bTaken = FALSE;
     for (Waiter& waiter : m_waiters) {
         if (!waiter.bInUse || waiter.dwId != dwId)
             continue;
         waiter.bArrived = TRUE;
+        bAwaited = TRUE;
         if (!bTaken && waiter.bKeep) {
             waiter.reply = std::move(frame);
             bTaken = TRUE;
         }
     }
     if (bTaken)
-        return;
+        return TRUE;
 
     m_nDispatchDepth++;
     BOOL bFailed = FALSE;
@@ -861,5 +887,6 @@ void CQVClientSocket::HandleFrame(CGameFrame& frame)
     m_nDispatchDepth--;
     if (bFailed)
         OnClose(-1);
+    return bAwaited;
 }
 

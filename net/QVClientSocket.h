@@ -5,10 +5,11 @@
 // may pass a SOCKS proxy, whose handshake the worker completes before handing the socket over, or
 // the HTTP tunnel, which then carries what is sent and received (ProxySettings.h, HttpTunnel.h). Once
 // connected, WinSock reports the socket's events as window messages to a message-only window of
-// the thread, so receiving happens inside the thread's message pump: frames are read no further than
-// the frame at hand, reassembled, unpacked, handed to a waiting sender when one awaits that id, and
-// otherwise dispatched to OnServerMessage. Receiving can be suspended while a message is handled;
-// what arrives meanwhile stays in the socket and is handled on resume.
+// the thread, so receiving happens inside the thread's message pump: one notice reads what the socket
+// holds, and every whole frame is reassembled, unpacked, handed to a waiting sender when one awaits
+// that id, and otherwise dispatched to OnServerMessage, in the order of the stream. Receiving can be
+// suspended while a message is handled (the socket's own state: no notification is switched);
+// what arrives meanwhile waits and is handled on resume.
 //
 // Every wait (connecting, a reply) fails after the wait seconds (asking the user first when errors
 // are shown) or when the caller's cancel flag is set.
@@ -30,6 +31,7 @@
 #include "ProxySettings.h"
 
 #include <string>
+#include <vector>
 
 // The network client's own error codes, kept as the socket's last error.
 constexpr int QVSOCK_CANCELLED = 10200;
@@ -272,9 +274,14 @@ private:
 
     void Reset();
     BOOL AttachHandle(SOCKET hSocket);
-    void SelectEvents(BOOL bAll);
-    void HandleFrame(CGameFrame& frame);
-    void OnSocketEvent(SOCKET hSocket, WORD wEvent, WORD wError);
+    // Reads what the socket holds into the reassembler; the stream's end is noted, not acted on.
+    void ReadPending();
+    // Handles the whole frames buffered, in order, while receiving is on; then the stream's end.
+    void DispatchFrames();
+    // Hands the frame to the senders that await it, else (or also) to OnServerMessage. TRUE when a
+    // sender awaited it.
+    BOOL HandleFrame(CGameFrame& frame);
+    void OnSocketEvent(WORD wEvent, WORD wError);
     void PostDrain();
     void SendLeave(DWORD dwId);
     void CancelConnect();
@@ -328,7 +335,11 @@ private:
     BOOL m_bReceiveOn;
     BOOL m_bReceiveHeld;
     int m_nHoldCount;
-    BOOL m_bPeerClosed;   // the peer closed while data still waited in the socket
+    BOOL m_bPeerClosed;   // the peer closed: read to the end of the stream
+    BOOL m_bStreamEnded;  // nothing more can be read; closed once the whole frames are handled
+    int m_nStreamError;   // the close's code then (0 for an orderly close)
+    static constexpr size_t kReadChunk = 65536;
+    std::vector<BYTE> m_readBuffer;  // one read's bytes on their way to the reassembler
     Waiter m_waiters[QVSOCK_WAITER_COUNT];
     CFrameReassembler m_reassembler;
     BOOL m_bClosing;

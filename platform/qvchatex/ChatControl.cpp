@@ -4,6 +4,8 @@
 #include <limits.h>
 #include <stdio.h>
 
+#include <string>
+
 #include "ChatColumns.h"
 
 // {bd09250b-ae60-4414-9421-9222d9d5db9a}
@@ -22,7 +24,7 @@ const COLORREF kLinesBack = RGB(255, 255, 255);
 }  // namespace
 
 CChatControl::CChatControl()
-    : CStandInControl(CLSID_ChatControl, nullptr), m_nMaxLines(kDefaultMaxLines), m_bHasOwnRow(FALSE), m_nIdentity(0),
+    : CStandInControl(CLSID_ChatControl, nullptr), m_nMaxLines(kDefaultMaxLines), m_nIdentity(0),
       m_bSetup(FALSE), m_nMemberWidth(kDefaultMemberWidth), m_bVertical(FALSE), m_bToolStrip(FALSE), m_bOwnName(FALSE),
       m_bSecure(FALSE), m_nInputLimit(0), m_hWndNotify(nullptr), m_msgSelf(MSG_SELF_DEFAULT),
       m_msgOther(MSG_OTHER_DEFAULT), m_hInput(nullptr), m_hMembers(nullptr), m_hClear(nullptr), m_hOwnName(nullptr),
@@ -71,6 +73,7 @@ void CChatControl::OnWindowCreated()
     }
     ApplyFont();
     FillColumns();
+    FillRows();
     ShowToolStrip(m_bToolStrip);
     ShowOwnName(m_bOwnName);
     Layout();
@@ -326,7 +329,10 @@ BOOL CChatControl::SetColumns(const BYTE* pBlock, int nSize)
     if (!ParseChatColumns(pBlock, nSize, captions))
         return FALSE;
     m_columns = captions;
+    if (m_ownRow.size() != m_columns.size())
+        m_ownRow.clear();
     FillColumns();
+    FillRows();
     return TRUE;
 }
 
@@ -335,26 +341,50 @@ void CChatControl::FillColumns()
     if (m_hMembers == nullptr)
         return;
     SendMessageA(m_hMembers, LVM_DELETEALLITEMS, 0, 0);
-    m_bHasOwnRow = FALSE;
     while (SendMessageA(m_hMembers, LVM_DELETECOLUMN, 0, 0))
         ;
-    for (size_t i = 0; i < m_columns.size(); ++i) {
+    // Before the columns are set up, members show under two untitled columns.
+    std::vector<std::string> columns = m_columns.empty() ? std::vector<std::string>(CHAT_MIN_COLUMNS) : m_columns;
+    for (size_t i = 0; i < columns.size(); ++i) {
         LVCOLUMNA column = {};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        column.pszText = const_cast<char*>(m_columns[i].c_str());
+        column.pszText = const_cast<char*>(columns[i].c_str());
         column.cx = i < 2 ? 70 : 50;
         column.iSubItem = (int)i;
         SendMessageA(m_hMembers, LVM_INSERTCOLUMNA, i, (LPARAM)&column);
     }
 }
 
-void CChatControl::SetRowTexts(int nRow, const std::vector<std::string>& texts)
+void CChatControl::AddRow(const std::vector<std::string>& texts)
 {
-    for (size_t i = 0; i < texts.size() && i < m_columns.size(); ++i) {
-        LVITEMA item = {};
-        item.iSubItem = (int)i;
-        item.pszText = const_cast<char*>(texts[i].c_str());
-        SendMessageA(m_hMembers, LVM_SETITEMTEXTA, (WPARAM)nRow, (LPARAM)&item);
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = (int)SendMessageA(m_hMembers, LVM_GETITEMCOUNT, 0, 0);
+    item.pszText = const_cast<char*>(texts.empty() ? "" : texts[0].c_str());
+    int nRow = (int)SendMessageA(m_hMembers, LVM_INSERTITEMA, 0, (LPARAM)&item);
+    for (size_t i = 1; nRow >= 0 && i < texts.size(); ++i) {
+        LVITEMA sub = {};
+        sub.iSubItem = (int)i;
+        sub.pszText = const_cast<char*>(texts[i].c_str());
+        SendMessageA(m_hMembers, LVM_SETITEMTEXTA, (WPARAM)nRow, (LPARAM)&sub);
+    }
+}
+
+void CChatControl::FillRows()
+{
+    if (m_hMembers == nullptr)
+        return;
+    SendMessageA(m_hMembers, LVM_DELETEALLITEMS, 0, 0);
+    if (!m_ownRow.empty())
+        AddRow(m_ownRow);
+    // A member: the name in the account and nickname columns, the value in the third when there is one.
+    size_t nColumns = m_columns.empty() ? (size_t)CHAT_MIN_COLUMNS : m_columns.size();
+    for (const Member& member : m_members) {
+        std::vector<std::string> texts(nColumns);
+        texts[0] = texts[1] = member.strName;
+        if (nColumns > 2)
+            texts[2] = std::to_string(member.nValue);
+        AddRow(texts);
     }
 }
 
@@ -363,66 +393,27 @@ BOOL CChatControl::SetOwnRow(const BYTE* pBlock, int nSize)
     std::vector<std::string> values;
     if (!ParseChatColumns(pBlock, nSize, values) || values.size() != m_columns.size())
         return FALSE;
+    m_ownRow = values;
     m_strOwnName = values.size() > 1 && !values[1].empty() ? values[1] : values[0];
     if (m_hOwnName != nullptr)
         SetWindowTextA(m_hOwnName, m_strOwnName.c_str());
-    if (m_hMembers == nullptr)
-        return TRUE;
-    if (!m_bHasOwnRow) {
-        LVITEMA item = {};
-        item.mask = LVIF_TEXT;
-        item.iItem = 0;
-        item.pszText = const_cast<char*>("");
-        if (SendMessageA(m_hMembers, LVM_INSERTITEMA, 0, (LPARAM)&item) != 0)
-            return FALSE;
-        m_bHasOwnRow = TRUE;
-    }
-    SetRowTexts(0, values);
+    FillRows();
     return TRUE;
-}
-
-int CChatControl::FindRow(const std::string& strName) const
-{
-    if (m_hMembers == nullptr)
-        return -1;
-    int nCount = (int)SendMessageA(m_hMembers, LVM_GETITEMCOUNT, 0, 0);
-    for (int nRow = m_bHasOwnRow ? 1 : 0; nRow < nCount; ++nRow) {
-        char szText[64] = "";
-        LVITEMA item = {};
-        item.iSubItem = 0;
-        item.pszText = szText;
-        item.cchTextMax = sizeof(szText);
-        SendMessageA(m_hMembers, LVM_GETITEMTEXTA, (WPARAM)nRow, (LPARAM)&item);
-        if (strName == szText)
-            return nRow;
-    }
-    return -1;
 }
 
 void CChatControl::SetMember(const std::string& strName, LONG nValue)
 {
-    if (m_hMembers == nullptr || strName.empty() || m_columns.empty())
+    if (strName.empty())
         return;
-    int nRow = FindRow(strName);
-    if (nRow < 0) {
-        LVITEMA item = {};
-        item.mask = LVIF_TEXT;
-        item.iItem = (int)SendMessageA(m_hMembers, LVM_GETITEMCOUNT, 0, 0);
-        item.pszText = const_cast<char*>("");
-        nRow = (int)SendMessageA(m_hMembers, LVM_INSERTITEMA, 0, (LPARAM)&item);
-        if (nRow < 0)
+    for (Member& member : m_members) {
+        if (member.strName == strName) {
+            member.nValue = nValue;
+            FillRows();
             return;
+        }
     }
-    // The name in the account and nickname columns; the value in the third column when there is one.
-    std::vector<std::string> texts(m_columns.size());
-    texts[0] = strName;
-    texts[1] = strName;
-    if (texts.size() > 2) {
-        char szValue[16];
-        snprintf(szValue, sizeof(szValue), "%ld", (long)nValue);
-        texts[2] = szValue;
-    }
-    SetRowTexts(nRow, texts);
+    m_members.push_back({strName, nValue});
+    FillRows();
 }
 
 // ---- dispatch ----------------------------------------------------------------------------------------
@@ -482,9 +473,9 @@ HRESULT CChatControl::OnInvoke(DISPID dispid, WORD wFlags, DISPPARAMS* p, VARIAN
         SetMember(ArgText(p, 0), ArgInt(p, 1));
         break;
     case 54:
-        if (m_hMembers != nullptr)
-            SendMessageA(m_hMembers, LVM_DELETEALLITEMS, 0, 0);
-        m_bHasOwnRow = FALSE;
+        m_members.clear();
+        m_ownRow.clear();
+        FillRows();
         ClearLines();
         break;
     case 56:

@@ -12,7 +12,8 @@
 //   49 (block*, size)       the member-list columns (captions); BOOL
 //   50 (short) / 51 ()      member-list width (set: BOOL; get: short)
 //   52 (kind, text)         writes one line
-//   53 (name, value)        adds or updates a member row
+//   53 (name, value)        adds or updates a member row (members set before the columns keep
+//                           their rows when the columns come)
 //   54 ()                   reset: no members, no lines
 //   56 (property get)       TRUE: nothing of the control is pending, it may close
 //   57 (BOOL)               set-up flag, kept
@@ -79,20 +80,27 @@ private:
     void ClearLines();
     void SubmitInput();
     BOOL SetColumns(const BYTE* pBlock, int nSize);
-    void FillColumns();
     BOOL SetOwnRow(const BYTE* pBlock, int nSize);
     void SetMember(const std::string& strName, LONG nValue);
-    void SetRowTexts(int nRow, const std::vector<std::string>& texts);
-    int FindRow(const std::string& strName) const;
+    // The list shows the columns, then the own row and the members in the order they came.
+    void FillColumns();
+    void FillRows();
+    void AddRow(const std::vector<std::string>& texts);
     void ApplyFont();
     void ShowToolStrip(BOOL bShow);
     void ShowOwnName(BOOL bShow);
 
     std::deque<Line> m_lines;
     size_t m_nMaxLines;
+    struct Member
+    {
+        std::string strName;
+        LONG nValue;
+    };
     std::vector<std::string> m_columns;
+    std::vector<std::string> m_ownRow;
+    std::vector<Member> m_members;
     std::string m_strOwnName;
-    BOOL m_bHasOwnRow;
     std::string m_strIdentity;
     SHORT m_nIdentity;
     BOOL m_bSetup;

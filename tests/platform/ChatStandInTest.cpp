@@ -117,7 +117,8 @@ TEST_F(ChatStandInTest, SetupFillsTheColumnsAndTheOwnRow)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(CellText(0, i), values[i]) << i;
 
-    // Members are added and updated by name, after the own row; a new set-up keeps one own row.
+    // Members are added and updated by name, after the own row; a new set-up keeps one own row and
+    // the members.
     chat.SetMember("张三", 7);
     chat.SetMember("李四", 8);
     chat.SetMember("张三", 9);
@@ -126,9 +127,24 @@ TEST_F(ChatStandInTest, SetupFillsTheColumnsAndTheOwnRow)
     EXPECT_EQ(CellText(1, 2), "9");
     SetupChatControl(&chat, 0, 0, nullptr, 0, 0);
     EXPECT_EQ(ColumnCount(), 2);
-    EXPECT_EQ(RowCount(), 1);
+    EXPECT_EQ(RowCount(), 3);
+    EXPECT_EQ(CellText(0, 0), "acct01");
     chat.Reset();
     EXPECT_EQ(RowCount(), 0);
+}
+
+TEST_F(ChatStandInTest, MembersSetBeforeTheColumnsKeepTheirRows)
+{
+    // The chat view asks for the members as soon as the control is made, before its set-up.
+    chat.SetMember("王五", 5);
+    EXPECT_EQ(ColumnCount(), 2);
+    ASSERT_EQ(RowCount(), 1);
+    FillLaunchRecord();
+    SetupChatControl(&chat, 29925, 29926, nullptr, 0, 0);
+    EXPECT_EQ(ColumnCount(), 4);
+    ASSERT_EQ(RowCount(), 2);
+    EXPECT_EQ(CellText(1, 0), "王五");
+    EXPECT_EQ(CellText(1, 2), "5");
 }
 
 TEST_F(ChatStandInTest, ABlockThatDisagreesWithItsSizeIsRefused)
