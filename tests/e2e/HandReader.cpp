@@ -1,81 +1,120 @@
-// ReadHand. See HandReader.h.
+// FindHandRow and ReadHand. See HandReader.h.
 #include "HandReader.h"
 
 #include "WindowProbe.h"
 
 #include <algorithm>
+#include <stdlib.h>
 
 namespace {
 
-// The card faces of the card library: small and large cards.
-const SIZE kCardSizes[] = {{71, 96}, {87, 120}};
-
 BOOL IsWhite(DWORD w)
 {
-    return ((w >> 16) & 0xFF) >= 230 && ((w >> 8) & 0xFF) >= 230 && (w & 0xFF) >= 230;
+    return ((w >> 16) & 0xFF) >= 225 && ((w >> 8) & 0xFF) >= 225 && (w & 0xFF) >= 225;
+}
+
+// The longest run of evenly spaced card borders on one row: a border is a column that is not white
+// followed by white.
+std::vector<int> EvenBorders(const e2e::Pixels& pixels, int y, int* pnStep)
+{
+    std::vector<int> borders;
+    for (int x = 1; x < pixels.nWidth - 2; x++)
+        if (!IsWhite(pixels.At(x - 1, y)) && IsWhite(pixels.At(x, y)) && IsWhite(pixels.At(x + 1, y)))
+            borders.push_back(x);
+    std::vector<int> best;
+    *pnStep = 0;
+    for (size_t i = 0; i + 1 < borders.size(); i++) {
+        int nStep = borders[i + 1] - borders[i];
+        if (nStep < 6 || nStep > 60)
+            continue;
+        size_t j = i + 1;
+        while (j + 1 < borders.size() && std::abs(borders[j + 1] - borders[j] - nStep) <= 1)
+            j++;
+        // Between two borders the strip is white all along (a card face, not a pattern).
+        BOOL bWhite = TRUE;
+        for (int x = borders[i]; x < borders[j] && bWhite; x++)
+            bWhite = IsWhite(pixels.At(x, y)) || std::find(borders.begin(), borders.end(), x + 1) != borders.end() ||
+                     std::find(borders.begin(), borders.end(), x + 2) != borders.end();
+        // The last card of the run is whole: a card's width of white follows its border.
+        int nWhole = 0;
+        while (borders[j] + nWhole < pixels.nWidth && IsWhite(pixels.At(borders[j] + nWhole, y)))
+            nWhole++;
+        if (bWhite && nWhole >= 60 && j - i + 1 > best.size()) {
+            best.assign(borders.begin() + i, borders.begin() + j + 1);
+            *pnStep = nStep;
+        }
+    }
+    return best;
+}
+
+// The screen's pixels of the view's client area.
+BOOL CaptureView(HWND hView, e2e::Pixels& pixels)
+{
+    RECT rcClient = {};
+    if (!GetClientRect(hView, &rcClient))
+        return FALSE;
+    POINT ptOrigin = {0, 0};
+    ClientToScreen(hView, &ptOrigin);
+    return e2e::CaptureScreen({ptOrigin.x, ptOrigin.y, ptOrigin.x + rcClient.right, ptOrigin.y + rcClient.bottom},
+                              pixels);
 }
 
 }  // namespace
 
 POINT HandGeometry::CardPoint(int nIndex) const
 {
-    int nWidth = nIndex == nCount - 1 ? nCardWidth : nStep;
-    return POINT{nLeft + nIndex * nStep + std::min(nWidth, nCardWidth) / 2, nBottom - nCardHeight / 3};
+    return POINT{edges[nIndex] + nStep / 2, nRow};
 }
 
-BOOL ReadHand(HWND hView, int nCount, HandGeometry& hand)
+BOOL FindHandRow(HWND hView, int nMinCards, HandGeometry& hand, int nRow)
 {
-    RECT rcClient = {};
-    if (nCount <= 0 || !GetClientRect(hView, &rcClient))
-        return FALSE;
-    POINT ptOrigin = {0, 0};
-    ClientToScreen(hView, &ptOrigin);
-    RECT rcScreen = {ptOrigin.x, ptOrigin.y, ptOrigin.x + rcClient.right, ptOrigin.y + rcClient.bottom};
     e2e::Pixels pixels;
-    if (!e2e::CaptureScreen(rcScreen, pixels))
+    if (!CaptureView(hView, pixels))
         return FALSE;
-    // The hand's row: from the bottom up, the first row with a long white run (card faces side by side).
-    for (int y = pixels.nHeight - 1; y >= pixels.nHeight / 2; y--) {
-        int nFirst = -1, nLast = -1;
-        for (int x = 0; x < pixels.nWidth; x++)
-            if (IsWhite(pixels.At(x, y))) {
-                if (nFirst < 0)
-                    nFirst = x;
-                nLast = x;
-            }
-        if (nFirst < 0 || nLast - nFirst + 1 < 60)
-            continue;
-        // Overlapped cards show their white strips side by side, broken only by their borders; the
-        // last card, whole, may show its corner index.
-        int nGaps = 0, nPrevious = nFirst;
-        for (int x = nFirst + 1; x < nLast - 100; x++)
-            if (IsWhite(pixels.At(x, y))) {
-                nGaps += x - nPrevious > 3 ? 1 : 0;
-                nPrevious = x;
-            }
-        if (nGaps != 0 || (nLast - 100 > nFirst && nLast - 100 - nPrevious > 3))
-            continue;
-        // The card's height at the last card, whose face is whole.
-        int nColumn = nLast - 1, nTop = y;
-        while (nTop > 0 && IsWhite(pixels.At(nColumn, nTop - 1)))
-            nTop--;
-        int nHeight = y - nTop + 1;
-        for (const SIZE& card : kCardSizes) {
-            if (std::abs(nHeight - card.cy) > 8)
-                continue;
-            int nWidth = nLast - nFirst + 1;
-            int nStep = nCount > 1 ? (nWidth - card.cx + (nCount - 1) / 2) / (nCount - 1) : 0;
-            if (nWidth < card.cx - 4 || (nCount > 1 && nStep <= 0))
-                continue;
-            hand.nLeft = nFirst;
-            hand.nRight = nLast;
-            hand.nBottom = y;
-            hand.nCardWidth = card.cx;
-            hand.nCardHeight = card.cy;
+    hand = HandGeometry();
+    int nFrom = nRow >= 0 ? std::min(nRow + 6, pixels.nHeight - 1) : pixels.nHeight - 1;
+    int nTo = nRow >= 0 ? std::max(nRow - 6, 0) : pixels.nHeight / 2;
+    for (int y = nFrom; y >= nTo; y--) {
+        int nStep = 0;
+        std::vector<int> borders = EvenBorders(pixels, y, &nStep);
+        if (borders.size() > hand.edges.size()) {
+            hand.edges = borders;
             hand.nStep = nStep;
-            hand.nCount = nCount;
-            return std::abs((nCount - 1) * nStep + card.cx - nWidth) <= 4;
+            hand.nRow = y;
         }
     }
-    return FALSE;
+    return (int)hand.edges.size() >= nMinCards;
+}
+
+BOOL ReadHand(HWND hView, int nCount, HandGeometry& hand, int nRow)
+{
+    if (nCount <= 0)
+        return FALSE;
+    if (nCount == 1) {
+        // One card left, whole, on the hand's row: a border followed by a card's width of white.
+        e2e::Pixels pixels;
+        if (nRow < 0 || nRow >= 10000 || !CaptureView(hView, pixels) || nRow >= pixels.nHeight)
+            return FALSE;
+        for (int x = 1; x + 60 < pixels.nWidth; x++) {
+            if (IsWhite(pixels.At(x - 1, nRow)))
+                continue;
+            int nWhite = 0;
+            while (x + nWhite < pixels.nWidth && IsWhite(pixels.At(x + nWhite, nRow)))
+                nWhite++;
+            if (nWhite >= 60) {
+                hand = HandGeometry();
+                hand.edges = {x};
+                hand.nStep = 40;
+                hand.nRow = nRow;
+                return TRUE;
+            }
+        }
+        return FALSE;
+    }
+    // The last card is whole: its own right part may hold a border-like picture, so a hand shows
+    // nCount or nCount + 1 evenly spaced borders.
+    if (!FindHandRow(hView, nCount, hand, nRow) || (int)hand.edges.size() > nCount + 1)
+        return FALSE;
+    hand.edges.resize(nCount);
+    return TRUE;
 }

@@ -1,22 +1,26 @@
-// Where the table view shows the own hand, read from the screen: the hand is a row of overlapping
-// cards with white faces at the bottom of the table, left-aligned, one step apart, the last card
-// whole. Given the number of cards the seat holds, the reader finds the row, its ends and the step.
+// Where the table view shows the own hand, read from the screen. The hand is a row of overlapping
+// cards with white faces, one step apart; below the corner index of each visible strip the face is
+// plain white, and the cards' left borders cut it into strips of one width. The reader looks for the
+// row of the view with the longest run of such evenly spaced borders.
 #pragma once
 
 #include <windows.h>
 
+#include <vector>
+
 struct HandGeometry
 {
-    int nLeft = 0;      // client coordinates of the view
-    int nRight = 0;     // last white column
-    int nBottom = 0;    // last white row of the unraised cards
-    int nCardWidth = 0;
-    int nCardHeight = 0;
+    std::vector<int> edges;  // left border of each card, view client coordinates
     int nStep = 0;
-    int nCount = 0;
-    // The middle of card i's visible strip, in the view's client coordinates.
+    int nRow = 0;            // the row the borders were read on
+    // A point inside card i's visible strip, in the view's client coordinates.
     POINT CardPoint(int nIndex) const;
 };
 
-// FALSE when the screen shows no hand of nCount cards in the view.
-BOOL ReadHand(HWND hView, int nCount, HandGeometry& hand);
+// The longest run of cards the view shows (on the rows around nRow when it is not -1); FALSE when
+// it shows fewer than nMinCards in a row.
+BOOL FindHandRow(HWND hView, int nMinCards, HandGeometry& hand, int nRow = -1);
+
+// A hand of exactly nCount cards (on the rows around nRow, where the hand was seen before, when it is
+// not -1; a hand of one card is only found there); FALSE when the screen shows no such hand.
+BOOL ReadHand(HWND hView, int nCount, HandGeometry& hand, int nRow = -1);

@@ -8,6 +8,7 @@
 //                                       question when one comes) and waits until all are gone
 //
 // Exit code 0 when what was asked for happened, 1 when not (with a line saying what), 2 on bad use.
+#include "HandReader.h"
 #include "WindowProbe.h"
 
 #include <stdio.h>
@@ -22,11 +23,6 @@ namespace {
 
 // The table's Start button.
 constexpr int kStartButton = 7012;
-
-BOOL IsCardWhite(DWORD w)
-{
-    return ((w >> 16) & 0xFF) >= 235 && ((w >> 8) & 0xFF) >= 235 && (w & 0xFF) >= 235;
-}
 
 // The commonest colour and how colourful it is (the largest difference between two channels).
 DWORD CommonestColour(const Pixels& pixels, int nTop, int nBottom, int* pnChroma)
@@ -47,15 +43,6 @@ DWORD CommonestColour(const Pixels& pixels, int nTop, int nBottom, int* pnChroma
     return dwBest;
 }
 
-int CountWhite(const Pixels& pixels, int nTop, int nBottom)
-{
-    int nCount = 0;
-    for (int y = nTop; y < nBottom; y++)
-        for (int x = 0; x < pixels.nWidth; x++)
-            nCount += IsCardWhite(pixels.At(x, y)) ? 1 : 0;
-    return nCount;
-}
-
 int CommandTable(const char* pszTitle, DWORD dwMs)
 {
     TopWindow window;
@@ -72,31 +59,46 @@ int CommandTable(const char* pszTitle, DWORD dwMs)
     printf("probe: window \"%s\" (%s) at %ld,%ld %ldx%ld\n", window.strTitle.c_str(), window.strClass.c_str(),
            (long)window.rc.left, (long)window.rc.top, (long)(window.rc.right - window.rc.left),
            (long)(window.rc.bottom - window.rc.top));
-    // Cards in the hand: white card faces in the lower part of the window, on a coloured table.
-    // The game begins when the player presses Start.
-    int nWhite = 0, nChroma = 0;
-    DWORD dwTable = 0;
+    // The table view holds the game's buttons.
+    HWND hView = nullptr;
+    WaitFor([&] {
+        for (const ChildWindow& child : ListChildren(window.hWnd))
+            if (child.nId == kStartButton)
+                hView = GetParent(child.hWnd);
+        return hView != nullptr;
+    }, dwMs);
+    if (hView == nullptr) {
+        printf("probe: the window holds no table view\n");
+        return 1;
+    }
+    // The game begins when the player presses Start; then the hand is dealt: a row of cards at the
+    // bottom of the view, on the table's colours.
     BOOL bStarted = FALSE;
+    HandGeometry hand;
     BOOL bSeen = WaitFor([&] {
         if (!bStarted)
-            for (const ChildWindow& child : ListChildren(window.hWnd))
+            for (const ChildWindow& child : ListChildren(hView))
                 if (child.nId == kStartButton && child.bVisible && child.bEnabled) {
                     printf("probe: Start pressed\n");
                     ClickWindow(child.hWnd);
                     bStarted = TRUE;
                 }
-        Pixels pixels;
-        RECT rc = {};
-        if (!IsWindow(window.hWnd) || !GetWindowRect(window.hWnd, &rc) || !CaptureScreen(rc, pixels))
-            return false;
-        dwTable = CommonestColour(pixels, pixels.nHeight / 5, pixels.nHeight * 3 / 5, &nChroma);
-        nWhite = CountWhite(pixels, pixels.nHeight * 3 / 5, pixels.nHeight);
-        return nChroma >= 30 && nWhite >= 4000;
+        // The whole hand: at least twenty cards side by side.
+        return FindHandRow(hView, 20, hand);
     }, dwMs);
-    printf("probe: table colour #%06lX (chroma %d), %d card-white pixels in the lower part\n",
-           (unsigned long)dwTable, nChroma, nWhite);
-    if (!bSeen) {
-        printf("probe: the window does not show a coloured table with cards in the hand\n");
+    RECT rc = {};
+    GetClientRect(hView, &rc);
+    POINT pt = {0, 0};
+    ClientToScreen(hView, &pt);
+    Pixels pixels;
+    int nChroma = 0;
+    DWORD dwTable = 0;
+    if (CaptureScreen({pt.x, pt.y, pt.x + rc.right, pt.y + rc.bottom}, pixels))
+        dwTable = CommonestColour(pixels, 0, pixels.nHeight, &nChroma);
+    printf("probe: table colour #%06lX (chroma %d); hand of %zu cards %s (row %d, step %d)\n", (unsigned long)dwTable,
+           nChroma, hand.edges.size(), bSeen ? "seen" : "not seen", hand.nRow, hand.nStep);
+    if (!bSeen || nChroma < 30) {
+        printf("probe: the view does not show a coloured table with a hand of cards\n");
         return 1;
     }
     return 0;

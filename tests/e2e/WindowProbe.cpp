@@ -132,6 +132,30 @@ BOOL CaptureScreen(const RECT& rc, Pixels& pixels)
     return bDone;
 }
 
+BOOL SaveBitmap(const Pixels& pixels, const char* pszPath)
+{
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER info = {};
+    DWORD cbPixels = (DWORD)(pixels.words.size() * sizeof(DWORD));
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + cbPixels;
+    info.biSize = sizeof(info);
+    info.biWidth = pixels.nWidth;
+    info.biHeight = -pixels.nHeight;
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    info.biCompression = BI_RGB;
+    HANDLE hFile = CreateFileA(pszPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return FALSE;
+    DWORD dw1 = 0, dw2 = 0, dw3 = 0;
+    BOOL bDone = WriteFile(hFile, &file, sizeof(file), &dw1, nullptr) && WriteFile(hFile, &info, sizeof(info), &dw2, nullptr) &&
+                 WriteFile(hFile, pixels.words.data(), cbPixels, &dw3, nullptr) && dw3 == cbPixels;
+    CloseHandle(hFile);
+    return bDone;
+}
+
 void ClickClient(HWND hWnd, POINT pt)
 {
     LPARAM lParam = MAKELPARAM(pt.x, pt.y);

@@ -49,6 +49,8 @@ struct Pixels
     DWORD At(int x, int y) const { return words[(size_t)y * nWidth + x]; }
 };
 BOOL CaptureScreen(const RECT& rc, Pixels& pixels);
+// Writes the pixels as a 32-bit .bmp file (a Windows path), to look at after a failed test.
+BOOL SaveBitmap(const Pixels& pixels, const char* pszPath);
 
 // A click of the left button at a point of hWnd's client area, as the mouse gives it.
 void ClickClient(HWND hWnd, POINT pt);

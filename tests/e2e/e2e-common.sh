@@ -19,7 +19,8 @@ check() {  # check DESCRIPTION COMMAND...
 
 xvfb_pid=""
 start_display() {
-    Xvfb -displayfd 4 -screen 0 1280x800x24 -nolisten tcp 4>"$WORK/display" >"$WORK/xvfb.log" 2>&1 </dev/null &
+    # Wide enough for two windows side by side.
+    Xvfb -displayfd 4 -screen 0 2600x820x24 -nolisten tcp 4>"$WORK/display" >"$WORK/xvfb.log" 2>&1 </dev/null &
     xvfb_pid=$!
     for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
     export DISPLAY=":$(head -n1 "$WORK/display")"
