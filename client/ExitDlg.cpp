@@ -27,6 +27,8 @@ BOOL CExitDlg::OnInitDialog()
     SendMessage(WM_QVDLG_NOTIFY, 2);
     if (CWnd* pCancel = GetDlgItem(IDCANCEL))
         SendMessage(WM_NEXTDLGCTL, (WPARAM)pCancel->GetSafeHwnd(), TRUE);
+    if (m_pParentWnd != nullptr && m_pParentWnd->GetSafeHwnd() != nullptr)
+        CenterWindow(m_pParentWnd);
     ShowSeconds();
     SetTimer(TIMER_COUNTDOWN, 1000, nullptr);
     return FALSE;

@@ -9,6 +9,7 @@
 #include "GbkText.h"
 #include "LogFile.h"
 #include "MessageOutput.h"
+#include "QuonSettings.h"
 #include "TableLayout.h"
 #include "WindowHelpers.h"
 
@@ -91,6 +92,13 @@ BOOL IGameViewHost::LoadBoardLibrary(CBoardCallbackHost* pHost)
     return GetBoardBinding().Load(ProgramFolder(), pHost);
 }
 
+int IGameViewHost::GetReplayStep()
+{
+    QuonUserSettings settings;
+    LoadUserSettings(GetDataFolder(), settings);
+    return settings.nSpeedPlay > 0 ? settings.nSpeedPlay : 1000;
+}
+
 LPCSTR IGameViewHost::GetAppFolder()
 {
     static CString s_strFolder;
@@ -119,9 +127,10 @@ BEGIN_MESSAGE_MAP(CGameView, CWnd)
     ON_MESSAGE(WM_VIEW_LAYER, OnLayerNotify)
 END_MESSAGE_MAP()
 
-CGameView::CGameView()
+CGameView::CGameView() : m_pHistory(std::make_unique<CHistoryFile>())
 {
     m_dwUiThreadId = GetCurrentThreadId();
+    m_replayDisplay.ClearTricks();
 }
 
 CGameView::~CGameView()
@@ -177,6 +186,8 @@ BOOL CGameView::SetUpView()
     table.m_bReplay = m_bReplay != FALSE;
     table.m_bLateEntry = m_pHost->IsLateEntry() != FALSE;
     table.m_bAutoSave = m_pHost->IsAutoSave() != FALSE;
+    if (m_bReplay)
+        table.m_pReplayDisplay = &m_replayDisplay;
 
     CBoardBinding& binding = m_pHost->GetBoardBinding();
     if (!binding.IsLoaded() && !m_pHost->LoadBoardLibrary(this)) {
@@ -431,17 +442,24 @@ void CGameView::LayOutButtons(int cx, int cy)
         if (p->IsWindowVisible())
             x += size.cx + 8;
     }
-    // The side buttons: a column in the right-hand panel, above its lower edge.
+    // The side buttons: two rows of two below the right-hand panel, in its lower corner.
     static const int kSide[] = {ID_BTN_TRUSTPLAY, ID_BTN_LAST_ROUND, ID_BTN_BOTTOM_CARD, ID_BTN_READHIS};
-    int ySide = cy - 16;
-    for (int i = 3; i >= 0; i--) {
+    int nSideHeight = 0, nSideWidth = 0;
+    for (int nId : kSide) {
+        CQVBitmapButton2* p = GetButton(nId);
+        if (p != nullptr) {
+            nSideHeight = std::max<int>(nSideHeight, p->GetFrameSize().cy);
+            nSideWidth = std::max<int>(nSideWidth, p->GetFrameSize().cx);
+        }
+    }
+    for (int i = 0; i < 4; i++) {
         CQVBitmapButton2* p = GetButton(kSide[i]);
-        if (p == nullptr || p->GetSafeHwnd() == nullptr)
+        if (p == nullptr)
             continue;
         SIZE size = p->GetFrameSize();
-        ySide -= size.cy + 6;
-        p->SetWindowPos(nullptr, cx - kRightPanel / 2 - size.cx / 2, ySide, size.cx, size.cy,
-                        SWP_NOZORDER | SWP_NOACTIVATE);
+        int xSide = cx - kRightPanel / 2 + (i % 2 == 0 ? -nSideWidth - 4 : 4);
+        int ySide = cy - 12 - (2 - i / 2) * (nSideHeight + 6);
+        p->SetWindowPos(nullptr, xSide, ySide, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     // The replay buttons: a row at the bottom of the table part.
     if (m_bReplay) {
@@ -465,8 +483,15 @@ SIZE CGameView::HandCardSize() const
 
 int CGameView::HandStepNow()
 {
-    return HandStep(m_pTable->HandCount(), m_anLayout[0], m_bLargeCard != FALSE, m_bBigLayout != FALSE,
-                    m_bSmallScreen != FALSE);
+    int nCount = m_pTable->HandCount();
+    int nStep = HandStep(nCount, m_anLayout[0], m_bLargeCard != FALSE, m_bBigLayout != FALSE, m_bSmallScreen != FALSE);
+    // A hand that would reach into the right-hand panel (a narrow table) closes up to fit from x 120.
+    CRect rc;
+    GetClientRect(&rc);
+    int nRoom = rc.Width() - kRightPanel - 120 - 8 - HandCardSize().cx;
+    if (nCount > 1 && (nCount - 1) * nStep > nRoom)
+        nStep = std::max(4, nRoom / (nCount - 1));
+    return nStep;
 }
 
 RECT CGameView::HandRect()

@@ -21,6 +21,7 @@
 #include "GameCanvas.h"
 #include "GameSettings.h"
 #include "GameTable.h"
+#include "HistoryFile.h"
 #include "QVBitmapButton2.h"
 #include "TableIds.h"
 #include "TableUi.h"
@@ -49,6 +50,8 @@ public:
     virtual BOOL IsAutoSave() = 0;
     // The folder of the saved games ("SavePath").
     virtual CString GetSavePath() = 0;
+    // The replay step in milliseconds ("SpeedPlay" of the per-user "Quon.ini").
+    virtual int GetReplayStep();
     // The theme folder the scene's pictures come from first, and the application folder they fall
     // back to (the program's folder).
     virtual LPCSTR GetThemeFolder() = 0;
@@ -86,6 +89,7 @@ class CGameView : public CWnd,
                   public CTableUi,
                   public IGameSceneHost,
                   public CBoardCallbackHost,
+                  public IReplayHost,
                   protected CCartoonListener
 {
     DECLARE_DYNCREATE(CGameView)
@@ -229,6 +233,17 @@ public:
     // The turn clock ran out.
     void OnTurnTimeout();
 
+    // ---- IReplayHost (the history viewer) ----
+    ReplayDisplay& Display() override { return m_replayDisplay; }
+    BYTE* ReplayBlock() override { return m_abyReplayBlock; }
+    void BeginReplay() override;
+    int FeedBoard(const BYTE* pMsg) override;
+    void EnableReplayButton(int nCommand, BOOL bEnable) override;
+    void OnReplayHandChanged(int nSeat) override;
+    void RedrawReplay() override;
+    BOOL IsReplayPaused() const { return m_bReplayPaused; }
+    CHistoryFile& GetHistoryFile() { return *m_pHistory; }
+
     // ---- History (the history viewer and the saved games) ----
     void OnReadHistory();     // 7009
     void OnReplayOpen();      // 7018
@@ -238,6 +253,11 @@ public:
     void OnReplayNext();      // 7022
     void OnSaveGame();        // 7023
     void OnTaskLink(int nId); // 7024-7026
+    // Timer 4: one replay step.
+    void OnReplayStep();
+    // The view made ready for a new replay: timer 4 off, the board reset, PLAY offered, the hand and
+    // the record cleared.
+    void ResetReplay();
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
@@ -327,5 +347,14 @@ private:
     DWORD m_dwUiThreadId = 0;
 
     int m_anTaskWords[2] = {};
+
+    // The replay: the history file, the display state of each step, the replayed game's block.
+    std::unique_ptr<CHistoryFile> m_pHistory;
+    ReplayDisplay m_replayDisplay = {};
+    BYTE m_abyReplayBlock[kStateBlockSize] = {};
+    BOOL m_bReplayPaused = FALSE;
+    BOOL m_bInReplayStep = FALSE;
+    // Whether a single step (NEXT) may run.
+    BOOL ReplayStepOnce();
     CString m_astrNames[4][2];
 };

@@ -122,9 +122,11 @@ void CGameView::OnTimer(UINT_PTR nIDEvent)
             m_pTable->OnLateRepaintTick();
             break;
         case TIMER_REPLAY_STEP:
+            OnReplayStep();
+            break;
         case TIMER_REPLAY_PAUSE:
         case TIMER_TASK:
-            // The replay and the task panel run these; nothing of them is open here.
+            // The delayed trick start and the task panel's count: nothing of them runs here.
             KillTimer(nIDEvent);
             break;
         case TIMER_CANVAS:

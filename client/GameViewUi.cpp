@@ -320,6 +320,9 @@ void CGameView::OnReplayDealLaid()
 {
     EnableButton(ID_BTN_OPEN, true);
     EnableButton(ID_BTN_PAUSE, true);
+    m_pTable->Record().nNextSection = kTagShows;
+    if (!m_bReplayPaused)
+        SetTimer(TIMER_REPLAY_STEP, m_pHost->GetReplayStep(), nullptr);
 }
 
 bool CGameView::IsReceiveSuspended()

@@ -62,7 +62,6 @@ CHistoryFile::CHistoryFile() : m_hFile(INVALID_HANDLE_VALUE)
     m_szFileName[0] = '\0';
     m_nFileTrump = -1;
     memset(m_playHeads, 0, sizeof(m_playHeads));
-    memset(m_snapshots, 0xFF, sizeof(m_snapshots));
     Rewind();
 }
 
@@ -106,6 +105,8 @@ void CHistoryFile::Rewind()
     m_nTag = 0;
     m_nShowStep = m_nPlayStep = m_nStepBackMark = m_nJokerStep = m_nPickStep = m_nPayStep = 0;
     m_bPlaysLoaded = m_bRoundEndLoaded = m_bGameOverLoaded = FALSE;
+    // A snapshot is kept when its trick's first turn notice is played; until then it is unset (-1).
+    memset(m_snapshots, 0xFF, sizeof(m_snapshots));
     if (m_hFile != INVALID_HANDLE_VALUE)
         SetFilePointer(m_hFile, 0, nullptr, FILE_BEGIN);
 }
@@ -273,13 +274,18 @@ void CHistoryFile::SaveSnapshot(const ReplayDisplay& d, int nPlay)
     memcpy(m_snapshots[n].nTrick, d.nTrick, sizeof(d.nTrick));
 }
 
-void CHistoryFile::RestoreSnapshot(ReplayDisplay& d, int nPlay)
+BOOL CHistoryFile::RestoreSnapshot(ReplayDisplay& d, int nPlay)
 {
     int n = nPlay / 8;
     if (n < 0 || n >= kSnapshots)
-        return;
+        return FALSE;
+    // Taking back a turn notice that was never played (Last right after a trick's fourth play, or
+    // after a pause skipped it) finds no snapshot: the tricks on show are already the right ones.
+    if (m_snapshots[n].nTrick[0] < 0)
+        return FALSE;
     memcpy(d.trick, m_snapshots[n].trick, sizeof(d.trick));
     memcpy(d.nTrick, m_snapshots[n].nTrick, sizeof(d.nTrick));
+    return TRUE;
 }
 
 BOOL CHistoryFile::Play(IReplayHost* pHost, HistoryRecord* pRec, int32_t nTag, BOOL* pbMore)
@@ -382,7 +388,7 @@ BOOL CHistoryFile::PlayDeals(IReplayHost* pHost, HistoryRecord* pRec)
     {
         const DealEntry& e = pRec->deals[i];
         int32_t nStart = e.head[5], nCards = e.head[6];
-        if (nStart < 0 || nCards < 0 || nCards > kDealCards || nStart + nCards > kHandSlot)
+        if (nStart < 0 || nCards < 0 || nCards > kDealCards || nStart > kHandSlot - nCards)
         {
             theLog.WriteLine("[CHistoryFile::Play] deal of %d cards from %d", nCards, nStart);
             return FALSE;
@@ -834,11 +840,8 @@ void CHistoryFile::UndoPlay(IReplayHost* pHost, HistoryRecord* pRec, int i)
     }
     else if (nCards == -1)
     {
-        if (nKind == 0)
-        {
-            RestoreSnapshot(d, i);
+        if (nKind == 0 && RestoreSnapshot(d, i))
             d.nTrickLeader = nSeat;
-        }
         m_playHeads[i][7] = -1;
         Feed(pHost, m_playHeads[i], sizeof(m_playHeads[i]));
     }

@@ -84,7 +84,7 @@ BOOL FileExists(LPCSTR pszPath)
 CQuonApp::CQuonApp()
     : m_settings{0, 1, 0, 0, 0, 0, 1, 0}, m_bFreeLeave(FALSE), m_bLateEntry(FALSE), m_nOwnSeat(0), m_szFirstPlayer(),
       m_bAutoSave(FALSE), m_nSpeedPlay(1000), m_bHistoryLaunch(FALSE), m_atomInstance(0), m_szCommandLine(),
-      m_szHistoryPath()
+      m_szHistoryPath(), m_bStarted(FALSE)
 {
     m_strGameName = "quon";
     m_nChairCount = 4;
@@ -140,17 +140,22 @@ BOOL CQuonApp::InitInstance()
     if (m_bHistoryLaunch && m_szHistoryPath[0] != '\0' && pFrame->GetGameView() != nullptr
         && pFrame->GetGameView()->LoadHistoryFile(m_szHistoryPath))
         AppMessageBox(kHistoryLoaded, MB_OK, 0);
+    m_bStarted = TRUE;
     return TRUE;
 }
 
 int CQuonApp::ExitInstance()
 {
+    // The channel's connection and window go while the window system still runs.
+    theGameChannel.Shutdown();
     m_board.Unload();
     if (m_atomInstance != 0) {
         ::GlobalDeleteAtom(m_atomInstance);
         m_atomInstance = 0;
     }
-    return CQVGameApp::ExitInstance();
+    int nCode = CQVGameApp::ExitInstance();
+    // A start that did not come through ends the process with an error code, not with success.
+    return m_bStarted ? nCode : 1;
 }
 
 void CQuonApp::OnEnterChannelData(int nLaunchValue, const BYTE*, const BYTE*)

@@ -136,6 +136,7 @@ public:
     CSkinPackageMgr m_skinPackages;
 
 private:
+    BOOL m_bStarted;              // InitInstance came through
     CBoardBinding m_board;
     ReplayDisplay m_drawState;
 };

@@ -68,6 +68,8 @@ BOOL CSettingsDlg::OnInitDialog()
     if (CWnd* pWatch = GetDlgItem(IDC_SET_PERMITWATCH))
         pWatch->EnableWindow(!theApp.m_bOnlooker && !theApp.m_bHistoryLaunch);
 
+    if (m_pParentWnd != nullptr && m_pParentWnd->GetSafeHwnd() != nullptr)
+        CenterWindow(m_pParentWnd);
     if (CWnd* pCancel = GetDlgItem(IDCANCEL))
         SendMessage(WM_NEXTDLGCTL, (WPARAM)pCancel->GetSafeHwnd(), TRUE);
     return FALSE;

@@ -9,6 +9,7 @@
 #include "CodePageConverter.h"
 #include "ComponentInfo.h"
 #include "FileUtil.h"
+#include "GbkText.h"
 #include "LogFile.h"
 #include "RegistryValues.h"
 
@@ -18,22 +19,6 @@ const CLSID CLSID_QVAdCtrl = {0x11dc869e, 0x8872, 0x401d, {0xbe, 0x9c, 0x8b, 0x1
 namespace {
 
 const char kMinimumVersion[] = "2.2.0.0";
-
-// Copies at most nSize - 1 bytes of pszText, never splitting a double-byte character.
-void CopyBounded(char* pszOut, int nSize, LPCSTR pszText)
-{
-    int n = 0;
-    if (pszText != nullptr) {
-        while (pszText[n] != '\0') {
-            int nChar = IsDBCSLeadByte((BYTE)pszText[n]) && pszText[n + 1] != '\0' ? 2 : 1;
-            if (n + nChar > nSize - 1)
-                break;
-            n += nChar;
-        }
-        memcpy(pszOut, pszText, (size_t)n);
-    }
-    pszOut[n] = '\0';
-}
 
 DWORD ReadWord(const BYTE* p)
 {
@@ -68,15 +53,15 @@ void ResolvePage(char* pszPage, const AdvertRecord& record, LPCSTR pszFolder, LP
     }
     strLocal.TrimRight();
     if (PathExists(strLocal)) {
-        CopyBounded(pszPage, 256, strAddress);
+        GbkCopy(pszPage, 256, strAddress);
         return;
     }
     if (pszFallback != nullptr) {
-        CopyBounded(pszPage, 256, pszFallback);
+        GbkCopy(pszPage, 256, pszFallback);
     } else {
         CString strPage;
         GetLocalAdvertPage((int)record.dwPlaceId, strPage, pszFolder);
-        CopyBounded(pszPage, 256, strPage);
+        GbkCopy(pszPage, 256, strPage);
     }
 }
 
@@ -85,7 +70,7 @@ void ReplaceNames(char* pszText, LPCSTR pszS1, LPCSTR pszS2)
     CString str(pszText);
     str.Replace("%1", pszS1);
     str.Replace("%2", pszS2);
-    CopyBounded(pszText, 256, str);
+    GbkCopy(pszText, 256, str);
 }
 
 }  // namespace
@@ -196,7 +181,7 @@ void CQVAdCtrl::ShowPlainPage(LPCSTR pszPage)
 void CQVAdCtrl::ShowLocalFallbackPage(LPCSTR pszPage)
 {
     char szPage[MAX_PATH];
-    CopyBounded(szPage, sizeof(szPage), pszPage);
+    GbkCopy(szPage, sizeof(szPage), pszPage);
     char* pDot = strrchr(szPage, '.');
     if (pDot == nullptr)
         return;
@@ -274,7 +259,7 @@ AdvertRecord* BuildAdvertRecord(const BYTE* pMessage, LPCSTR pszS1, LPCSTR pszS2
                 strPage = pszFallback;
             else
                 GetLocalAdvertPage((int)pRecord->dwPlaceId, strPage, strFolder);
-            CopyBounded(pRecord->szPage1, 256, strPage);
+            GbkCopy(pRecord->szPage1, 256, strPage);
         }
     } else {
         ResolvePage(pRecord->szPage1, *pRecord, strFolder, pszFallback);
@@ -299,7 +284,7 @@ void ShowAdvert(const BYTE* pMessage, LPCSTR pszS1, LPCSTR pszS2, CQVAdCtrl* pCo
     int nMs = (int)pRecord->wSeconds * 1000;
     if (pRecord->dwPlaceId < 0x100000) {
         char szText[256];
-        CopyBounded(szText, sizeof(szText), pRecord->szText4);
+        GbkCopy(szText, sizeof(szText), pRecord->szText4);
         if (szText[0] != '\0' && GetProcessCodePage() == 950 && GetCodePageConverter().pfnTranStrCodePage != nullptr)
             TranStr(szText, sizeof(szText), pRecord->szText4, 950, 936, 0x5F5F);
         auto Given = [](LPCSTR psz) { return psz[0] != '\0' ? psz : nullptr; };

@@ -37,6 +37,8 @@ public:
         CHAT_ID = 1,
         ADVERT_ID = 3,
         ABOUT_ICON_ID = 128,     // the program's main icon, shown by the About box
+        CHAT_KIND_OWN = 0,       // the chat pane's kinds of the player's own lines and others' lines
+        CHAT_KIND_OTHER = 1,
     };
 
     CQVGameWnd();
@@ -51,8 +53,10 @@ public:
     virtual int QueryReserved2(int) { return 0; }
     virtual int QueryReserved3(int) { return 0; }
     virtual void OnIdleTick() {}
-    virtual int OnSelfChatText(int nKind, LPCSTR pszText);
-    virtual int OnOtherChatText(int nKind, LPCSTR pszText);
+    // A chat line of the player (self) or of another player at a seat: into the chat pane, and as a
+    // balloon over the seat.
+    virtual int OnSelfChatText(int nSeat, LPCSTR pszText);
+    virtual int OnOtherChatText(int nSeat, LPCSTR pszText);
     virtual BOOL IsChatChannel(int, int nCode) { return nCode == 3; }
     virtual DWORD SetCaptionInfo(int a, int b, int c, int d, int e);
     virtual void OnReserved5(int, int, int, int, int) {}
@@ -191,6 +195,7 @@ protected:
     BOOL CreateAdvertPane(CIniFile* pIni);
     // Applies the "chat" section's options to the chat pane and sets it up once per program run.
     void SetupChatPane(CIniFile* pIni);
+    int ShowChatLine(int nKind, int nSeat, LPCSTR pszText);
 
     CSceneElement* m_pCurScene;
     HCURSOR m_hArrow;

@@ -474,6 +474,16 @@ void CQVClientSocket::Close()
     m_bClosing = bWasClosing;
 }
 
+void CQVClientSocket::Shutdown()
+{
+    Close();
+    if (m_hNotifyWnd) {
+        SetWindowLongPtrA(m_hNotifyWnd, GWLP_USERDATA, 0);
+        DestroyWindow(m_hNotifyWnd);
+        m_hNotifyWnd = nullptr;
+    }
+}
+
 void CQVClientSocket::OnClose(int nError)
 {
     UnregisterProcess();

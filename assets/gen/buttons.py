@@ -1,12 +1,12 @@
 """Button strips: the table's buttons (five frames: normal, hover, pressed, disabled and the shape),
-the dialogs' buttons and caption buttons (four frames). Captions are drawn into the pictures, so
+the dialogs' buttons (four frames). Captions are drawn into the pictures, so
 that they read at 100 % in every state."""
 
 import os
+import subprocess
 
-from imaging import FONT, hstack_png, png_to_bmp, png_to_keyed_bmp, svg_doc, svg_to_png
-from palette import (CREAM, DISABLED, DISABLED_DARK, GOLD, GOLD_DARK, GOLD_HI, INK, LACQUER, LACQUER_DARK,
-                     LACQUER_HI, WOOD, WOOD_DARK)
+from imaging import CONVERT, FONT, hstack_png, png_to_bmp, svg_doc, svg_to_png
+from palette import CREAM, GOLD, GOLD_DARK, GOLD_HI, INK, LACQUER_DARK, LACQUER_HI
 
 MAGENTA = "#ff00ff"
 
@@ -88,9 +88,11 @@ def _frames(tmp, name, w, h, content, radius, shaped):
     hstack_png(pngs, strip)
     if not shaped:
         return strip, None
+    # The shape: the normal face's own outline (its alpha cut at one half), black inside, key
+    # colour outside, so that the region holds exactly the face's pixels.
     shape = os.path.join(tmp, name + ".shape.png")
-    svg_to_png(svg_doc(w, h, '<rect width="%d" height="%d" fill="%s"/><rect x="0" y="0" width="%d" height="%d" '
-                       'rx="%d" fill="#000000"/>' % (w, h, MAGENTA, w, h, radius)), w, h, shape)
+    subprocess.run([CONVERT, pngs[0], "-alpha", "extract", "-threshold", "50%", "-fill", MAGENTA, "-opaque",
+                    "black", "-fill", "black", "-opaque", "white", shape], check=True)
     return strip, shape
 
 
@@ -113,8 +115,10 @@ def _write(tmp, strip, shape, path, background):
         png_to_bmp(strip, path, background=background)
         return
     # The four faces flattened over the key colour, then the shape frame: magenta outside.
+    # Outside the face only what the window region lets through shows; where a system draws the
+    # whole frame, the corners take the dark wood that lies behind the table's buttons.
     faces = strip + ".flat.png"
-    png_to_bmp(strip, faces + ".bmp", background=background)
+    png_to_bmp(strip, faces + ".bmp", background="#4a2616")
     joined = strip + ".joined.png"
     hstack_png([faces + ".bmp", shape], joined)
     png_to_bmp(joined, path, background=MAGENTA)

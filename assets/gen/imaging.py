@@ -9,6 +9,10 @@ import tempfile
 
 FONT = "WenQuanYi Zen Hei"
 
+# ImageMagick's own programs (Debian's imagemagick), not whatever else the PATH offers first.
+CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
+IDENTIFY = "/usr/bin/identify" if os.path.exists("/usr/bin/identify") else "identify"
+
 
 class Image:
     """An RGBA picture, rows top to bottom."""
@@ -23,29 +27,6 @@ class Image:
         i = (y * self.width + x) * 4
         return tuple(self.data[i:i + 4])
 
-    def crop(self, x, y, w, h):
-        out = Image(w, h)
-        for row in range(h):
-            src = ((y + row) * self.width + x) * 4
-            out.data[row * w * 4:(row + 1) * w * 4] = self.data[src:src + w * 4]
-        return out
-
-    def paste(self, other, x, y):
-        for row in range(other.height):
-            dst = ((y + row) * self.width + x) * 4
-            self.data[dst:dst + other.width * 4] = other.data[row * other.width * 4:(row + 1) * other.width * 4]
-
-
-def hstack(images):
-    width = sum(i.width for i in images)
-    height = max(i.height for i in images)
-    out = Image(width, height)
-    x = 0
-    for i in images:
-        out.paste(i, x, 0)
-        x += i.width
-    return out
-
 
 def render_svg(svg, width, height):
     """Draws SVG text at width x height and returns the RGBA picture."""
@@ -55,7 +36,7 @@ def render_svg(svg, width, height):
         with open(src, "w", encoding="utf-8") as f:
             f.write(svg)
         subprocess.run(["rsvg-convert", "-w", str(width), "-h", str(height), "-o", png, src], check=True)
-        raw = subprocess.run(["convert", png, "-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
+        raw = subprocess.run([CONVERT, png, "-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
     if len(raw) != width * height * 4:
         raise RuntimeError("render_svg: got %d bytes for %dx%d" % (len(raw), width, height))
     return Image(width, height, raw)
@@ -114,12 +95,6 @@ def write_bmp(path, width, height, rgb):
         f.write(header + info + pixels)
 
 
-def write_jpg(path, width, height, rgb, quality=92):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    subprocess.run(["convert", "-size", "%dx%d" % (width, height), "-depth", "8", "rgb:-",
-                    "-quality", str(quality), path], input=bytes(rgb), check=True)
-
-
 def _dib32(img):
     """BITMAPINFOHEADER with doubled height, BGRA rows bottom-up, then the AND mask."""
     w, h = img.width, img.height
@@ -174,7 +149,7 @@ def svg_to_png(svg, width, height, png):
 
 def _convert(args, out):
     os.makedirs(os.path.dirname(out), exist_ok=True)
-    subprocess.run(["convert"] + args + [out], check=True)
+    subprocess.run([CONVERT] + args + [out], check=True)
 
 
 def _bmp(path):
@@ -210,9 +185,3 @@ def png_to_jpg(png, jpg, quality=90):
 
 def hstack_png(pngs, out):
     _convert(pngs + ["-background", "none", "+append"], out)
-
-
-def size_of(path):
-    out = subprocess.run(["identify", "-format", "%w %h", path], check=True, capture_output=True, text=True).stdout
-    w, h = out.split()
-    return int(w), int(h)

@@ -43,6 +43,9 @@ def main(argv):
     tmp = os.path.join(os.path.dirname(os.path.abspath(res_out)), "tmp")
     shutil.rmtree(tmp, ignore_errors=True)
     theme = os.path.join(bin_out, "Theme")
+    # The generated folders are made anew, so that nothing stale stays in them.
+    for folder in (theme, os.path.join(bin_out, "picture"), os.path.join(bin_out, "sound")):
+        shutil.rmtree(folder, ignore_errors=True)
     jobs = [
         (res_pictures.build, (res_out,)),
         (frame_pictures.build, (os.path.join(bin_out, "picture"), os.path.join(tmp, "frame"))),

@@ -12,12 +12,8 @@ WOOD_HI = "#94572d"
 WOOD_DARK = "#3d1f0f"
 WALL = "#e9d6b0"
 WALL_DARK = "#cdb389"
-PLATE = "#57383a"          # the seat name plates (0x353857 as a Windows colour)
 INK = "#2b1a12"
-DISABLED = "#8c8078"
-DISABLED_DARK = "#5e5550"
 JADE = "#2f7d5b"
-KEY_GREEN = (0, 255, 0)
 KEY_MAGENTA = (255, 0, 255)
 
 

@@ -3,8 +3,8 @@ avatar status marks, the tip window's frame pieces and the hover tick."""
 
 import os
 
-from imaging import FONT, Image, flatten, keyed, render_svg, svg_doc, write_bmp, write_icon
-from palette import CREAM, GOLD, GOLD_DARK, GOLD_HI, INK, JADE, LACQUER, LACQUER_DARK, LACQUER_HI, KEY_MAGENTA, rgb
+from imaging import FONT, flatten, keyed, render_svg, svg_doc, write_bmp, write_icon
+from palette import CREAM, GOLD, GOLD_DARK, GOLD_HI, JADE, LACQUER, LACQUER_DARK, LACQUER_HI, KEY_MAGENTA, rgb
 from sounds import tone
 
 

@@ -5,7 +5,7 @@ pictures (colours in the left half, alpha in the right half); the rest use the k
 
 import os
 
-from imaging import FONT, png_to_alpha_pair, png_to_jpg, png_to_keyed_bmp, svg_doc, svg_to_png, hstack_png
+from imaging import FONT, png_to_alpha_pair, png_to_jpg, png_to_keyed_bmp, svg_doc, svg_to_png
 from palette import (CREAM, GOLD, GOLD_DARK, GOLD_HI, INK, JADE, LACQUER, LACQUER_DARK, LACQUER_HI, WALL,
                      WALL_DARK, WOOD, WOOD_DARK, WOOD_HI)
 from buttons import SUIT_PATHS, SUIT_COLOURS
@@ -179,17 +179,28 @@ def table(tmp, out, name, w, h):
 
 
 def card_tray(tmp, out):
-    # The wooden rail under the own hand: left end, repeated centre, right end (130 high).
+    # The tray under the own hand: a wooden frame around green felt, with a lip at the back and an
+    # edge at the front; left end, repeated centre, right end (130 high).
     h = 130
-    defs = _lg("r", [(0, "#8a5030", None), (1, "#4e2812", None)])
-    centre = ('<rect y="14" width="40" height="%d" fill="url(#r)"/><rect y="14" width="40" height="3" fill="%s"/>'
-              '<rect y="%d" width="40" height="4" fill="%s"/>' % (h - 14, GOLD_DARK, h - 4, WOOD_DARK))
+    defs = (_lg("r", [(0, "#8a5030", None), (1, "#5a2f17", None)]) +
+            _lg("felt", [(0, "#1d4a34", None), (0.15, "#2a6146", None), (1, "#24573e", None)]))
+    centre = ('<rect y="12" width="40" height="%d" fill="url(#r)"/>'
+              '<rect y="12" width="40" height="2" fill="%s"/>'
+              '<rect y="24" width="40" height="%d" fill="url(#felt)"/>'
+              '<rect y="%d" width="40" height="2" fill="%s"/><rect y="%d" width="40" height="3" fill="%s"/>'
+              % (h - 12, GOLD, h - 42, h - 18, GOLD_DARK, h - 3, WOOD_DARK))
     _alpha(tmp, out, "CardCenter.bmp", 40, h, centre, defs)
-    left = ('<path d="M30 14 H14 Q0 14 0 28 V%d H30Z" fill="url(#r)"/><path d="M30 15.5 H14 Q1.5 15.5 1.5 28" '
-            'stroke="%s" stroke-width="3" fill="none"/>' % (h, GOLD_DARK))
+    left = ('<path d="M30 12 H14 Q0 12 0 26 V%d H30Z" fill="url(#r)"/>'
+            '<path d="M30 13 H14 Q1 13 1 26" stroke="%s" stroke-width="2" fill="none"/>'
+            '<path d="M30 24 H22 Q12 24 12 34 V%d H30Z" fill="url(#felt)"/>'
+            '<rect x="12" y="%d" width="18" height="2" fill="%s"/>'
+            % (h, GOLD, h - 18, h - 18, GOLD_DARK))
     _alpha(tmp, out, "CardLeft.bmp", 30, h, left, defs)
-    right = ('<path d="M0 14 H16 Q30 14 30 28 V%d H0Z" fill="url(#r)"/><path d="M0 15.5 H16 Q28.5 15.5 28.5 28" '
-             'stroke="%s" stroke-width="3" fill="none"/>' % (h, GOLD_DARK))
+    right = ('<path d="M0 12 H16 Q30 12 30 26 V%d H0Z" fill="url(#r)"/>'
+             '<path d="M0 13 H16 Q29 13 29 26" stroke="%s" stroke-width="2" fill="none"/>'
+             '<path d="M0 24 H8 Q18 24 18 34 V%d H0Z" fill="url(#felt)"/>'
+             '<rect x="0" y="%d" width="18" height="2" fill="%s"/>'
+             % (h, GOLD, h - 18, h - 18, GOLD_DARK))
     _alpha(tmp, out, "CardRight.bmp", 30, h, right, defs)
 
 
@@ -205,9 +216,10 @@ def right_panel(tmp, out):
     centre = ('<rect x="2" y="0" width="%d" height="40" fill="url(#b)"/><rect x="2" y="0" width="2" height="40" '
               'fill="%s"/><rect x="%d" y="0" width="2" height="40" fill="%s"/>' % (w - 4, GOLD, w - 4, GOLD))
     _alpha(tmp, out, "RightCenter.bmp", w, 40, centre, defs)
-    bottom = ('<path d="M2 0 H%d V48 Q%d 60 %d 60 H14 Q2 60 2 48Z" fill="url(#b)" stroke="%s" stroke-width="2"/>'
-              '<path d="M70 40 Q105 26 140 40" stroke="%s" stroke-width="1.5" fill="none"/>'
-              % (w - 2, w - 2, w - 14, GOLD, GOLD_DARK))
+    # The foot: a plaque of its own (the column above it ends short of it).
+    bottom = ('<rect x="2" y="2" width="%d" height="56" rx="12" fill="url(#b)" stroke="%s" stroke-width="2"/>'
+              '<path d="M60 30 Q80 16 105 30 Q130 44 150 30" stroke="%s" stroke-width="1.5" fill="none"/>'
+              '<circle cx="105" cy="30" r="4" fill="%s"/>' % (w - 4, GOLD, GOLD_DARK, GOLD))
     _alpha(tmp, out, "RightBottom.bmp", w, 62, bottom, defs)
 
 
@@ -350,7 +362,7 @@ def task_pictures(tmp, out):
              '<circle cx="3" cy="12" r="2" fill="%s"/><rect x="6" width="6" height="16" fill="#000"/>'
              '<circle cx="9" cy="4" r="2" fill="#fff"/><circle cx="9" cy="12" r="2" fill="#fff"/>' % (GOLD_HI, GOLD_HI))
     png_to_bmp(_png(tmp, "Colon", 12, 16, colon), os.path.join(out, "Colon.bmp"))
-    task = ('<rect width="150" height="60" fill="#ff00ff"/><rect x="1" y="1" width="148" height="58" rx="10" '
+    task = ('<rect x="1" y="1" width="148" height="58" rx="10" '
             'fill="%s" stroke="%s" stroke-width="2"/><text x="75" y="28" font-family="%s" font-size="16" '
             'font-weight="bold" text-anchor="middle" fill="%s">每日任务</text><text x="75" y="48" '
             'font-family="%s" font-size="12" text-anchor="middle" fill="%s">开局后开始计时</text>'

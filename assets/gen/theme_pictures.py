@@ -5,9 +5,9 @@ scene loads by id from Theme\\respic\\."""
 import os
 
 import buttons
-from imaging import (FONT, Image, png_to_bmp, png_to_keyed_bmp, png_to_mask, render_svg, svg_doc, svg_to_png,
+from imaging import (FONT, png_to_bmp, png_to_keyed_bmp, png_to_mask, render_svg, svg_doc, svg_to_png,
                      write_icon)
-from palette import (CREAM, GOLD, GOLD_DARK, GOLD_HI, INK, JADE, LACQUER, LACQUER_DARK, LACQUER_HI, PLATE, WOOD,
+from palette import (CREAM, GOLD, GOLD_DARK, GOLD_HI, INK, JADE, LACQUER, LACQUER_DARK, LACQUER_HI, WOOD,
                      WOOD_DARK, WOOD_HI)
 
 GREEN = "#00ff00"
@@ -178,11 +178,15 @@ def build(theme, tmp):
              '<text x="18" y="15" font-family="%s" font-size="12" font-weight="bold" text-anchor="middle" '
              'fill="%s">级</text>' % (WOOD, GOLD, FONT, GOLD_HI))
     marker(tmp, os.path.join(respic, "Level.bmp"), 36, 20, level)
-    # The four suits on a wooden tray (the suit chooser draws it at (26, 58) behind its buttons).
-    tray = ('<rect width="124" height="36" fill="%s"/><rect x="1" y="1" width="122" height="34" rx="8" fill="%s" '
-            'stroke="%s" stroke-width="2"/><rect x="5" y="5" width="114" height="26" rx="6" fill="none" '
-            'stroke="%s" opacity="0.6"/>' % (GREEN, WOOD, GOLD, WOOD_DARK))
-    marker(tmp, os.path.join(respic, "黑红梅方.BMP"), 124, 36, tray)
+    # The four suits on a wooden tray, each where the suit chooser puts its button (the chooser
+    # draws the tray at (26, 58) and its buttons at x = 39, 66, 93, 120, y = 63): drawn whole.
+    suits = "".join('<g transform="translate(%d 5) scale(1.083)"><circle cx="12" cy="12" r="11.5" fill="%s"/>'
+                    '<g transform="translate(2.4 2.4) scale(0.8)"><path d="%s" fill="%s"/></g></g>'
+                    % (13 + 27 * i, CREAM, buttons.SUIT_PATHS[suit], buttons.SUIT_COLOURS[suit])
+                    for i, suit in enumerate(SUITS))
+    tray = ('<rect width="124" height="36" fill="%s"/><rect x="1" y="1" width="122" height="34" rx="3" fill="none" '
+            'stroke="%s" stroke-width="2"/>%s' % (WOOD, GOLD, suits))
+    marker(tmp, os.path.join(respic, "黑红梅方.BMP"), 124, 36, tray, key=False)
     # The active player's glow behind the avatar panel.
     glow = ('<defs><radialGradient id="g" cx="0.5" cy="0.5" r="0.6"><stop offset="0.6" stop-color="%s"/>'
             '<stop offset="1" stop-color="%s"/></radialGradient></defs><rect width="104" height="124" fill="url(#g)"/>'

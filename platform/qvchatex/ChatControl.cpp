@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ChatColumns.h"
+#include "ChatLine.h"
 
 // {bd09250b-ae60-4414-9421-9222d9d5db9a}
 const CLSID CLSID_ChatControl = {0xbd09250b, 0xae60, 0x4414, {0x94, 0x21, 0x92, 0x22, 0xd9, 0xd5, 0xdb, 0x9a}};
@@ -172,15 +173,28 @@ void CChatControl::Layout()
     if (m_hClear != nullptr)
         MoveWindow(m_hClear, 2, 2, 60, TOOL_HEIGHT - 4, TRUE);
     if (m_hMembers != nullptr) {
-        if (m_bVertical) {
+        if (IsVerticalLayout()) {
             int nHeight = (nInputTop - nTop) * 2 / 5;
             MoveWindow(m_hMembers, 0, nInputTop - nHeight, cx, nHeight, TRUE);
         } else {
             int nWidth = m_nMemberWidth < cx ? m_nMemberWidth : cx;
             MoveWindow(m_hMembers, cx - nWidth, nTop, nWidth, nInputTop - nTop, TRUE);
         }
+        FitColumns();
     }
     InvalidateRect(hWnd, nullptr, FALSE);
+}
+
+BOOL CChatControl::IsVerticalLayout() const
+{
+    if (m_bVertical)
+        return TRUE;
+    // A pane too narrow for the lines beside the member list stacks them.
+    RECT rc = {0, 0, 0, 0};
+    HWND hWnd = const_cast<CChatControl*>(this)->GetWindow();
+    if (hWnd != nullptr)
+        GetClientRect(hWnd, &rc);
+    return rc.right < 2 * m_nMemberWidth;
 }
 
 RECT CChatControl::GetLinesRect() const
@@ -193,7 +207,7 @@ RECT CChatControl::GetLinesRect() const
     if (m_bToolStrip)
         rc.top += TOOL_HEIGHT;
     rc.bottom -= INPUT_HEIGHT;
-    if (m_bVertical)
+    if (IsVerticalLayout())
         rc.bottom -= (rc.bottom - rc.top) * 2 / 5;
     else
         rc.right -= m_nMemberWidth < rc.right ? m_nMemberWidth : rc.right;
@@ -228,6 +242,16 @@ void CChatControl::PaintLines(HDC hdc)
     // Newest line at the bottom; older lines above it while there is room.
     int nBottom = rcLines.bottom - kLineGap;
     for (auto it = m_lines.rbegin(); it != m_lines.rend() && nBottom > rcLines.top; ++it) {
+        // A line with a font mark is drawn in its face.
+        HFONT hLineFont = nullptr;
+        if (!it->strFace.empty()) {
+            LOGFONTA lf = {};
+            lf.lfHeight = -16;
+            lf.lfCharSet = DEFAULT_CHARSET;
+            lstrcpynA(lf.lfFaceName, it->strFace.c_str(), LF_FACESIZE);
+            hLineFont = CreateFontIndirectA(&lf);
+        }
+        HGDIOBJ hOldFont = hLineFont != nullptr ? SelectObject(hdc, hLineFont) : nullptr;
         RECT rcText = {rcLines.left + 4, 0, rcLines.right - 4, 0};
         DrawTextA(hdc, it->strText.c_str(), (int)it->strText.size(), &rcText,
                   DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
@@ -237,6 +261,10 @@ void CChatControl::PaintLines(HDC hdc)
         rcText.bottom = nBottom;
         SetTextColor(hdc, KindColour(it->nKind));
         DrawTextA(hdc, it->strText.c_str(), (int)it->strText.size(), &rcText, DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
+        if (hLineFont != nullptr) {
+            SelectObject(hdc, hOldFont);
+            DeleteObject(hLineFont);
+        }
         nBottom = rcText.top - kLineGap;
     }
     RestoreDC(hdc, nSaved);
@@ -244,7 +272,10 @@ void CChatControl::PaintLines(HDC hdc)
 
 void CChatControl::AddLine(int nKind, const std::string& strText)
 {
-    m_lines.push_back({nKind, strText});
+    Line line;
+    line.nKind = nKind;
+    SplitChatLine(strText, line.strFace, line.strText);
+    m_lines.push_back(line);
     while (m_lines.size() > m_nMaxLines)
         m_lines.pop_front();
     if (GetWindow() != nullptr) {
@@ -353,6 +384,22 @@ void CChatControl::FillColumns()
         column.iSubItem = (int)i;
         SendMessageA(m_hMembers, LVM_INSERTCOLUMNA, i, (LPARAM)&column);
     }
+    FitColumns();
+}
+
+void CChatControl::FitColumns()
+{
+    if (m_hMembers == nullptr)
+        return;
+    // The columns share the list's width, less room for its scroll bar.
+    RECT rc;
+    GetClientRect(m_hMembers, &rc);
+    int nColumns = m_columns.empty() ? (int)CHAT_MIN_COLUMNS : (int)m_columns.size();
+    int nWidth = (rc.right - GetSystemMetrics(SM_CXVSCROLL)) / nColumns;
+    if (nWidth < 24)
+        nWidth = 24;
+    for (int i = 0; i < nColumns; ++i)
+        SendMessageA(m_hMembers, LVM_SETCOLUMNWIDTH, (WPARAM)i, MAKELPARAM(nWidth, 0));
 }
 
 void CChatControl::AddRow(const std::vector<std::string>& texts)

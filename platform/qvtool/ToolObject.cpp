@@ -6,13 +6,6 @@
 #include "StandInArgs.h"
 #include "StandInServer.h"
 
-// {7d1425d4-e2fc-4a52-bda9-b9dcac5ef574}
-const CLSID CLSID_ToolObject = {0x7d1425d4, 0xe2fc, 0x4a52, {0xbd, 0xa9, 0xb9, 0xdc, 0xac, 0x5e, 0xf5, 0x74}};
-// {86922e03-9d70-4574-8a00-9c0f80ca469e}
-const IID IID_IToolObject = {0x86922e03, 0x9d70, 0x4574, {0x8a, 0x00, 0x9c, 0x0f, 0x80, 0xca, 0x46, 0x9e}};
-// {ec9c5907-adf1-4446-8c7b-ad74c5412808}
-const IID DIID_ToolObjectEvents = {0xec9c5907, 0xadf1, 0x4446, {0x8c, 0x7b, 0xad, 0x74, 0xc5, 0x41, 0x28, 0x08}};
-
 namespace {
 
 const char kStripClass[] = "QVToolStrip";
@@ -25,7 +18,7 @@ const COLORREF kToolColours[CToolObject::TOOL_COUNT] = {RGB(230, 60, 120), RGB(2
 }  // namespace
 
 CToolObject::CToolObject()
-    : m_nRef(1), m_point(static_cast<IToolObject*>(this), static_cast<IConnectionPointContainer*>(this), DIID_ToolObjectEvents),
+    : m_nRef(1), m_point(static_cast<IQVTool*>(this), static_cast<IConnectionPointContainer*>(this), DIID_QVToolEvents),
       m_hStrip(nullptr), m_hItem(nullptr), m_nItemShown(0), m_nOffsetX(0), m_nHighlight(0), m_nSetupValue(0),
       m_nFollowUp(0)
 {
@@ -58,8 +51,8 @@ STDMETHODIMP CToolObject::QueryInterface(REFIID riid, void** ppv)
 {
     if (ppv == nullptr)
         return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IToolObject))
-        *ppv = static_cast<IToolObject*>(this);
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IQVTool))
+        *ppv = static_cast<IQVTool*>(this);
     else if (IsEqualIID(riid, IID_IConnectionPointContainer))
         *ppv = static_cast<IConnectionPointContainer*>(this);
     else {
@@ -110,7 +103,7 @@ STDMETHODIMP CToolObject::FindConnectionPoint(REFIID riid, IConnectionPoint** pp
     if (ppCP == nullptr)
         return E_POINTER;
     *ppCP = nullptr;
-    if (!IsEqualIID(riid, DIID_ToolObjectEvents))
+    if (!IsEqualIID(riid, DIID_QVToolEvents))
         return CONNECT_E_NOCONNECTION;
     *ppCP = &m_point;
     m_point.AddRef();

@@ -17,32 +17,9 @@
 #include <ocidl.h>
 
 #include "ConnectionPoint.h"
+#include "QVToolInterface.h"
 
-extern const CLSID CLSID_ToolObject;
-extern const IID IID_IToolObject;
-extern const IID DIID_ToolObjectEvents;
-
-struct IToolObject : public IDispatch
-{
-    virtual HRESULT STDMETHODCALLTYPE Attach(HWND hWnd, int a, int b, int c, int d, int e) = 0;     // 7
-    virtual HRESULT STDMETHODCALLTYPE SetViewSize(int x, int y, int cx, int cy) = 0;               // 8
-    virtual HRESULT STDMETHODCALLTYPE ToolCommand(int nValue) = 0;                                 // 9
-    virtual HRESULT STDMETHODCALLTYPE Method10() = 0;
-    virtual HRESULT STDMETHODCALLTYPE FinishCreate() = 0;                                          // 11
-    virtual HRESULT STDMETHODCALLTYPE Method12() = 0;
-    virtual HRESULT STDMETHODCALLTYPE FinishSetup() = 0;                                           // 13
-    virtual HRESULT STDMETHODCALLTYPE Method14() = 0;
-    virtual HRESULT STDMETHODCALLTYPE PlaceItem(int nItem, HWND hMain, int x, int y, int cx, int cy) = 0;  // 15
-    virtual HRESULT STDMETHODCALLTYPE SetViewOffset(int a, int x, int y, int b) = 0;               // 16
-    virtual HRESULT STDMETHODCALLTYPE Method17() = 0;
-    virtual HRESULT STDMETHODCALLTYPE EndItem(int nItem, int nFlag) = 0;                           // 18
-    virtual HRESULT STDMETHODCALLTYPE SetupValue(int nValue) = 0;                                  // 19
-    virtual HRESULT STDMETHODCALLTYPE GetProperty(int nProperty, int a, void* pResult, int nSize) = 0;  // 20
-    virtual HRESULT STDMETHODCALLTYPE Method21() = 0;
-    virtual HRESULT STDMETHODCALLTYPE FollowUp(int nValue) = 0;                                    // 22
-};
-
-class CToolObject : public IToolObject, public IConnectionPointContainer
+class CToolObject : public IQVTool, public IConnectionPointContainer
 {
 public:
     enum { TOOL_COUNT = 4, ARROW_WIDTH = 14, TOOL_WIDTH = 56, TIMER_END = 1, SHOW_MS = 2000 };
@@ -62,7 +39,7 @@ public:
     {
         return DISP_E_MEMBERNOTFOUND;
     }
-    // IToolObject
+    // IQVTool
     STDMETHODIMP Attach(HWND hWnd, int a, int b, int c, int d, int e) override;
     STDMETHODIMP SetViewSize(int x, int y, int cx, int cy) override;
     STDMETHODIMP ToolCommand(int nValue) override;

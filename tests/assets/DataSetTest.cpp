@@ -238,6 +238,12 @@ TEST_F(ThemeTest, EveryTableButtonTakesItsShapedStrip)
         CRect rc;
         button.GetWindowRect(&rc);
         EXPECT_EQ(frame.cx, rc.Width()) << pszKey;
+        // The window region follows the face: its corner pixel lies outside, its centre inside.
+        HRGN hRgn = CreateRectRgn(0, 0, 0, 0);
+        ASSERT_NE(ERROR, GetWindowRgn(button.GetSafeHwnd(), hRgn)) << pszKey << ": no window region";
+        EXPECT_FALSE(PtInRegion(hRgn, 0, 0)) << pszKey << ": corner inside the region";
+        EXPECT_TRUE(PtInRegion(hRgn, frame.cx / 2, frame.cy / 2)) << pszKey << ": centre outside the region";
+        DeleteObject(hRgn);
         // The four states differ; the fifth frame's corner pixel is the key of the shape.
         std::vector<DWORD> pixels;
         SIZE size = LoadedSize(ThemeFile(IniValue(m_strThm, "respic", pszKey)), &pixels);

@@ -105,6 +105,10 @@ TEST(ResLibraryVersionTest, PassesTheStartUpCheckAgainstTheBuiltProgram)
     EXPECT_TRUE(strFace.LoadString(29931));
     EXPECT_STREQ("宋体", (LPCSTR)strFace);
 
+    // The program carries its icon and the hover tick that its buttons play from its own module.
+    EXPECT_NE(nullptr, FindResourceA(hProgram, MAKEINTRESOURCEA(128), (LPCSTR)RT_GROUP_ICON)) << "Quon.exe icon 128";
+    EXPECT_NE(nullptr, FindResourceA(hProgram, MAKEINTRESOURCEA(8028), "WAVE")) << "Quon.exe WAVE 8028";
+
     FreeResLibrary();
     FreeLibrary(hProgram);
     AfxSetResourceHandle(hOriginal);

@@ -208,6 +208,8 @@ TEST_F(GameViewTest, CardStepAndLayoutFollowTheWindowSize)
 
 TEST_F(GameViewTest, HandCardsAndSeatsDoNotOverlapTheButtons)
 {
+    // A narrow table (the frame's chat beside it): the hand closes up to stay left of the right panel.
+    m_view.SetWindowPos(nullptr, 0, 0, 810, 720, SWP_NOZORDER | SWP_NOACTIVATE);
     Import([](BYTE* b) {
         SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
         std::vector<int32_t> hand;
@@ -226,6 +228,12 @@ TEST_F(GameViewTest, HandCardsAndSeatsDoNotOverlapTheButtons)
     CRect rc;
     EXPECT_FALSE(rc.IntersectRect(&rcButton, &rcHand));
     EXPECT_TRUE(rcClient.PtInRect(rcHand.TopLeft()) && rcHand.bottom <= rcClient.bottom);
+    EXPECT_LE(rcHand.right, rcClient.right - 222);
+    // Every card still shows a strip wide enough to be hit: the click lands on the card aimed at.
+    for (int i = 0; i < m_view.GetTable().HandCount(); i += 13) {
+        ClickHandCard(i);
+        EXPECT_EQ(m_view.GetTable().Hand()[i].nMark, 1) << i;
+    }
     for (int nSeat = 0; nSeat < 4; nSeat++) {
         CRect rcPlayed = m_view.GetArea(104, nSeat);
         EXPECT_FALSE(rc.IntersectRect(&rcPlayed, &rcButton)) << nSeat;
@@ -361,4 +369,44 @@ TEST(SuitChooser, LeftAloneItCountsDownFromEightAndCloses)
     ASSERT_GE(shown.size(), 9u);
     EXPECT_EQ(shown[0], "8");
     EXPECT_EQ(shown[8], "0");
+}
+
+TEST_F(GameViewTest, ServerFramesMustAgreeWithTheirLength)
+{
+    Import([](BYTE* b) {
+        SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+        SetHand(b, {7});
+    });
+    std::vector<BYTE> turn = ServerMessage(0x8002F011, {kOwn, 0, -1, 0, 20});
+    struct Case
+    {
+        const char* pszName;
+        size_t cbCut;      // bytes taken off the end
+        int32_t nLength;   // the header's body length
+    } cases[] = {
+        {"body longer than it says", 0, 16},
+        {"body shorter than it says", 4, 20},
+        {"header only", 20, 20},
+        {"less than a header", 26, 20},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> msg = turn;
+        SetBlockWord(msg.data(), 4, c.nLength);
+        msg.resize(msg.size() - c.cbCut);
+        m_view.m_sent.clear();
+        m_view.OnServerFrame(0x8002F011, msg.data(), msg.size());
+        EXPECT_TRUE(m_view.m_sent.empty()) << c.pszName;  // dropped: the one card is not played
+    }
+    m_view.OnServerFrame(0x8002F011, turn.data(), turn.size());
+    EXPECT_EQ(Sent(0x2F011).size(), 1u);
+}
+
+TEST_F(GameViewTest, ALostConnectionClosesTheMainWindowAndFreesTheLeave)
+{
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT); });
+    CGameView::OnNetNotify(&m_view, 0, CHANNEL_CLOSED);
+    EXPECT_TRUE(m_host.m_bFreeLeave);
+    EXPECT_TRUE(m_view.GetTable().m_bFreeLeave);
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, m_parent.GetSafeHwnd(), WM_CLOSE, WM_CLOSE, PM_REMOVE));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ChannelHooks.h"
+#include "../gamewnd/GameWndTestUtil.h"
 #include "ChannelMessages.h"
 #include "GameApp.h"
 #include "LaunchRecord.h"
@@ -24,19 +25,6 @@
 #include <commctrl.h>
 
 namespace {
-
-void Pump(DWORD dwMilliseconds)
-{
-    DWORD dwStart = GetTickCount();
-    MSG msg;
-    do {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(2);
-    } while (GetTickCount() - dwStart < dwMilliseconds);
-}
 
 struct WindowSearch
 {
@@ -106,7 +94,7 @@ TEST(ChannelHooksTest, TheChannelsHooksReachTheirWindowsDuringALoopbackEntry)
     std::vector<HWND> tips;
     DWORD dwStart = GetTickCount();
     while (GetTickCount() - dwStart < 5000 && (ListView_GetItemCount(hMembers) < 2 || tips.empty())) {
-        Pump(20);
+        gwtest::Pump(20);
         tips = WindowsWithChild(IDC_QV_TIP_BROWSER);
     }
     // The tip window shows the page (its browser child), the chat pane the member with the score

@@ -146,12 +146,22 @@ TEST_F(GameWndPanesTest, TheToolObjectsChatLineGoesToTheChatPane)
 {
     CToolWnd& tool = pWnd->GetToolWnd();
     ASSERT_TRUE(tool.IsCreated());
+    EXPECT_TRUE(tool.IsWindowVisible());
     // The stand-in's strip: a click on its first tool raises the tool use and a chat line.
     HWND hStrip = ::GetWindow(tool.GetSafeHwnd(), GW_CHILD);
     ASSERT_NE(hStrip, nullptr);
     EXPECT_EQ(ChatPixels(RGB(128, 0, 128)), 0);
     ::SendMessageA(hStrip, WM_LBUTTONUP, 0, MAKELPARAM(30, 5));
     EXPECT_GT(ChatPixels(RGB(128, 0, 128)), 10);
+}
+
+TEST_F(GameWndPanesTest, PanesShowAgainAfterTheLayoutIsReloaded)
+{
+    // The reload (F4) hides every child of the frame before it builds the areas again.
+    ASSERT_TRUE(pWnd->LoadGameInfo());
+    EXPECT_TRUE(pWnd->GetChatWnd().IsWindowVisible());
+    EXPECT_TRUE(pWnd->GetAdvertWnd().IsWindowVisible());
+    EXPECT_TRUE(pWnd->GetToolWnd().IsWindowVisible());
 }
 
 TEST_F(GameWndPanesTest, AdvertPaneShowsTheLogo)

@@ -11,6 +11,7 @@
 #include "../gamewnd/GameWndTestUtil.h"
 #include "LaunchRecord.h"
 #include "QVChatEx.h"
+#include "platform/qvchatex/ChatLine.h"
 #include "TestPaths.h"
 
 #include <commctrl.h>
@@ -187,6 +188,21 @@ TEST_F(ChatStandInTest, LinesShowInTheColourOfTheirKind)
     EXPECT_GT(CountColour(RGB(128, 0, 128)), 10);
 }
 
+TEST(ChatLineTest, AFontMarkIsSplitOffOnlyWhenItIsClosed)
+{
+    const struct { const char* pszLine; const char* pszFace; const char* pszBody; } cases[] = {
+        {"<f=Webdings>J", "Webdings", "J"}, {"<f=Wingdings,14>JK", "Wingdings", "JK"}, {"plain", "", "plain"},
+        {"<f=Webdings", "", "<f=Webdings"}, {"<f=>x", "", "x"}, {"a<f=Webdings>J", "", "a<f=Webdings>J"},
+        {"<f=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789>x", "", "<f=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789>x"},
+    };
+    for (const auto& c : cases) {
+        std::string strFace, strBody;
+        SplitChatLine(c.pszLine, strFace, strBody);
+        EXPECT_EQ(strFace, c.pszFace) << c.pszLine;
+        EXPECT_EQ(strBody, c.pszBody) << c.pszLine;
+    }
+}
+
 TEST_F(ChatStandInTest, TypedLinesGoToTheContainerOrTheAttachedWindow)
 {
     Type("你好 everyone");
@@ -220,6 +236,10 @@ TEST_F(ChatStandInTest, MembersRequestWidthAndClose)
     RECT rc;
     ::GetWindowRect(Members(), &rc);
     EXPECT_EQ(rc.right - rc.left, 180);
+    // A list wider than half the pane goes under the lines, across the whole pane.
+    EXPECT_TRUE(chat.SetMemberListWidth(260));
+    ::GetWindowRect(Members(), &rc);
+    EXPECT_EQ(rc.right - rc.left, 500);
     EXPECT_TRUE(chat.CanClose());
     EXPECT_TRUE(chat.Connect());
 }

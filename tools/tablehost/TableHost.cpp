@@ -113,6 +113,7 @@ void CTableHost::Run()
             if (!connection.bDead && FD_ISSET(connection.hSocket, &readable) && !ReadClient(connection))
                 connection.bDead = TRUE;
         }
+        FlushAll();
         // A player who is dropped is announced to the others, which may find more broken sockets.
         for (;;) {
             auto it = std::find_if(m_connections.begin(), m_connections.end(),
@@ -124,6 +125,7 @@ void CTableHost::Run()
             if (dead->nSeat >= 0)
                 OnPlayerGone(*dead);
             closesocket(dead->hSocket);
+            FlushAll();
         }
     }
 }
@@ -394,19 +396,30 @@ BOOL CTableHost::SendTo(Connection* pConnection, const void* pBytes, size_t nByt
         return FALSE;
     if (m_pfnTap != nullptr && pConnection->nSeat >= 0)
         m_pfnTap(m_pTapContext, pConnection->nSeat, static_cast<const BYTE*>(pBytes), nBytes);
-    const char* p = static_cast<const char*>(pBytes);
-    while (nBytes > 0) {
-        int nSent = send(pConnection->hSocket, p, (int)std::min<size_t>(nBytes, 65536), 0);
-        if (nSent <= 0) {
-            theLog.WriteLine("[CTableHost::SendTo] send to seat %d failed (error %d)", pConnection->nSeat,
-                             WSAGetLastError());
-            pConnection->bDead = TRUE;
-            return FALSE;
-        }
-        p += nSent;
-        nBytes -= (size_t)nSent;
-    }
+    const BYTE* p = static_cast<const BYTE*>(pBytes);
+    pConnection->outgoing.insert(pConnection->outgoing.end(), p, p + nBytes);
     return TRUE;
+}
+
+void CTableHost::FlushAll()
+{
+    for (auto& pConnection : m_connections) {
+        Connection& connection = *pConnection;
+        const char* p = reinterpret_cast<const char*>(connection.outgoing.data());
+        size_t nBytes = connection.bDead ? 0 : connection.outgoing.size();
+        while (nBytes > 0) {
+            int nSent = send(connection.hSocket, p, (int)std::min<size_t>(nBytes, 65536), 0);
+            if (nSent <= 0) {
+                theLog.WriteLine("[CTableHost::FlushAll] send to seat %d failed (error %d)", connection.nSeat,
+                                 WSAGetLastError());
+                connection.bDead = TRUE;
+                break;
+            }
+            p += nSent;
+            nBytes -= (size_t)nSent;
+        }
+        connection.outgoing.clear();
+    }
 }
 
 void CTableHost::SendToSeat(int nSeat, const void* pBytes, size_t nBytes)

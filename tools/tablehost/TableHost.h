@@ -60,6 +60,7 @@ private:
         CFrameReassembler reassembler;
         int nSeat = -1;          // -1 until it has entered
         BOOL bDead = FALSE;      // to be dropped (read or send failed, or it left)
+        std::vector<BYTE> outgoing;  // queued while the frames read in one turn are handled
     };
 
     struct Seat
@@ -88,7 +89,10 @@ private:
     void SeatPlayer(int nSeat, const std::string& strName);
     void SendBoardExport(int nSeat);
 
+    // Queues the bytes for the connection; FlushAll sends what every connection has queued, so each
+    // client gets the messages of one turn of the loop in one write.
     BOOL SendTo(Connection* pConnection, const void* pBytes, size_t nBytes);
+    void FlushAll();
     BOOL SendTo(Connection* pConnection, const CGameFrame& frame)
     {
         return SendTo(pConnection, frame.GetData(), frame.GetSize());
