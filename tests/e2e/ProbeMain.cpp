@@ -1,9 +1,11 @@
 // QuonProbe: looks at a running Quon.exe from beside it (same prefix and display) for the
 // end-to-end tests of the run script.
 //
-//   QuonProbe.exe table TITLE SECONDS   waits for a window whose title holds TITLE showing the
-//                                       table: a coloured table and cards in the hand; prints what
-//                                       it saw
+//   QuonProbe.exe table TITLE SECONDS [X]
+//                                       waits for a window whose title holds TITLE showing the
+//                                       table: a coloured table and cards in the hand after Start;
+//                                       prints what it saw. With X the window is first moved to
+//                                       that column (windows side by side on a wide screen).
 //   QuonProbe.exe close TITLE SECONDS   asks every such window to close (confirming the exit
 //                                       question when one comes) and waits until all are gone
 //
@@ -43,7 +45,7 @@ DWORD CommonestColour(const Pixels& pixels, int nTop, int nBottom, int* pnChroma
     return dwBest;
 }
 
-int CommandTable(const char* pszTitle, DWORD dwMs)
+int CommandTable(const char* pszTitle, DWORD dwMs, int nX)
 {
     TopWindow window;
     if (!WaitFor([&] {
@@ -59,6 +61,10 @@ int CommandTable(const char* pszTitle, DWORD dwMs)
     printf("probe: window \"%s\" (%s) at %ld,%ld %ldx%ld\n", window.strTitle.c_str(), window.strClass.c_str(),
            (long)window.rc.left, (long)window.rc.top, (long)(window.rc.right - window.rc.left),
            (long)(window.rc.bottom - window.rc.top));
+    if (nX >= 0) {
+        ShowWindow(window.hWnd, SW_RESTORE);
+        SetWindowPos(window.hWnd, nullptr, nX, 0, 1280, 800, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     // The table view holds the game's buttons.
     HWND hView = nullptr;
     WaitFor([&] {
@@ -139,15 +145,15 @@ int CommandClose(const char* pszTitle, DWORD dwMs)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        fprintf(stderr, "usage: QuonProbe.exe table|close TITLE SECONDS\n");
+    if (argc != 4 && argc != 5) {
+        fprintf(stderr, "usage: QuonProbe.exe table|close TITLE SECONDS [X]\n");
         return 2;
     }
     DWORD dwMs = (DWORD)atoi(argv[3]) * 1000;
     std::string strCommand = argv[1];
     int nResult = 2;
     if (strCommand == "table")
-        nResult = CommandTable(argv[2], dwMs);
+        nResult = CommandTable(argv[2], dwMs, argc == 5 ? atoi(argv[4]) : -1);
     else if (strCommand == "close")
         nResult = CommandClose(argv[2], dwMs);
     else

@@ -46,4 +46,24 @@ cat "$WORK/run2.out"
 check "closing the window ends the run well ($rc)" test "$rc" -eq 0
 check "nothing is left running after the window closed" nothing_left
 
+# Two windows at the one table: both players join, press Start and are dealt a hand; closing both
+# ends the table.
+"$RUN" --players 2 >"$WORK/run3.out" 2>&1 &
+run_pid=$!
+check "the table for two opens" wait_for_table "$WORK/run3.out" >/dev/null
+probe table player1 30 0 >"$WORK/probe1.out" 2>&1 &
+probe1=$!
+probe table player2 30 1300 >"$WORK/probe2.out" 2>&1 &
+probe2=$!
+wait "$probe1"; rc1=$?
+wait "$probe2"; rc2=$?
+cat "$WORK/probe1.out" "$WORK/probe2.out"
+check "the first window shows its hand" test "$rc1" -eq 0
+check "the second window shows its hand" test "$rc2" -eq 0
+check "both windows close" probe close player 20
+end_within 20 "$run_pid"; rc=$?
+cat "$WORK/run3.out"
+check "closing both windows ends the run well ($rc)" test "$rc" -eq 0
+check "nothing is left running after both windows closed" nothing_left
+
 finish

@@ -227,7 +227,7 @@ public:
         POINT pt = {0, 0};
         ClientToScreen(m_hView, &pt);
         Pixels pixels;
-        std::string path = quontest::ScratchFolder("view" + std::to_string(++m_nSaved)) + "\\view.bmp";
+        std::string path = quontest::ScratchFolder("seat" + std::to_string(m_nSeat + 1) + "-" + std::to_string(++m_nSaved)) + "\\view.bmp";
         if (!CaptureScreen({pt.x, pt.y, pt.x + rc.right, pt.y + rc.bottom}, pixels) || !SaveBitmap(pixels, path.c_str()))
             return "(not saved)";
         return path;
@@ -419,6 +419,7 @@ TEST_F(WholeGameTest, TwoWindowsAtOneTableSeeEachOthersPlays)
     int nEmpty = m_players[1]->TableCardPixels();
     int nChecked = 0, nSeen = 0;
     EXPECT_TRUE(PlayGame(300000, [&] {
+        m_mirrors[1]->Drain();
         const BoardStateBlock* s = m_mirrors[1]->State();
         if (s == nullptr || s->nSchedule != kScheduleTakeOut || s->nActiveSeat != 1 || s->anTrickCount[0] <= 0)
             return;
@@ -427,6 +428,7 @@ TEST_F(WholeGameTest, TwoWindowsAtOneTableSeeEachOthersPlays)
             nSeen++;
     })) << m_players[0]->m_strLog << m_players[1]->m_strLog;
     ExpectWholeGame();
+    printf("seat 2's window showed seat 1's cards on the table %d of %d times\n", nSeen, nChecked);
     EXPECT_GT(nChecked, 5);
     EXPECT_EQ(nSeen, nChecked) << "seat 2's window showed seat 1's play " << nSeen << " of " << nChecked << " times";
 }
