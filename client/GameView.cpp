@@ -408,6 +408,25 @@ void CGameView::LayOutSeats(int cx, int cy)
             break;
         }
         m_arcPlayed[nSeat] = rcPlayed;
+        // A replayed hand (rows of 13 small cards) lies where nothing else is: the left seat's and
+        // the right seat's above the own seat, the top seat's beside the top of the right-hand panel.
+        // The scene lays the left hand out leftwards and upwards from this point, the right one
+        // rightwards and upwards, the top one leftwards and downwards.
+        int yHands = cy - kOwnStrip - ah - 8;
+        switch (nSide) {
+        case 3:
+            m_aptReplayHand[nSeat] = {190, yHands};
+            break;
+        case 1:
+            m_aptReplayHand[nSeat] = {tw - 180, yHands};
+            break;
+        case 2:
+            m_aptReplayHand[nSeat] = {tw - 8, 8};
+            break;
+        default:
+            m_aptReplayHand[nSeat] = {rcPlayed.left, rcPlayed.top};
+            break;
+        }
     }
     (void)card;
 }

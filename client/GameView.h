@@ -320,6 +320,7 @@ private:
     RECT m_arcSeat[4] = {};      // area 100
     RECT m_arcPlayed[4] = {};    // area 104
     POINT m_aptAnchor[4] = {};
+    POINT m_aptReplayHand[4] = {};  // where a replayed hand is anchored (see ScenePlace::ptHand)
     int m_anSide[4] = {};
     RECT m_rcClip = {};
     RECT m_rcButtonRow = {};

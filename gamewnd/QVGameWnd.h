@@ -174,9 +174,19 @@ protected:
     afx_msg LRESULT OnRestorePlacement(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
-    // Layout (the game-window ini).
-    CDrawElement* LoadAreaInfo(CIniFile* pIni, LPCSTR pszSection);
-    CGridElement* CreateSplite(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName);
+    // Layout (the game-window ini). The tree being read: the sections from the root down to the one
+    // being read (a splitter naming one of them is a cycle; more than kMaxAreaDepth is refused) and how
+    // many more elements the file's sections can make.
+    struct AreaLoad
+    {
+        CString chain[32];
+        int nDepth;
+        int nLeft;
+    };
+    static const int kMaxAreaDepth = 32;
+    CDrawElement* LoadAreaInfo(CIniFile* pIni, LPCSTR pszSection, AreaLoad* pLoad);
+    CDrawElement* LoadAreaElement(CIniFile* pIni, LPCSTR pszSection, AreaLoad* pLoad);
+    CGridElement* CreateSplite(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName, AreaLoad* pLoad);
     CDrawElement* CreateArea(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName);
     void ReadTitleSettings(CIniFile* pIni);
     // Back image.

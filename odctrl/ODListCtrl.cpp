@@ -67,8 +67,10 @@ CODListCtrl::CODListCtrl()
 
 CODListCtrl::~CODListCtrl()
 {
-    for (CODListRow* pRow : m_rows)
+    for (CODListRow* pRow : m_rows) {
+        delete pRow->node;
         delete pRow;
+    }
 }
 
 void CODListCtrl::RegisterWndClass()

@@ -112,6 +112,17 @@ public:
     int GetStringWidth(LPCSTR pszText) const;
     int GetCharsWidth(int nCount) const;
     const LOGFONTA& GetListFont() const { return m_logFont; }
+    // Tree mode (styles 0x4000 and 0x8000): rows form a tree of nodes; the display order shows the
+    // rows whose ancestors are all expanded, depth first. A top-level row has indent 1.
+    BOOL IsTree() const { return (m_dwStyle & (ODLVS_TREE | ODLVS_TREEONLY)) != 0; }
+    CODListNode* InsertTreeItem(ODLVITEM* pItem, CODListNode* pParent, CODListNode* pAfter);
+    BOOL Expand(CODListNode* pNode, int nHow);
+    void ExpandAll(CODListNode* pNode, int nHow, int nDepth);
+    CODListNode* GetNextNode(CODListNode* pNode, int nCode);
+    int GetChildCount(CODListNode* pNode, BOOL bRecursive);
+    CODListNode* GetItemNode(int nItem);
+    virtual void SortChildren(CODListNode* pNode, int nCol, BOOL bAscending);
+    void DrawTreeLines(CDC* pDC);
     void SetTreeLines(BOOL bOn);
     BOOL GetTreeLines() const { return m_bTreeLines; }
     void SetFirstColumnExtra(int nPixels) { m_nFirstColumnExtra = std::max(nPixels, 0); }
@@ -247,6 +258,14 @@ private:
     void SetBarInfo(int nBar, int nMax, int nPage, int nPos);
     BOOL ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bFromFirstRow);
     BOOL WriteCellField(int nItem, int nCol, int nField, int nValue, LPCSTR pszText, BOOL bText);
+    // Tree upkeep.
+    void RebuildTreeDisplay();
+    void RenumberNodes();
+    void UnlinkNode(CODListNode* pNode);
+    BOOL IsNodeShown(const CODListNode* pNode) const;
+    BOOL HitTreeButton(int nPos, CPoint point);
+    BOOL ToggleByMouse(int nPos, BOOL bAskFirst);
+    static void CALLBACK TreeLineDotProc(int x, int y, LPARAM lParam);
 
     DWORD m_dwStyle;
     std::vector<ODLVCOLUMN> m_columns;
@@ -297,6 +316,7 @@ private:
     CSize m_sizeImage;
     CSize m_sizeImage2;
     BOOL m_bTreeLines;
+    CODListNode m_treeRoot;  // the parent of the top-level nodes
     int m_nFirstColumnExtra;
     CRect m_rcRows;
     CRect m_rcTopRow;

@@ -129,6 +129,11 @@ void CODListCtrl::OnLButtonDown(UINT nFlags, CPoint point)
     SetFocus();
     int nCol = -1, nPart = -1;
     int nPos = HitTest(point, &nCol, &nPart);
+    // A click on a tree row's button expands or collapses it and does nothing else.
+    if (nPos >= 0 && HitTreeButton(nPos, point)) {
+        ToggleByMouse(nPos, TRUE);
+        return;
+    }
     if ((m_dwStyle & ODLVS_CELLFOCUS) && nCol >= 0 && !(m_columns[nCol].flags & ODLVCF_NOFOCUS))
         m_nFocusCol = nCol;
     else
@@ -160,7 +165,7 @@ void CODListCtrl::OnLButtonDown(UINT nFlags, CPoint point)
             m_nAnchor = nPos;
         }
     }
-    if (SendMouseNotify(-2049, nFlags, point, nPos, nCol, (UINT)nPart))
+    if (SendMouseNotify(ODLVN_LBUTTONDOWN, nFlags, point, nPos, nCol, (UINT)nPart))
         Default();
     Invalidate(FALSE);
 }
@@ -174,7 +179,7 @@ void CODListCtrl::OnRButtonDown(UINT nFlags, CPoint point)
         SelectItem(nPos, nPos, TRUE, FALSE, FALSE, TRUE);
         m_nAnchor = nPos;
     }
-    if (SendMouseNotify(-2061, nFlags, point, nPos, nCol, (UINT)nPart))
+    if (SendMouseNotify(ODLVN_RBUTTONDOWN, nFlags, point, nPos, nCol, (UINT)nPart))
         Default();
 }
 
@@ -182,8 +187,12 @@ void CODListCtrl::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
     int nCol = -1, nPart = -1;
     int nPos = HitTest(point, &nCol, &nPart);
-    if (SendMouseNotify(-2050, nFlags, point, nPos, nCol, (UINT)nPart))
+    if (SendMouseNotify(ODLVN_DBLCLK, nFlags, point, nPos, nCol, (UINT)nPart)) {
         Default();
+        return;
+    }
+    if (nPos >= 0)
+        ToggleByMouse(nPos, FALSE);
 }
 
 UINT CODListCtrl::OnGetDlgCode()
@@ -220,7 +229,7 @@ void CODListCtrl::OnKeyDown(UINT nChar, UINT, UINT nFlags)
     nm.item = m_nFocusItem;
     nm.subItem = m_nFocusCol;
     nm.value2 = (INT_PTR)GetItemData(DisplayToData(m_nFocusItem));
-    if (SendNotify(&nm, -2059))
+    if (SendNotify(&nm, ODLVN_KEYDOWN))
         return;
     BOOL bShift = GetKeyState(VK_SHIFT) < 0, bControl = GetKeyState(VK_CONTROL) < 0;
     int nPerPage = std::max(GetCountPerPage(), 1);
@@ -246,7 +255,25 @@ void CODListCtrl::OnKeyDown(UINT nChar, UINT, UINT nFlags)
         break;
     case VK_LEFT:
     case VK_RIGHT:
-        if (m_dwStyle & ODLVS_CELLFOCUS) {
+        if (CODListNode* pNode = IsTree() ? GetItemNode(DisplayToData(nFocus)) : nullptr) {
+            // Left collapses or goes to the parent; Right expands or goes to the first child.
+            BOOL bExpanded = (GetItemStateByData(pNode->nItem) & ODLVIS_EXPANDED) != 0;
+            CODListNode* pTo = nullptr;
+            if (nChar == VK_LEFT) {
+                if (bExpanded)
+                    Expand(pNode, ODLVE_COLLAPSE);
+                else
+                    pTo = GetNextNode(pNode, ODLVGN_PARENT);
+            } else if (pNode->pFirstChild) {
+                if (!bExpanded)
+                    Expand(pNode, ODLVE_EXPAND);
+                else
+                    pTo = pNode->pFirstChild;
+            }
+            if (pTo)
+                MoveFocusByKey(DataToDisplay(pTo->nItem), bShift, bControl);
+            Invalidate(FALSE);
+        } else if (m_dwStyle & ODLVS_CELLFOCUS) {
             int nStep = nChar == VK_LEFT ? -1 : 1;
             for (int nPos = ModelToDisplay(m_nFocusCol) + nStep; nPos >= 0 && nPos < GetShownColumnCount();
                  nPos += nStep) {
@@ -290,7 +317,7 @@ void CODListCtrl::OnKillFocus(CWnd* pNewWnd)
     nm.item = m_nFocusItem;
     nm.subItem = -1;
     nm.value2 = (INT_PTR)(pNewWnd ? pNewWnd->GetSafeHwnd() : nullptr);
-    SendNotify(&nm, -2067);
+    SendNotify(&nm, ODLVN_KILLFOCUS);
     Invalidate(FALSE);
 }
 
@@ -318,9 +345,10 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     case HDN_ITEMCLICKW: {
         int nCol = modelOf(pHeader->iItem);
         NMODLISTCTRL nm = {};
-        nm.item = nCol;  // the short record: the model column
+        nm.keys = (UINT)nCol;  // the short record: the model column after the header
+        nm.item = nCol;
         nm.subItem = nCol;
-        if (SendNotify(&nm, -2053) || (m_dwStyle & (ODLVS_NOSORTHEADER | ODLVS_VIRTUAL)) || nCol < 0)
+        if (SendNotify(&nm, ODLVN_COLUMNCLICK) || (m_dwStyle & (ODLVS_NOSORTHEADER | ODLVS_VIRTUAL)) || nCol < 0)
             break;
         int bAscending = 0;
         int nSorted = m_header.GetSortColumn(&bAscending);
@@ -341,16 +369,17 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         NMODLISTCTRL nm = {};
         nm.item = -2;
         nm.subItem = nCol;
-        SendNotify(&nm, -2054);
+        SendNotify(&nm, ODLVN_COLUMNCHANGED);
         break;
     }
     case HDN_DIVIDERDBLCLICKA:
     case HDN_DIVIDERDBLCLICKW: {
         int nCol = modelOf(pHeader->iItem);
         NMODLISTCTRL nm = {};
+        nm.keys = (UINT)nCol;  // the short record
         nm.item = nCol;
         nm.subItem = nCol;
-        if (SendNotify(&nm, -2060) || IsVirtual() || nCol < 0 || (m_columns[nCol].flags & ODLVCF_NOAUTOSIZE) ||
+        if (SendNotify(&nm, ODLVN_DIVIDERDBLCLK) || IsVirtual() || nCol < 0 || (m_columns[nCol].flags & ODLVCF_NOAUTOSIZE) ||
             m_rows.empty())
             break;
         int nWidest = 0;

@@ -133,6 +133,7 @@ void CODListCtrl::DrawList(CDC* pDC)
         }
         pDC->SelectObject(pOld);
     }
+    DrawTreeLines(pDC);
     pDC->SelectObject(hOldFont);
 }
 
@@ -224,7 +225,7 @@ int CODListCtrl::DrawCellContent(CDC* pDC, const CRect& rc, const ODLVITEM& cell
         draw.hdc = pDC->GetSafeHdc();
         draw.rc = rc;
         draw.item = cell;
-        SendNotify(&draw.nm, -2063);
+        SendNotify(&draw.nm, ODLVN_CUSTOMDRAW);
         return rc.Width();
     }
     CRect rcRest = rc;

@@ -219,6 +219,16 @@ TEST_F(GameViewPlayTest, AWholeGameByTheMouse)
     EXPECT_EQ(replay.GetTable().GetOwnSeat(), kOwn);
     EXPECT_EQ(std::string((LPCSTR)replay.GetTable().SeatText(1)), strResult);
     EXPECT_TRUE(replay.m_sent.empty());  // a replay never reaches a server
+    // One step back from the end shows the round end again, one step on the game over.
+    ClickButtonOf(replay, ID_BTN_LAST);
+    EXPECT_EQ(replay.GetTable().Record().nNextSection, kTagGameOver);
+    EXPECT_TRUE(replay.IsReplayPaused());
+    ClickButtonOf(replay, ID_BTN_NEXT);
+    EXPECT_TRUE(replay.GetTable().m_bReplayEnded);
+    // Play again starts over from the file's beginning.
+    ClickButtonOf(replay, ID_BTN_PLAY);
+    EXPECT_FALSE(replay.GetTable().m_bReplayEnded);
+    EXPECT_TRUE(nettest::PumpUntil([&] { return replay.GetTable().m_bReplayEnded; }, 120000));
     replay.DestroyWindow();
     viewer.m_binding.Unload();
 }
