@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ODListHeaderCtrl.h"
+#include "ODListTipCtrl.h"
 #include "ODListTypes.h"
 
 class CODListCtrl : public CWnd
@@ -181,6 +182,22 @@ public:
     // (0 cell, 1 image, 2 check, 3 text; -1 none) under a client point.
     int HitTest(CPoint point, int* pnCol = nullptr, int* pnPart = nullptr);
 
+    // In-place editing. BeginEdit takes the data index (-1 the fixed top row), the model column and the
+    // key that started the edit (1 for none); EndEdit stores the editor's text unless Escape ended it.
+    virtual BOOL BeginEdit(int nItem, int nCol, UINT nHow);
+    virtual void EndEdit(int nItem, int nCol, LPCSTR pszText, UINT nKey);
+    // Ends an active edit as confirmed (scrolling, sizing, header actions, style changes).
+    void EndActiveEdit();
+    HWND GetEditor() const { return m_hEditor; }
+    void GetEditCell(int* pnItem, int* pnCol) const
+    {
+        *pnItem = m_nEditItem;
+        *pnCol = m_nEditCol;
+    }
+    // Called by a mouse move over a cell whose text does not fit (style 0x2000): shows the cell tip.
+    virtual void OnCellTip(int nItem, int nCol, const CRect& rcText);
+    CODListTipCtrl* GetCellTip() { return &m_tip; }
+
     // Sorting.
     BOOL SortItems(int nCol, BOOL bAscending);
     virtual int CompareItems(int nRowA, int nCol, int nRowB);
@@ -232,6 +249,11 @@ protected:
     afx_msg void OnKillFocus(CWnd* pNewWnd);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnSettingChange(UINT uFlags, LPCSTR lpszSection);
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    afx_msg void OnNcPaint();
+    afx_msg LRESULT OnPaletteMessage(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnFindItem(WPARAM wParam, LPARAM lParam);
@@ -331,6 +353,12 @@ private:
     int m_nWheelLines;
     BOOL m_bFocused;
     BOOL m_bTypeToEdit;
+    HWND m_hEditor;  // the active in-place editor, the list's own or one the parent gave
+    int m_nEditItem;
+    int m_nEditCol;
+    CODListTipCtrl m_tip;
+    int m_nTipItem;  // the cell the tip was last asked for
+    int m_nTipCol;
     int m_nFramePenStyle;
     int m_nFramePenWidth;
 };
