@@ -54,7 +54,7 @@ END_MESSAGE_MAP()
 
 CODListCtrl::CODListCtrl()
     : m_dwStyle(0), m_bReverseStale(TRUE), m_nVirtualCount(0), m_nFocusItem(-1), m_nFocusCol(-1), m_nAnchor(-1),
-      m_nRowHeight(10), m_nDefaultColumnWidth(200), m_pfnCompare(nullptr), m_lParamCompare(0), m_nTotalWidth(0),
+      m_nRowHeight(10), m_nDefaultColumnWidth(200), m_pfnCompare(nullptr), m_lParamCompare(0), m_pChooser(nullptr), m_nTotalWidth(0),
       m_nCellMargin(6), m_sizeCheck(8, 8), m_nGridPenStyle(PS_SOLID), m_strHeaderTip("Sort by: %s"),
       m_dwNotifyMask(0xFFFFFFFF), m_bCache(TRUE), m_bRowExtraHeight(TRUE), m_bHorzScroll(TRUE), m_nCheckFrameStyle(0),
       m_nImageMode(0), m_crOption13(0xFFFFFF), m_bTopCached(FALSE), m_bInCreate(FALSE), m_logFont(),

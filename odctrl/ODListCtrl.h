@@ -13,6 +13,8 @@
 #include "ODListTipCtrl.h"
 #include "ODListTypes.h"
 
+class CODColumnListBox;
+
 class CODListCtrl : public CWnd
 {
     DECLARE_DYNCREATE(CODListCtrl)
@@ -42,6 +44,10 @@ public:
     int GetRowHeight() const { return m_nRowHeight; }
     void SetRowHeight(int nHeight);
     void SetCompareFunction(PFNODLVCOMPARE pfn, LPARAM lParamUser);
+    // The column chooser that lists the hidden columns; refilled whenever columns are shown, hidden or
+    // deleted, and on insertion or change when asked. The list does not own it.
+    void SetColumnChooser(CODColumnListBox* pChooser);
+    CODColumnListBox* GetColumnChooser() const { return m_pChooser; }
 
     // Columns.
     int GetColumnCount() const { return (int)m_columns.size(); }
@@ -307,6 +313,8 @@ private:
     PFNODLVCOMPARE m_pfnCompare;
     LPARAM m_lParamCompare;
     CODListHeaderCtrl m_header;
+    CODColumnListBox* m_pChooser;
+    void RefillChooser();
     int m_nTotalWidth;
     // Options.
     int m_nCellMargin;
