@@ -444,6 +444,8 @@ BOOL CTableHost::SendTo(Connection* pConnection, const void* pBytes, size_t nByt
 {
     if (pConnection == nullptr || pConnection->bDead)
         return FALSE;
+    if (m_pfnTap != nullptr && pConnection->nSeat >= 0)
+        m_pfnTap(m_pTapContext, pConnection->nSeat, static_cast<const BYTE*>(pBytes), nBytes);
     const BYTE* p = static_cast<const BYTE*>(pBytes);
     pConnection->outgoing.insert(pConnection->outgoing.end(), p, p + nBytes);
     return TRUE;

@@ -44,6 +44,14 @@ public:
     void Close();
 
     UINT GetPort() const { return m_nPort; }
+    // A copy of every message the table sends a seat's player, for tests that follow a game from
+    // beside a client; called on the thread of Run. Set before Run.
+    using SeatTap = void (*)(void* pContext, int nSeat, const BYTE* pBytes, size_t nBytes);
+    void SetSeatTap(SeatTap pfnTap, void* pContext)
+    {
+        m_pfnTap = pfnTap;
+        m_pTapContext = pContext;
+    }
     // Games the board reported over and acknowledged (callback 9).
     LONG GetGamesOver() const { return m_nGamesOver; }
     LONG GetGamesStarted() const { return m_nGamesStarted; }
@@ -113,4 +121,6 @@ private:
     DWORD m_dwNextUserID = kFirstUserID;
     std::vector<std::unique_ptr<Connection>> m_connections;
     Seat m_aSeats[kSeatCount];
+    SeatTap m_pfnTap = nullptr;
+    void* m_pTapContext = nullptr;
 };
