@@ -41,6 +41,12 @@ BEGIN_MESSAGE_MAP(CODListCtrl, CWnd)
     ON_WM_KILLFOCUS()
     ON_WM_SETCURSOR()
     ON_WM_SETTINGCHANGE()
+    ON_WM_CHAR()
+    ON_WM_MOUSEMOVE()
+    ON_WM_NCCALCSIZE()
+    ON_WM_NCPAINT()
+    ON_MESSAGE(WM_QUERYNEWPALETTE, OnPaletteMessage)
+    ON_MESSAGE(WM_PALETTECHANGED, OnPaletteMessage)
     ON_MESSAGE(LVM_FINDITEMA, OnFindItem)
     ON_MESSAGE(LVM_GETITEMTEXTA, OnGetItemText)
     ON_MESSAGE(LVM_SETITEMTEXTA, OnSetItemText)
@@ -48,14 +54,15 @@ END_MESSAGE_MAP()
 
 CODListCtrl::CODListCtrl()
     : m_dwStyle(0), m_bReverseStale(TRUE), m_nVirtualCount(0), m_nFocusItem(-1), m_nFocusCol(-1), m_nAnchor(-1),
-      m_nRowHeight(10), m_nDefaultColumnWidth(200), m_pfnCompare(nullptr), m_lParamCompare(0), m_nTotalWidth(0),
+      m_nRowHeight(10), m_nDefaultColumnWidth(200), m_pfnCompare(nullptr), m_lParamCompare(0), m_pChooser(nullptr), m_nTotalWidth(0),
       m_nCellMargin(6), m_sizeCheck(8, 8), m_nGridPenStyle(PS_SOLID), m_strHeaderTip("Sort by: %s"),
       m_dwNotifyMask(0xFFFFFFFF), m_bCache(TRUE), m_bRowExtraHeight(TRUE), m_bHorzScroll(TRUE), m_nCheckFrameStyle(0),
       m_nImageMode(0), m_crOption13(0xFFFFFF), m_bTopCached(FALSE), m_bInCreate(FALSE), m_logFont(),
       m_hImages(nullptr), m_hImages2(nullptr), m_sizeImage(0, 0), m_sizeImage2(0, 0), m_bTreeLines(FALSE),
       m_nFirstColumnExtra(0), m_rcRows(0, 0, 0, 0), m_rcTopRow(0, 0, 0, 0), m_nTopIndex(0), m_nScrollX(0),
       m_nCellColumn(-1), m_bCellSelected(FALSE), m_bCellFocused(FALSE), m_nCellRowState(0),
-      m_nWheelLines(3), m_bFocused(FALSE), m_bTypeToEdit(FALSE), m_nFramePenStyle(PS_DOT), m_nFramePenWidth(1)
+      m_nWheelLines(3), m_bFocused(FALSE), m_bTypeToEdit(FALSE), m_hEditor(nullptr), m_nEditItem(-2), m_nEditCol(-1),
+      m_nTipItem(-2), m_nTipCol(-1), m_nFramePenStyle(PS_DOT), m_nFramePenWidth(1)
 {
     RegisterWndClass();
     CODRowString::BuildEmptyCell();
@@ -186,6 +193,7 @@ DWORD CODListCtrl::GetOption(int nCode) const
 
 BOOL CODListCtrl::ModifyListStyle(DWORD dwRemove, DWORD dwAdd)
 {
+    EndActiveEdit();
     DWORD dwOld = m_dwStyle;
     if (GetSafeHwnd())
         ModifyStyle(dwRemove & 0xFFFF, dwAdd & 0xFFFF);
@@ -260,6 +268,7 @@ void CODListCtrl::RecalcLayout()
 
 void CODListCtrl::OnSize(UINT nType, int cx, int cy)
 {
+    EndActiveEdit();
     CWnd::OnSize(nType, cx, cy);
     RecalcLayout();
 }

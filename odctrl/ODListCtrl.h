@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "ODListHeaderCtrl.h"
+#include "ODListTipCtrl.h"
 #include "ODListTypes.h"
+
+class CODColumnListBox;
 
 class CODListCtrl : public CWnd
 {
@@ -41,6 +44,10 @@ public:
     int GetRowHeight() const { return m_nRowHeight; }
     void SetRowHeight(int nHeight);
     void SetCompareFunction(PFNODLVCOMPARE pfn, LPARAM lParamUser);
+    // The column chooser that lists the hidden columns; refilled whenever columns are shown, hidden or
+    // deleted, and on insertion or change when asked. The list does not own it.
+    void SetColumnChooser(CODColumnListBox* pChooser);
+    CODColumnListBox* GetColumnChooser() const { return m_pChooser; }
 
     // Columns.
     int GetColumnCount() const { return (int)m_columns.size(); }
@@ -181,6 +188,22 @@ public:
     // (0 cell, 1 image, 2 check, 3 text; -1 none) under a client point.
     int HitTest(CPoint point, int* pnCol = nullptr, int* pnPart = nullptr);
 
+    // In-place editing. BeginEdit takes the data index (-1 the fixed top row), the model column and the
+    // key that started the edit (1 for none); EndEdit stores the editor's text unless Escape ended it.
+    virtual BOOL BeginEdit(int nItem, int nCol, UINT nHow);
+    virtual void EndEdit(int nItem, int nCol, LPCSTR pszText, UINT nKey);
+    // Ends an active edit as confirmed (scrolling, sizing, header actions, style changes).
+    void EndActiveEdit();
+    HWND GetEditor() const { return m_hEditor; }
+    void GetEditCell(int* pnItem, int* pnCol) const
+    {
+        *pnItem = m_nEditItem;
+        *pnCol = m_nEditCol;
+    }
+    // Called by a mouse move over a cell whose text does not fit (style 0x2000): shows the cell tip.
+    virtual void OnCellTip(int nItem, int nCol, const CRect& rcText);
+    CODListTipCtrl* GetCellTip() { return &m_tip; }
+
     // Sorting.
     BOOL SortItems(int nCol, BOOL bAscending);
     virtual int CompareItems(int nRowA, int nCol, int nRowB);
@@ -232,6 +255,11 @@ protected:
     afx_msg void OnKillFocus(CWnd* pNewWnd);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnSettingChange(UINT uFlags, LPCSTR lpszSection);
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    afx_msg void OnNcPaint();
+    afx_msg LRESULT OnPaletteMessage(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnFindItem(WPARAM wParam, LPARAM lParam);
@@ -285,6 +313,8 @@ private:
     PFNODLVCOMPARE m_pfnCompare;
     LPARAM m_lParamCompare;
     CODListHeaderCtrl m_header;
+    CODColumnListBox* m_pChooser;
+    void RefillChooser();
     int m_nTotalWidth;
     // Options.
     int m_nCellMargin;
@@ -331,6 +361,12 @@ private:
     int m_nWheelLines;
     BOOL m_bFocused;
     BOOL m_bTypeToEdit;
+    HWND m_hEditor;  // the active in-place editor, the list's own or one the parent gave
+    int m_nEditItem;
+    int m_nEditCol;
+    CODListTipCtrl m_tip;
+    int m_nTipItem;  // the cell the tip was last asked for
+    int m_nTipCol;
     int m_nFramePenStyle;
     int m_nFramePenWidth;
 };

@@ -25,6 +25,12 @@ void CODListCtrl::OnPaint()
         ScreenToClient(&rcHeader);
         paint.ExcludeClipRect(&rcHeader);
     }
+    if (m_hEditor && ::IsWindowVisible(m_hEditor)) {
+        CRect rcEditor;
+        ::GetWindowRect(m_hEditor, &rcEditor);
+        ScreenToClient(&rcEditor);
+        paint.ExcludeClipRect(&rcEditor);
+    }
     if (rcUpdate.IsRectEmpty())
         return;
     // One off-screen bitmap of the update rectangle, one copy to the screen.
@@ -86,7 +92,7 @@ void CODListCtrl::DrawList(CDC* pDC)
     CPen gridPen(m_nGridPenStyle, 1, m_crRoles[ODLC_GRID]);
     int y = m_rcRows.top;
     int nGridRight = m_rcRows.left - m_nScrollX + m_nTotalWidth;
-    BOOL bFocus = ::GetFocus() == m_hWnd;
+    BOOL bFocus = ::GetFocus() == m_hWnd && !m_hEditor;
     for (int nPos = m_nTopIndex; nPos < nCount && y < rcClient.bottom; ++nPos) {
         int nItem = DisplayToData(nPos);
         ODLVITEM row;
@@ -200,7 +206,7 @@ void CODListCtrl::DrawItem(CDC* pDC, const CRect& rcRow, int nPos, const ODLVITE
         rcContent.left += m_nCellMargin;
         if (!rcContent.IsRectEmpty())
             DrawCellContent(pDC, rcContent, cell);
-        if (bCellFocused && bFocus) {
+        if (bCellFocused && bFocus && !m_hEditor) {
             pDC->SetTextColor(m_crRoles[ODLC_TEXT]);
             pDC->SetBkColor(m_crRoles[ODLC_BACKGROUND]);
             DrawFrameRect(pDC, rcCell, m_nFramePenStyle, RGB(0, 0, 0), m_nFramePenWidth);

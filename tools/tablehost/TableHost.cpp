@@ -4,6 +4,7 @@
 #include "ChannelMessages.h"
 #include "FrameBody.h"
 #include "LogFile.h"
+#include "TaskMessages.h"
 #include "board/GameMessages.h"
 
 #include <string.h>
@@ -194,6 +195,9 @@ BOOL CTableHost::HandleFrame(Connection& connection, CGameFrame& frame)
     case MSG_C_TRUSTEE:
         OnTrusteeRequest(connection, frame);
         return TRUE;
+    case MSG_TASK_REPORT:
+        OnTaskReport(connection, frame);
+        return TRUE;
     default:
         break;
     }
@@ -255,6 +259,8 @@ BOOL CTableHost::OnEnter(Connection& connection, const CGameFrame& frame)
         FillEmptySeats();
     else
         SendBoardExport(nSeat);
+    if (m_settings.m_bOfferTasks)
+        OfferTasks(connection);
     if (bReturning) {
         m_library.Event(m_hBoard, QVBE_OFFLINE, nSeat, 0, reinterpret_cast<INT_PTR>(strName.c_str()));
         SetTrustee(nSeat, FALSE);
@@ -287,6 +293,50 @@ void CTableHost::OnTrusteeQuit(Connection& connection)
     SetTrustee(nSeat, TRUE);
     seat.pConnection = nullptr;
     connection.nSeat = -1;
+}
+
+void CTableHost::OfferTasks(Connection& connection)
+{
+    std::vector<BYTE> senders = BuildNoticeSenders(m_settings.m_strNoticeSenders, "");
+    SendTo(&connection, senders.data(), senders.size());
+    TaskOffer offer;
+    for (int i = 0; i < kTaskRows; i++) {
+        offer.rows[i].nGoalMinutes = m_settings.m_anTaskGoals[i];
+        snprintf(offer.rows[i].szPrize, sizeof(offer.rows[i].szPrize), "奖品%d", i + 1);
+    }
+    offer.bButtons = TRUE;
+    offer.strTitle = "今日任务";
+    offer.bCompose = TRUE;
+    offer.strFirstLink = "http://127.0.0.1/draw?user=%UserName%";
+    offer.strSecondLink = "http://127.0.0.1/receive?user=%UserName%";
+    std::vector<BYTE> msg = BuildTaskOffer(offer);
+    SendTo(&connection, msg.data(), msg.size());
+    msg = BuildTaskWords(MSG_TASK_PROGRESS, connection.nSeat, m_settings.m_nTaskPlayedSeconds, 1);
+    SendTo(&connection, msg.data(), msg.size());
+}
+
+void CTableHost::OnTaskReport(Connection& connection, const CGameFrame& frame)
+{
+    int32_t anWords[3] = {};
+    if (!ReadTaskWords(frame.GetData(), frame.GetSize(), anWords) || anWords[2] < 0 || anWords[2] >= kTaskRows) {
+        theLog.WriteLine("[CTableHost::OnTaskReport] a bad report from seat %d", connection.nSeat);
+        return;
+    }
+    int nReached = anWords[2] + 1;
+    TaskState state;
+    state.nSeat = connection.nSeat;
+    state.bPrize = TRUE;
+    state.bDraw = TRUE;
+    state.strText = "任务完成";
+    state.nIndex = nReached;
+    std::vector<BYTE> msg = BuildTaskState(state);
+    SendTo(&connection, msg.data(), msg.size());
+    msg = BuildTaskWords(MSG_TASK_REPORT, connection.nSeat, anWords[1], nReached);
+    SendTo(&connection, msg.data(), msg.size());
+    if (nReached >= kTaskRows) {
+        msg = BuildTaskWords(MSG_TASK_END, connection.nSeat, 1, 0);
+        SendTo(&connection, msg.data(), msg.size());
+    }
 }
 
 void CTableHost::OnPlayerGone(Connection& connection)
@@ -397,6 +447,8 @@ BOOL CTableHost::SendTo(Connection* pConnection, const void* pBytes, size_t nByt
 {
     if (pConnection == nullptr || pConnection->bDead)
         return FALSE;
+    if (m_pfnTap != nullptr && pConnection->nSeat >= 0)
+        m_pfnTap(m_pTapContext, pConnection->nSeat, static_cast<const BYTE*>(pBytes), nBytes);
     const BYTE* p = static_cast<const BYTE*>(pBytes);
     pConnection->outgoing.insert(pConnection->outgoing.end(), p, p + nBytes);
     return TRUE;
