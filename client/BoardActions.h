@@ -30,9 +30,9 @@ const int BEV_WATCH = 10022;
 const int BEV_RESET = 10025;
 
 // Counts of the set-joker event that are no exchange.
-const int kSetJokerNothing = 0;          // no joker to set, or the player sets none
-const int kSetJokerServerChooses = -1;
-const int kSetJokerDecline = -2;
+const int kJokerCountNone = 0;          // no joker to set, or the player sets none
+const int kJokerCountServerChooses = -1;
+const int kJokerCountDecline = -2;
 
 // The colour buttons in their order on the table: spade, heart, club, diamond, joker.
 const int kShowButtons = 5;

@@ -97,12 +97,14 @@ const int kBlockGameKind = 8;
 const int kBlockPlayers = 32;      // + 88 x seat
 const int kBlockBottomCount = 404;
 const int kBlockDealCount = 408;
+const int kBlockCapturedCount = 412;
 const int kBlockShownCount = 420;
 const int kBlockHandCount = 424;
 const int kBlockHand = 428;
 const int kBlockTricks = 684;      // + 96 x seat, 24 cards each
 const int kBlockTrickCounts = 1068;
 const int kBlockBottom = 1084;
+const int kBlockCaptured = 1132;
 const int kBlockShown = 1372;
 const int kBlockSchedule = 1420;
 const int kBlockActiveSeat = 1424;
@@ -183,6 +185,8 @@ public:
     BOOL Load(const char* pszFolder, CBoardCallbackHost* pHost);
     // The library's result: 1 handled, -1 failed, 0 not handled or no board.
     INT_PTR Event(int nCode, INT_PTR p1 = 0, INT_PTR p2 = 0, INT_PTR p3 = 0);
+    // A player's action (BoardActions.h).
+    INT_PTR Event(const BoardEventCall& call) { return Event(call.nCode, call.p1, call.p2, call.p3); }
     // Destroys the board and frees the library.
     void Unload();
 

@@ -222,7 +222,8 @@ int CGameTable::OnBoardCallback(const BoardNotice& notice)
     const int f = notice.byFlag;
     switch (notice.dwCode) {
     case BCB_SEND: {
-        if (m_bOnlooker || notice.message.empty())
+        // An onlooker's board never reaches the server, nor does a replayed game's (there is none).
+        if (m_bOnlooker || m_bReplay || notice.message.empty())
             return 1;
         if (!m_ui.SendToServer(notice.message.data(), notice.message.size()))
             return 1;
@@ -492,7 +493,7 @@ int CGameTable::OnSetJoker(const BoardNotice& notice)
         m_ui.LightRepaint();
         m_ui.MessageBox(m_ui.String(6061), MB_OK, nTotal);
         if (bOwnTurn)
-            Send(SetJokerCall(kSetJokerNothing));
+            Send(SetJokerCall(kJokerCountNone));
         m_ui.Repaint();
         return 1;
     }
@@ -502,7 +503,7 @@ int CGameTable::OnSetJoker(const BoardNotice& notice)
                 if (!IsOwnSeatAway() && !m_bReplay) {
                     int nAnswer = m_ui.MessageBox(m_ui.String(6099), MB_YESNO | MB_DEFBUTTON2, nTotal);
                     m_ui.StopTurnClock();
-                    Send(SetJokerCall(nAnswer == IDYES ? kSetJokerDecline : kSetJokerNothing));
+                    Send(SetJokerCall(nAnswer == IDYES ? kJokerCountDecline : kJokerCountNone));
                 }
                 return 1;
             }
@@ -761,9 +762,9 @@ void CGameTable::OnTurnTimeout()
         m_ui.EnableButton(ID_BTN_FINISH_SET_JOKER, false);
         int nKind = BoardStateWord(kBlockJokerKind);
         if (nKind == 1)
-            Send(SetJokerCall(kSetJokerNothing));
+            Send(SetJokerCall(kJokerCountNone));
         else if (nKind == 2)
-            Send(SetJokerCall(kSetJokerServerChooses));
+            Send(SetJokerCall(kJokerCountServerChooses));
         break;
     }
     case STAGE_TAKE_OUT:

@@ -92,6 +92,11 @@ public:
     const std::vector<BYTE>& GameOverRecord() const { return m_gameOver; }
     HistoryRecord& Record() { return *m_pRecord; }
     const CString& SeatText(int n) const { return m_astrSeatText[n]; }
+    void SetSeatText(int n, const CString& str)
+    {
+        if (n >= 0 && n < kSeatTexts)
+            m_astrSeatText[n] = str;
+    }
 
     // ---- Server messages ----
     // A message from the game channel by id: the first row of the message table with that id gets
@@ -151,7 +156,7 @@ private:
     void ShowColourButtons(bool bShow);
     bool OwnSeatTrustee() const;
     CString FormatString(int nId, ...);
-    void Send(const BoardEventCall& call) { m_binding.Event(call.nCode, call.p1, call.p2, call.p3); }
+    void Send(const BoardEventCall& call) { m_binding.Event(call); }
     // One dealt card on the user-interface thread: the shown colour, the sound, the hand.
     void LayDealtCard(int32_t nCard, int nDealt, bool& bShownDone);
     void ToggleHandCard(int nIndex);

@@ -189,7 +189,7 @@ void CGameTable::OnTableClick(int nHandIndex, int nBottomIndex)
             return;
         if (BoardStateWord(kBlockJokerKind) == 1) {
             m_ui.EnableButton(ID_BTN_FINISH_SET_JOKER, false);
-            Send(SetJokerCall(kSetJokerDecline));
+            Send(SetJokerCall(kJokerCountDecline));
             return;
         }
         if (!JokerOrderAllows(nHandIndex))
@@ -277,11 +277,11 @@ bool CGameTable::OnGameCommand(int nId)
     case ID_BTN_FINISH_SET_JOKER: {
         int nKind = BoardStateWord(kBlockJokerKind);
         if (nKind == 1) {
-            Send(SetJokerCall(kSetJokerNothing));
+            Send(SetJokerCall(kJokerCountNone));
         } else if (nKind == 2) {
             if (nMarked == 0 && !m_bReplay) {
                 if (m_ui.MessageBox(m_ui.String(6062), MB_YESNO, 10) != IDNO)
-                    Send(SetJokerCall(kSetJokerServerChooses));
+                    Send(SetJokerCall(kJokerCountServerChooses));
             } else {
                 std::vector<int32_t> bottom;
                 for (const CardRecord& rec : m_aBottom) {
@@ -292,7 +292,7 @@ bool CGameTable::OnGameCommand(int nId)
                 Send(SetJokerCall(static_cast<int>(bottom.size()), bottom.data(), marked.data()));
             }
         } else {
-            Send(SetJokerCall(kSetJokerServerChooses));
+            Send(SetJokerCall(kJokerCountServerChooses));
         }
         return true;
     }

@@ -4,7 +4,7 @@
 // the mouse and the buttons into the player's moves.
 //
 // What the view needs of the application (own seat, flags, settings, board library, chat, frame) it
-// asks through IGameViewHost; the program's host is the application (GetAppViewHost), tests give
+// asks through IGameViewHost; the program's host is the application's (GetAppViewHost), tests give
 // their own.
 #pragma once
 
@@ -18,12 +18,17 @@
 #include "AvatarPanel.h"
 #include "BoardBinding.h"
 #include "CartoonList.h"
+#include "DailyTasks.h"
 #include "GameCanvas.h"
 #include "GameSettings.h"
 #include "GameTable.h"
+#include "HistoryFile.h"
+#include "ImageButton.h"
 #include "QVBitmapButton2.h"
 #include "TableIds.h"
 #include "TableUi.h"
+#include "TaskBalloon.h"
+#include "TaskTicket.h"
 #include "TickerDlg.h"
 
 // What the table view asks of the application.
@@ -31,8 +36,11 @@ class IGameViewHost
 {
 public:
     virtual ~IGameViewHost() = default;
-    // The rules library's binding; the view loads it (with itself as host) at set-up.
+    // The rules library's binding, and its loading from the program folder with the board's
+    // callbacks going to pHost (the view, at its set-up): nonzero when loaded now, 0 when it was
+    // loaded already or cannot be loaded.
     virtual CBoardBinding& GetBoardBinding() = 0;
+    virtual BOOL LoadBoardLibrary(CBoardCallbackHost* pHost);
     virtual int GetOwnSeat() = 0;
     virtual BOOL IsOnlooker() = 0;
     // The program runs as history viewer.
@@ -44,8 +52,14 @@ public:
     // The eight game settings of the profile, and the auto-save choice of "Quon.ini".
     virtual void LoadSettings(GameSettings& settings) = 0;
     virtual BOOL IsAutoSave() = 0;
-    // The theme folder the scene's pictures come from first.
+    // The folder of the saved games ("SavePath").
+    virtual CString GetSavePath() = 0;
+    // The replay step in milliseconds ("SpeedPlay" of the per-user "Quon.ini").
+    virtual int GetReplayStep();
+    // The theme folder the scene's pictures come from first, and the application folder they fall
+    // back to (the program's folder).
     virtual LPCSTR GetThemeFolder() = 0;
+    virtual LPCSTR GetAppFolder();
     virtual int GetSeatCount() = 0;
     // The main window (flashing, WM_CLOSE on a lost connection, foreground test).
     virtual CWnd* GetMainWindow() = 0;
@@ -59,12 +73,14 @@ public:
     virtual void SetChatAddress(LPCSTR pszAddress) = 0;
 };
 
-// The application's host (defined with the application).
+// The application's host (defined with the application); a view created without a host of its own
+// takes it.
 IGameViewHost* GetAppViewHost();
 
 // Messages of the view.
 const UINT WM_VIEW_RESUME_RECEIVE = WM_USER + 1;  // resume receiving on the game channel
 const UINT WM_VIEW_SHOW_WINDOW = WM_USER + 2;     // (window, show flag)
+const UINT WM_VIEW_CHAT_TEXT = WM_USER + 0x65;    // (0, LPCSTR chat line "<name>:text")
 const UINT WM_VIEW_CALL = WM_APP + 101;           // (function*): run on the user-interface thread
 const UINT WM_VIEW_LAYER = WM_APP + 102;          // (event, item kind): a cartoon event
 
@@ -74,15 +90,22 @@ const UINT ID_VIEW_TOOLTIP = 9010;
 
 const int kViewButtons = 21;
 
-class CGameView : public CWnd, public CTableUi, public IGameSceneHost, protected CCartoonListener
+class CGameView : public CWnd,
+                  public CTableUi,
+                  public IGameSceneHost,
+                  public CBoardCallbackHost,
+                  public IReplayHost,
+                  protected CCartoonListener
 {
     DECLARE_DYNCREATE(CGameView)
 public:
     CGameView();
     ~CGameView() override;
 
-    // The frame's call: a visible child at rc with the id; pHost null takes the application's.
-    BOOL Create(CWnd* pParent, const RECT& rc, UINT nId, IGameViewHost* pHost = nullptr);
+    // The frame's call: a visible child at rc with the id, asking the application's host
+    // (GameViewApp.cpp); and the same with a given host.
+    BOOL Create(CWnd* pParent, const RECT& rc, UINT nId);
+    BOOL Create(CWnd* pParent, const RECT& rc, UINT nId, IGameViewHost* pHost);
 
     // ---- What the frame and the application call ----
     CGameTable& GetTable() { return *m_pTable; }
@@ -109,9 +132,11 @@ public:
     BOOL IsBigLayout() const { return m_bBigLayout; }
     BOOL IsLargeCard() const { return m_bLargeCard; }
     int GetCardStep() const { return m_anLayout[0]; }
-    BOOL IsShowingBottom() const { return m_bShowBottom; }
     BOOL IsShowingLastRound() const { return m_bShowLastRound; }
     int GetClockItem() const { return m_nClockItem; }
+
+    // ---- The board's callbacks: the table's, then what the view adds (the game-over texts) ----
+    int OnBoardCallback(const BoardNotice& notice) override;
 
     // ---- CTableUi ----
     void ShowButton(int nId, bool bShow) override;
@@ -180,6 +205,17 @@ public:
     LPCSTR GetTaskText() override;
     int GetTaskSeconds() override;
     RECT GetSecondPanelRect() override;
+    int GetOwnSeat() override;
+    void GetTableCards(SceneCards* pCards) override;
+    SIZE GetCardSize() override;
+    RECT GetBottomArea(int nCount) override;
+    const CardRecord* GetBottomRecords() override;
+    BOOL IsShowingBottom() override;
+    const int32_t* GetShownLastRound(int* pnCount) override;
+    CString GetPopupText() override;
+    RECT GetPopupRect() override;
+    POINT GetInfoPlace() override;
+    CString GetSceneString(int nId) override;
 
     // ---- Network binding ----
     // Introduces the own player to the board (event 4104), then takes the game channel's callback
@@ -190,8 +226,9 @@ public:
     static int NetHook2(void* pContext, INT_PTR nData);
     static int NetHook3(void* pContext, INT_PTR nData);
     void OnConnectionLost();
-    // A server message: the table's dispatch by id (a frame that is too short is dropped).
-    void OnServerFrame(DWORD dwId, const BYTE* pMsg, size_t cbMsg);
+    // A server message whose header agrees with its size: by the table's dispatch on dwId, or with
+    // bDirect straight to the game handler (the trusteeship and player notices). Others are dropped.
+    void OnServerFrame(DWORD dwId, const BYTE* pMsg, size_t cbMsg, bool bDirect = false);
     // The daily-task words the view keeps from 0x2F014 (words 4 and 5).
     int GetTaskWord(int n) const { return m_anTaskWords[n & 1]; }
 
@@ -200,6 +237,17 @@ public:
     BOOL OnViewCommand(int nId);
     // The turn clock ran out.
     void OnTurnTimeout();
+
+    // ---- IReplayHost (the history viewer) ----
+    ReplayDisplay& Display() override { return m_replayDisplay; }
+    BYTE* ReplayBlock() override { return m_abyReplayBlock; }
+    void BeginReplay() override;
+    int FeedBoard(const BYTE* pMsg) override;
+    void EnableReplayButton(int nCommand, BOOL bEnable) override;
+    void OnReplayHandChanged(int nSeat) override;
+    void RedrawReplay() override;
+    BOOL IsReplayPaused() const { return m_bReplayPaused; }
+    CHistoryFile& GetHistoryFile() { return *m_pHistory; }
 
     // ---- History (the history viewer and the saved games) ----
     void OnReadHistory();     // 7009
@@ -210,6 +258,28 @@ public:
     void OnReplayNext();      // 7022
     void OnSaveGame();        // 7023
     void OnTaskLink(int nId); // 7024-7026
+    // Timer 4: one replay step; timer 5: the delayed start of a trick.
+    void OnReplayStep();
+    void OnReplayTrickStart();
+    // The view made ready for a new replay: timer 4 off, the board reset, PLAY offered, the hand and
+    // the record cleared.
+    void ResetReplay();
+    // A single step of NEXT waits for its trick start (timer 5).
+    BOOL IsReplayStepDelayed() const { return !m_bDelayedStepDone; }
+
+    // ---- Daily tasks, links and notice lines (GameViewTasks.cpp) ----
+    void OnTaskTick();        // timer 6
+    void OpenTaskLink();      // 7024, 7025
+    void OpenLookUpLink();    // 7026
+    const TaskClock& GetTaskClock() const { return m_taskClock; }
+    const TaskLinks& GetTaskLinks() const { return m_taskLinks; }
+    CTaskBalloon& GetTaskBalloon() { return m_taskBalloon; }
+    // A link button (7024-7026) once made, else null.
+    CImageButton* GetTaskButton(int nId);
+    // Opens a web address with the shell's verb "open".
+    virtual BOOL OpenWebAddress(const CString& strAddress);
+    // The ticket that "%Ticket%" stands for (asked of the registration servers).
+    virtual CString FetchLinkTicket();
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
@@ -232,6 +302,7 @@ protected:
     afx_msg LRESULT OnShowChildWindow(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnViewCall(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnLayerNotify(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnChatText(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -251,6 +322,8 @@ private:
     RECT BottomRect();
     int ButtonIndex(int nId) const;
     void ShowFor2Seconds(BOOL& bFlag);
+    // Under trusteeship the commands other than the free ones show string 6081 and do nothing.
+    bool RefusedUnderTrusteeship();
     static DWORD WINAPI DealCardThread(LPVOID pParam);
     void EndDealThread();
     void RemoveFlight();
@@ -260,6 +333,7 @@ private:
     BOOL m_bReplay = FALSE;
     BOOL m_bOnlooker = FALSE;
     BOOL m_bClosing = FALSE;
+    BOOL m_bNetBound = FALSE;
 
     // Layout: card step, raise, bottom step, and three more values.
     int m_anLayout[6] = {15, 15, 20, 0, 20, 15};
@@ -269,6 +343,7 @@ private:
     RECT m_arcSeat[4] = {};      // area 100
     RECT m_arcPlayed[4] = {};    // area 104
     POINT m_aptAnchor[4] = {};
+    POINT m_aptReplayHand[4] = {};  // where a replayed hand is anchored (see ScenePlace::ptHand)
     int m_anSide[4] = {};
     RECT m_rcClip = {};
     RECT m_rcButtonRow = {};
@@ -290,12 +365,46 @@ private:
     int m_nTableItem = -1;
     int m_nFlightItem = -1;
     int m_nClockSeconds = 0;
-    std::vector<FlyingCard> m_flight;
 
     HANDLE m_hDealThread = nullptr;
     DWORD m_dwDealThreadId = 0;
     DWORD m_dwUiThreadId = 0;
 
     int m_anTaskWords[2] = {};
+
+    // The replay: the history file, the display state of each step, the replayed game's block.
+    std::unique_ptr<CHistoryFile> m_pHistory;
+    ReplayDisplay m_replayDisplay = {};
+    BYTE m_abyReplayBlock[kStateBlockSize] = {};
+    BOOL m_bReplayPaused = FALSE;
+    BOOL m_bInReplayStep = FALSE;
+    // Whether a single step (NEXT) may run.
+    BOOL ReplayStepOnce();
     CString m_astrNames[4][2];
+    // Whether a game's replay ran to its end and restarts at PLAY is the table's (m_bReplayEnded).
+    BOOL m_bDelayedStepDone = TRUE;
+    // A pending trick start (timer 5) dropped: Play, Last and a reset make their own steps.
+    void CancelDelayedStep();
+
+    // The daily tasks (GameViewTasks.cpp).
+    void OnTaskOffer(const BYTE* pMsg, size_t cbMsg);
+    void OnTaskProgress(const BYTE* pMsg, size_t cbMsg);
+    void OnTaskState(const BYTE* pMsg, size_t cbMsg);
+    void OnTaskEnd(const BYTE* pMsg, size_t cbMsg);
+    void ShowTaskSummary(BOOL bDelayed);
+    void StopTaskCount();
+    BOOL MakeTaskButton(int nIndex);
+    void PlaceTaskButtons();
+    void MakeTaskBalloon();
+    // Opens the link, composed with the link base, the user's name and the ticket.
+    void OpenComposedLink(const CString& strLink);
+    // The mouse over the task panel shows the summary once; leaving it hides it.
+    void OnTaskPanelHover(POINT pt);
+    TaskClock m_taskClock;
+    TaskLinks m_taskLinks;
+    CImageButton m_aTaskButtons[3];  // 7024, 7025, 7026
+    CBitmap m_aTaskPictures[3];
+    CTaskBalloon m_taskBalloon;
+    BOOL m_bTaskHover = FALSE;
+    int32_t m_anRoomData[kRoomDataWords] = {};
 };

@@ -30,7 +30,7 @@ function(quon_add_resources target)
         get_filename_component(rc_dir ${rc_abs} DIRECTORY)
         set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}_${rc_name}.res)
         add_custom_command(OUTPUT ${res}
-            COMMAND ${QUON_WRC} -m64 -I${rc_dir} -I${CMAKE_SOURCE_DIR} -o ${res} ${rc_abs}
+            COMMAND ${QUON_WRC} -m64 -I${rc_dir} -I${CMAKE_SOURCE_DIR} -I${QUON_GENERATED_RES_DIR} -o ${res} ${rc_abs}
             DEPENDS ${rc_abs}
             IMPLICIT_DEPENDS C ${rc_abs}
             COMMENT "Compiling resources ${rc_name}.rc")

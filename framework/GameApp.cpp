@@ -11,6 +11,7 @@
 #include <new>
 
 #include "ChannelEntry.h"
+#include "ChannelHooks.h"
 #include "GbkText.h"
 #include "LaunchRecord.h"
 #include "LogFile.h"
@@ -45,7 +46,7 @@ END_MESSAGE_MAP()
 CQVGameApp::CQVGameApp()
     : m_strGameName("Demo"), m_nChairCount(4), m_nNoEmptyChair(0), m_bUseODSkin(FALSE), m_bInChannel(FALSE),
       m_bOnlooker(FALSE), m_nScreenCX(0), m_nScreenCY(0), m_bChatFlag1(FALSE), m_bChatFlag2(FALSE),
-      m_bChatFlag3(FALSE), m_pszOwnAccount("aaa"), m_pszOwnNickname("bbb"), m_hResDll(nullptr)
+      m_bChatFlag3(FALSE), m_bToolFlag(FALSE), m_pszOwnAccount("aaa"), m_pszOwnNickname("bbb"), m_hResDll(nullptr)
 {
     m_arrPlayers.SetSize(0, 10);
 }
@@ -172,7 +173,14 @@ BOOL CQVGameApp::ShowGameWindow()
         return FALSE;
     }
     theGameChannel.ResumeReceive();
+    pFrame->SendMessage(GetRestorePlacementMessage());
     return TRUE;
+}
+
+UINT GetRestorePlacementMessage()
+{
+    static UINT s_uMessage = ::RegisterWindowMessageA("QuonRestoreWindowPlacement");
+    return s_uMessage;
 }
 
 void CQVGameApp::OnEnterChannelData(int, const BYTE*, const BYTE*)
@@ -328,8 +336,8 @@ BOOL CQVGameApp::ReadPlayerList()
 BOOL CQVGameApp::EnterChannel(const LaunchRecord& launch)
 {
     m_bInChannel = TRUE;
-    // What the channel has to say goes through the framework's message boxes.
-    theGameChannel.SetMessageHooks(SkinMessageBox, SkinMessageBoxRes);
+    // What the channel has to say goes through the framework's windows.
+    InstallChannelHooks(theGameChannel);
     ChannelEntry entry;
     entry.strHost = launch.szServerHost;
     entry.nPort = launch.wServerPort;

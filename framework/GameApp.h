@@ -11,6 +11,9 @@
 struct ChannelPlayerRecord;
 struct LaunchRecord;
 
+// The message ShowGameWindow sends the new main window to apply its saved placement.
+UINT GetRestorePlacementMessage();
+
 class CQVGameApp : public CWinApp
 {
 public:
@@ -28,6 +31,11 @@ public:
     virtual void OnEnterChannelDataEx(int nLaunchValue, const BYTE* pBlockA, const BYTE* pBlockB, int nLengthA, int nLengthB);
 
     CGamePlayer* FindPlayer(LPCSTR pszAccount);
+    // A point of the main game window's current scene, relative to the scene's top-left corner:
+    // 1 to 8 its corners and edge middles clockwise from the top-left, 0 and below its centre, 16 to
+    // 47 the scene's avatar places, 48 and up its name places; (-10000, -10000) for none. (Defined
+    // with the game window, which owns the scenes.)
+    CPoint GetScenePoint(int nIndex);
 
     // The game's own log "<program folder><game>.log", opened and closed for every line.
     void WriteLog(LPCSTR pszText);
@@ -61,6 +69,8 @@ public:
     BOOL m_bChatFlag1;
     BOOL m_bChatFlag2;
     BOOL m_bChatFlag3;
+    // Asks the tool object for its follow-up step when its property 6 is set (0 until the game sets it).
+    BOOL m_bToolFlag;
     LPCSTR m_pszOwnAccount;
     LPCSTR m_pszOwnNickname;
     CPtrArray m_arrPlayers;      // CGamePlayer*, owned

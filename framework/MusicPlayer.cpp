@@ -71,7 +71,7 @@ BOOL CMusicPlayer::FindOrStart()
         theLog.WriteLine("[CMusicPlayer::FindOrStart] start %s failed (%lu)", szProgram, ::GetLastError());
         return FALSE;
     }
-    DWORD dwWait = ::WaitForInputIdle(pi.hProcess, 200);
+    DWORD dwWait = ::WaitForInputIdle(pi.hProcess, m_dwStartWait);
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
     if (dwWait != 0)

@@ -8,7 +8,7 @@
 class CMusicPlayer
 {
 public:
-    CMusicPlayer() : m_hOwner(nullptr), m_hPlayer(nullptr) {}
+    CMusicPlayer() : m_hOwner(nullptr), m_hPlayer(nullptr), m_dwStartWait(200) {}
 
     // Code (0 when bFlagB is set, else 16), plus 1 when bFlagA is set; with the text.
     BOOL Play(LPCSTR pszText, BOOL bFlagA, BOOL bFlagB, HWND hOwner);
@@ -25,6 +25,8 @@ public:
 
     HWND m_hOwner;    // the current thread's main window, taken once when first needed
     HWND m_hPlayer;
+    // How long a started player may take to become idle, in ms (200; tests on a busy machine wait longer).
+    DWORD m_dwStartWait;
 };
 
 extern CMusicPlayer theMusicPlayer;

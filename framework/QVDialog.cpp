@@ -217,11 +217,11 @@ HRGN CQVDialog::CreateWindowRegion()
         ::CombineRgn(hResult, hResult, hPiece, RGN_OR);
         ::DeleteObject(hCut);
     }
-    // The middle bands: (x, y, width, height) = (8, 0, W - 16, H) and (0, 8, W, H - 16).
-    HRGN hBand = ::CreateRectRgn(8, 0, W - 8, H);
+    // The middle bands: the rectangles (8, 0, W - 16, H) and (0, 8, W, H - 16).
+    HRGN hBand = ::CreateRectRgn(8, 0, W - 16, H);
     ::CombineRgn(hResult, hResult, hBand, RGN_OR);
     ::DeleteObject(hBand);
-    hBand = ::CreateRectRgn(0, 8, W, H - 8);
+    hBand = ::CreateRectRgn(0, 8, W, H - 16);
     ::CombineRgn(hResult, hResult, hBand, RGN_OR);
     ::DeleteObject(hBand);
     ::DeleteObject(hPiece);
@@ -617,8 +617,8 @@ HBRUSH CQVDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
         return hbr;
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(m_crCtrlText);
-    // Control type 4 (the dialog's own background) is left unpainted.
-    if (nCtlColor == CTLCOLOR_DLG)
+    // Edits are left unpainted: the skin shows through them.
+    if (nCtlColor == CTLCOLOR_EDIT)
         return (HBRUSH)::GetStockObject(NULL_BRUSH);
     return m_hCtrlBrush;
 }

@@ -75,7 +75,6 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnCloseButton();
     afx_msg void OnMaximizeButton();
-    afx_msg LRESULT OnQVNotify(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     // Reads the skin; 0 to go on (also when theme-library reading ended early), -1 to fail creation.

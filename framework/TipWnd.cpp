@@ -3,6 +3,7 @@
 #include <exdisp.h>
 
 #include "BitmapToolkit.h"
+#include "BrowserEventSink.h"
 #include "LogFile.h"
 
 namespace {
@@ -25,7 +26,7 @@ BEGIN_MESSAGE_MAP(CTipWnd, CSkinFrameDlg)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CTipWnd::CTipWnd(CWnd* pParent) : CSkinFrameDlg(IDD_QV_TIP, pParent), m_strCaption(kCaption), m_nWidth(0), m_nHeight(0)
+CTipWnd::CTipWnd(CWnd* pParent) : CSkinFrameDlg(IDD_QV_TIP, pParent), m_strCaption(kCaption), m_nWidth(0), m_nHeight(0), m_pSink(nullptr)
 {
     m_bShowTitle = FALSE;
     m_fontCaption.CreateFont(12, 0, 0, 0, FW_BOLD, FALSE, FALSE, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
@@ -34,8 +35,7 @@ CTipWnd::CTipWnd(CWnd* pParent) : CSkinFrameDlg(IDD_QV_TIP, pParent), m_strCapti
 
 CTipWnd::~CTipWnd()
 {
-    if (m_wndBrowser.GetSafeHwnd() != nullptr)
-        m_wndBrowser.DestroyWindow();
+    DestroyBrowser();
     if (m_hWnd != nullptr)
         DestroyWindow();
     FreeFramePictures();
@@ -111,10 +111,20 @@ void CTipWnd::UpdateRegion()
     ::SetWindowRgn(m_hWnd, hResult, TRUE);
 }
 
-BOOL CTipWnd::Show(int cx, int cy)
+void CTipWnd::DestroyBrowser()
 {
+    if (m_pSink != nullptr) {
+        m_pSink->Disconnect();
+        m_pSink->Release();
+        m_pSink = nullptr;
+    }
     if (m_wndBrowser.GetSafeHwnd() != nullptr)
         m_wndBrowser.DestroyWindow();
+}
+
+BOOL CTipWnd::Show(int cx, int cy)
+{
+    DestroyBrowser();
     if (m_hWnd != nullptr)
         DestroyWindow();
     if (!Create(IDD_QV_TIP, nullptr))
@@ -131,6 +141,9 @@ BOOL CTipWnd::Show(int cx, int cy)
         theLog.WriteLine("[CTipWnd::Show] create web browser failed");
         return FALSE;
     }
+    // The page's script closing its window closes the tip window.
+    m_pSink = new CBrowserEventSink(this);
+    m_pSink->Connect(m_wndBrowser.GetControlUnknown());
     SetSize(cx, cy);
     return TRUE;
 }

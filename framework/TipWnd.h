@@ -8,6 +8,8 @@
 
 #include "SkinFrameDlg.h"
 
+class CBrowserEventSink;
+
 #define IDD_QV_TIP 29663
 #define IDB_QV_TIP_FRAME_FIRST 29664
 #define IDC_QV_TIP_BROWSER 101
@@ -27,6 +29,8 @@ public:
     const CString& GetCaption() const { return m_strCaption; }
     void SetSize(int cx, int cy);
     CWnd& GetBrowser() { return m_wndBrowser; }
+    // The listener of the browser's events (null without a browser).
+    CBrowserEventSink* GetBrowserSink() const { return m_pSink; }
     // The page's script closed its window: as the close button.
     void OnWindowClosing();
 
@@ -42,6 +46,7 @@ protected:
     BOOL LoadSkin();
     void UpdateRegion();
     void Blank();
+    void DestroyBrowser();
 
     CString m_strUrl;
     CWnd m_wndBrowser;
@@ -50,4 +55,5 @@ protected:
     int m_nWidth;
     int m_nHeight;
     CFont m_fontCaption;
+    CBrowserEventSink* m_pSink;
 };

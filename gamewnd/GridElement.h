@@ -46,6 +46,10 @@ public:
     int GetMinLeft() const { return m_nMinLeft; }
     int GetMinRight() const { return m_nMinRight; }
     int GetKeepWidth() const { return m_nKeepWidth; }
+    // The kept side ("keeparea": first flag, second flag, size in pixels).
+    BOOL GetKeepFirst() const { return m_bKeep1; }
+    int GetKeepSize() const { return m_nKeepSize; }
+    void SetKeepSize(int nSize) { m_nKeepSize = (SHORT)nSize; }
     int GetHideButtons() const { return m_nHideButtons; }
     BOOL GetDrag() const { return m_bDrag; }
     CRect GetBarRect() const { return m_rcBar; }

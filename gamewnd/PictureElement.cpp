@@ -50,6 +50,9 @@ int CPictureElement::AddChild(HWND hWnd, DWORD dwFlags, const RECT& rc)
         if (((ChildRecord*)m_children[i])->hWnd == hWnd)
             return (int)i;
     ChildRecord* pRecord = new ChildRecord{hWnd, dwFlags, rc};
+    // The window shows while its area does (a pane made or hidden before the area keeps up with it).
+    if (hWnd != nullptr && ::IsWindow(hWnd))
+        ::ShowWindow(hWnd, m_bVisible ? SW_SHOW : SW_HIDE);
     int nAnchor = dwFlags & 0xFF;
     if (nAnchor >= ANCHOR_LEFT && nAnchor <= ANCHOR_BOTTOM) {
         // Edge-anchored windows go before the first record without a maximum size (a filler).

@@ -2,6 +2,8 @@
 
 #include "QVGameWnd.h"
 
+#include "AboutDlg.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -26,6 +28,7 @@ CQVGameApp* GameApp()
 }
 
 const UINT kLobbyMsg = ::RegisterWindowMessageA("QV_LOBBYFINDGAME_MESSAGE_ID");
+const UINT kRestorePlacementMsg = GetRestorePlacementMessage();
 
 }  // namespace
 
@@ -50,9 +53,11 @@ BEGIN_MESSAGE_MAP(CQVGameWnd, CFrameWnd)
     ON_WM_LBUTTONUP()
     ON_WM_MOUSEMOVE()
     ON_WM_NCPAINT()
+    ON_MESSAGE(WM_SIZING, OnSizing)
     ON_MESSAGE(CHAT_MSG_SELF, OnChatSelf)
     ON_MESSAGE(CHAT_MSG_OTHER, OnChatOther)
     ON_REGISTERED_MESSAGE(kLobbyMsg, OnLobbyFindGame)
+    ON_REGISTERED_MESSAGE(kRestorePlacementMsg, OnRestorePlacement)
 END_MESSAGE_MAP()
 
 CQVGameWnd::CQVGameWnd()
@@ -60,7 +65,7 @@ CQVGameWnd::CQVGameWnd()
       m_pCaptureElement(nullptr), m_pHoverElement(nullptr), m_bCaptured(FALSE), m_pCapturedBy(nullptr),
       m_crTitleText(RGB(255, 255, 255)), m_rcTitle(0, 0, 0, 0), m_rcAbout(0, 0, 0, 0), m_nGripSize(0), m_nRoundRadius(0),
       m_szMin(800, 600), m_szDefault(800, 600), m_szLarge(800, 600), m_bResizeX(0), m_bResizeY(0), m_bResizeL(0),
-      m_bResizeX2(0), m_bActive(1), m_dwCaptionTick(0), m_pRootElement(nullptr), m_nAboutId(0), m_rcNormal(0, 0, 0, 0),
+      m_bResizeX2(0), m_bActive(1), m_bChatBalloon(TRUE), m_nBalloonMs(10000), m_dwCaptionTick(0), m_pRootElement(nullptr), m_nAboutId(0), m_rcNormal(0, 0, 0, 0),
       m_rcLayout(0, 0, 0, 0), m_rcMargins(0, 0, 0, 0)
 {
     memset(&m_lfTitle, 0, sizeof(m_lfTitle));
@@ -167,6 +172,22 @@ int CQVGameWnd::InitFrameMetrics()
         m_bResizeX2 = (int)pApp->GetProfileInt("MainFrame", "resizeX", 0);
     }
     return 1;
+}
+
+LRESULT CQVGameWnd::OnRestorePlacement(WPARAM, LPARAM)
+{
+    RestoreWindowPlacement();
+    return 0;
+}
+
+CPoint CQVGameApp::GetScenePoint(int nIndex)
+{
+    CQVGameWnd* pMain = dynamic_cast<CQVGameWnd*>(m_pMainWnd);
+    CSceneElement* pScene = pMain != nullptr ? pMain->GetScene() : nullptr;
+    POINT pt;
+    if (pScene == nullptr || !pScene->GetAnchorPos(nIndex < 0 ? 0 : nIndex, &pt))
+        return CPoint(-10000, -10000);
+    return CPoint(pt);
 }
 
 void CQVGameWnd::RestoreWindowPlacement()
@@ -759,8 +780,7 @@ void CQVGameWnd::OnSysCommand(UINT nID, LPARAM lParam)
 {
     UINT nCommand = nID & 0xFFF0;
     if (m_nAboutId != 0 && nID == m_nAboutId) {
-        // The About dialog belongs to the game's frame.
-        OnElementCommand((int)nID);
+        ShowAbout();
     } else if (nCommand == SC_RESTORE) {
         if (IsIconic())
             ShowWindow(SW_RESTORE);
@@ -773,6 +793,35 @@ void CQVGameWnd::OnSysCommand(UINT nID, LPARAM lParam)
     } else {
         CFrameWnd::OnSysCommand(nID, lParam);
     }
+}
+
+void CQVGameWnd::ShowAbout()
+{
+    CAboutDlg dlg(ABOUT_ICON_ID, this);
+    dlg.DoModal();
+}
+
+LRESULT CQVGameWnd::OnSizing(WPARAM wParam, LPARAM lParam)
+{
+    // Sizing from the grip keeps the width or the height that the profile does not let change.
+    RECT* pRect = (RECT*)lParam;
+    if (pRect != nullptr) {
+        CRect rcNow;
+        GetWindowRect(&rcNow);
+        if (!m_bResizeX) {
+            if (wParam == WMSZ_LEFT || wParam == WMSZ_TOPLEFT || wParam == WMSZ_BOTTOMLEFT)
+                pRect->left = pRect->right - rcNow.Width();
+            else
+                pRect->right = pRect->left + rcNow.Width();
+        }
+        if (!m_bResizeY) {
+            if (wParam == WMSZ_TOP || wParam == WMSZ_TOPLEFT || wParam == WMSZ_TOPRIGHT)
+                pRect->top = pRect->bottom - rcNow.Height();
+            else
+                pRect->bottom = pRect->top + rcNow.Height();
+        }
+    }
+    return TRUE;
 }
 
 void CQVGameWnd::MaximizeRestore()
@@ -801,21 +850,32 @@ LRESULT CQVGameWnd::OnChatOther(WPARAM wParam, LPARAM lParam)
     return OnOtherChatText((int)wParam, (LPCSTR)lParam);
 }
 
-int CQVGameWnd::OnSelfChatText(int nKind, LPCSTR pszText)
+int CQVGameWnd::OnSelfChatText(int nSeat, LPCSTR pszText)
 {
-    return OnOtherChatText(nKind, pszText);
+    return ShowChatLine(CHAT_KIND_OWN, nSeat, pszText);
 }
 
 int CQVGameWnd::OnOtherChatText(int nSeat, LPCSTR pszText)
 {
+    return ShowChatLine(CHAT_KIND_OTHER, nSeat, pszText);
+}
+
+int CQVGameWnd::ShowChatLine(int nKind, int nSeat, LPCSTR pszText)
+{
     if (pszText == nullptr || *pszText == 0)
         return 0;
+    // The line goes to the chat pane; font symbols ("<f=Webdings...") only there.
+    m_wndChat.WriteChatText(nKind, pszText);
     if (strncmp(pszText, "<f=Webdings", 11) == 0 || strncmp(pszText, "<f=Wingdings", 12) == 0)
-        return 0;
+        return 1;
     CQVGameApp* pApp = GameApp();
     bool bOnlooker = pApp && pApp->m_bOnlooker;
-    if (strncmp(pszText, "``", 2) != 0 && !bOnlooker && m_pCurScene)
+    if (m_bChatBalloon && strncmp(pszText, "``", 2) != 0 && !bOnlooker && m_pCurScene) {
+        // A balloon without a time of its own in the scene stays for the chat pane's balloon time.
+        if (nSeat >= 0 && nSeat < m_pCurScene->GetBalloonCount() && m_pCurScene->GetBalloon(nSeat)->nShowTime <= 0)
+            m_pCurScene->GetBalloon(nSeat)->nShowTime = m_nBalloonMs;
         m_pCurScene->ShowBalloon(pszText, nSeat);
+    }
     return 1;
 }
 

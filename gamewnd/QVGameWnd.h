@@ -10,6 +10,8 @@
 #include "ElementHost.h"
 #include "FIBitmap.h"
 #include "AvatarPanel.h"
+#include "QVAdCtrl.h"
+#include "QVChatEx.h"
 #include "ResPack.h"
 #include "ToolWnd.h"
 
@@ -32,6 +34,11 @@ public:
         GAME_WINDOW_MARK = 0xFECE,
         CHAT_MSG_SELF = WM_USER + 0x144,
         CHAT_MSG_OTHER = WM_USER + 0x145,
+        CHAT_ID = 1,
+        ADVERT_ID = 3,
+        ABOUT_ICON_ID = 128,     // the program's main icon, shown by the About box
+        CHAT_KIND_OWN = 0,       // the chat pane's kinds of the player's own lines and others' lines
+        CHAT_KIND_OTHER = 1,
     };
 
     CQVGameWnd();
@@ -46,8 +53,10 @@ public:
     virtual int QueryReserved2(int) { return 0; }
     virtual int QueryReserved3(int) { return 0; }
     virtual void OnIdleTick() {}
-    virtual int OnSelfChatText(int nKind, LPCSTR pszText);
-    virtual int OnOtherChatText(int nKind, LPCSTR pszText);
+    // A chat line of the player (self) or of another player at a seat: into the chat pane, and as a
+    // balloon over the seat.
+    virtual int OnSelfChatText(int nSeat, LPCSTR pszText);
+    virtual int OnOtherChatText(int nSeat, LPCSTR pszText);
     virtual BOOL IsChatChannel(int, int nCode) { return nCode == 3; }
     virtual DWORD SetCaptionInfo(int a, int b, int c, int d, int e);
     virtual void OnReserved5(int, int, int, int, int) {}
@@ -72,6 +81,7 @@ public:
     virtual void OnTitleButton2() {}
     virtual void OnTitleButton3() {}
     virtual void OnTitleButton4() {}
+    virtual void ShowAbout();
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void RestoreWindowPlacement();
@@ -122,7 +132,14 @@ public:
     COLORREF GetTransColor() const { return m_crTransColor; }
     COLORREF GetTitleTextColor() const { return m_crTitleText; }
     const LOGFONTA& GetTitleFont() const { return m_lfTitle; }
-    CWnd& GetChatWnd() { return m_wndChat; }
+    CQVChatEx& GetChatWnd() { return m_wndChat; }
+    CQVAdCtrl& GetAdvertWnd() { return m_wndAdvert; }
+    // The chat pane's options read from the game-window ini.
+    BOOL IsChatBalloonOn() const { return m_bChatBalloon; }
+    int GetBalloonTime() const { return m_nBalloonMs; }
+    // The window may be sized from the grip along x / y (profile "MainFrame" "resizeX" / "resizeY").
+    BOOL CanResizeX() const { return m_bResizeX != 0; }
+    BOOL CanResizeY() const { return m_bResizeY != 0; }
     CToolWnd& GetToolWnd() { return m_wndTool; }
     void SetActiveLook(BOOL bActive) { m_bActive = bActive; }
 
@@ -150,14 +167,26 @@ protected:
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnNcPaint();
+    afx_msg LRESULT OnSizing(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnChatSelf(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnChatOther(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnLobbyFindGame(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRestorePlacement(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
-    // Layout (the game-window ini).
-    CDrawElement* LoadAreaInfo(CIniFile* pIni, LPCSTR pszSection);
-    CGridElement* CreateSplite(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName);
+    // Layout (the game-window ini). The tree being read: the sections from the root down to the one
+    // being read (a splitter naming one of them is a cycle; more than kMaxAreaDepth is refused) and how
+    // many more elements the file's sections can make.
+    struct AreaLoad
+    {
+        CString chain[32];
+        int nDepth;
+        int nLeft;
+    };
+    static const int kMaxAreaDepth = 32;
+    CDrawElement* LoadAreaInfo(CIniFile* pIni, LPCSTR pszSection, AreaLoad* pLoad);
+    CDrawElement* LoadAreaElement(CIniFile* pIni, LPCSTR pszSection, AreaLoad* pLoad);
+    CGridElement* CreateSplite(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName, AreaLoad* pLoad);
     CDrawElement* CreateArea(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName);
     void ReadTitleSettings(CIniFile* pIni);
     // Back image.
@@ -172,6 +201,11 @@ protected:
     BOOL InGrip(CPoint ptClient) const;
     // The tool object's set-up; a COM error is logged and leaves the pane without object.
     void CreateToolObjectSafely();
+    // Creates the advert pane when it has no window (visible, id 3) and hands it the "advlogo" page.
+    BOOL CreateAdvertPane(CIniFile* pIni);
+    // Applies the "chat" section's options to the chat pane and sets it up once per program run.
+    void SetupChatPane(CIniFile* pIni);
+    int ShowChatLine(int nKind, int nSeat, LPCSTR pszText);
 
     CSceneElement* m_pCurScene;
     HCURSOR m_hArrow;
@@ -201,7 +235,9 @@ protected:
     int m_nDrag[4];
     int m_bActive;
     CPtrArray m_titleButtons;
-    CWnd m_wndChat;
+    CQVChatEx m_wndChat;
+    BOOL m_bChatBalloon;
+    int m_nBalloonMs;
     int m_nCaption[5];
     DWORD m_dwCaptionTick;
     // The players' figures: hidden avatar panels that draw the pictures (owned).
@@ -214,6 +250,7 @@ protected:
     void PreloadFigures();
     CPtrArray m_figures;
     CToolWnd m_wndTool;
+    CQVAdCtrl m_wndAdvert;
     CToolTipCtrl m_tooltip;
     CDrawElement* m_pRootElement;
     CResPack m_packNeverClose;

@@ -106,13 +106,15 @@ BOOL CQVGameWnd::LoadGameInfo()
         }
     }
     if (ini.GetInt("pack", "createchatwnd", 0) && m_wndChat.GetSafeHwnd() == nullptr) {
-        if (!m_wndChat.Create(AfxRegisterWndClass(0), "", WS_CHILD, CRect(0, 0, 20, 20), this, 1)) {
+        if (!m_wndChat.Create(AfxRegisterWndClass(0), "", WS_CHILD, CRect(0, 0, 20, 20), this, CHAT_ID)) {
             WriteLog("OnCreateNameWnd create chat wnd fail!");
             return FALSE;
         }
     }
     if (ini.GetInt("pack", "createtoolwnd", 0) && m_wndTool.GetSafeHwnd())
         CreateToolObjectSafely();
+    if (ini.GetInt("pack", "createadvwnd", 0) && !CreateAdvertPane(&ini))
+        return FALSE;
     int r = 255, g = 0, b = 255;
     CString strTrans = IniString(&ini, "pack", "transcolor");
     if (!strTrans.IsEmpty()) {
@@ -132,8 +134,13 @@ BOOL CQVGameWnd::LoadGameInfo()
     for (CWnd* pChild = GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT))
         pChild->ShowWindow(SW_HIDE);
     ReadTitleSettings(&ini);
-    m_pRootElement = LoadAreaInfo(&ini, "area");
+    AreaLoad load;
+    load.nDepth = 0;
+    load.nLeft = ini.GetSectionCount();
+    m_pRootElement = LoadAreaInfo(&ini, "area", &load);
     if (m_pRootElement == nullptr) {
+        // The scene may have been made before a later part failed: the tree holding it is gone.
+        m_pCurScene = nullptr;
         WriteLog("[LoadGameInfo] LoadAreaInfo failed!");
         return FALSE;
     }
@@ -177,14 +184,44 @@ void CQVGameWnd::ReadTitleSettings(CIniFile* pIni)
         CString strOther = IniString(pIni, "title", szKey);
         if (!strOther.IsEmpty())
             pButton->SetSecondPicture(m_packNeverClose.GetPicture(strOther));
-        // The frame count is that of the strip itself (a picture of more than four frames sends nothing).
+        // The strip's frame count; missing or 0: the strip's width over the button's (a strip of five
+        // frames or more sends no command).
         snprintf(szKey, sizeof(szKey), "btn_chn%d", i);
-        (void)pIni->GetInt("title", szKey, 4);
+        pButton->SetFrameCount(pIni->GetInt("title", szKey, 0));
         m_titleButtons.Add(pButton);
     }
 }
 
-CDrawElement* CQVGameWnd::LoadAreaInfo(CIniFile* pIni, LPCSTR pszSection)
+CDrawElement* CQVGameWnd::LoadAreaInfo(CIniFile* pIni, LPCSTR pszSection, AreaLoad* pLoad)
+{
+    CString strLine;
+    // Each element is made from a section of its own: a section met again below itself is a cycle,
+    // and the tree holds no more elements than the file has sections.
+    for (int i = 0; i < pLoad->nDepth; ++i) {
+        if (pLoad->chain[i].CompareNoCase(pszSection) == 0) {
+            strLine.Format("[LoadAreaInfo] AREA(%s) CONTAINS ITSELF!", pszSection);
+            WriteLog(strLine);
+            return nullptr;
+        }
+    }
+    if (pLoad->nDepth >= kMaxAreaDepth) {
+        strLine.Format("[LoadAreaInfo] AREA(%s) TOO DEEP!", pszSection);
+        WriteLog(strLine);
+        return nullptr;
+    }
+    if (pLoad->nLeft <= 0) {
+        strLine.Format("[LoadAreaInfo] AREA(%s) TOO MANY AREAS!", pszSection);
+        WriteLog(strLine);
+        return nullptr;
+    }
+    pLoad->nLeft--;
+    pLoad->chain[pLoad->nDepth++] = pszSection;
+    CDrawElement* pElement = LoadAreaElement(pIni, pszSection, pLoad);
+    pLoad->nDepth--;
+    return pElement;
+}
+
+CDrawElement* CQVGameWnd::LoadAreaElement(CIniFile* pIni, LPCSTR pszSection, AreaLoad* pLoad)
 {
     CString strFrame = SkipBlanks(IniString(pIni, pszSection, "frame"));
     CString strName = SkipBlanks(IniString(pIni, pszSection, "name"));
@@ -197,7 +234,7 @@ CDrawElement* CQVGameWnd::LoadAreaInfo(CIniFile* pIni, LPCSTR pszSection)
             WriteLog(strLine);
             return nullptr;
         }
-        pElement = CreateSplite(pIni, pszSection, strName);
+        pElement = CreateSplite(pIni, pszSection, strName, pLoad);
         if (pElement == nullptr) {
             WriteLog("[LoadAreaInfo] CreateSplite failed!");
             return nullptr;
@@ -230,7 +267,7 @@ CDrawElement* CQVGameWnd::LoadAreaInfo(CIniFile* pIni, LPCSTR pszSection)
     return pElement;
 }
 
-CGridElement* CQVGameWnd::CreateSplite(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName)
+CGridElement* CQVGameWnd::CreateSplite(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName, AreaLoad* pLoad)
 {
     CGridElement* pGrid = CreateGridElement();
     if (pGrid == nullptr) {
@@ -243,14 +280,14 @@ CGridElement* CQVGameWnd::CreateSplite(CIniFile* pIni, LPCSTR pszSection, LPCSTR
         return nullptr;
     }
     CString strLeft = SkipBlanks(IniString(pIni, pszSection, "left"));
-    CDrawElement* pLeft = strLeft.IsEmpty() ? nullptr : LoadAreaInfo(pIni, strLeft);
+    CDrawElement* pLeft = strLeft.IsEmpty() ? nullptr : LoadAreaInfo(pIni, strLeft, pLoad);
     if (pLeft == nullptr) {
         WriteLog("[CreateSplite] Load Left Child failed!");
         delete pGrid;
         return nullptr;
     }
     CString strRight = SkipBlanks(IniString(pIni, pszSection, "right"));
-    CDrawElement* pRight = strRight.IsEmpty() ? nullptr : LoadAreaInfo(pIni, strRight);
+    CDrawElement* pRight = strRight.IsEmpty() ? nullptr : LoadAreaInfo(pIni, strRight, pLoad);
     if (pRight == nullptr) {
         WriteLog("[CreateSplite] Load Right Child failed!");
         delete pLeft;
@@ -304,11 +341,25 @@ CDrawElement* CQVGameWnd::CreateArea(CIniFile* pIni, LPCSTR pszSection, LPCSTR p
 
 BOOL CQVGameWnd::OnCreateNameWnd(CDrawElement* pElement, CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName)
 {
-    // The chat and advert panes are hosted by their own control shells; without them those areas
-    // stay empty.
     CPictureElement* pPicture = dynamic_cast<CPictureElement*>(pElement);
-    if (lstrcmpiA(pszName, "chat") == 0 && m_wndChat.GetSafeHwnd() && pPicture) {
-        pPicture->AddChild(&m_wndChat, CPictureElement::ANCHOR_FILL, CRect(0, 0, 0, 0));
+    CQVGameApp* pApp = dynamic_cast<CQVGameApp*>(AfxGetApp());
+    if (lstrcmpiA(pszName, "chat") == 0) {
+        // Only a game application has a chat.
+        if (pApp == nullptr)
+            return TRUE;
+        if (m_wndChat.GetSafeHwnd() == nullptr &&
+            !m_wndChat.Create(AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), this, CHAT_ID)) {
+            WriteLog("OnCreateNameWnd create chat wnd fail!");
+            return FALSE;
+        }
+        if (pPicture)
+            pPicture->AddChild(&m_wndChat, CPictureElement::ANCHOR_FILL, CRect(0, 0, 0, 0));
+        SetupChatPane(pIni);
+    } else if (lstrcmpiA(pszName, "adv") == 0) {
+        if (!CreateAdvertPane(pIni))
+            return FALSE;
+        if (pPicture)
+            pPicture->AddChild(&m_wndAdvert, CPictureElement::ANCHOR_FILL, CRect(0, 0, 0, 0));
     } else if (lstrcmpiA(pszName, "tool") == 0) {
         if (m_wndTool.GetSafeHwnd() == nullptr &&
             !m_wndTool.Create(AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), this, 2)) {
@@ -321,6 +372,43 @@ BOOL CQVGameWnd::OnCreateNameWnd(CDrawElement* pElement, CIniFile* pIni, LPCSTR 
             pPicture->AddChild(&m_wndTool, CPictureElement::ANCHOR_FILL, CRect(0, 0, 0, 0));
     }
     return TRUE;
+}
+
+BOOL CQVGameWnd::CreateAdvertPane(CIniFile* pIni)
+{
+    if (m_wndAdvert.GetSafeHwnd() == nullptr) {
+        if (!m_wndAdvert.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), this, ADVERT_ID)) {
+            WriteLog("OnCreateNameWnd create advert wnd fail!");
+            return FALSE;
+        }
+    }
+    CString strLogo = IniString(pIni, "pack", "advlogo");
+    if (!strLogo.IsEmpty()) {
+        // The logo is a picture of the program folder.
+        CString strFolder;
+        GetAppPath(&strFolder);
+        m_wndAdvert.ShowPage(strFolder + strLogo, FALSE);
+    }
+    return TRUE;
+}
+
+void CQVGameWnd::SetupChatPane(CIniFile* pIni)
+{
+    m_wndChat.SetVerticalLayout(pIni->GetInt("chat", "ChatVerLayout", 1) != 0);
+    if (pIni->GetInt("chat", "ChatNameBtn", 0) == 0)
+        m_wndChat.ShowNameButton(FALSE);
+    if (pIni->GetInt("chat", "ChatDisSecure", 1) != 0)
+        m_wndChat.SetSecureDisplay(FALSE);
+    if (GetAppChatControl() != nullptr)
+        return;
+    CQVGameApp* pApp = dynamic_cast<CQVGameApp*>(AfxGetApp());
+    SetupChatControl(&m_wndChat, 0, 0, pApp ? pApp->m_pszOwnNickname : "", pApp ? pApp->m_bChatFlag1 : 0,
+                     pApp ? pApp->m_bChatFlag2 : 0);
+    SetAppChatControl(&m_wndChat);
+    m_bChatBalloon = pIni->GetInt("chat", "ChatBooloon", 1) != 0;
+    int nSeconds = pIni->GetInt("chat", "BooloonTime", 10);
+    m_nBalloonMs = nSeconds > 0 && nSeconds < 3600 ? nSeconds * 1000 : 10000;
+    m_wndChat.SetNotifyMessages(CHAT_MSG_SELF, CHAT_MSG_OTHER);
 }
 
 BOOL CQVGameWnd::OnCreateGameWnd(CSceneElement* pScene, CIniFile* pIni, LPCSTR)

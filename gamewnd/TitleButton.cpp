@@ -14,7 +14,7 @@
 #include "SkinText.h"
 
 CTitleButton::CTitleButton()
-    : m_rect(0, 0, 0, 0), m_rcDef(0, 0, 0, 0), m_pTarget(nullptr), m_nCommand(0), m_bAnchor(0), m_bVisible(1),
+    : m_rect(0, 0, 0, 0), m_rcDef(0, 0, 0, 0), m_pTarget(nullptr), m_nCommand(0), m_nFrames(0), m_bAnchor(0), m_bVisible(1),
       m_bEnabled(1), m_bMouse(MOUSE_NORMAL), m_bThird(0), m_bChecked(0), m_bSuppressed(0), m_pPicture(nullptr),
       m_pMask(nullptr), m_pPicture2(nullptr), m_nOther(0)
 {
@@ -151,6 +151,9 @@ void CTitleButton::Draw(CFIBitmap* pTarget, int nOriginX, int nOriginY)
     CFIBitmap* pPicture = CurrentPicture();
     if (nFrame < 0 || pTarget == nullptr || pPicture == nullptr)
         return;
+    // A strip with fewer frames shows its first for the states it has no frame for.
+    if (nFrame >= GetFrameCount())
+        nFrame = 0;
     int w = m_rect.Width();
     RECT rcSource = {nFrame * w, 0, nFrame * w + w, std::min((int)m_rect.Height(), pPicture->GetHeight())};
     if (rcSource.right > pPicture->GetWidth())
@@ -160,6 +163,14 @@ void CTitleButton::Draw(CFIBitmap* pTarget, int nOriginX, int nOriginY)
         pTarget->MaskBlendToRect(m_pMask, &rcSource, pPicture, &rcSource, x, y);
     else
         pTarget->CopyToTransparent(pPicture, &rcSource, x, y);
+}
+
+int CTitleButton::GetFrameCount() const
+{
+    if (m_nFrames > 0)
+        return m_nFrames;
+    CFIBitmap* pPicture = CurrentPicture();
+    return (pPicture && m_rect.Width() > 0) ? pPicture->GetWidth() / m_rect.Width() : 0;
 }
 
 BOOL CTitleButton::CanTakeMouse() const
@@ -214,9 +225,7 @@ BOOL CTitleButton::OnMouseUp(POINT pt)
         g_pElementHost->SetCapturedItem(nullptr);
     if (!bInside)
         return TRUE;
-    CFIBitmap* pPicture = CurrentPicture();
-    int nFrames = (pPicture && m_rect.Width() > 0) ? pPicture->GetWidth() / m_rect.Width() : 0;
-    if (nFrames < 5) {
+    if (GetFrameCount() < 5) {
         if (m_pTarget)
             m_pTarget->OnCommand(m_nCommand);
         else if (g_pElementHost)

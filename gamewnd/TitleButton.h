@@ -47,6 +47,9 @@ public:
         m_strTip = pszTip ? pszTip : "";
         m_strOtherTip = pszOtherTip ? pszOtherTip : "";
     }
+    // The number of frames in the picture strip ("btn_chn%d"); 0: the strip's width over the button's.
+    void SetFrameCount(int nFrames) { m_nFrames = nFrames > 0 ? nFrames : 0; }
+    int GetFrameCount() const;
     void SetChecked(BOOL b) { m_bChecked = (BYTE)(b != 0); }
     void SetSuppressed(BOOL b) { m_bSuppressed = (BYTE)(b != 0); }
     // Places the button inside a frame rectangle by its anchor.
@@ -76,6 +79,7 @@ private:
     CRect m_rcDef;
     CDrawElement* m_pTarget;
     int m_nCommand;
+    int m_nFrames;
     BYTE m_bAnchor;
     BYTE m_bVisible;
     BYTE m_bEnabled;

@@ -15,10 +15,6 @@
 #include "SceneElement.h"
 #include "SkinText.h"
 
-const CLSID CLSID_QVTool = {0x7d1425d4, 0xe2fc, 0x4a52, {0xbd, 0xa9, 0xb9, 0xdc, 0xac, 0x5e, 0xf5, 0x74}};
-const IID IID_IQVTool = {0x86922e03, 0x9d70, 0x4574, {0x8a, 0x00, 0x9c, 0x0f, 0x80, 0xca, 0x46, 0x9e}};
-const IID DIID_QVToolEvents = {0xec9c5907, 0xadf1, 0x4446, {0x8c, 0x7b, 0xad, 0x74, 0xc5, 0x41, 0x28, 0x08}};
-
 POINT CToolWnd::s_ptViewOffset = {0, 0};
 
 namespace {
@@ -50,6 +46,29 @@ LONGLONG Int64Arg(const DISPPARAMS* p, UINT i)
     case VT_UI8: return (LONGLONG)v.ullVal;
     default: return IntArg(p, i);
     }
+}
+
+// Argument i (in call order) as ANSI text of the process's code page; empty when it is no text.
+CString TextArg(const DISPPARAMS* p, UINT i)
+{
+    if (p == nullptr || i >= p->cArgs)
+        return CString();
+    const VARIANT& v = p->rgvarg[p->cArgs - 1 - i];
+    const OLECHAR* pwsz = nullptr;
+    if (v.vt == VT_BSTR)
+        pwsz = v.bstrVal;
+    else if (v.vt == (VT_BSTR | VT_BYREF) && v.pbstrVal != nullptr)
+        pwsz = *v.pbstrVal;
+    if (pwsz == nullptr || *pwsz == 0)
+        return CString();
+    int n = ::WideCharToMultiByte(CP_ACP, 0, pwsz, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1)
+        return CString();
+    CString str;
+    LPSTR pszBuffer = str.GetBuffer(n);
+    ::WideCharToMultiByte(CP_ACP, 0, pwsz, -1, pszBuffer, n, nullptr, nullptr);
+    str.ReleaseBuffer();
+    return str;
 }
 
 }  // namespace
@@ -202,7 +221,9 @@ BOOL CToolWnd::CreateToolObject()
         return FALSE;
     DWORD dwProperty = 0;
     Check(Tool()->GetProperty(6, 0, &dwProperty, 4));
-    // The application has no tool setting that asks for the follow-up call.
+    CQVGameApp* pApp = dynamic_cast<CQVGameApp*>(AfxGetApp());
+    if (dwProperty != 0 && pApp != nullptr && pApp->m_bToolFlag)
+        Check(Tool()->FollowUp(3));
     Check(Tool()->Attach(m_hWnd, 0, 0, 0, 0, 0));
     Check(Tool()->SetupValue(5));
     Check(Tool()->FinishSetup());
@@ -349,8 +370,17 @@ HRESULT CToolWnd::OnToolEvent(DISPID dispid, DISPPARAMS* pParams)
             Check(m_pTool->SetViewOffset(0, s_ptViewOffset.x, s_ptViewOffset.y, 0));
         return 0;
     }
+    case 4: {
+        // A line for the chat pane of the main window.
+        CQVGameWnd* pMain = dynamic_cast<CQVGameWnd*>(AfxGetMainWnd());
+        if (pMain == nullptr)
+            pMain = dynamic_cast<CQVGameWnd*>(GetParent());
+        if (pMain != nullptr && pMain->GetChatWnd().GetSafeHwnd() != nullptr)
+            pMain->GetChatWnd().WriteChatText(CQVChatEx::KIND_TOOL, TextArg(pParams, 0));
+        return 0;
+    }
     default:
-        // 3 and 6 ask nothing of the window; 4 (a chat line) needs the chat pane's control shell.
+        // 3 and 6 ask nothing of the window.
         return 0;
     }
 }

@@ -8,35 +8,13 @@
 #include <afxwin.h>
 #include <ole2.h>
 
+#include "QVToolInterface.h"
+
 class CFIBitmap;
 class CIniFile;
 class CResPack;
 class CToolWnd;
 
-// The tool object's interface: its own methods follow those of IDispatch and are called by position.
-struct IQVTool : public IDispatch
-{
-    virtual HRESULT STDMETHODCALLTYPE Attach(HWND hWnd, int a, int b, int c, int d, int e) = 0;     // 7
-    virtual HRESULT STDMETHODCALLTYPE SetViewSize(int x, int y, int cx, int cy) = 0;               // 8
-    virtual HRESULT STDMETHODCALLTYPE ToolCommand(int nValue) = 0;                                 // 9
-    virtual HRESULT STDMETHODCALLTYPE Method10() = 0;
-    virtual HRESULT STDMETHODCALLTYPE FinishCreate() = 0;                                          // 11
-    virtual HRESULT STDMETHODCALLTYPE Method12() = 0;
-    virtual HRESULT STDMETHODCALLTYPE FinishSetup() = 0;                                           // 13
-    virtual HRESULT STDMETHODCALLTYPE Method14() = 0;
-    virtual HRESULT STDMETHODCALLTYPE PlaceItem(int nItem, HWND hMain, int x, int y, int cx, int cy) = 0;  // 15
-    virtual HRESULT STDMETHODCALLTYPE SetViewOffset(int a, int x, int y, int b) = 0;               // 16
-    virtual HRESULT STDMETHODCALLTYPE Method17() = 0;
-    virtual HRESULT STDMETHODCALLTYPE EndItem(int nItem, int nFlag) = 0;                           // 18
-    virtual HRESULT STDMETHODCALLTYPE SetupValue(int nValue) = 0;                                  // 19
-    virtual HRESULT STDMETHODCALLTYPE GetProperty(int nProperty, int a, void* pResult, int nSize) = 0;  // 20
-    virtual HRESULT STDMETHODCALLTYPE Method21() = 0;
-    virtual HRESULT STDMETHODCALLTYPE FollowUp(int nValue) = 0;                                    // 22
-};
-
-extern const CLSID CLSID_QVTool;
-extern const IID IID_IQVTool;
-extern const IID DIID_QVToolEvents;
 
 // The event sink: IDispatch of the event interface, handing every event to the tool window.
 class CToolEventSink : public IDispatch

@@ -34,6 +34,13 @@ int WinsockMajorVersion()
     return s_nMajor;
 }
 
+void SetNoDelay(SOCKET hSocket)
+{
+    BOOL bNoDelay = TRUE;
+    if (setsockopt(hSocket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay)) != 0)
+        theLog.WriteLine("[CQVClientSocket::Connect] TCP_NODELAY not set (%d)", WSAGetLastError());
+}
+
 }  // namespace
 
 // One connect attempt, shared by the waiting thread and the worker. Whoever lets go last frees it;
@@ -147,6 +154,9 @@ CQVClientSocket::CQVClientSocket()
       m_bReceiveHeld(FALSE),
       m_nHoldCount(0),
       m_bPeerClosed(FALSE),
+      m_bStreamEnded(FALSE),
+      m_nStreamError(0),
+      m_nHeldBytes(0),
       m_waiters(),
       m_bClosing(FALSE),
       m_nWaitNesting(0),
@@ -191,6 +201,10 @@ void CQVClientSocket::Reset()
     m_bReceiveHeld = FALSE;
     m_nHoldCount = 0;
     m_bPeerClosed = FALSE;
+    m_bStreamEnded = FALSE;
+    m_nStreamError = 0;
+    m_heldFrames.clear();
+    m_nHeldBytes = 0;
     m_reassembler.Reset();
     m_nWaitNesting = 0;
     m_bExclusive = FALSE;
@@ -328,6 +342,10 @@ BOOL CQVClientSocket::Connect(LPCSTR pszHost, UINT nPort, BOOL bPump)
         linger lingerOn = {1, 5};
         setsockopt(hSocket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&lingerOn), sizeof(lingerOn));
     }
+    // Game messages are small and answered at once: each goes out as soon as it is sent.
+    SetNoDelay(hSocket);
+    if (m_pTunnel && m_pTunnel->GetSendSocket() != hSocket)
+        SetNoDelay(m_pTunnel->GetSendSocket());
     if (!AttachHandle(hSocket)) {
         m_nLastError = WSAGetLastError();
         if (m_pTunnel) {
@@ -386,12 +404,6 @@ BOOL CQVClientSocket::AttachHandle(SOCKET hSocket)
     return TRUE;
 }
 
-void CQVClientSocket::SelectEvents(BOOL bAll)
-{
-    if (m_hSocket != INVALID_SOCKET)
-        WSAAsyncSelect(m_hSocket, m_hNotifyWnd, WM_QVSOCKET_EVENT, bAll ? kAllEvents : 0);
-}
-
 LRESULT CALLBACK CQVClientSocket::NotifyWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     auto* pThis = reinterpret_cast<CQVClientSocket*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
@@ -403,7 +415,7 @@ LRESULT CALLBACK CQVClientSocket::NotifyWndProc(HWND hWnd, UINT uMsg, WPARAM wPa
             if (uMsg == WM_QVSOCKET_DRAIN)
                 pThis->OnReceive(0);
             else
-                pThis->OnSocketEvent((SOCKET)wParam, WSAGETSELECTEVENT(lParam), WSAGETSELECTERROR(lParam));
+                pThis->OnSocketEvent(WSAGETSELECTEVENT(lParam), WSAGETSELECTERROR(lParam));
         } catch (...) {
             theLog.WriteLine("[exception]CQVClientSocket::NotifyWndProc");
         }
@@ -412,23 +424,22 @@ LRESULT CALLBACK CQVClientSocket::NotifyWndProc(HWND hWnd, UINT uMsg, WPARAM wPa
     return DefWindowProcA(hWnd, uMsg, wParam, lParam);
 }
 
-void CQVClientSocket::OnSocketEvent(SOCKET hSocket, WORD wEvent, WORD wError)
+void CQVClientSocket::OnSocketEvent(WORD wEvent, WORD wError)
 {
     switch (wEvent) {
     case FD_READ:
         OnReceive(wError);
         break;
-    case FD_CLOSE: {
-        // An orderly close with data still unread: the data is handled first, the close after it.
-        u_long nPending = 0;
-        if (wError == 0 && ioctlsocket(hSocket, FIONREAD, &nPending) == 0 && nPending > 0) {
-            m_bPeerClosed = TRUE;
-            OnReceive(0);
-        } else {
-            OnClose(wError);
+    case FD_CLOSE:
+        // The data that came before the close is handled first, the close after it (also when
+        // receiving is suspended now: then on the resume).
+        m_bPeerClosed = TRUE;
+        if (wError != 0) {
+            m_bStreamEnded = TRUE;
+            m_nStreamError = wError;
         }
+        OnReceive(0);
         break;
-    }
     default:
         break;
     }
@@ -464,6 +475,16 @@ void CQVClientSocket::Close()
     Reset();
     m_proxy = SocksProxySettings();
     m_bClosing = bWasClosing;
+}
+
+void CQVClientSocket::Shutdown()
+{
+    Close();
+    if (m_hNotifyWnd) {
+        SetWindowLongPtrA(m_hNotifyWnd, GWLP_USERDATA, 0);
+        DestroyWindow(m_hNotifyWnd);
+        m_hNotifyWnd = nullptr;
+    }
 }
 
 void CQVClientSocket::OnClose(int nError)
@@ -738,10 +759,11 @@ int CQVClientSocket::Receive(void* pData, int nLength, int nFlags)
     return recv(m_hSocket, static_cast<char*>(pData), nLength, nFlags);
 }
 
+// Suspension and holds are the socket's own state: notifications stay selected, and a notice that
+// comes meanwhile only marks that data waits (it stays in the socket or the reassembler).
 void CQVClientSocket::SuspendReceive()
 {
     m_bReceiveOn = FALSE;
-    SelectEvents(FALSE);
 }
 
 void CQVClientSocket::ResumeReceive()
@@ -749,9 +771,7 @@ void CQVClientSocket::ResumeReceive()
     m_bReceiveOn = TRUE;
     if (m_nHoldCount > 0 || !IsConnected())
         return;
-    SelectEvents(TRUE);
-    u_long nPending = 0;
-    if (m_bReceiveHeld || m_bPeerClosed || (ioctlsocket(m_hSocket, FIONREAD, &nPending) == 0 && nPending > 0)) {
+    if (m_bReceiveHeld || m_bPeerClosed || m_bStreamEnded || !m_heldFrames.empty()) {
         m_bReceiveHeld = FALSE;
         OnReceive(0);
     }
@@ -760,7 +780,6 @@ void CQVClientSocket::ResumeReceive()
 void CQVClientSocket::HoldReceive()
 {
     m_nHoldCount++;
-    SelectEvents(FALSE);
 }
 
 void CQVClientSocket::ReleaseReceive()
@@ -778,78 +797,142 @@ void CQVClientSocket::OnReceive(int nError)
     }
     if (!IsConnected())
         return;
-    // Nothing is handled inside the handling of a message (its message boxes pump messages): what
-    // arrives meanwhile is read once the handler has returned.
-    if (!m_bReceiveOn || m_nHoldCount > 0 || m_nDispatchDepth > 0) {
+    // Inside the handling of a message only a sender's wait for its reply reads on (what else comes
+    // then is held back, within a bound); otherwise what arrives stays in the socket until the
+    // handler has returned.
+    if (!m_bReceiveOn || m_nHoldCount > 0 ||
+        (m_nDispatchDepth > 0 && (!IsAwaitingReply() || m_nHeldBytes > kMaxHeldBytes))) {
         m_bReceiveHeld = TRUE;
         return;
     }
-    u_long nPending = 0;
-    if (ioctlsocket(m_hSocket, FIONREAD, &nPending) != 0 || nPending == 0) {
-        if (m_bPeerClosed) {
-            OnClose(0);
-            return;
+    m_bReceiveHeld = FALSE;
+    ReadPending();
+    DispatchFrames();
+}
+
+BOOL CQVClientSocket::IsAwaitingReply() const
+{
+    for (const Waiter& waiter : m_waiters)
+        if (waiter.bInUse && !waiter.bArrived)
+            return TRUE;
+    return FALSE;
+}
+
+void CQVClientSocket::ReadPending()
+{
+    if (m_readBuffer.empty())
+        m_readBuffer.resize(kReadChunk);
+    // One read takes what the socket holds; a read that fills the chunk may have left more. WinSock
+    // announces data again after any read that leaves some, so a shorter read ends the turn. After
+    // the peer's close everything up to the end of the stream is read at once.
+    while (!m_bStreamEnded) {
+        int n = Receive(m_readBuffer.data(), (int)m_readBuffer.size());
+        if (n == 0) {
+            m_bStreamEnded = TRUE;
+            m_nStreamError = 0;
+            break;
         }
-        SelectEvents(FALSE);
-        SelectEvents(TRUE);
-        return;
-    }
-
-    // Never past the frame at hand: what follows stays in the socket until this one is handled.
-    size_t nWanted = m_reassembler.GetWantedBytes();
-    std::vector<BYTE> buffer(nWanted ? nWanted : 1);
-    int n = Receive(buffer.data(), (int)buffer.size());
-    if (n == 0) {
-        OnClose(0);
-        return;
-    }
-    if (n == SOCKET_ERROR) {
-        int nErr = WSAGetLastError();
-        if (nErr != WSAEWOULDBLOCK && nErr != WSAEINPROGRESS)
-            OnClose(nErr);
-        return;
-    }
-    m_reassembler.Append(buffer.data(), (size_t)n);
-
-    CGameFrame frame;
-    FrameHeader header = {};
-    switch (m_reassembler.Pop(frame, &header)) {
-    case CFrameReassembler::FRAME_BROKEN:
-        theLog.WriteLine("[CQVClientSocket::OnReceive] broken stream, closing");
-        OnClose(WSAECONNABORTED);
-        return;
-    case CFrameReassembler::FRAME_READY:
-        m_currentHeader = header;
-        HandleFrame(frame);
-        break;
-    case CFrameReassembler::FRAME_INCOMPLETE:
-        break;
-    }
-    // What is left in the socket is read on the next turn of the message loop: WinSock does not
-    // announce data again after a partial read in every case (nor data that came before selecting).
-    if (IsConnected() && m_bReceiveOn && m_nHoldCount == 0) {
-        nPending = 0;
-        if (m_bPeerClosed || (ioctlsocket(m_hSocket, FIONREAD, &nPending) == 0 && nPending > 0))
-            PostDrain();
+        if (n == SOCKET_ERROR) {
+            int nErr = WSAGetLastError();
+            if (nErr != WSAEWOULDBLOCK && nErr != WSAEINPROGRESS) {
+                m_bStreamEnded = TRUE;
+                m_nStreamError = nErr;
+            }
+            break;
+        }
+        m_reassembler.Append(m_readBuffer.data(), (size_t)n);
+        if (n < (int)m_readBuffer.size() && !m_bPeerClosed)
+            break;
     }
 }
 
-void CQVClientSocket::HandleFrame(CGameFrame& frame)
+void CQVClientSocket::DispatchFrames()
+{
+    // Frames are handled one after another in the order they came. A handler may suspend receiving
+    // (the rest waits for the resume), close the connection, or wait: its waits pump messages, and a
+    // read notice that comes meanwhile hands replies to their senders but holds every other frame
+    // back until the handler has returned, so no message is ever handled inside another.
+    while (IsConnected()) {
+        if (!m_bReceiveOn || m_nHoldCount > 0) {
+            if (m_reassembler.GetBufferedBytes() > 0 || !m_heldFrames.empty() || m_bStreamEnded)
+                m_bReceiveHeld = TRUE;
+            return;
+        }
+        if (m_nDispatchDepth == 0 && !m_heldFrames.empty()) {
+            HeldFrame held = std::move(m_heldFrames.front());
+            m_heldFrames.pop_front();
+            m_nHeldBytes -= held.frame.GetSize();
+            m_currentHeader = held.header;
+            Dispatch(held.frame);
+            continue;
+        }
+        CGameFrame frame;
+        FrameHeader header = {};
+        switch (m_reassembler.Pop(frame, &header)) {
+        case CFrameReassembler::FRAME_BROKEN:
+            theLog.WriteLine("[CQVClientSocket::OnReceive] broken stream, closing");
+            OnClose(WSAECONNABORTED);
+            return;
+        case CFrameReassembler::FRAME_INCOMPLETE:
+            if (m_nDispatchDepth > 0)
+                return;
+            // The stream's end once every whole frame before it is handled.
+            if (m_bStreamEnded) {
+                OnClose(m_nStreamError);
+            } else if (m_bReceiveHeld) {
+                // A read notice came while a handler ran: what it announced is still in the socket.
+                m_bReceiveHeld = FALSE;
+                PostDrain();
+            }
+            return;
+        case CFrameReassembler::FRAME_READY:
+            break;
+        }
+        BOOL bTaken = FALSE;
+        BOOL bAwaited = DeliverToWaiters(frame, bTaken);
+        if (!bTaken) {
+            if (m_nDispatchDepth > 0) {
+                m_nHeldBytes += frame.GetSize();
+                m_heldFrames.push_back({header, std::move(frame)});
+            } else {
+                m_currentHeader = header;
+                Dispatch(frame);
+            }
+        }
+        if (bAwaited) {
+            // A waiting sender goes on first: the frames after its reply are handled on the next
+            // turn of the message loop, once the sender has returned to its caller.
+            if (IsConnected() && (m_reassembler.GetBufferedBytes() > 0 || m_bStreamEnded || m_bReceiveHeld)) {
+                if (m_nDispatchDepth == 0)
+                    m_bReceiveHeld = FALSE;
+                PostDrain();
+            }
+            return;
+        }
+    }
+}
+
+BOOL CQVClientSocket::DeliverToWaiters(CGameFrame& frame, BOOL& bTaken)
 {
     DWORD dwId = frame.GetId();
-    BOOL bTaken = FALSE;
+    BOOL bAwaited = FALSE;
+    bTaken = FALSE;
     for (Waiter& waiter : m_waiters) {
         if (!waiter.bInUse || waiter.dwId != dwId)
             continue;
         waiter.bArrived = TRUE;
+        bAwaited = TRUE;
         if (!bTaken && waiter.bKeep) {
             waiter.reply = std::move(frame);
             bTaken = TRUE;
         }
     }
-    if (bTaken)
-        return;
+    return bAwaited;
+}
 
+void CQVClientSocket::Dispatch(CGameFrame& frame)
+{
+    DWORD dwId = frame.GetId();
     m_nDispatchDepth++;
     BOOL bFailed = FALSE;
     try {
@@ -862,4 +945,3 @@ void CQVClientSocket::HandleFrame(CGameFrame& frame)
     if (bFailed)
         OnClose(-1);
 }
-

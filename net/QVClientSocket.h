@@ -5,10 +5,11 @@
 // may pass a SOCKS proxy, whose handshake the worker completes before handing the socket over, or
 // the HTTP tunnel, which then carries what is sent and received (ProxySettings.h, HttpTunnel.h). Once
 // connected, WinSock reports the socket's events as window messages to a message-only window of
-// the thread, so receiving happens inside the thread's message pump: frames are read no further than
-// the frame at hand, reassembled, unpacked, handed to a waiting sender when one awaits that id, and
-// otherwise dispatched to OnServerMessage. Receiving can be suspended while a message is handled;
-// what arrives meanwhile stays in the socket and is handled on resume.
+// the thread, so receiving happens inside the thread's message pump: one notice reads what the socket
+// holds, and every whole frame is reassembled, unpacked, handed to a waiting sender when one awaits
+// that id, and otherwise dispatched to OnServerMessage, in the order of the stream. Receiving can be
+// suspended while a message is handled (the socket's own state: no notification is switched);
+// what arrives meanwhile waits and is handled on resume.
 //
 // Every wait (connecting, a reply) fails after the wait seconds (asking the user first when errors
 // are shown) or when the caller's cancel flag is set.
@@ -29,7 +30,9 @@
 #include "MessageHooks.h"
 #include "ProxySettings.h"
 
+#include <deque>
 #include <string>
+#include <vector>
 
 // The network client's own error codes, kept as the socket's last error.
 constexpr int QVSOCK_CANCELLED = 10200;
@@ -108,6 +111,9 @@ public:
     virtual BOOL Connect(LPCSTR pszHost, UINT nPort, BOOL bPump = TRUE);
     // Closes the connection (also gives up a running connect) and resets the state.
     virtual void Close();
+    // Closes the connection and destroys the notice window while the window system still runs (the
+    // application's exit; a static object's destructor comes too late for window calls).
+    void Shutdown();
     BOOL IsConnected() const { return m_hSocket != INVALID_SOCKET; }
     SOCKET GetHandle() const { return m_hSocket; }
 
@@ -272,9 +278,18 @@ private:
 
     void Reset();
     BOOL AttachHandle(SOCKET hSocket);
-    void SelectEvents(BOOL bAll);
-    void HandleFrame(CGameFrame& frame);
-    void OnSocketEvent(SOCKET hSocket, WORD wEvent, WORD wError);
+    // Reads what the socket holds into the reassembler; the stream's end is noted, not acted on.
+    void ReadPending();
+    // Handles the whole frames buffered, in order, while receiving is on; then the stream's end.
+    void DispatchFrames();
+    // Marks the senders that await the frame; the first that keeps replies takes it (bTaken). TRUE
+    // when a sender awaited it.
+    BOOL DeliverToWaiters(CGameFrame& frame, BOOL& bTaken);
+    // OnServerMessage with the dispatch depth raised; a handler's exception closes the connection.
+    void Dispatch(CGameFrame& frame);
+    // A sender waits for a reply that has not come yet.
+    BOOL IsAwaitingReply() const;
+    void OnSocketEvent(WORD wEvent, WORD wError);
     void PostDrain();
     void SendLeave(DWORD dwId);
     void CancelConnect();
@@ -328,7 +343,21 @@ private:
     BOOL m_bReceiveOn;
     BOOL m_bReceiveHeld;
     int m_nHoldCount;
-    BOOL m_bPeerClosed;   // the peer closed while data still waited in the socket
+    BOOL m_bPeerClosed;   // the peer closed: read to the end of the stream
+    BOOL m_bStreamEnded;  // nothing more can be read; closed once the whole frames are handled
+    int m_nStreamError;   // the close's code then (0 for an orderly close)
+    static constexpr size_t kReadChunk = 65536;
+    std::vector<BYTE> m_readBuffer;  // one read's bytes on their way to the reassembler
+    // Frames read while a message was being handled, waiting for it to return (no message is handled
+    // inside another; replies still reach their senders).
+    struct HeldFrame
+    {
+        FrameHeader header;
+        CGameFrame frame;
+    };
+    std::deque<HeldFrame> m_heldFrames;
+    size_t m_nHeldBytes;
+    static constexpr size_t kMaxHeldBytes = 1 << 20;  // beyond this a wait reads no further
     Waiter m_waiters[QVSOCK_WAITER_COUNT];
     CFrameReassembler m_reassembler;
     BOOL m_bClosing;

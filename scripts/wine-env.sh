@@ -24,6 +24,13 @@ prepare_prefix() {
         wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
     else
         wine64 reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null 2>&1 || true
+        # On screen the program's Chinese face (宋体, SimSun) is drawn with WenQuanYi Micro Hei, whose
+        # outlines read clearly at 12 pixels (wine draws Zen Hei's outlines at that size with strokes
+        # missing).
+        local face
+        for face in 宋体 SimSun; do
+            wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
+        done
     fi
     # The platform's controls: our stand-ins, registered from the program folder.
     register_standins
@@ -58,4 +65,10 @@ register_game_folders() {
     local key='HKCU\Software\Quillavent\Game'
     wine64 reg add "$key\\quon" /v Path /d "$(windows_path "$BUILD_DIR/bin")" /f >/dev/null 2>&1
     wine64 reg add "$key\\Share" /v Path /d "$(windows_path "$BUILD_DIR/share")" /f >/dev/null 2>&1
+}
+
+# prepare_run_prefix: a prefix in which the program runs on a display as a player has it.
+prepare_run_prefix() {
+    prepare_prefix x11
+    register_game_folders
 }

@@ -4,7 +4,10 @@
 #include <limits.h>
 #include <stdio.h>
 
+#include <string>
+
 #include "ChatColumns.h"
+#include "ChatLine.h"
 
 // {bd09250b-ae60-4414-9421-9222d9d5db9a}
 const CLSID CLSID_ChatControl = {0xbd09250b, 0xae60, 0x4414, {0x94, 0x21, 0x92, 0x22, 0xd9, 0xd5, 0xdb, 0x9a}};
@@ -22,7 +25,7 @@ const COLORREF kLinesBack = RGB(255, 255, 255);
 }  // namespace
 
 CChatControl::CChatControl()
-    : CStandInControl(CLSID_ChatControl, nullptr), m_nMaxLines(kDefaultMaxLines), m_bHasOwnRow(FALSE), m_nIdentity(0),
+    : CStandInControl(CLSID_ChatControl, nullptr), m_nMaxLines(kDefaultMaxLines), m_nIdentity(0),
       m_bSetup(FALSE), m_nMemberWidth(kDefaultMemberWidth), m_bVertical(FALSE), m_bToolStrip(FALSE), m_bOwnName(FALSE),
       m_bSecure(FALSE), m_nInputLimit(0), m_hWndNotify(nullptr), m_msgSelf(MSG_SELF_DEFAULT),
       m_msgOther(MSG_OTHER_DEFAULT), m_hInput(nullptr), m_hMembers(nullptr), m_hClear(nullptr), m_hOwnName(nullptr),
@@ -71,6 +74,7 @@ void CChatControl::OnWindowCreated()
     }
     ApplyFont();
     FillColumns();
+    FillRows();
     ShowToolStrip(m_bToolStrip);
     ShowOwnName(m_bOwnName);
     Layout();
@@ -169,15 +173,28 @@ void CChatControl::Layout()
     if (m_hClear != nullptr)
         MoveWindow(m_hClear, 2, 2, 60, TOOL_HEIGHT - 4, TRUE);
     if (m_hMembers != nullptr) {
-        if (m_bVertical) {
+        if (IsVerticalLayout()) {
             int nHeight = (nInputTop - nTop) * 2 / 5;
             MoveWindow(m_hMembers, 0, nInputTop - nHeight, cx, nHeight, TRUE);
         } else {
             int nWidth = m_nMemberWidth < cx ? m_nMemberWidth : cx;
             MoveWindow(m_hMembers, cx - nWidth, nTop, nWidth, nInputTop - nTop, TRUE);
         }
+        FitColumns();
     }
     InvalidateRect(hWnd, nullptr, FALSE);
+}
+
+BOOL CChatControl::IsVerticalLayout() const
+{
+    if (m_bVertical)
+        return TRUE;
+    // A pane too narrow for the lines beside the member list stacks them.
+    RECT rc = {0, 0, 0, 0};
+    HWND hWnd = const_cast<CChatControl*>(this)->GetWindow();
+    if (hWnd != nullptr)
+        GetClientRect(hWnd, &rc);
+    return rc.right < 2 * m_nMemberWidth;
 }
 
 RECT CChatControl::GetLinesRect() const
@@ -190,7 +207,7 @@ RECT CChatControl::GetLinesRect() const
     if (m_bToolStrip)
         rc.top += TOOL_HEIGHT;
     rc.bottom -= INPUT_HEIGHT;
-    if (m_bVertical)
+    if (IsVerticalLayout())
         rc.bottom -= (rc.bottom - rc.top) * 2 / 5;
     else
         rc.right -= m_nMemberWidth < rc.right ? m_nMemberWidth : rc.right;
@@ -225,6 +242,16 @@ void CChatControl::PaintLines(HDC hdc)
     // Newest line at the bottom; older lines above it while there is room.
     int nBottom = rcLines.bottom - kLineGap;
     for (auto it = m_lines.rbegin(); it != m_lines.rend() && nBottom > rcLines.top; ++it) {
+        // A line with a font mark is drawn in its face.
+        HFONT hLineFont = nullptr;
+        if (!it->strFace.empty()) {
+            LOGFONTA lf = {};
+            lf.lfHeight = -16;
+            lf.lfCharSet = DEFAULT_CHARSET;
+            lstrcpynA(lf.lfFaceName, it->strFace.c_str(), LF_FACESIZE);
+            hLineFont = CreateFontIndirectA(&lf);
+        }
+        HGDIOBJ hOldFont = hLineFont != nullptr ? SelectObject(hdc, hLineFont) : nullptr;
         RECT rcText = {rcLines.left + 4, 0, rcLines.right - 4, 0};
         DrawTextA(hdc, it->strText.c_str(), (int)it->strText.size(), &rcText,
                   DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
@@ -234,6 +261,10 @@ void CChatControl::PaintLines(HDC hdc)
         rcText.bottom = nBottom;
         SetTextColor(hdc, KindColour(it->nKind));
         DrawTextA(hdc, it->strText.c_str(), (int)it->strText.size(), &rcText, DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
+        if (hLineFont != nullptr) {
+            SelectObject(hdc, hOldFont);
+            DeleteObject(hLineFont);
+        }
         nBottom = rcText.top - kLineGap;
     }
     RestoreDC(hdc, nSaved);
@@ -241,7 +272,10 @@ void CChatControl::PaintLines(HDC hdc)
 
 void CChatControl::AddLine(int nKind, const std::string& strText)
 {
-    m_lines.push_back({nKind, strText});
+    Line line;
+    line.nKind = nKind;
+    SplitChatLine(strText, line.strFace, line.strText);
+    m_lines.push_back(line);
     while (m_lines.size() > m_nMaxLines)
         m_lines.pop_front();
     if (GetWindow() != nullptr) {
@@ -326,7 +360,10 @@ BOOL CChatControl::SetColumns(const BYTE* pBlock, int nSize)
     if (!ParseChatColumns(pBlock, nSize, captions))
         return FALSE;
     m_columns = captions;
+    if (m_ownRow.size() != m_columns.size())
+        m_ownRow.clear();
     FillColumns();
+    FillRows();
     return TRUE;
 }
 
@@ -335,26 +372,66 @@ void CChatControl::FillColumns()
     if (m_hMembers == nullptr)
         return;
     SendMessageA(m_hMembers, LVM_DELETEALLITEMS, 0, 0);
-    m_bHasOwnRow = FALSE;
     while (SendMessageA(m_hMembers, LVM_DELETECOLUMN, 0, 0))
         ;
-    for (size_t i = 0; i < m_columns.size(); ++i) {
+    // Before the columns are set up, members show under two untitled columns.
+    std::vector<std::string> columns = m_columns.empty() ? std::vector<std::string>(CHAT_MIN_COLUMNS) : m_columns;
+    for (size_t i = 0; i < columns.size(); ++i) {
         LVCOLUMNA column = {};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        column.pszText = const_cast<char*>(m_columns[i].c_str());
+        column.pszText = const_cast<char*>(columns[i].c_str());
         column.cx = i < 2 ? 70 : 50;
         column.iSubItem = (int)i;
         SendMessageA(m_hMembers, LVM_INSERTCOLUMNA, i, (LPARAM)&column);
     }
+    FitColumns();
 }
 
-void CChatControl::SetRowTexts(int nRow, const std::vector<std::string>& texts)
+void CChatControl::FitColumns()
 {
-    for (size_t i = 0; i < texts.size() && i < m_columns.size(); ++i) {
-        LVITEMA item = {};
-        item.iSubItem = (int)i;
-        item.pszText = const_cast<char*>(texts[i].c_str());
-        SendMessageA(m_hMembers, LVM_SETITEMTEXTA, (WPARAM)nRow, (LPARAM)&item);
+    if (m_hMembers == nullptr)
+        return;
+    // The columns share the list's width, less room for its scroll bar.
+    RECT rc;
+    GetClientRect(m_hMembers, &rc);
+    int nColumns = m_columns.empty() ? (int)CHAT_MIN_COLUMNS : (int)m_columns.size();
+    int nWidth = (rc.right - GetSystemMetrics(SM_CXVSCROLL)) / nColumns;
+    if (nWidth < 24)
+        nWidth = 24;
+    for (int i = 0; i < nColumns; ++i)
+        SendMessageA(m_hMembers, LVM_SETCOLUMNWIDTH, (WPARAM)i, MAKELPARAM(nWidth, 0));
+}
+
+void CChatControl::AddRow(const std::vector<std::string>& texts)
+{
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = (int)SendMessageA(m_hMembers, LVM_GETITEMCOUNT, 0, 0);
+    item.pszText = const_cast<char*>(texts.empty() ? "" : texts[0].c_str());
+    int nRow = (int)SendMessageA(m_hMembers, LVM_INSERTITEMA, 0, (LPARAM)&item);
+    for (size_t i = 1; nRow >= 0 && i < texts.size(); ++i) {
+        LVITEMA sub = {};
+        sub.iSubItem = (int)i;
+        sub.pszText = const_cast<char*>(texts[i].c_str());
+        SendMessageA(m_hMembers, LVM_SETITEMTEXTA, (WPARAM)nRow, (LPARAM)&sub);
+    }
+}
+
+void CChatControl::FillRows()
+{
+    if (m_hMembers == nullptr)
+        return;
+    SendMessageA(m_hMembers, LVM_DELETEALLITEMS, 0, 0);
+    if (!m_ownRow.empty())
+        AddRow(m_ownRow);
+    // A member: the name in the account and nickname columns, the value in the third when there is one.
+    size_t nColumns = m_columns.empty() ? (size_t)CHAT_MIN_COLUMNS : m_columns.size();
+    for (const Member& member : m_members) {
+        std::vector<std::string> texts(nColumns);
+        texts[0] = texts[1] = member.strName;
+        if (nColumns > 2)
+            texts[2] = std::to_string(member.nValue);
+        AddRow(texts);
     }
 }
 
@@ -363,66 +440,27 @@ BOOL CChatControl::SetOwnRow(const BYTE* pBlock, int nSize)
     std::vector<std::string> values;
     if (!ParseChatColumns(pBlock, nSize, values) || values.size() != m_columns.size())
         return FALSE;
+    m_ownRow = values;
     m_strOwnName = values.size() > 1 && !values[1].empty() ? values[1] : values[0];
     if (m_hOwnName != nullptr)
         SetWindowTextA(m_hOwnName, m_strOwnName.c_str());
-    if (m_hMembers == nullptr)
-        return TRUE;
-    if (!m_bHasOwnRow) {
-        LVITEMA item = {};
-        item.mask = LVIF_TEXT;
-        item.iItem = 0;
-        item.pszText = const_cast<char*>("");
-        if (SendMessageA(m_hMembers, LVM_INSERTITEMA, 0, (LPARAM)&item) != 0)
-            return FALSE;
-        m_bHasOwnRow = TRUE;
-    }
-    SetRowTexts(0, values);
+    FillRows();
     return TRUE;
-}
-
-int CChatControl::FindRow(const std::string& strName) const
-{
-    if (m_hMembers == nullptr)
-        return -1;
-    int nCount = (int)SendMessageA(m_hMembers, LVM_GETITEMCOUNT, 0, 0);
-    for (int nRow = m_bHasOwnRow ? 1 : 0; nRow < nCount; ++nRow) {
-        char szText[64] = "";
-        LVITEMA item = {};
-        item.iSubItem = 0;
-        item.pszText = szText;
-        item.cchTextMax = sizeof(szText);
-        SendMessageA(m_hMembers, LVM_GETITEMTEXTA, (WPARAM)nRow, (LPARAM)&item);
-        if (strName == szText)
-            return nRow;
-    }
-    return -1;
 }
 
 void CChatControl::SetMember(const std::string& strName, LONG nValue)
 {
-    if (m_hMembers == nullptr || strName.empty() || m_columns.empty())
+    if (strName.empty())
         return;
-    int nRow = FindRow(strName);
-    if (nRow < 0) {
-        LVITEMA item = {};
-        item.mask = LVIF_TEXT;
-        item.iItem = (int)SendMessageA(m_hMembers, LVM_GETITEMCOUNT, 0, 0);
-        item.pszText = const_cast<char*>("");
-        nRow = (int)SendMessageA(m_hMembers, LVM_INSERTITEMA, 0, (LPARAM)&item);
-        if (nRow < 0)
+    for (Member& member : m_members) {
+        if (member.strName == strName) {
+            member.nValue = nValue;
+            FillRows();
             return;
+        }
     }
-    // The name in the account and nickname columns; the value in the third column when there is one.
-    std::vector<std::string> texts(m_columns.size());
-    texts[0] = strName;
-    texts[1] = strName;
-    if (texts.size() > 2) {
-        char szValue[16];
-        snprintf(szValue, sizeof(szValue), "%ld", (long)nValue);
-        texts[2] = szValue;
-    }
-    SetRowTexts(nRow, texts);
+    m_members.push_back({strName, nValue});
+    FillRows();
 }
 
 // ---- dispatch ----------------------------------------------------------------------------------------
@@ -482,9 +520,9 @@ HRESULT CChatControl::OnInvoke(DISPID dispid, WORD wFlags, DISPPARAMS* p, VARIAN
         SetMember(ArgText(p, 0), ArgInt(p, 1));
         break;
     case 54:
-        if (m_hMembers != nullptr)
-            SendMessageA(m_hMembers, LVM_DELETEALLITEMS, 0, 0);
-        m_bHasOwnRow = FALSE;
+        m_members.clear();
+        m_ownRow.clear();
+        FillRows();
         ClearLines();
         break;
     case 56:

@@ -11,15 +11,17 @@
 //   47 (block*, size, text, text, text, int, int)  the own row (first row of the list); BOOL
 //   49 (block*, size)       the member-list columns (captions); BOOL
 //   50 (short) / 51 ()      member-list width (set: BOOL; get: short)
-//   52 (kind, text)         writes one line
-//   53 (name, value)        adds or updates a member row
+//   52 (kind, text)         writes one line (a leading "<f=Face>" mark draws it in that face)
+//   53 (name, value)        adds or updates a member row (members set before the columns keep
+//                           their rows when the columns come)
 //   54 ()                   reset: no members, no lines
 //   56 (property get)       TRUE: nothing of the control is pending, it may close
 //   57 (BOOL)               set-up flag, kept
 //   58 (window, msgSelf, msgOther)  typed lines go to that window; BOOL (FALSE: no such window)
 //   70 (BOOL)               shows the tool strip (a button that clears the lines)
 //   81 (int) most lines kept; 82 (text) emotion file, kept; 83 (int) input limit in bytes
-//   84 () clears the lines; 85 (BOOL) member list under the lines instead of at their right
+//   84 () clears the lines; 85 (BOOL) member list under the lines instead of at their right (a pane
+//   narrower than twice the member list's width always has it there)
 //   86 (BOOL) shows the player's own name before the input line; 87 (BOOL) secure display: the
 //   lines are not printed into other device contexts; 88 (msgSelf, msgOther) the messages of
 //   typed lines; BOOL; 89 (text) the face of the lines' font
@@ -67,6 +69,7 @@ private:
     struct Line
     {
         int nKind;
+        std::string strFace;    // the face of a font-marked line, or empty
         std::string strText;
     };
 
@@ -74,25 +77,35 @@ private:
 
     void Layout();
     RECT GetLinesRect() const;
+    // The member list under the lines: asked for (85), or the pane is narrower than twice the list.
+    BOOL IsVerticalLayout() const;
     void PaintLines(HDC hdc);
     void AddLine(int nKind, const std::string& strText);
     void ClearLines();
     void SubmitInput();
     BOOL SetColumns(const BYTE* pBlock, int nSize);
-    void FillColumns();
     BOOL SetOwnRow(const BYTE* pBlock, int nSize);
     void SetMember(const std::string& strName, LONG nValue);
-    void SetRowTexts(int nRow, const std::vector<std::string>& texts);
-    int FindRow(const std::string& strName) const;
+    // The list shows the columns, then the own row and the members in the order they came.
+    void FillColumns();
+    void FitColumns();
+    void FillRows();
+    void AddRow(const std::vector<std::string>& texts);
     void ApplyFont();
     void ShowToolStrip(BOOL bShow);
     void ShowOwnName(BOOL bShow);
 
     std::deque<Line> m_lines;
     size_t m_nMaxLines;
+    struct Member
+    {
+        std::string strName;
+        LONG nValue;
+    };
     std::vector<std::string> m_columns;
+    std::vector<std::string> m_ownRow;
+    std::vector<Member> m_members;
     std::string m_strOwnName;
-    BOOL m_bHasOwnRow;
     std::string m_strIdentity;
     SHORT m_nIdentity;
     BOOL m_bSetup;

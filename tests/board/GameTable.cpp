@@ -1,5 +1,7 @@
 #include "GameTable.h"
 
+#include "ShowChoice.h"
+
 #include <string.h>
 
 #include <algorithm>
@@ -50,7 +52,7 @@ CGameTable::CGameTable(const std::string& strFolder, DWORD dwSeed, const BotKind
     m_server.Init(kBoardModeServer, &CGameTable::ServerCallback, reinterpret_cast<INT_PTR>(this), nullptr);
     for (int nSeat = 0; nSeat < kSeatCount; nSeat++) {
         m_aBot[nSeat] = aBots[nSeat];
-        m_aLink[nSeat] = {this, nSeat};
+        m_aLink[nSeat] = {this, nSeat, -1};
         BoardPlayerInfo info = {};
         info.dwUserID = 100 + nSeat;
         info.byIdentify = 1;
@@ -69,12 +71,47 @@ CGameTable::CGameTable(const std::string& strFolder, DWORD dwSeed, const BotKind
 
 void CGameTable::Rejoin()
 {
-    // Every client takes the board as the server exports it for its seat.
+    // Every client takes the board as the server exports it for its seat: a player sees all its
+    // seat may see, as the table host sends it.
     for (int nSeat = 0; nSeat < kSeatCount; nSeat++) {
         const char szName[] = {'p', static_cast<char>('0' + nSeat), 0};
-        m_server.OnEvent(QVBE_SEND_BOARD, nSeat, 0, reinterpret_cast<INT_PTR>(szName));
+        m_server.OnEvent(QVBE_SEND_BOARD, nSeat, kViewerSeesAll, reinterpret_cast<INT_PTR>(szName));
     }
     Drain();
+}
+
+void CGameTable::AddOnlooker(int nSeat)
+{
+    const int nIndex = static_cast<int>(m_onlookers.size());
+    auto pOnlooker = std::make_unique<Onlooker>();
+    pOnlooker->nSeat = nSeat;
+    m_onlookerLinks.push_back({this, nSeat, nIndex});
+    BoardPlayerInfo info = {};
+    info.dwUserID = 200 + nIndex;
+    info.byIdentify = 1;
+    info.bySeat = static_cast<BYTE>(nSeat | kSeatOnlookerBit);
+    wsprintfA(info.szName, "w%d", nIndex);
+    CTableClient& board = pOnlooker->board;
+    board.Init(kBoardModeClient, &CGameTable::ClientCallback, reinterpret_cast<INT_PTR>(&m_onlookerLinks.back()), nullptr);
+    board.SetTrickPause(&NoPause);
+    board.OnEvent(QVBE_OWN_PLAYER, 0, 0, reinterpret_cast<INT_PTR>(&info));
+    m_onlookers.push_back(std::move(pOnlooker));
+    // An onlooker sees what the seat permits (viewer flags 0).
+    m_server.OnEvent(QVBE_SEND_BOARD, nSeat, 0, reinterpret_cast<INT_PTR>(info.szName));
+    Drain();
+}
+
+void CGameTable::ChangePermit(int nSeat, bool bPermit)
+{
+    m_anPermit[nSeat] = bPermit ? 1 : 0;
+    if (Act(nSeat, WatchPermitCall(bPermit)) != 1)
+        Fault(Describe("the permit change was refused", nSeat, m_server.GetState().nSchedule));
+    Drain();
+}
+
+INT_PTR CGameTable::Act(int nSeat, const BoardEventCall& call)
+{
+    return m_aClient[nSeat].OnEvent(call.nCode, call.p1, call.p2, call.p3);
 }
 
 CGameTable::~CGameTable() = default;
@@ -91,6 +128,8 @@ int WINAPI CGameTable::ServerCallback(BoardCallbackRecord* pRecord)
     case QVBCB_SEND_ALL:
         for (int nSeat = 0; nSeat < kSeatCount; nSeat++)
             pTable->Queue(nSeat, -1, pRecord->pData, true);
+        for (size_t i = 0; i < pTable->m_onlookers.size(); i++)
+            pTable->Queue(kSeatCount + static_cast<int>(i), -1, pRecord->pData, true);
         if (MsgCode(pRecord->pData) == MSG_S_CONTINUE) {
             MsgContinue word;
             if (ParseMsg(pRecord->pData, ParseContinue, word))
@@ -98,13 +137,26 @@ int WINAPI CGameTable::ServerCallback(BoardCallbackRecord* pRecord)
         }
         break;
     case QVBCB_SEND_SEAT:
+        // The seat's player and its onlookers (the server sends this way only when it permits).
+        pTable->Queue(pRecord->nValue, -1, pRecord->pData, true);
+        pTable->QueueToOnlookers(pRecord->nValue, pRecord->pData);
+        break;
     case QVBCB_SEND_PLAYER:
         pTable->Queue(pRecord->nValue, -1, pRecord->pData, true);
         break;
+    case QVBCB_SEND_ONLOOKERS:
+        pTable->QueueToOnlookers(pRecord->nValue, pRecord->pData);
+        break;
     case QVBCB_SEND_NAMED:
         for (int nSeat = 0; nSeat < kSeatCount; nSeat++) {
-            if (pRecord->szName[0] == 'p' && pRecord->szName[1] == '0' + nSeat)
+            if (pRecord->szName[0] == 'p' && pRecord->szName[1] == '0' + nSeat && pRecord->szName[2] == '\0')
                 pTable->Queue(nSeat, -1, pRecord->pData, true);
+        }
+        for (size_t i = 0; i < pTable->m_onlookers.size(); i++) {
+            char szName[16];
+            wsprintfA(szName, "w%d", static_cast<int>(i));
+            if (strcmp(pRecord->szName, szName) == 0)
+                pTable->Queue(kSeatCount + static_cast<int>(i), -1, pRecord->pData, true);
         }
         break;
     case QVBCB_SAVE_HISTORY:
@@ -134,18 +186,23 @@ int WINAPI CGameTable::ClientCallback(BoardCallbackRecord* pRecord)
 {
     auto* pLink = reinterpret_cast<ClientLink*>(pRecord->lpParam);
     CGameTable* pTable = pLink->pTable;
+    const std::string strWho = pLink->nOnlooker < 0 ? "client " + std::to_string(pLink->nSeat)
+                                                    : "onlooker " + std::to_string(pLink->nOnlooker);
     switch (pRecord->dwCode) {
     case QVBCB_SEND_SERVER:
-        pTable->Queue(-1, pLink->nSeat, pRecord->pData, false);
+        if (pLink->nOnlooker >= 0)
+            pTable->Fault(strWho + " sent a request");
+        else
+            pTable->Queue(-1, pLink->nSeat, pRecord->pData, false);
         break;
     case QVBN_CHOOSE_SUIT:
-        *static_cast<int32_t*>(pRecord->pData) = 0;
+        // The suit chooser: each seat names another suit.
+        *static_cast<int32_t*>(pRecord->pData) = (pLink->nSeat + 1) % kSuits;
         break;
     case QVBCB_LOG:
         if (pTable->m_log.size() >= kLogLines)
             pTable->m_log.erase(pTable->m_log.begin());
-        pTable->m_log.push_back("client " + std::to_string(pLink->nSeat) + ": " +
-                                static_cast<const char*>(pRecord->pData));
+        pTable->m_log.push_back(strWho + ": " + static_cast<const char*>(pRecord->pData));
         break;
     default:
         break;
@@ -160,6 +217,14 @@ void CGameTable::Queue(int nTarget, int nFrom, const void* pMsg, bool bFromServe
     size_t cb = (bFromServer ? kServerHeaderSize : kClientHeaderSize) + adwHeader[1];
     const BYTE* p = static_cast<const BYTE*>(pMsg);
     m_queue.push_back({nTarget, nFrom, std::vector<BYTE>(p, p + cb)});
+}
+
+void CGameTable::QueueToOnlookers(int nSeat, const void* pMsg)
+{
+    for (size_t i = 0; i < m_onlookers.size(); i++) {
+        if (m_onlookers[i]->nSeat == nSeat)
+            Queue(kSeatCount + static_cast<int>(i), -1, pMsg, true);
+    }
 }
 
 // ---- Delivery -----------------------------------------------------------------------------------
@@ -179,6 +244,17 @@ void CGameTable::Deliver(const Packet& packet)
     INT_PTR nResult;
     if (packet.nTarget < 0) {
         nResult = m_server.OnEvent(QVBE_MESSAGE, 100 + packet.nFrom, 1, reinterpret_cast<INT_PTR>(packet.bytes.data()));
+    } else if (packet.nTarget >= kSeatCount) {
+        const int nIndex = packet.nTarget - kSeatCount;
+        nResult = m_onlookers[nIndex]->board.OnEvent(QVBE_MESSAGE, 0, 0, reinterpret_cast<INT_PTR>(packet.bytes.data()));
+        m_nOnlookerMessages++;
+        if (nResult != 1) {
+            char szWhat[64];
+            wsprintfA(szWhat, "onlooker %d refused 0x%X", nIndex, MsgCode(packet.bytes.data()));
+            Fault(Describe(szWhat, m_onlookers[nIndex]->nSeat, nPhaseBefore));
+        }
+        RecordPhase();
+        return;
     } else {
         nResult = m_aClient[packet.nTarget].OnEvent(QVBE_MESSAGE, 0, 0, reinterpret_cast<INT_PTR>(packet.bytes.data()));
         m_anDelivered[packet.nTarget]++;
@@ -217,6 +293,12 @@ void CGameTable::OnServerMessageSent(const BYTE* pMsg)
             for (int nSeat = 0; nSeat < kSeatCount; nSeat++)
                 m_anTotalBefore[nSeat] = s.aSeat[nSeat].nTotalScore;
         }
+        break;
+    }
+    case MSG_S_SHOW: {
+        MsgShowInfo show;
+        if (ParseMsg(pMsg, ParseShowInfo, show) && show.nSeat >= 0)
+            m_shows.push_back(show);
         break;
     }
     case MSG_S_PAY_INFO: {
@@ -332,12 +414,24 @@ void CGameTable::SetTrustee(int nSeat)
 bool CGameTable::PlayGames(int nGames)
 {
     const int nTarget = m_server.GetState().nGamesPlayed + nGames;
+    return PlayUntil([&](const BoardStateBlock& s) {
+        return s.nSchedule == kScheduleReset && (s.nGamesPlayed >= nTarget || (s.nMatchOver && s.nGamesPlayed > 0));
+    });
+}
+
+bool CGameTable::PlayUntilPhase(int nPhase)
+{
+    return PlayUntil([&](const BoardStateBlock& s) { return s.nSchedule == nPhase; });
+}
+
+bool CGameTable::PlayUntil(const std::function<bool(const BoardStateBlock&)>& done)
+{
     for (int nStep = 0; nStep < kMaxSteps; nStep++) {
         Drain();
         if (m_bCheck)
             CheckInvariants();
         const BoardStateBlock& s = m_server.GetState();
-        if (s.nSchedule == kScheduleReset && (s.nGamesPlayed >= nTarget || (s.nMatchOver && s.nGamesPlayed > 0)))
+        if (done(s))
             return true;
         bool bActed = false;
         for (int nSeat = 0; nSeat < kSeatCount && !bActed; nSeat++)
@@ -362,8 +456,7 @@ bool CGameTable::BotAct(int nSeat)
     if (m_aBot[nSeat] == BotKind::None || m_anActedAt[nSeat] == m_anDelivered[nSeat])
         return false;
     m_anActedAt[nSeat] = m_anDelivered[nSeat];
-    CTableClient& c = m_aClient[nSeat];
-    const BoardStateBlock& s = c.GetState();
+    const BoardStateBlock& s = m_aClient[nSeat].GetState();
     const bool bTurn = s.nActiveSeat == nSeat;
     const bool bServer = m_aBot[nSeat] == BotKind::ServerChooses;
     switch (s.nSchedule) {
@@ -371,13 +464,16 @@ bool CGameTable::BotAct(int nSeat)
     case kScheduleGameOver:
         if (s.aSeat[nSeat].dwFlags & kPlayerReady)
             return false;
-        return c.OnEvent(10020, 0, 0, 0) == 1;
+        return Act(nSeat, ReadyCall(m_anPermit[nSeat])) == 1;
     case kScheduleDeal:
-        return c.OnEvent(10010, 0, s.nHandCount >= s.nDealPerSeat ? -1 : s.nHandCount, 0) == 1;
+        // A player may show a colour while the cards come in.
+        if (!bServer && ActShow(nSeat, s))
+            return true;
+        return Act(nSeat, DealAckCall(s.nHandCount >= s.nDealPerSeat ? -1 : s.nHandCount)) == 1;
     case kScheduleShow:
-        return ActShow(nSeat, s);
+        return (!bServer && ActShow(nSeat, s)) || Act(nSeat, PassShowCall()) == 1;
     case kSchedulePick:
-        return bTurn && c.OnEvent(10012, 0, bServer ? -1 : 0, 0) == 1;
+        return bTurn && Act(nSeat, PickCall(bServer ? -1 : 0)) == 1;
     case kSchedulePay:
     case kSchedulePayBack:
         return bTurn && ActPay(nSeat, s);
@@ -394,35 +490,18 @@ bool CGameTable::BotAct(int nSeat)
 
 bool CGameTable::ActShow(int nSeat, const BoardStateBlock& s)
 {
-    CTableClient& c = m_aClient[nSeat];
-    if (m_aBot[nSeat] == BotKind::OwnChoice) {
-        std::vector<int> hand = OwnHand(nSeat);
-        if (s.nSeriesStart != 0) {
-            bool bBig = std::any_of(hand.begin(), hand.end(), [](int n) { return CardFace(n) == kBigJoker; });
-            if (bBig && s.nShowSeat < 0 && c.OnEvent(10011, kBigJoker, 1, 0) == 1)
-                return true;
-        } else if (s.nShowSuit != kSmallJoker && s.nShowSuit != kBigJoker) {
-            int nBestSuit = -1;
-            int nBest = 0;
-            for (int nSuit = 0; nSuit < kSuits; nSuit++) {
-                int n = CountFace(hand.data(), static_cast<int>(hand.size()), nSuit, s.nLevel);
-                if (n > nBest) {
-                    nBest = n;
-                    nBestSuit = nSuit;
-                }
-            }
-            if (nBestSuit >= 0 && nBest > s.nShowCount && c.OnEvent(10011, nBestSuit, nBest, 0) == 1)
-                return true;
-        }
-    }
-    return c.OnEvent(10011, -1, 0, 0) == 1;
+    // What the player sees: its hand as far as dealt, and the last show on the table.
+    std::vector<int> hand = OwnHand(nSeat);
+    BoardEventCall call;
+    return ChooseShow(s, hand.data(), static_cast<int>(hand.size()), call) && Act(nSeat, call) == 1;
 }
 
 bool CGameTable::ActPay(int nSeat, const BoardStateBlock& s)
 {
     CTableClient& c = m_aClient[nSeat];
+    const int nKind = s.nSchedule == kSchedulePay ? 1 : 2;
     if (m_aBot[nSeat] == BotKind::ServerChooses)
-        return c.OnEvent(10014, 0, -1, 0) == 1;
+        return Act(nSeat, PayCall(nKind, -1, nullptr)) == 1;
     std::vector<int> hand = OwnHand(nSeat);
     const int nCount = s.nPayCardCount;
     std::vector<int> cards;
@@ -435,22 +514,21 @@ bool CGameTable::ActPay(int nSeat, const BoardStateBlock& s)
             cards.push_back(recs[i].nCard);
         // The client's own query agrees that every card paid may be paid.
         for (int nCard : cards) {
-            if (c.OnEvent(10013, nCard, static_cast<INT_PTR>(recs.size()), reinterpret_cast<INT_PTR>(recs.data())) != 1)
+            if (c.OnEvent(BEV_MAY_PAY, nCard, static_cast<INT_PTR>(recs.size()), reinterpret_cast<INT_PTR>(recs.data())) != 1)
                 m_nInvalidBotPlays++;
         }
     } else {
         cards.assign(hand.end() - nCount, hand.end());
     }
-    return c.OnEvent(10014, 0, nCount, reinterpret_cast<INT_PTR>(cards.data())) == 1;
+    return Act(nSeat, PayCall(nKind, nCount, cards.data())) == 1;
 }
 
 bool CGameTable::ActBottom(int nSeat, const BoardStateBlock& s)
 {
-    CTableClient& c = m_aClient[nSeat];
     if (m_aBot[nSeat] == BotKind::ServerChooses)
-        return c.OnEvent(10015, 0, -1, 0) == 1;
+        return Act(nSeat, LayBottomCall(-1, nullptr, false)) == 1;
     if (s.nDryBottom != 0)
-        return c.OnEvent(10015, 0, 0, 0) == 1;
+        return Act(nSeat, LayBottomCall(0, nullptr, false)) == 1;
     std::vector<int> hand = OwnHand(nSeat);
     std::vector<CardRecord> recs(hand.size());
     for (size_t i = 0; i < hand.size(); i++)
@@ -459,12 +537,11 @@ bool CGameTable::ActBottom(int nSeat, const BoardStateBlock& s)
     std::vector<int> cards;
     for (int i = 0; i < s.nBottomCount; i++)
         cards.push_back(recs[recs.size() - 1 - i].nCard);
-    return c.OnEvent(10015, 0, s.nBottomCount, reinterpret_cast<INT_PTR>(cards.data())) == 1;
+    return Act(nSeat, LayBottomCall(s.nBottomCount, cards.data(), true)) == 1;
 }
 
 bool CGameTable::ActSetJoker(int nSeat, const BoardStateBlock& s)
 {
-    CTableClient& c = m_aClient[nSeat];
     std::vector<int> hand = OwnHand(nSeat);
     int nBig = -1;
     int nSmall = -1;
@@ -476,9 +553,9 @@ bool CGameTable::ActSetJoker(int nSeat, const BoardStateBlock& s)
     }
     const bool bJoker = nBig >= 0 || nSmall >= 0;
     if (m_aBot[nSeat] == BotKind::ServerChooses)
-        return c.OnEvent(10016, 0, bJoker ? -1 : 0, 0) == 1;
+        return Act(nSeat, SetJokerCall(bJoker ? kJokerCountServerChooses : kJokerCountNone)) == 1;
     if (!bJoker || nSeat % 2 != 0)
-        return c.OnEvent(10016, 0, bJoker ? -2 : 0, 0) == 1;
+        return Act(nSeat, SetJokerCall(bJoker ? kJokerCountDecline : kJokerCountNone)) == 1;
     // One joker, a big one when the hand has one, for a bottom card the seat sees (or any).
     int nJoker = nBig >= 0 ? nBig : nSmall;
     int nTaken = kCardNone;
@@ -486,14 +563,14 @@ bool CGameTable::ActSetJoker(int nSeat, const BoardStateBlock& s)
         if (s.anBottom[i] != kCardNone && !IsJoker(s.anBottom[i]))
             nTaken = s.anBottom[i];
     }
-    return c.OnEvent(10016, reinterpret_cast<INT_PTR>(&nTaken), 1, reinterpret_cast<INT_PTR>(&nJoker)) == 1;
+    return Act(nSeat, SetJokerCall(1, &nTaken, &nJoker)) == 1;
 }
 
 bool CGameTable::ActTakeOut(int nSeat, const BoardStateBlock& s)
 {
     CTableClient& c = m_aClient[nSeat];
     if (m_aBot[nSeat] == BotKind::ServerChooses)
-        return c.OnEvent(10018, 0, -1, 0) == 1;
+        return Act(nSeat, TakeOutCall(-1, nullptr, false)) == 1;
     std::vector<int> hand = OwnHand(nSeat);
     const int nHand = static_cast<int>(hand.size());
     int anPlay[kTrickSlots];
@@ -515,11 +592,11 @@ bool CGameTable::ActTakeOut(int nSeat, const BoardStateBlock& s)
                                 anPlay);
     }
     int32_t nReason = -1;
-    if (c.OnEvent(10017, reinterpret_cast<INT_PTR>(&nReason), nCount, reinterpret_cast<INT_PTR>(anPlay)) != 1) {
+    if (c.OnEvent(BEV_CHECK_PLAY, reinterpret_cast<INT_PTR>(&nReason), nCount, reinterpret_cast<INT_PTR>(anPlay)) != 1) {
         m_nInvalidBotPlays++;
-        return c.OnEvent(10018, 0, -1, 0) == 1;
+        return Act(nSeat, TakeOutCall(-1, nullptr, false)) == 1;
     }
-    return c.OnEvent(10018, 0, nCount, reinterpret_cast<INT_PTR>(anPlay)) == 1;
+    return Act(nSeat, TakeOutCall(nCount, anPlay, true)) == 1;
 }
 
 // ---- Invariants ---------------------------------------------------------------------------------
@@ -571,6 +648,17 @@ void CGameTable::CheckInvariants()
         check(memcmp(cs.anSeatLevel, ss.anSeatLevel, sizeof(ss.anSeatLevel)) == 0, "seat levels");
         if (bPlaying)
             check(cs.nLevel == ss.nLevel, "level");
+        // Every show is kept alike: seat, cards shown (1504), suit, hand count (1516), and the
+        // banker and trump it decided.
+        if (nPhase == kScheduleDeal || nPhase == kScheduleShow) {
+            check(cs.nShowSeat == ss.nShowSeat && cs.nShowCount == ss.nShowCount && cs.nShowSuit == ss.nShowSuit &&
+                      cs.nShowCounted == ss.nShowCounted,
+                  "last show");
+            check(cs.nBanker == ss.nBanker, "banker");
+            check(cs.nTrump == ss.nTrump, "trump");
+            // Everybody heard every seat's ready, and with it the seat's watch permit.
+            check(memcmp(cs.anWatchPermit, ss.anWatchPermit, sizeof(ss.anWatchPermit)) == 0, "watch permits");
+        }
         if (nPhase >= kSchedulePick && nPhase <= kScheduleTakeOut)
             check(cs.nActiveSeat == ss.nActiveSeat, "active seat");
         if (nPhase >= kSchedulePay && nPhase <= kScheduleRoundEnd) {
@@ -615,6 +703,42 @@ void CGameTable::CheckInvariants()
                   "next game");
             for (int i = 0; i < kSeatCount; i++)
                 check(cs.aSeat[i].nTotalScore == ss.aSeat[i].nTotalScore, "total score");
+        }
+    }
+    CheckOnlookers();
+}
+
+void CGameTable::CheckOnlookers()
+{
+    const BoardStateBlock& ss = m_server.GetState();
+    for (size_t i = 0; i < m_onlookers.size(); i++) {
+        const int nSeat = m_onlookers[i]->nSeat;
+        const BoardStateBlock& os = m_onlookers[i]->board.GetState();
+        auto check = [&](bool bSame, const char* pszField) {
+            if (!bSame)
+                Fault(Describe((std::string("onlooker ") + std::to_string(i) + ": " + pszField).c_str(), nSeat,
+                               ss.nSchedule));
+        };
+        check(os.anWatchPermit[nSeat] == ss.anWatchPermit[nSeat], "the seat's watch permit differs from the server's");
+        // The seat's cards exactly when the seat permits watching, else as many hidden cards.
+        int anServer[kHandSlots];
+        int nServer = m_server.SeatHandCodes(nSeat, anServer);
+        if (ss.anWatchPermit[nSeat] != 0) {
+            check(Sorted(os.anHand, os.nHandCount) == Sorted(anServer, nServer), "the hand differs from the seat's");
+        } else {
+            check(os.nHandCount == nServer &&
+                      std::all_of(os.anHand, os.anHand + std::clamp<int>(os.nHandCount, 0, kHandSlots),
+                                  [](int n) { return n == kCardNone; }),
+                  "a hidden hand shows cards or differs in count");
+        }
+        // The bottom never shows a card the server does not hold there.
+        if (ss.nSchedule >= kSchedulePick && ss.nSchedule <= kScheduleRoundEnd) {
+            for (int j = 0; j < std::clamp<int>(ss.nBottomCount, 0, kBottomSlots); j++)
+                check(os.anBottom[j] == kCardNone || os.anBottom[j] == ss.anBottom[j], "a bottom card differs");
+        }
+        if (ss.nSchedule >= kScheduleDeal && ss.nSchedule <= kScheduleRoundEnd) {
+            check(os.nSchedule == ss.nSchedule, "schedule");
+            check(os.nBanker == ss.nBanker && os.nTrump == ss.nTrump, "banker or trump");
         }
     }
 }

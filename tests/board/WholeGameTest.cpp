@@ -242,3 +242,135 @@ TEST(WholeGame, AFreeLeadPlaysOutSeveralCardsAtOnce)
     EXPECT_GE(table.m_nFreeLeadPrompts, 1);
     EXPECT_GT(table.m_nLongestLead, 3);
 }
+
+// ---- Shows and onlookers, every board driven as the game client drives it ------------------------
+
+TEST(WholeGame, ColoursShownFromTheClientsCommandsDecideTheGame)
+{
+    // The first game of a match opens a series: the big joker decides; later games are shown with
+    // level cards, a show beating the one before. Word 1 of every show is the shower's hand count.
+    int nSeriesStarts = 0;
+    int nBeaten = 0;
+    int nEarly = 0;
+    for (DWORD dwSeed : {1u, 77u, 5u}) {
+        SCOPED_TRACE(dwSeed);
+        CGameTable table(Folder("shows", {}), dwSeed, kOwn);
+        ASSERT_TRUE(table.PlayGames(3)) << Faults(table);
+        EXPECT_TRUE(table.m_faults.empty()) << Faults(table);
+        EXPECT_EQ(table.m_gameOvers.size(), 3u);
+        ASSERT_FALSE(table.m_shows.empty());
+        const MsgShowInfo& first = table.m_shows.front();
+        EXPECT_EQ(first.nSuitShown, kBigJoker);
+        EXPECT_EQ(first.nWait, 0);
+        EXPECT_GE(first.nTurnedCount, 1);
+        nSeriesStarts++;
+        for (size_t i = 1; i < table.m_shows.size(); i++) {
+            const MsgShowInfo& show = table.m_shows[i];
+            const MsgShowInfo& before = table.m_shows[i - 1];
+            EXPECT_GE(show.nMatching, 1);
+            EXPECT_LE(show.nMatching, show.nCount);
+            EXPECT_LE(show.nCount, kHandSlots);
+            EXPECT_EQ(show.nSuitChosen, show.nSuitShown);   // level cards name their own suit
+            nEarly += show.nCount < 39 ? 1 : 0;
+            nBeaten += before.nSuitShown < kSuits && show.nMatching > before.nMatching ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(nSeriesStarts, 3);
+    EXPECT_GT(nBeaten, 0);
+    EXPECT_GT(nEarly, 0);   // shown while the cards were still coming in
+}
+
+TEST(WholeGame, ThreeJokersWithTheChosenSuitBeatLevelCardsAndBigBeatSmall)
+{
+    // Seat 1 holds the three big jokers, seat 2 the three small ones. The first game is a series
+    // start (the big joker decides); in the second the three-joker shows name the chooser's suit
+    // (each seat's chooser answers seat + 1).
+    CGameTable table(Folder("jokershow", {{"TestCard", "1"}, {"SeatCard1", "53,107,161,"}, {"SeatCard2", "52,106,160,"}}),
+                     3, kOwn);
+    ASSERT_TRUE(table.PlayGames(2)) << Faults(table);
+    EXPECT_TRUE(table.m_faults.empty()) << Faults(table);
+    ASSERT_GE(table.m_shows.size(), 2u);
+    EXPECT_EQ(table.m_shows[0].nSeat, 1);
+    EXPECT_EQ(table.m_shows[0].nSuitShown, kBigJoker);
+    bool bThreeBig = false;
+    for (size_t i = 1; i < table.m_shows.size(); i++) {
+        const MsgShowInfo& show = table.m_shows[i];
+        if (show.nSuitShown == kSmallJoker || show.nSuitShown == kBigJoker) {
+            EXPECT_EQ(show.nMatching, 3);
+            EXPECT_EQ(show.nSuitChosen, (show.nSeat + 1) % kSuits);
+            bThreeBig = bThreeBig || show.nSuitShown == kBigJoker;
+        }
+    }
+    // Nothing beats three big jokers: seat 1 shows them and keeps the trump it chose.
+    EXPECT_TRUE(bThreeBig);
+    EXPECT_EQ(table.m_shows.back().nSeat, 1);
+    EXPECT_EQ(table.m_shows.back().nSuitShown, kBigJoker);
+}
+
+TEST(WholeGame, AShowThatDoesNotBeatTheLastIsRefusedAndTheGameGoesOn)
+{
+    CGameTable table(Folder("refusedshow", {}), 77, kOwn);
+    ASSERT_TRUE(table.PlayGames(1)) << Faults(table);
+    ASSERT_TRUE(table.PlayUntilPhase(kScheduleShow)) << Faults(table);
+    const BoardStateBlock& s = table.m_server.GetState();
+    ASSERT_GE(s.nShowSeat, 0);
+    // Another seat clicks one level card of a suit it holds: fewer than the show on the table.
+    const int nSeat = (s.nShowSeat + 1) % kSeatCount;
+    const BoardStateBlock& cs = table.m_aClient[nSeat].GetState();
+    int nSuit = -1;
+    for (int i = 0; i < cs.nHandCount && nSuit < 0; i++) {
+        if (CardRankOf(cs.anHand[i]) == cs.nLevel)
+            nSuit = CardSuitOf(cs.anHand[i]);
+    }
+    ASSERT_GE(nSuit, 0);
+    ASSERT_LE(CountFace(cs.anHand, cs.nHandCount, nSuit, cs.nLevel), s.nShowCount);
+    const BoardStateBlock before = s;
+    table.m_faults.clear();
+    EXPECT_EQ(table.Act(nSeat, ShowColourCall(nSuit, cs.nHandCount)), 1);
+    table.Drain();
+    ASSERT_EQ(table.m_faults.size(), 1u);
+    EXPECT_NE(table.m_faults[0].find("server refused 0x2F00B"), std::string::npos) << table.m_faults[0];
+    EXPECT_NE(table.m_faults[0].find("but last showcolor="), std::string::npos) << table.m_faults[0];
+    EXPECT_EQ(memcmp(&before, &s, sizeof(before)), 0);
+    table.m_faults.clear();
+    ASSERT_TRUE(table.PlayGames(1)) << Faults(table);
+    EXPECT_TRUE(table.m_faults.empty()) << Faults(table);
+}
+
+TEST(WholeGame, OnlookersSeeTheSeatsCardsExactlyWhenThePlayerPermits)
+{
+    // Seats 0 and 2 permit watching with their ready, 1 and 3 do not; seat 3 has two onlookers.
+    // Mid-game seat 1 permits watching (10022) and seat 0 withdraws it. After every message every
+    // onlooker's board took it, holds the seat's cards exactly when permitted (else as many hidden
+    // cards), and keeps the server's permit word for its seat.
+    for (DWORD dwSeed : {1u, 2024u}) {
+        SCOPED_TRACE(dwSeed);
+        CGameTable table(Folder("onlookers", {}), dwSeed, kMixed);
+        table.m_anPermit[0] = 1;
+        table.m_anPermit[2] = 1;
+        for (int nSeat : {0, 1, 2, 3, 3})
+            table.AddOnlooker(nSeat);
+        ASSERT_TRUE(table.PlayUntilPhase(kScheduleShow)) << Faults(table);
+        EXPECT_EQ(table.m_server.GetState().anWatchPermit[0], 1);
+        EXPECT_EQ(table.m_server.GetState().anWatchPermit[1], 0);
+        const BoardStateBlock& watch1 = table.m_onlookers[1]->board.GetState();
+        EXPECT_EQ(watch1.nHandCount, 39);
+        EXPECT_EQ(watch1.anHand[0], kCardNone);
+
+        ASSERT_TRUE(table.PlayUntilPhase(kScheduleTakeOut)) << Faults(table);
+        table.ChangePermit(1, true);
+        table.ChangePermit(0, false);
+        EXPECT_EQ(table.m_server.GetState().anWatchPermit[1], 1);
+        EXPECT_EQ(table.m_server.GetState().anWatchPermit[0], 0);
+        EXPECT_NE(watch1.anHand[0], kCardNone);
+        EXPECT_EQ(table.m_onlookers[0]->board.GetState().anHand[0], kCardNone);
+
+        // The rest of this game and one more, each seat saying ready with its permit.
+        ASSERT_TRUE(table.PlayGames(2)) << Faults(table);
+        EXPECT_TRUE(table.m_faults.empty()) << Faults(table);
+        EXPECT_GT(table.m_nOnlookerMessages, 0);
+        for (const auto& pOnlooker : table.m_onlookers)
+            EXPECT_EQ(pOnlooker->board.GetState().anWatchPermit[pOnlooker->nSeat],
+                      table.m_server.GetState().anWatchPermit[pOnlooker->nSeat]);
+    }
+}

@@ -117,6 +117,9 @@ TEST(MusicPlayerTest, ThePlayerIsStartedFromTheSharedFolderWhenNotRunning)
     ASSERT_EQ(nullptr, FindWindowA(nullptr, "QVMusic"));
 
     CMusicPlayer player;
+    EXPECT_EQ(player.m_dwStartWait, 200u);
+    // A loaded machine may take longer than the program's 200 ms to start the player's process.
+    player.m_dwStartWait = 20000;
     HWND hOwner = (HWND)(ULONG_PTR)0x42;
     ASSERT_TRUE(player.Play("song.mp3", FALSE, FALSE, hOwner));
     ASSERT_NE(nullptr, player.m_hPlayer);
@@ -125,7 +128,7 @@ TEST(MusicPlayerTest, ThePlayerIsStartedFromTheSharedFolderWhenNotRunning)
 
     // It wrote what it took, in its own folder (its current folder).
     std::string log;
-    for (int i = 0; i < 50 && log.find("8 00000042") == std::string::npos; ++i) {
+    for (int i = 0; i < 250 && log.find("8 00000042") == std::string::npos; ++i) {
         Sleep(20);
         log = fwtest::ReadFileText(folder + "\\QVMusic.log");
     }

@@ -125,7 +125,7 @@ TEST_F(QVDialogTest, SkinIsReadFromOwnSectionOverDefaults)
     EXPECT_EQ(buttons.GetButtonRect(0), CRect(161, 3, 177, 17));
     EXPECT_EQ(buttons.GetButtonRect(1), CRect(178, 3, 194, 17));
 
-    // Control colours: the theme's brush for controls, none for the dialog itself.
+    // Control colours: the theme's brush for controls and the dialog, none for edits.
     CClientDC dc(&dlg);
     HBRUSH hbr = (HBRUSH)dlg.SendMessage(WM_CTLCOLORSTATIC, (WPARAM)dc.GetSafeHdc(),
                                          (LPARAM)dlg.GetDlgItem(IDC_SKIN_TEXT)->GetSafeHwnd());
@@ -133,8 +133,10 @@ TEST_F(QVDialogTest, SkinIsReadFromOwnSectionOverDefaults)
     ASSERT_EQ(::GetObjectA(hbr, sizeof(lb), &lb), (int)sizeof(lb));
     EXPECT_EQ(lb.lbColor, RGB(10, 20, 30));
     EXPECT_EQ(::GetTextColor(dc.GetSafeHdc()), RGB(255, 255, 255));
-    EXPECT_EQ((HBRUSH)dlg.SendMessage(WM_CTLCOLORDLG, (WPARAM)dc.GetSafeHdc(), (LPARAM)dlg.m_hWnd),
+    EXPECT_EQ((HBRUSH)dlg.SendMessage(WM_CTLCOLOREDIT, (WPARAM)dc.GetSafeHdc(),
+                                      (LPARAM)dlg.GetDlgItem(IDC_SKIN_TEXT)->GetSafeHwnd()),
               (HBRUSH)::GetStockObject(NULL_BRUSH));
+    EXPECT_EQ((HBRUSH)dlg.SendMessage(WM_CTLCOLORDLG, (WPARAM)dc.GetSafeHdc(), (LPARAM)dlg.m_hWnd), hbr);
     dlg.DestroyWindow();
 
     CTestQVDialog plain("Plain");
@@ -254,6 +256,11 @@ TEST_F(QVDialogTest, RegionFollowsThePictureAndIsCached)
     EXPECT_TRUE(::PtInRegion(hRgn, 5, 5));
     EXPECT_TRUE(::PtInRegion(hRgn, 100, 60));
     EXPECT_TRUE(::PtInRegion(hRgn, kW - 2, kH - 2));
+    // Between a corner piece (10 wide) and the bands, which end at W - 16 and H - 16, the edge is cut.
+    EXPECT_FALSE(::PtInRegion(hRgn, kW - 13, 2));
+    EXPECT_TRUE(::PtInRegion(hRgn, kW - 13, 10));
+    EXPECT_FALSE(::PtInRegion(hRgn, 2, kH - 13));
+    EXPECT_TRUE(::PtInRegion(hRgn, 10, kH - 13));
     ::DeleteObject(hRgn);
     one.DestroyWindow();
     two.DestroyWindow();

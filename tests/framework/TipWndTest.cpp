@@ -2,6 +2,8 @@
 // browser control, the caption and the close behaviour.
 #include "TipWnd.h"
 
+#include "BrowserEventSink.h"
+
 #include <afxdisp.h>
 
 #include "QuonGTest.h"
@@ -53,6 +55,26 @@ TEST(TipWndTest, ShowsThePageInTheBrowserAndBlanksItOnClose)
     EXPECT_FALSE(::IsWindow(hFirst) && hFirst != tip.m_hWnd);
     tip.GetWindowRect(&rc);
     EXPECT_EQ(rc.Size(), CSize(240, 160));
+
+    // The page's script closing its window (the browser's event 263) closes it like the button.
+    ASSERT_NE(tip.GetBrowserSink(), nullptr);
+    EXPECT_TRUE(tip.GetBrowserSink()->IsConnected());
+    EXPECT_TRUE(tip.Navigate("about:blank#second"));
+    VARIANT args[2];
+    VARIANT_BOOL bCancel = VARIANT_FALSE;
+    VariantInit(&args[0]);
+    VariantInit(&args[1]);
+    args[0].vt = VT_BOOL | VT_BYREF;
+    args[0].pboolVal = &bCancel;
+    args[1].vt = VT_BOOL;
+    args[1].boolVal = VARIANT_FALSE;
+    DISPPARAMS params = {args, nullptr, 2, 0};
+    EXPECT_EQ(tip.GetBrowserSink()->Invoke(CBrowserEventSink::DISPID_WINDOW_CLOSING, IID_NULL, 0, DISPATCH_METHOD, &params,
+                                           nullptr, nullptr, nullptr),
+              S_OK);
+    EXPECT_STREQ(tip.GetUrl(), "about:blank");
+    EXPECT_FALSE(tip.IsWindowVisible());
+    EXPECT_EQ(bCancel, VARIANT_FALSE);
 }
 
 }  // namespace

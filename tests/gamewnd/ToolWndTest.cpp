@@ -9,6 +9,7 @@
 
 #include "../base/DibTestUtil.h"
 #include "GameWndTestUtil.h"
+#include "GameApp.h"
 #include "IniFile.h"
 #include "ToolWnd.h"
 
@@ -234,9 +235,28 @@ TEST_F(ToolFixture, BackgroundValuesAndPainting)
     }
 }
 
+// A class that cannot be made, registered over the installed tool object for this process.
+class CMissingFactory : public CFakeFactory
+{
+public:
+    STDMETHODIMP CreateInstance(IUnknown*, REFIID, void** ppv) override { return *ppv = nullptr, REGDB_E_CLASSNOTREG; }
+};
+
+TEST_F(ToolFixture, TheToolFlagAsksForTheFollowUpStep)
+{
+    CQVGameApp app;
+    app.m_bToolFlag = TRUE;
+    ASSERT_TRUE(pWnd->CreateToolObject());
+    const std::vector<std::string> expected = {"advise", "20 6,4", "22 3", "7 00000", "19 5", "13", "11"};
+    EXPECT_EQ(g_calls, expected);
+}
+
 TEST(ToolWnd, WithoutTheObjectCreationFails)
 {
     CoInitialize(nullptr);
+    CMissingFactory factory;
+    DWORD dwRegister = 0;
+    ASSERT_EQ(CoRegisterClassObject(CLSID_QVTool, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwRegister), S_OK);
     gwtest::COwnerWnd parent;
     ASSERT_TRUE(parent.CreateOwner());
     CToolWnd wnd;
@@ -244,6 +264,7 @@ TEST(ToolWnd, WithoutTheObjectCreationFails)
     EXPECT_FALSE(wnd.CreateToolObject());
     EXPECT_FALSE(wnd.IsCreated());
     wnd.OnToolCommand(1);       // nothing to call
+    CoRevokeClassObject(dwRegister);
 }
 
 }  // namespace

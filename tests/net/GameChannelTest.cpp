@@ -31,10 +31,13 @@ struct Shown
 };
 std::vector<Shown> g_shown;
 int g_nAnswer = IDOK;
+std::function<void()> g_whileShown;  // runs while a text box is up, as the user's actions would
 
 int RecordText(LPCSTR pszText, UINT nType, UINT nHelpId)
 {
     g_shown.push_back({pszText, nType, nHelpId});
+    if (g_whileShown)
+        g_whileShown();
     return g_nAnswer;
 }
 
@@ -252,6 +255,7 @@ protected:
         nettest::StartWinsock();
         g_shown.clear();
         g_nAnswer = IDOK;
+        g_whileShown = nullptr;
         g_waitTexts.clear();
         g_nWaitOpen = 0;
         g_tips.clear();
@@ -264,6 +268,7 @@ protected:
     }
     void TearDown() override
     {
+        g_whileShown = nullptr;
         AfxSetCurrentThread(nullptr);
         m_thread.m_pMainWnd = nullptr;
         m_main.Detach();
@@ -721,6 +726,45 @@ TEST_F(GameChannelTest, ServerOrdersAreCarriedOutAndAnswered)
     EXPECT_TRUE(g_tips.empty());
     EXPECT_EQ(second.GetOwnPlayerRecord().abRest[0], 0x77);
     second.Close();
+}
+
+TEST_F(GameChannelTest, RequestsWaitedForUnderAServerMessageBoxGetTheirRepliesAndOtherMessagesWait)
+{
+    m_peer.Serve([](CPeerConnection& c) {
+        c.SendFrame(BuildMessageBox({43, MB_OK, 0, 0, "box"}));
+        CGameFrame in;
+        // The request made while the box is up is answered; then the box's own answer comes.
+        ASSERT_TRUE(c.ReadFrame(in));
+        EXPECT_EQ(in.GetId(), 0x2F005u);
+        // Messages ahead of the reply wait until the box's handling is over.
+        c.SendFrame(BuildLeaveAllowed(0));
+        c.SendFrame(GameMessage(0x8002F006, 3));
+        c.SendFrame(GameMessage(0x8002F005, 9));
+        ASSERT_TRUE(c.ReadFrame(in));
+        EXPECT_EQ(in.GetId(), (DWORD)MSG_MESSAGE_BOX_ANSWER);
+        c.WaitForClose();
+    });
+    CTestChannel channel;
+    channel.UseCallback();
+    BOOL bReplied = FALSE, bDone = FALSE, bHandledInside = FALSE;
+    CGameFrame reply;
+    g_whileShown = [&] {
+        bReplied = channel.SendMsg(GameMessage(0x2F005, 1), TRUE, 0, &reply);
+        PumpUntil([] { return false; }, 100);
+        bHandledInside = !channel.IsLeaveAllowed() || !channel.m_calls.empty();
+        bDone = TRUE;
+    };
+    ASSERT_TRUE(channel.Connect("127.0.0.1", m_peer.GetPort()));
+    ASSERT_TRUE(PumpUntil([&] { return bDone && channel.m_calls.size() >= 1; }, 10000));
+    EXPECT_TRUE(bReplied);
+    EXPECT_EQ(reply, GameMessage(0x8002F005, 9));
+    EXPECT_FALSE(bHandledInside);
+    EXPECT_FALSE(channel.IsLeaveAllowed());
+    ASSERT_EQ(channel.m_calls.size(), 1u);
+    EXPECT_EQ(channel.m_calls[0].nArgument, 0x8002F006);
+    EXPECT_TRUE(channel.IsConnected());
+    channel.Close();
+    EXPECT_TRUE(m_peer.Join());
 }
 
 TEST_F(GameChannelTest, RegisteredProcessIsRemovedWhenTheConnectionCloses)

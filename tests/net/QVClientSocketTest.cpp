@@ -162,6 +162,32 @@ TEST_F(QVClientSocketTest, ConnectsSendsAndWaitsForReplies)
     EXPECT_TRUE(g_shownIds.empty());
 }
 
+TEST_F(QVClientSocketTest, FramesBehindAKeptReplyAreHandledAfterTheSenderHasReturned)
+{
+    CTestGamePeer peer;
+    peer.Serve([](CPeerConnection& c) {
+        CGameFrame frame;
+        ASSERT_TRUE(c.ReadFrame(frame));
+        // The reply and two more frames in one write: the client reads them in one go.
+        std::vector<BYTE> bytes;
+        for (const CGameFrame& out : {CGameFrame(0x8002F004, 1, "ok", 2), BuildLeaveAllowed(1), BuildLeaveAllowed(2)})
+            bytes.insert(bytes.end(), out.GetData(), out.GetData() + out.GetSize());
+        c.SendBytes(bytes.data(), bytes.size());
+        c.WaitForClose();
+    });
+    CTestSocket sock;
+    ASSERT_TRUE(sock.Connect("127.0.0.1", peer.GetPort()));
+    CGameFrame reply;
+    ASSERT_TRUE(sock.SendMsg(Request(0x2F004, 1), TRUE, 0, &reply));
+    EXPECT_EQ(reply, CGameFrame(0x8002F004, 1, "ok", 2));
+    EXPECT_TRUE(sock.m_received.empty());  // the caller of the wait goes on first
+    ASSERT_TRUE(PumpUntil([&] { return sock.m_received.size() >= 2; }));
+    EXPECT_EQ(sock.m_received[0], BuildLeaveAllowed(1));
+    EXPECT_EQ(sock.m_received[1], BuildLeaveAllowed(2));
+    sock.Close();
+    EXPECT_TRUE(peer.Join());
+}
+
 TEST_F(QVClientSocketTest, FramesSplitEveryWayArriveWholeAndInOrder)
 {
     std::mt19937 rng(1212);

@@ -11,6 +11,7 @@
 #include "../gamewnd/GameWndTestUtil.h"
 #include "LaunchRecord.h"
 #include "QVChatEx.h"
+#include "platform/qvchatex/ChatLine.h"
 #include "TestPaths.h"
 
 #include <commctrl.h>
@@ -117,7 +118,8 @@ TEST_F(ChatStandInTest, SetupFillsTheColumnsAndTheOwnRow)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(CellText(0, i), values[i]) << i;
 
-    // Members are added and updated by name, after the own row; a new set-up keeps one own row.
+    // Members are added and updated by name, after the own row; a new set-up keeps one own row and
+    // the members.
     chat.SetMember("张三", 7);
     chat.SetMember("李四", 8);
     chat.SetMember("张三", 9);
@@ -126,9 +128,24 @@ TEST_F(ChatStandInTest, SetupFillsTheColumnsAndTheOwnRow)
     EXPECT_EQ(CellText(1, 2), "9");
     SetupChatControl(&chat, 0, 0, nullptr, 0, 0);
     EXPECT_EQ(ColumnCount(), 2);
-    EXPECT_EQ(RowCount(), 1);
+    EXPECT_EQ(RowCount(), 3);
+    EXPECT_EQ(CellText(0, 0), "acct01");
     chat.Reset();
     EXPECT_EQ(RowCount(), 0);
+}
+
+TEST_F(ChatStandInTest, MembersSetBeforeTheColumnsKeepTheirRows)
+{
+    // The chat view asks for the members as soon as the control is made, before its set-up.
+    chat.SetMember("王五", 5);
+    EXPECT_EQ(ColumnCount(), 2);
+    ASSERT_EQ(RowCount(), 1);
+    FillLaunchRecord();
+    SetupChatControl(&chat, 29925, 29926, nullptr, 0, 0);
+    EXPECT_EQ(ColumnCount(), 4);
+    ASSERT_EQ(RowCount(), 2);
+    EXPECT_EQ(CellText(1, 0), "王五");
+    EXPECT_EQ(CellText(1, 2), "5");
 }
 
 TEST_F(ChatStandInTest, ABlockThatDisagreesWithItsSizeIsRefused)
@@ -171,6 +188,21 @@ TEST_F(ChatStandInTest, LinesShowInTheColourOfTheirKind)
     EXPECT_GT(CountColour(RGB(128, 0, 128)), 10);
 }
 
+TEST(ChatLineTest, AFontMarkIsSplitOffOnlyWhenItIsClosed)
+{
+    const struct { const char* pszLine; const char* pszFace; const char* pszBody; } cases[] = {
+        {"<f=Webdings>J", "Webdings", "J"}, {"<f=Wingdings,14>JK", "Wingdings", "JK"}, {"plain", "", "plain"},
+        {"<f=Webdings", "", "<f=Webdings"}, {"<f=>x", "", "x"}, {"a<f=Webdings>J", "", "a<f=Webdings>J"},
+        {"<f=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789>x", "", "<f=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789>x"},
+    };
+    for (const auto& c : cases) {
+        std::string strFace, strBody;
+        SplitChatLine(c.pszLine, strFace, strBody);
+        EXPECT_EQ(strFace, c.pszFace) << c.pszLine;
+        EXPECT_EQ(strBody, c.pszBody) << c.pszLine;
+    }
+}
+
 TEST_F(ChatStandInTest, TypedLinesGoToTheContainerOrTheAttachedWindow)
 {
     Type("你好 everyone");
@@ -204,6 +236,10 @@ TEST_F(ChatStandInTest, MembersRequestWidthAndClose)
     RECT rc;
     ::GetWindowRect(Members(), &rc);
     EXPECT_EQ(rc.right - rc.left, 180);
+    // A list wider than half the pane goes under the lines, across the whole pane.
+    EXPECT_TRUE(chat.SetMemberListWidth(260));
+    ::GetWindowRect(Members(), &rc);
+    EXPECT_EQ(rc.right - rc.left, 500);
     EXPECT_TRUE(chat.CanClose());
     EXPECT_TRUE(chat.Connect());
 }

@@ -1,6 +1,8 @@
 // CClientCore. See ClientCore.h.
 #include "ClientCore.h"
 
+#include "tests/board/ShowChoice.h"
+
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -98,6 +100,7 @@ BOOL CClientCore::Join(UINT nPort)
     m_pState = nullptr;
     m_nLastPhase = 0;
     m_bSawWholeGame = FALSE;
+    m_bShowPending = FALSE;
     m_plays.clear();
     return TRUE;
 }
@@ -143,6 +146,8 @@ void CClientCore::OnServerMessage(const CGameFrame& frame)
     }
     if (dwId == MSG_S_GAME_OVER) {
         m_lastGameOver.assign(view.pBody, view.pBody + view.cbBody);
+        if (m_pState != nullptr)
+            m_gameLevels.push_back(m_pState->nLevel);
         if (m_bSawWholeGame && m_plays.size() != (size_t)kCardsPerDeck * 3)
             Fault("game over after %zu cards played and laid, not 162", m_plays.size());
     }
@@ -161,6 +166,16 @@ void CClientCore::OnServerMessage(const CGameFrame& frame)
         MsgTakeOutInfo play;
         if (ParseTakeOutInfo(view, play) && play.nCount > 0 && play.nPause != -1)
             m_plays.insert(m_plays.end(), play.anCards, play.anCards + play.nCount);
+    }
+    if (dwId == MSG_S_SHOW) {
+        MsgShowInfo show;
+        if (ParseShowInfo(view, show) && show.nSeat >= 0) {
+            m_shows.push_back(show);
+            // A show of another seat may have come first and made the own one too weak.
+            if (show.nSeat == m_nSeat && m_bShowPending)
+                m_nShowsAccepted++;
+            m_bShowPending = FALSE;
+        }
     }
     if (dwId == MSG_S_ROUND_END) {
         MsgRoundEnd end;
@@ -191,7 +206,8 @@ void CClientCore::OnServerMessage(const CGameFrame& frame)
     }
     CheckInvariants(dwId);
     if (dwId == MSG_S_DEAL)
-        Event(10010, 0, m_pState != nullptr ? m_pState->nHandCount : -1, 0);
+        Event(DealAckCall(m_pState != nullptr ? m_pState->nHandCount : -1));
+    ShowColour();
     RunBot();
 }
 
@@ -204,7 +220,7 @@ void CClientCore::PlayMore(int nGames)
 
 BOOL CClientCore::RequestTrustee(BOOL bOn)
 {
-    return Event(10021, 0, bOn ? 1 : 0, 0) == 1;
+    return Event(TrusteeCall(bOn ? 1 : 0)) == 1;
 }
 
 void CClientCore::RunBot()
@@ -215,12 +231,29 @@ void CClientCore::RunBot()
     if (m_bWantReady && (nPhase == kScheduleReset || nPhase == kScheduleGameOver)) {
         m_bWantReady = FALSE;
         QueryPerformanceCounter(&m_sent);
-        Event(10020, 0, 0, 0);
+        Event(ReadyCall(m_nPermitWatch));
     }
     if (m_bOwnTurn && m_pState->nActiveSeat == m_nSeat && !m_bIdle) {
         m_bOwnTurn = FALSE;
         Act(nPhase);
     }
+}
+
+void CClientCore::ShowColour()
+{
+    // While the cards come in and during the show, one show at a time.
+    if (!m_bShowColours || m_bIdle || m_bShowPending || m_pState == nullptr ||
+        (m_pState->nSchedule != kScheduleDeal && m_pState->nSchedule != kScheduleShow))
+        return;
+    BoardEventCall call;
+    if (!ChooseShow(*m_pState, m_pState->anHand, m_pState->nHandCount, call))
+        return;
+    if (Event(call) != 1) {
+        Fault("show of colour %d refused by the board", (int)call.p1);
+        return;
+    }
+    m_bShowPending = TRUE;
+    m_nShowsSent++;
 }
 
 void CClientCore::Act(int nPhase)
@@ -229,25 +262,25 @@ void CClientCore::Act(int nPhase)
     INT_PTR nResult = 1;
     switch (nPhase) {
     case kScheduleShow:
-        nResult = Event(10011, -1, 0, 0);
+        nResult = Event(PassShowCall());
         break;
     case kSchedulePick:
-        nResult = Event(10012, 0, 0, 0);
+        nResult = Event(PickCall(0));
         break;
     case kSchedulePay:
     case kSchedulePayBack:
-        nResult = Event(10014, 0, -1, 0);
+        nResult = Event(PayCall(nPhase == kSchedulePay ? 1 : 2, -1, nullptr));
         break;
     case kScheduleBottom:
-        nResult = Event(10015, 0, -1, 0);
+        nResult = Event(LayBottomCall(-1, nullptr, false));
         break;
     case kScheduleSetJoker:
-        nResult = Event(10016, 0, -2, 0);
+        nResult = Event(SetJokerCall(kJokerCountDecline));
         if (nResult != 1)
-            nResult = Event(10016, 0, 0, 0);
+            nResult = Event(SetJokerCall(kJokerCountNone));
         break;
     case kScheduleTakeOut:
-        nResult = Event(10018, 0, -1, 0);
+        nResult = Event(TakeOutCall(-1, nullptr, false));
         break;
     default:
         m_sent.QuadPart = 0;
@@ -313,7 +346,9 @@ int CClientCore::OnBoardCallback(const BoardCallbackRecord& record)
             m_bOwnTurn = TRUE;
         return 1;
     case QVBN_CHOOSE_SUIT:
-        return 1;  // the word stays -1: the bot never shows three jokers
+        // Three jokers shown: the suit chooser names the suit after the seat's.
+        *static_cast<int32_t*>(record.pData) = (m_nSeat + 1) % kSuits;
+        return 1;
     default:
         return 1;
     }

@@ -1,5 +1,7 @@
 // A headless client of the table host: its own game channel (no windows shown, no message boxes),
-// a client-mode board of Quon_Board.dll, and a bot that lets the server choose every play. It
+// a client-mode board of Quon_Board.dll, and a bot that shows colours as a player would and lets
+// the server choose every other play, each action sent as the game client sends it
+// (client/BoardActions). It
 // checks, after every message, what a client can check of the referee on its own: the own hand
 // agrees with the block and holds each card once, the phases run in order, and over a whole game
 // every card is played or lies in the bottom exactly once.
@@ -10,6 +12,7 @@
 #include "BoardLibrary.h"
 #include "board/BoardState.h"
 #include "board/GameMessages.h"
+#include "client/BoardActions.h"
 
 #include <string>
 #include <vector>
@@ -33,6 +36,16 @@ public:
     BOOL RequestTrustee(BOOL bOn);
     // While set, the bot makes no move of its own.
     BOOL m_bIdle = FALSE;
+    // Whether the bot shows colours, and the watch permit it says ready with.
+    BOOL m_bShowColours = TRUE;
+    int m_nPermitWatch = 0;
+    // Shows the bot made, and show results the server gave for its seat.
+    int GetShowsSent() const { return m_nShowsSent; }
+    int GetShowsAccepted() const { return m_nShowsAccepted; }
+    // Every show result seen (seat >= 0), in order.
+    const std::vector<MsgShowInfo>& GetShows() const { return m_shows; }
+    // The level each game over was played at (the block's level when its game over came).
+    const std::vector<int>& GetGameLevels() const { return m_gameLevels; }
 
     BOOL IsClosed() const { return m_bClosed; }
     int GetGamesOver() const { return m_nGamesOver; }
@@ -56,9 +69,11 @@ private:
     void OnServerMessage(const CGameFrame& frame);
     void RunBot();
     void Act(int nPhase);
+    void ShowColour();
     void CheckInvariants(DWORD dwId);
     void Fault(const char* pszFormat, ...);
     INT_PTR Event(int nCode, INT_PTR p1 = 0, INT_PTR p2 = 0, INT_PTR p3 = 0);
+    INT_PTR Event(const BoardEventCall& call) { return Event(call.nCode, call.p1, call.p2, call.p3); }
 
     const CBoardLibrary& m_library;
     std::string m_strName;
@@ -79,5 +94,10 @@ private:
     std::vector<std::string> m_faults;
     LARGE_INTEGER m_sent = {};
     std::vector<double> m_roundTrips;
+    BOOL m_bShowPending = FALSE;   // a show sent, no show result since
+    int m_nShowsSent = 0;
+    int m_nShowsAccepted = 0;
+    std::vector<MsgShowInfo> m_shows;
+    std::vector<int> m_gameLevels;
 };
 

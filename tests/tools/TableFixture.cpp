@@ -13,10 +13,13 @@ const char kZeroWaits[] =
     "ShowBottomCardTime=0\n"
     "WaitNotifyTime=0\n";
 
-BOOL CHostThread::Start(const std::string& strFolder, int nClients, const std::string& strSettings)
+BOOL CHostThread::Start(const std::string& strFolder, int nClients, const std::string& strSettings,
+                        const std::string& strOptions)
 {
     std::string strIni = strFolder + "\\TableHost.ini";
     WritePrivateProfileStringA("Table", "Clients", std::to_string(nClients).c_str(), strIni.c_str());
+    if (!strOptions.empty())
+        WritePrivateProfileStringA("Table", "Options", strOptions.c_str(), strIni.c_str());
     size_t nStart = 0;
     while (nStart < strSettings.size()) {
         size_t nEnd = strSettings.find('\n', nStart);

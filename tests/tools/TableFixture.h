@@ -17,9 +17,11 @@ extern const char kZeroWaits[];
 class CHostThread
 {
 public:
-    // Writes <folder>\TableHost.ini with [Table] Clients=nClients and the given [Settings] lines
-    // ("Key=Value\n" each), opens the host and runs it on a new thread. FALSE when it cannot start.
-    BOOL Start(const std::string& strFolder, int nClients, const std::string& strSettings);
+    // Writes <folder>\TableHost.ini with [Table] Clients=nClients and Options=strOptions (when not
+    // empty) and the given [Settings] lines ("Key=Value\n" each), opens the host and runs it on a
+    // new thread. FALSE when it cannot start.
+    BOOL Start(const std::string& strFolder, int nClients, const std::string& strSettings,
+               const std::string& strOptions = std::string());
     void Stop();
     ~CHostThread() { Stop(); }
 

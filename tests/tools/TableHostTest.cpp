@@ -76,6 +76,17 @@ TEST_F(TableHostTest, FourClientsPlayWholeGames)
     ASSERT_TRUE(table.PlayUntilGamesOver(2)) << table.Faults();
     ExpectAgreedGame(table, host, 2);
     EXPECT_EQ(host.m_host.GetGamesStarted(), 2);
+    // The bots showed colours: the first game opened a series, so its first show was a big joker,
+    // and every client saw the same shows.
+    int nAccepted = 0;
+    for (auto& client : table.m_clients) {
+        nAccepted += client->GetShowsAccepted();
+        EXPECT_LE(client->GetShowsAccepted(), client->GetShowsSent());
+        EXPECT_EQ(client->GetShows().size(), table.m_clients.front()->GetShows().size());
+    }
+    EXPECT_GT(nAccepted, 0);
+    ASSERT_FALSE(table.m_clients.front()->GetShows().empty());
+    EXPECT_EQ(table.m_clients.front()->GetShows().front().nSuitShown, kBigJoker);
 }
 
 TEST_F(TableHostTest, OneClientAndThreeSeatsPlayedByTheLibrary)
@@ -94,6 +105,39 @@ TEST_F(TableHostTest, OneClientAndThreeSeatsPlayedByTheLibrary)
         EXPECT_NE(std::count(pClient->GetDealt().begin(), pClient->GetDealt().end(), nCard), 0) << nCard;
     for (int i = 0; i < kSeatCount; i++)
         EXPECT_EQ((pClient->GetState()->aSeat[i].dwFlags & kPlayerTrustee) != 0, i != 2) << i;
+    // The series starts with the big joker: the client showed its two with the joker button, word 1
+    // the hand count it held, and the server took it.
+    EXPECT_EQ(pClient->GetShowsSent(), 1);
+    EXPECT_EQ(pClient->GetShowsAccepted(), 1);
+    ASSERT_EQ(pClient->GetShows().size(), 1u);
+    const MsgShowInfo& show = pClient->GetShows()[0];
+    EXPECT_EQ(show.nSeat, 2);
+    EXPECT_EQ(show.nSuitShown, kBigJoker);
+    EXPECT_EQ(show.nMatching, 2);
+    EXPECT_GE(show.nCount, 3);
+    EXPECT_LE(show.nCount, 39);
+}
+
+TEST_F(TableHostTest, TheShippedOptionsStartAMatchAtTheLevelOfASeriesAndShowsRunEveryGame)
+{
+    // The options of the ini beside TableHost.exe, as a real table runs them.
+    std::string strShipped = quontest::SourceFolder() + "\\tools\\tablehost\\TableHost.ini";
+    CTableSettings shipped;
+    ASSERT_TRUE(shipped.Read(strShipped.c_str()));
+    ASSERT_FALSE(shipped.m_strOptions.empty());
+    CHostThread host;
+    ASSERT_TRUE(host.Start(Folder(), 1, kZeroWaits, shipped.m_strOptions));
+    CTable table;
+    CClientCore* pClient = table.Join("alone", 0, host.m_host.GetPort());
+    ASSERT_NE(pClient, nullptr) << table.Faults();
+    pClient->m_nGamesToPlay = 3;
+    ASSERT_TRUE(table.PlayUntilGamesOver(3)) << table.Faults();
+    ExpectAgreedGame(table, host, 3);
+    // The first game is played at level 1, as every game after a series end.
+    ASSERT_EQ(pClient->GetGameLevels().size(), 3u);
+    EXPECT_EQ(pClient->GetGameLevels()[0], 1);
+    // Every show the client made was taken.
+    EXPECT_EQ(pClient->GetShowsAccepted(), pClient->GetShowsSent());
 }
 
 TEST_F(TableHostTest, ATrusteeRequestLetsTheLibraryPlayTheSeatAndIsAnnounced)

@@ -1,0 +1,251 @@
+// CGameView: commands, timers, the turn clock and the table's animations. See GameView.h.
+//
+// The turn clock is a cartoon item of the canvas (the scene's StartClock): one frame a second, as
+// many frames as the clock's seconds, stopping on its last frame (one repetition); the scene draws it
+// beside the block's active seat. The listener (this view) gets the frame changes (the warning sound
+// in the last five seconds) and the stop (the time-out), both passed on to the user-interface thread.
+#include "QVGameChannel.h"  // WinSock first
+
+#include "GameView.h"
+
+#include <algorithm>
+
+#include "LogFile.h"
+#include "TurnClock.h"
+#include "WindowHelpers.h"
+
+namespace {
+
+const int kClockWarning = 5;  // the last seconds that sound the warning
+
+}  // namespace
+
+BOOL CGameView::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    int nId = LOWORD(wParam);
+    try {
+        if (OnViewCommand(nId))
+            return TRUE;
+    } catch (...) {
+        theLog.WriteLine("[CGameView::OnCommand] exception in command %d", nId);
+        return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+BOOL CGameView::OnViewCommand(int nId)
+{
+    if (nId < ID_BTN_BOTTOM_CARD || nId > ID_CMD_LOOKUP)
+        return FALSE;
+    CGameTable& table = *m_pTable;
+    // The table's gate: no block yet outside replay; under trusteeship only the free commands.
+    if (!m_bReplay && GetBoardState() == nullptr)
+        return TRUE;
+    switch (nId) {
+    case ID_BTN_BOTTOM_CARD:
+        ShowFor2Seconds(m_bShowBottom);
+        return TRUE;
+    case ID_BTN_LAST_ROUND:
+        if (table.LastRoundCount() > 0)
+            ShowFor2Seconds(m_bShowLastRound);
+        return TRUE;
+    case ID_CMD_SETTINGS: {
+        if (RefusedUnderTrusteeship())
+            return TRUE;
+        int nOldWatch = table.m_settings.nPermitWatch;
+        if (!m_pHost->RunSettingsDialog())
+            return TRUE;
+        m_pHost->LoadSettings(table.m_settings);
+        Repaint();
+        if (!m_bOnlooker && !m_bReplay && (table.m_settings.nPermitWatch != 0) != (nOldWatch != 0))
+            m_pHost->GetBoardBinding().Event(WatchPermitCall(table.m_settings.nPermitWatch != 0));
+        return TRUE;
+    }
+    case ID_BTN_READHIS:
+        OnReadHistory();
+        return TRUE;
+    case ID_BTN_OPEN:
+        OnReplayOpen();
+        return TRUE;
+    case ID_BTN_PLAY:
+        OnReplayPlay();
+        return TRUE;
+    case ID_BTN_PAUSE:
+        OnReplayPause();
+        return TRUE;
+    case ID_BTN_LAST:
+        OnReplayLast();
+        return TRUE;
+    case ID_BTN_NEXT:
+        OnReplayNext();
+        return TRUE;
+    case ID_BTN_SAVEGAME:
+        if (!RefusedUnderTrusteeship())
+            OnSaveGame();
+        return TRUE;
+    case ID_CMD_TASK_DRAW:
+    case ID_CMD_TASK_RECEIVE:
+    case ID_CMD_LOOKUP:
+        OnTaskLink(nId);
+        return TRUE;
+    default:
+        return table.OnGameCommand(nId) ? TRUE : FALSE;
+    }
+}
+
+bool CGameView::RefusedUnderTrusteeship()
+{
+    const BoardPlayerInfo* pOwn = BoardStatePlayer(m_pTable->GetOwnSeat());
+    if (m_bReplay || pOwn == nullptr || (pOwn->dwFlags & kBoardPlayerTrustee) == 0)
+        return false;
+    MessageBox(String(6081), MB_OK, 5);
+    return true;
+}
+
+void CGameView::ShowFor2Seconds(BOOL& bFlag)
+{
+    bFlag = TRUE;
+    LightRepaint();
+    Wait(2000);
+    bFlag = FALSE;
+    LightRepaint();
+}
+
+void CGameView::OnTimer(UINT_PTR nIDEvent)
+{
+    try {
+        switch (nIDEvent) {
+        case TIMER_IDLE:
+            m_pTable->OnIdleTick();
+            break;
+        case TIMER_LATE_REPAINT:
+            m_pTable->OnLateRepaintTick();
+            break;
+        case TIMER_REPLAY_STEP:
+            OnReplayStep();
+            break;
+        case TIMER_REPLAY_PAUSE:
+            OnReplayTrickStart();
+            break;
+        case TIMER_TASK:
+            OnTaskTick();
+            break;
+        case TIMER_CANVAS:
+            if (m_bCanvasMade)
+                m_canvas.ToggleBlink();
+            break;
+        default:
+            CWnd::OnTimer(nIDEvent);
+            break;
+        }
+    } catch (...) {
+        theLog.WriteLine("[CGameView::OnTimer] exception in timer %d", (int)nIDEvent);
+    }
+}
+
+// ---- Turn clock and animations -----------------------------------------------------------------
+
+void CGameView::StartTurnClock(int nSeconds)
+{
+    if (!m_bCanvasMade)
+        return;
+    char szFolder[MAX_PATH] = "";
+    GetModuleDir(szFolder);
+    size_t n = strlen(szFolder);
+    if (n > 0 && szFolder[n - 1] == '\\')
+        szFolder[n - 1] = '\0';
+    nSeconds = TurnClockSeconds(szFolder, nSeconds);
+    if (m_nClockItem != -1) {
+        int nOld = m_nClockItem;
+        m_nClockItem = -1;
+        m_canvas.RemoveCartoon(nOld);
+    }
+    m_nClockSeconds = nSeconds;
+    m_nClockItem = m_canvas.StartClock(nSeconds, this, CARTOON_EVENT_PLAYING | CARTOON_EVENT_STOPPED);
+}
+
+void CGameView::StopTurnClock()
+{
+    if (!m_bCanvasMade)
+        return;
+    if (m_nClockItem != -1) {
+        int nId = m_nClockItem;
+        m_nClockItem = -1;
+        m_canvas.RemoveCartoon(nId);
+    }
+    if (m_nTableItem != -1) {
+        int nId = m_nTableItem;
+        m_nTableItem = -1;
+        m_canvas.RemoveCartoon(nId);
+    }
+    m_canvas.RaiseRedraw(CANVAS_FOREGROUND);
+}
+
+void CGameView::StartTableAnimation()
+{
+    if (!m_bCanvasMade)
+        return;
+    if (m_nTableItem != -1)
+        m_canvas.RemoveCartoon(m_nTableItem);
+    m_nTableItem = m_canvas.StartLanterns();
+}
+
+void CGameView::AnimateTrickCollection()
+{
+    // The trick's point cards fly to the captured rows; receiving waits until they land.
+    if (!m_bCanvasMade)
+        return;
+    RemoveFlight();
+    m_nFlightItem = m_canvas.StartTrickCollection(this, CARTOON_EVENT_STOPPED | CARTOON_EVENT_REMOVED);
+    if (m_nFlightItem != -1)
+        theGameChannel.SuspendReceive();
+}
+
+void CGameView::RemoveFlight()
+{
+    if (m_nFlightItem != -1) {
+        int nId = m_nFlightItem;
+        m_nFlightItem = -1;
+        m_canvas.RemoveCartoon(nId);
+        theGameChannel.ResumeReceive();
+    }
+}
+
+void CGameView::OnCartoonEvent(int nEvent, const CartoonItem* pItem)
+{
+    // Under the list's lock, perhaps on the cartoon thread: only post.
+    if (pItem == nullptr || m_hWnd == nullptr)
+        return;
+    ::PostMessageA(m_hWnd, WM_VIEW_LAYER, static_cast<WPARAM>(nEvent), MAKELPARAM(pItem->nId, pItem->nFrame));
+}
+
+LRESULT CGameView::OnLayerNotify(WPARAM wParam, LPARAM lParam)
+{
+    int nEvent = static_cast<int>(wParam);
+    int nItem = static_cast<short>(LOWORD(lParam));
+    int nFrame = HIWORD(lParam);
+    try {
+        if (nItem == m_nClockItem && m_nClockItem != -1) {
+            if (nEvent == CARTOON_EVENT_PLAYING && nFrame + kClockWarning > m_nClockSeconds && nFrame > 0)
+                PlaySeatSound(SND_CLOCK, BoardStateWord(kBlockActiveSeat, -1));
+            else if (nEvent == CARTOON_EVENT_STOPPED) {
+                m_canvas.RemoveCartoon(m_nClockItem);
+                m_nClockItem = -1;
+                OnTurnTimeout();
+            }
+        } else if (nItem == m_nFlightItem && m_nFlightItem != -1 &&
+                   (nEvent == CARTOON_EVENT_STOPPED || nEvent == CARTOON_EVENT_REMOVED)) {
+            m_nFlightItem = -1;
+            LightRepaint();
+            PostMessage(WM_VIEW_RESUME_RECEIVE);
+        }
+    } catch (...) {
+        theLog.WriteLine("[CGameView::OnLayerNotify] exception");
+    }
+    return 0;
+}
+
+void CGameView::OnTurnTimeout()
+{
+    m_pTable->OnTurnTimeout();
+}

@@ -1,0 +1,370 @@
+// CGameView: what the table's logic asks of its window (CTableUi). See GameView.h.
+#include "QVGameChannel.h"  // WinSock first
+
+#include "GameView.h"
+
+#include <algorithm>
+
+#include "LogFile.h"
+#include "MessageOutput.h"
+#include "PumpWait.h"
+#include "SeatSound.h"
+#include "SuitDlg.h"
+#include "WindowHelpers.h"
+
+int CGameView::ButtonIndex(int nId) const
+{
+    static const int kIds[kViewButtons] = {
+        ID_BTN_TRUSTPLAY, ID_BTN_LAST_ROUND, ID_BTN_BOTTOM_CARD, ID_BTN_READHIS, ID_BTN_START,
+        ID_BTN_SAVEGAME, ID_BTN_FINISH_SET_JOKER, ID_BTN_PAY, ID_BTN_PAY_BACK, ID_BTN_SET_BOTTOM_CARD,
+        ID_BTN_TAKEOUT, ID_BTN_SPADE, ID_BTN_HEART, ID_BTN_CLUB, ID_BTN_DIAMOND,
+        ID_BTN_JOKER, ID_BTN_OPEN, ID_BTN_PLAY, ID_BTN_PAUSE, ID_BTN_LAST, ID_BTN_NEXT};
+    for (int i = 0; i < kViewButtons; i++) {
+        if (kIds[i] == nId)
+            return i;
+    }
+    return -1;
+}
+
+CQVBitmapButton2* CGameView::GetButton(int nId)
+{
+    int n = ButtonIndex(nId);
+    if (n < 0 || m_aButtons[n].GetSafeHwnd() == nullptr)
+        return nullptr;
+    return &m_aButtons[n];
+}
+
+void CGameView::ShowButton(int nId, bool bShow)
+{
+    CQVBitmapButton2* p = GetButton(nId);
+    if (p == nullptr)
+        return;
+    if ((p->IsWindowVisible() != FALSE) == bShow)
+        return;
+    p->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+    LayOut();
+    InvalidateRect(&m_rcButtonRow, FALSE);
+}
+
+void CGameView::EnableButton(int nId, bool bEnable)
+{
+    CQVBitmapButton2* p = GetButton(nId);
+    if (p != nullptr)
+        p->EnableWindow(bEnable);
+}
+
+bool CGameView::IsButtonShown(int nId)
+{
+    CQVBitmapButton2* p = GetButton(nId);
+    return p != nullptr && p->IsWindowVisible();
+}
+
+bool CGameView::IsButtonEnabled(int nId)
+{
+    CQVBitmapButton2* p = GetButton(nId);
+    return p != nullptr && p->IsWindowEnabled();
+}
+
+void CGameView::SetButtonTip(int nId, int nStringId)
+{
+    CQVBitmapButton2* p = GetButton(nId);
+    if (p != nullptr && m_tooltip.GetSafeHwnd() != nullptr)
+        m_tooltip.UpdateTipText(String(nStringId), p);
+}
+
+void CGameView::MoveStartButton(int nX)
+{
+    m_nStartX = nX;
+    LayOut();
+}
+
+int CGameView::ClientWidth()
+{
+    CRect rc;
+    if (m_hWnd == nullptr)
+        return 0;
+    GetClientRect(&rc);
+    return rc.Width();
+}
+
+CString CGameView::String(int nId)
+{
+    char szText[1024] = "";
+    HINSTANCE hRes = AfxGetResourceHandle();
+    if (LoadStringA(hRes, static_cast<UINT>(nId), szText, sizeof(szText)) <= 0)
+        return CString();
+    return CString(szText);
+}
+
+int CGameView::MessageBox(const CString& strText, UINT nType, int nSeconds)
+{
+    return AppMessageBox(strText, nType, nSeconds > 0 ? static_cast<UINT>(nSeconds) : 0);
+}
+
+int CGameView::ChooseSuit()
+{
+    CSuitDlg dlg(this);
+    if (dlg.DoModal() != IDOK)
+        return -1;
+    return dlg.GetSuit();
+}
+
+void CGameView::Repaint()
+{
+    if (m_hWnd == nullptr || m_bClosing)
+        return;
+    if (GetCurrentThreadId() != m_dwUiThreadId) {
+        // The deal thread only asks for a paint.
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        return;
+    }
+    LayOut();
+    if (m_bCanvasMade)
+        m_canvas.Redraw(CANVAS_BACKGROUND);
+    InvalidateRect(nullptr, FALSE);
+}
+
+void CGameView::LightRepaint()
+{
+    if (m_hWnd == nullptr || m_bClosing)
+        return;
+    if (GetCurrentThreadId() != m_dwUiThreadId) {
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        return;
+    }
+    if (m_bCanvasMade)
+        m_canvas.Redraw(CANVAS_FOREGROUND);
+    InvalidateRect(nullptr, FALSE);
+}
+
+void CGameView::Wait(int nMs)
+{
+    // The user-interface thread keeps painting and answering timers while it waits.
+    if (nMs <= 0)
+        return;
+    PumpWait(nMs, std::min(nMs, 20));
+}
+
+void CGameView::UpdateNow()
+{
+    if (m_hWnd != nullptr)
+        UpdateWindow();
+}
+
+void CGameView::PlaySeatSound(int nSound, int nSeat)
+{
+    bool bForeground = IsForeground() || nSound == SND_DEAL || (nSound >= SND_AMBIENT1 && nSound <= SND_AMBIENT3);
+    if (!MayPlaySeatSound(nSound, GetBoardState() != nullptr, m_pTable->m_settings.nHaveSound != 0, bForeground,
+                          IsConnected(), m_bReplay != FALSE))
+        return;
+    char szFolder[MAX_PATH] = "";
+    GetModuleDir(szFolder);
+    size_t n = strlen(szFolder);
+    if (n > 0 && szFolder[n - 1] == '\\')
+        szFolder[n - 1] = '\0';
+    static CRandom random;
+    CString strFile = FindSeatSoundFile(szFolder, nSound, nSeat, random);
+    if (!strFile.IsEmpty())
+        PlaySoundFile(strFile);
+}
+
+void CGameView::StartTimer(int nId, int nMs)
+{
+    if (m_hWnd != nullptr)
+        SetTimer(nId, nMs, nullptr);
+}
+
+void CGameView::StopTimer(int nId)
+{
+    if (m_hWnd != nullptr)
+        KillTimer(nId);
+}
+
+void CGameView::PostCommand(int nId)
+{
+    if (m_hWnd != nullptr)
+        PostMessage(WM_COMMAND, MAKEWPARAM(nId, 0), 0);
+}
+
+bool CGameView::SendToServer(const void* pMsg, size_t cbMsg)
+{
+    if (pMsg == nullptr || cbMsg < 8 || cbMsg > 65536)
+        return false;
+    return theGameChannel.SendMsg(pMsg, FALSE, 0) != FALSE;
+}
+
+bool CGameView::IsConnected()
+{
+    return !m_bClosing && theGameChannel.IsConnected();
+}
+
+bool CGameView::IsForeground()
+{
+    CWnd* pMain = m_pHost->GetMainWindow();
+    HWND hMain = pMain != nullptr ? pMain->GetSafeHwnd() : ::GetAncestor(m_hWnd, GA_ROOT);
+    return hMain != nullptr && ::GetForegroundWindow() == hMain;
+}
+
+void CGameView::FlashMainWindow()
+{
+    CWnd* pMain = m_pHost->GetMainWindow();
+    HWND hMain = pMain != nullptr ? pMain->GetSafeHwnd() : ::GetAncestor(m_hWnd, GA_ROOT);
+    if (hMain != nullptr)
+        ::FlashWindow(hMain, TRUE);
+}
+
+bool CGameView::PlaceAvatars(int nWidth, int nHeight)
+{
+    CGameTable& table = *m_pTable;
+    table.m_nAvatarWidth = nWidth;
+    table.m_nAvatarHeight = nHeight;
+    LayOut();
+    for (int nSeat = 0; nSeat < 4; nSeat++) {
+        const BoardPlayerInfo* pInfo = BoardStatePlayer(nSeat);
+        if (pInfo == nullptr || pInfo->szName[0] == '\0')
+            continue;
+        char szName[sizeof(pInfo->szName) + 1] = {};
+        memcpy(szName, pInfo->szName, sizeof(pInfo->szName));
+        CAvatarPanel& panel = m_aAvatars[nSeat];
+        if (!m_abAvatarMade[nSeat]) {
+            if (!panel.Create(szName, 20027, this, ID_VIEW_AVATAR_FIRST + nSeat, 1, RGB(255, 255, 255))) {
+                theLog.WriteLine("[CGameView::PlaceAvatars] the avatar panel of seat %d was not made", nSeat);
+                return false;
+            }
+            m_abAvatarMade[nSeat] = TRUE;
+        } else {
+            panel.SetAvatar(szName, 20027);
+        }
+        const RECT& rc = m_arcSeat[nSeat];
+        panel.MoveAvatar(rc.left, rc.top, nWidth > 104 ? 1 : 0, nWidth, nHeight);
+        panel.UpdateStatusMark(pInfo->dwFlags);
+        panel.ShowWindow(SW_SHOW);
+    }
+    return true;
+}
+
+DWORD WINAPI CGameView::DealCardThread(LPVOID pParam)
+{
+    CGameView* pView = static_cast<CGameView*>(pParam);
+    try {
+        return static_cast<DWORD>(pView->m_pTable->DoDealCard());
+    } catch (...) {
+        theLog.WriteLine("[CGameView::DealCardThread] exception");
+        return 0;
+    }
+}
+
+bool CGameView::StartDealThread()
+{
+    if (m_hDealThread != nullptr) {
+        if (WaitForSingleObject(m_hDealThread, 0) != WAIT_OBJECT_0) {
+            theLog.WriteLine("[CGameView::StartDealThread] a deal is still being laid out");
+            return false;
+        }
+        CloseHandle(m_hDealThread);
+        m_hDealThread = nullptr;
+    }
+    m_hDealThread = CreateThread(nullptr, 0, DealCardThread, this, 0, &m_dwDealThreadId);
+    if (m_hDealThread == nullptr)
+        theLog.WriteLine("创建发牌线程失败！错误码:%d", static_cast<int>(GetLastError()));
+    return m_hDealThread != nullptr;
+}
+
+void CGameView::SetupChat()
+{
+    m_pHost->SetupChat();
+}
+
+void CGameView::SendPlayerNamesToChat()
+{
+    m_pHost->SendPlayerNamesToChat();
+}
+
+void CGameView::SaveGame()
+{
+    OnSaveGame();
+}
+
+void CGameView::CallOnUiThread(const std::function<void()>& fn)
+{
+    if (GetCurrentThreadId() == m_dwUiThreadId) {
+        fn();
+        return;
+    }
+    if (m_hWnd == nullptr || m_bClosing)
+        return;
+    // The user-interface thread answers sent messages even while it waits for this thread to end.
+    ::SendMessageA(m_hWnd, WM_VIEW_CALL, 0, reinterpret_cast<LPARAM>(&fn));
+}
+
+LRESULT CGameView::OnViewCall(WPARAM, LPARAM lParam)
+{
+    const auto* pFn = reinterpret_cast<const std::function<void()>*>(lParam);
+    if (pFn == nullptr || m_bClosing)
+        return 0;
+    try {
+        (*pFn)();
+    } catch (...) {
+        theLog.WriteLine("[CGameView::OnViewCall] exception");
+    }
+    return 0;
+}
+
+void CGameView::OnReplayDealLaid()
+{
+    EnableButton(ID_BTN_OPEN, true);
+    EnableButton(ID_BTN_PAUSE, true);
+    m_pTable->Record().nNextSection = kTagShows;
+    if (!m_bReplayPaused)
+        SetTimer(TIMER_REPLAY_STEP, m_pHost->GetReplayStep(), nullptr);
+}
+
+bool CGameView::IsReceiveSuspended()
+{
+    return !theGameChannel.IsReceiveOn();
+}
+
+void CGameView::ResumeReceive()
+{
+    theGameChannel.ResumeReceive();
+}
+
+void CGameView::SendIdleNotice()
+{
+    theGameChannel.SendIdleNotice();
+}
+
+int CGameView::IdleSeconds()
+{
+    return static_cast<int>(CQVClientSocket::GetIdleSeconds());
+}
+
+int CGameView::RunningAnimations()
+{
+    if (!m_bCanvasMade)
+        return 0;
+    int nRunning = 0;
+    m_canvas.Lock();
+    for (int i = 0; i < m_canvas.GetCartoonCount(); i++) {
+        CartoonItem* p = m_canvas.CCartoonList::GetCartoon(i);
+        if (p != nullptr && p->nState == CARTOON_STATE_PLAYING)
+            nRunning++;
+    }
+    m_canvas.Unlock();
+    return nRunning;
+}
+
+void CGameView::OnSkinData(const BYTE* pData, size_t cbData)
+{
+    m_pHost->OnSkinData(pData, cbData);
+}
+
+void CGameView::OnAdvertEvent(const BYTE* pMsg)
+{
+    m_pHost->OnAdvertEvent(pMsg);
+}
+
+void CGameView::SetChatAddress(const CString& strAddress)
+{
+    m_pHost->SetChatAddress(strAddress);
+}

@@ -1,0 +1,33 @@
+// The game settings dialog: the eight game settings, automatic saving of finished games and the folder
+// they go to. OK stores everything in the application and its profile.
+#pragma once
+
+#include "GameSettings.h"
+#include "QVBitmapButton2.h"
+#include "QVDialog.h"
+
+class CSettingsDlg : public CQVDialog
+{
+public:
+    explicit CSettingsDlg(CWnd* pParent = nullptr);
+
+    const GameSettings& GetSettings() const { return m_settings; }
+    const CString& GetSavePath() const { return m_strSavePath; }
+    BOOL GetAutoSave() const { return m_bAutoSave; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    afx_msg void OnBrowse();
+    DECLARE_MESSAGE_MAP()
+
+    void SetCheck(int nId, BOOL bOn);
+    BOOL GetCheck(int nId);
+
+    CQVBitmapButton2 m_btnOK;
+    CQVBitmapButton2 m_btnCancel;
+    CQVBitmapButton2 m_btnBrowse;
+    GameSettings m_settings;
+    CString m_strSavePath;
+    BOOL m_bAutoSave;
+};

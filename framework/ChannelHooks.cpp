@@ -1,0 +1,113 @@
+#include <afxsock.h>
+
+#include "ChannelHooks.h"
+
+#include <new>
+
+#include "CodePageConverter.h"
+#include "LogFile.h"
+#include "MessageOutput.h"
+#include "QVChatEx.h"
+#include "QVClientSocket.h"
+#include "ThemePaths.h"
+#include "TipWnd.h"
+#include "WaitDlg.h"
+
+namespace {
+
+// The wait window of either look behind one handle.
+struct ChannelWait
+{
+    CWaitDlg* pSkinned;
+    CPlainWaitDlg* pPlain;
+};
+
+}  // namespace
+
+void* ShowChannelWait(void* hWait, UINT nStringId)
+{
+    ChannelWait* pWait = (ChannelWait*)hWait;
+    if (pWait == nullptr) {
+        pWait = new (std::nothrow) ChannelWait{nullptr, nullptr};
+        if (pWait == nullptr)
+            return nullptr;
+        CWnd* pMain = AfxGetMainWnd();
+        if (theThemeSettings.bThemedBox)
+            pWait->pSkinned = new (std::nothrow) CWaitDlg(pMain, pMain);
+        else
+            pWait->pPlain = new (std::nothrow) CPlainWaitDlg(nullptr, nullptr, FALSE);
+        if (pWait->pSkinned == nullptr && pWait->pPlain == nullptr) {
+            delete pWait;
+            return nullptr;
+        }
+    }
+    CString strText;
+    if (nStringId != 0)
+        strText.LoadString(nStringId);
+    if (pWait->pSkinned != nullptr && !pWait->pSkinned->Show(strText, FALSE)) {
+        // Without the theme's pictures the plain window waits in its place.
+        theLog.WriteLine("[ShowChannelWait] the skinned wait window cannot be shown; the plain one is");
+        delete pWait->pSkinned;
+        pWait->pSkinned = nullptr;
+        pWait->pPlain = new (std::nothrow) CPlainWaitDlg(nullptr, nullptr, FALSE);
+    }
+    if (pWait->pPlain != nullptr && !pWait->pPlain->Show(strText, FALSE))
+        theLog.WriteLine("[ShowChannelWait] the wait window cannot be shown");
+    return pWait;
+}
+
+void CloseChannelWait(void* hWait)
+{
+    ChannelWait* pWait = (ChannelWait*)hWait;
+    if (pWait == nullptr)
+        return;
+    delete pWait->pSkinned;
+    delete pWait->pPlain;
+    delete pWait;
+}
+
+void* ShowChannelTip(void* hTip, LPCSTR pszPage, LPCSTR pszTitle, int cx, int cy)
+{
+    CTipWnd* pTip = (CTipWnd*)hTip;
+    if (pTip == nullptr) {
+        pTip = new (std::nothrow) CTipWnd(AfxGetMainWnd());
+        if (pTip == nullptr)
+            return nullptr;
+    }
+    // Failures show nothing; the window is kept for the next notice.
+    if (pTip->Show(cx, cy)) {
+        pTip->SetTitle(pszTitle != nullptr ? pszTitle : "");
+        pTip->Navigate(pszPage != nullptr ? pszPage : "");
+    }
+    return pTip;
+}
+
+void DestroyChannelTip(void* hTip)
+{
+    delete (CTipWnd*)hTip;
+}
+
+void WriteChannelScore(LPCSTR pszName, DWORD, int nScore)
+{
+    CQVChatEx* pChat = GetAppChatControl();
+    if (pChat != nullptr && pChat->GetSafeHwnd() != nullptr && pszName != nullptr && *pszName != '\0')
+        pChat->SetMember(pszName, nScore);
+}
+
+BOOL ConvertChannelText(LPSTR pszText, int nSize, UINT nSrcCodePage)
+{
+    if (pszText == nullptr || nSize <= 0)
+        return FALSE;
+    if (nSrcCodePage == GetProcessCodePage())
+        return TRUE;
+    return TranStr(pszText, nSize, pszText, GetProcessCodePage(), nSrcCodePage, kNameDefaultChar);
+}
+
+void InstallChannelHooks(CQVClientSocket& channel)
+{
+    channel.SetMessageHooks(SkinMessageBox, SkinMessageBoxRes);
+    channel.SetWaitHooks(ShowChannelWait, CloseChannelWait);
+    channel.SetTipWindowHooks(ShowChannelTip, DestroyChannelTip);
+    channel.SetChatScoreHook(WriteChannelScore);
+    channel.SetTextConverter(ConvertChannelText);
+}

@@ -1,0 +1,239 @@
+// The table view under test: a real CGameView on the null driver, its board the real Quon_Board.dll,
+// a host that stands for the application, a theme of plain button strips and the canvas's clock
+// strip in a scratch folder, and a view that keeps what it would send to the server and answers
+// its message boxes from a script.
+#pragma once
+
+#include "QVGameChannel.h"  // WinSock first
+
+#include "GameView.h"
+
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "QuonGTest.h"
+#include "ServerMessages.h"
+#include "TestBitmaps.h"
+#include "TestPaths.h"
+#include "ThemePaths.h"
+
+class CTestViewHost : public IGameViewHost
+{
+public:
+    CBoardBinding& GetBoardBinding() override { return m_binding; }
+    BOOL LoadBoardLibrary(CBoardCallbackHost* pHost) override
+    {
+        return m_binding.Load(quontest::ProgramFolder().c_str(), pHost);
+    }
+    int GetOwnSeat() override { return m_nOwnSeat; }
+    BOOL IsOnlooker() override { return m_bOnlooker; }
+    BOOL IsHistoryViewer() override { return m_bHistoryViewer; }
+    int GetReplayStep() override { return 5; }
+    BOOL IsLateEntry() override { return FALSE; }
+    void SetFreeLeave(BOOL bFreeLeave) override { m_bFreeLeave = bFreeLeave; }
+    LPCSTR GetAccountName() override { return "me"; }
+    void LoadSettings(GameSettings& settings) override { settings = m_settings; }
+    BOOL IsAutoSave() override { return FALSE; }
+    CString GetSavePath() override { return CString(m_strFolder.c_str()) + "\\saved"; }
+    LPCSTR GetThemeFolder() override { return m_strFolder.c_str(); }
+    LPCSTR GetAppFolder() override { return m_strFolder.c_str(); }
+    int GetSeatCount() override { return 4; }
+    CWnd* GetMainWindow() override { return m_pMain; }
+    void SetupChat() override { m_nChats++; }
+    void SendPlayerNamesToChat() override {}
+    BOOL RunSettingsDialog() override { return FALSE; }
+    void OnSkinData(const BYTE*, size_t) override {}
+    void OnAdvertEvent(const BYTE*) override {}
+    void SetChatAddress(LPCSTR) override {}
+
+    CBoardBinding m_binding;
+    int m_nOwnSeat = 1;
+    BOOL m_bOnlooker = FALSE;
+    BOOL m_bHistoryViewer = FALSE;
+    BOOL m_bFreeLeave = FALSE;
+    GameSettings m_settings = {0, 1, 0, 0, 0, 0, 1, 0};
+    std::string m_strFolder;
+    CWnd* m_pMain = nullptr;
+    int m_nChats = 0;
+};
+
+// Keeps the messages for the server and answers boxes (IDYES unless scripted).
+class CTestView : public CGameView
+{
+public:
+    bool SendToServer(const void* pMsg, size_t cbMsg) override
+    {
+        const BYTE* p = static_cast<const BYTE*>(pMsg);
+        m_sent.emplace_back(p, p + cbMsg);
+        return m_bRealChannel ? CGameView::SendToServer(pMsg, cbMsg) : true;
+    }
+    bool IsConnected() override { return m_bRealChannel ? CGameView::IsConnected() : true; }
+    // Sends through the game channel (end to end) instead of only keeping the messages.
+    bool m_bRealChannel = false;
+    int MessageBox(const CString& strText, UINT nType, int nSeconds) override
+    {
+        m_boxes.push_back(nType);
+        if (m_answers.empty())
+            return (nType & 0xF) == MB_YESNO ? IDYES : IDOK;
+        int n = m_answers.front();
+        m_answers.pop_front();
+        return n;
+    }
+    int ChooseSuit() override { return m_nSuit; }
+    void StartTurnClock(int nSeconds) override { m_nClockStarts++; CGameView::StartTurnClock(nSeconds); }
+
+    std::vector<std::vector<BYTE>> m_sent;
+    std::vector<UINT> m_boxes;
+    std::deque<int> m_answers;
+    int m_nSuit = -1;
+    int m_nClockStarts = 0;
+};
+
+class GameViewTest : public ::testing::Test
+{
+protected:
+    static constexpr int kOwn = 1;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+        m_host.m_strFolder = quontest::ScratchFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        WriteTheme(m_host.m_strFolder);
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "table", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 720),
+                                      nullptr, 0));
+        m_host.m_pMain = &m_parent;
+        ASSERT_TRUE(m_view.Create(&m_parent, CRect(0, 0, 1000, 720), 100, &m_host));
+    }
+
+    void TearDown() override
+    {
+        if (m_view.GetSafeHwnd() != nullptr)
+            m_view.DestroyWindow();
+        if (m_parent.GetSafeHwnd() != nullptr)
+            m_parent.DestroyWindow();
+        m_host.m_binding.Unload();
+    }
+
+    // Button strips (five frames, the last pixel the shape key), the theme file naming them, and
+    // the canvas's clock strip.
+    static void WriteTheme(const std::string& folder)
+    {
+        std::string respic = folder + "\\respic";
+        CreateDirectoryA(respic.c_str(), nullptr);
+        CreateDirectoryA((folder + "\\theme").c_str(), nullptr);
+        CreateDirectoryA((folder + "\\theme\\respic").c_str(), nullptr);
+        std::string thm = folder + "\\Quon.thm";
+        static const char* const kNames[] = {"TRUSTPLAY", "LAST_ROUND", "BOTTOM_CARD", "READHIS", "START", "SAVEGAME",
+                                             "FINISH_SET_JOKER", "PAY", "PAY_BACK", "SET_BOTTOM_CARD", "TAKEOUT",
+                                             "SPADE", "HEART", "CLUB", "DIAMOND", "JOKER", "OPEN", "PLAY", "PAUSE",
+                                             "LAST", "NEXT"};
+        for (const char* pszName : kNames) {
+            std::string file = std::string("respic\\") + pszName + ".bmp";
+            quontest::WriteBmpFile(folder + "\\" + file, 5 * 48, 24, [](int x, int y) {
+                return x == 5 * 48 - 1 && y == 23 ? RGB(255, 0, 255) : RGB(200, 160, 60);
+            });
+            WritePrivateProfileStringA("respic", (std::string("IDB_BTN_") + pszName).c_str(), file.c_str(), thm.c_str());
+        }
+        quontest::WriteBmpFile(folder + "\\theme\\respic\\Clock.BMP", 4 * 30, 30,
+                               [](int, int) { return RGB(0, 255, 0); });
+        strcpy(theThemeSettings.szThemeFile, thm.c_str());
+        strcpy(theThemeSettings.szThemeFolder, (folder + "\\").c_str());
+    }
+
+    // Imports a board whose block the caller shapes, through the view's server path; four seated
+    // players "p0".."p3".
+    void Import(const std::function<void(BYTE*)>& shape)
+    {
+        std::vector<BYTE> block(kStateBlockSize, 0);
+        BYTE* b = block.data();
+        for (int i = 0; i < 64; i++)
+            SetBlockWord(b, kBlockHand + 4 * i, -1);
+        for (int i = 0; i < 96; i++)
+            SetBlockWord(b, kBlockTricks + 4 * i, -1);
+        for (int i = 0; i < 12; i++)
+            SetBlockWord(b, kBlockBottom + 4 * i, -1);
+        SetBlockWord(b, kBlockTrump, -1);
+        SetBlockWord(b, kBlockActiveSeat, -1);
+        SetBlockWord(b, kBlockLastShowSeat, -1);
+        SetBlockWord(b, kBlockLastShowCard, -1);
+        SetBlockWord(b, kBlockLastPlaySeat, -1);
+        SetBlockWord(b, 400, 3);
+        for (int nSeat = 0; nSeat < 4; nSeat++) {
+            std::string name = "p" + std::to_string(nSeat);
+            BoardPlayerInfo info = MakeOwnPlayerInfo(nSeat, false, name.c_str());
+            memcpy(b + kBlockPlayers + 88 * nSeat, &info, sizeof(info));
+        }
+        shape(b);
+        std::vector<BYTE> msg = ServerMessage(0x80000280, {0x01000001, 0x01000001, 0});
+        msg.insert(msg.end(), block.begin(), block.end());
+        SetBlockWord(msg.data(), 4, static_cast<int32_t>(msg.size() - 12));
+        Feed(msg);
+        ASSERT_NE(GetBoardState(), nullptr);
+    }
+
+    void Feed(const std::vector<BYTE>& msg)
+    {
+        DWORD dwId;
+        memcpy(&dwId, msg.data(), 4);
+        m_view.OnServerFrame(dwId, msg.data(), msg.size());
+    }
+
+    static void SetHand(BYTE* b, const std::vector<int32_t>& cards)
+    {
+        SetBlockWord(b, kBlockHandCount, static_cast<int32_t>(cards.size()));
+        for (size_t i = 0; i < cards.size(); i++)
+            SetBlockWord(b, kBlockHand + 4 * static_cast<int>(i), cards[i]);
+    }
+
+    // A left click where the view draws hand card n (or bottom card n).
+    void ClickHandCard(int n)
+    {
+        POINT pt;
+        ASSERT_TRUE(m_view.GetHandCardPoint(n, &pt)) << n;
+        Click(m_view.GetSafeHwnd(), pt);
+    }
+    void ClickBottomCard(int n)
+    {
+        POINT pt;
+        ASSERT_TRUE(m_view.GetBottomCardPoint(n, &pt)) << n;
+        Click(m_view.GetSafeHwnd(), pt);
+    }
+    // A click on a button's window, as the mouse gives it.
+    void ClickButton(int nId) { ClickButtonOf(m_view, nId); }
+    static void ClickButtonOf(CGameView& view, int nId)
+    {
+        CQVBitmapButton2* p = view.GetButton(nId);
+        ASSERT_NE(p, nullptr) << nId;
+        ASSERT_TRUE(p->IsWindowVisible()) << nId;
+        ASSERT_TRUE(p->IsWindowEnabled()) << nId;
+        CRect rc;
+        p->GetClientRect(&rc);
+        Click(p->GetSafeHwnd(), rc.CenterPoint());
+    }
+    static void Click(HWND hWnd, POINT pt)
+    {
+        ::SendMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        ::SendMessageA(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    }
+
+    bool Shown(int nId) { return m_view.IsButtonShown(nId); }
+    bool Enabled(int nId) { return m_view.IsButtonEnabled(nId); }
+
+    // The messages the view sent with the given id.
+    std::vector<std::vector<BYTE>> Sent(DWORD dwId) const
+    {
+        std::vector<std::vector<BYTE>> out;
+        for (const auto& m : m_view.m_sent) {
+            if (static_cast<DWORD>(MessageWord(m, 0)) == dwId)
+                out.push_back(m);
+        }
+        return out;
+    }
+
+    CTestViewHost m_host;
+    CWnd m_parent;
+    CTestView m_view;
+};

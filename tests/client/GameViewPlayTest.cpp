@@ -1,0 +1,234 @@
+// A whole game through the table view's window: the table host on a thread (one client seat, the
+// rules library in the other three), the game channel joined to it, and a test player that only
+// looks at what the view shows (its buttons, where the hand and the bottom cards lie, whose turn it
+// is, the table's cards) and acts with mouse messages. Message boxes are answered by the view's box
+// hook, as a player clicks their first button.
+#include "GameViewFixture.h"
+
+#include "ChannelMessages.h"
+#include "TestGamePeer.h"
+#include "ViewPlayHost.h"
+
+namespace {
+
+const char kHostSettings[] =
+    "DealCardIntervalTime=0\n"
+    "ShowResultTime=0\n"
+    "RoundTakeOutTime=0\n"
+    "ShowBottomCardTime=0\n"
+    "WaitNotifyTime=0\n"
+    "ShowWaitTime=4\n"
+    "PickWaitTime=10\n"
+    "PayTime=10\n"
+    "PayBackTime=10\n"
+    "BottomCardTime=10\n"
+    "SetJokerTime=10\n"
+    "QuerySetJokerTime=10\n"
+    "TakeOutTime=10\n";
+
+}  // namespace
+
+class GameViewPlayTest : public GameViewTest
+{
+protected:
+    void TearDown() override
+    {
+        theGameChannel.Close();
+        GameViewTest::TearDown();
+        viewplay::StopTableHost();
+    }
+
+    BOOL Join(UINT nPort)
+    {
+        theGameChannel.SetShowErrors(FALSE);
+        theGameChannel.SetShowWaitTexts(FALSE);
+        theGameChannel.SetTipWindowEnabled(FALSE);
+        theGameChannel.SetAccountName("me");
+        if (!theGameChannel.Connect("127.0.0.1", nPort, TRUE))
+            return FALSE;
+        CGameFrame enter = BuildEnterRoom("me", "", "", 0, kOwn);
+        CGameFrame reply;
+        EnterRoomReply parsed = {};
+        return theGameChannel.SendMsg(enter, TRUE, 0, &reply) && ParseEnterRoomReply(reply, parsed) &&
+               (parsed.dwStatus & 0xFF) == ENTER_ADMITTED;
+    }
+
+    int Stage() { return BoardStateWord(kBlockSchedule, -1); }
+    bool OwnTurn() { return BoardStateWord(kBlockActiveSeat, -1) == kOwn; }
+    bool Ready(int nId) { return Shown(nId) && Enabled(nId); }
+
+    // One look at the table and at most one move; true when a move was made.
+    bool Step()
+    {
+        if (GetBoardState() == nullptr)
+            return false;
+        const BoardPlayerInfo* pOwn = BoardStatePlayer(kOwn);
+        if (pOwn != nullptr && (pOwn->dwFlags & kBoardPlayerTrustee) != 0 && Ready(ID_BTN_TRUSTPLAY)) {
+            ClickButton(ID_BTN_TRUSTPLAY);  // the table played for us after a time-out: take it back
+            return true;
+        }
+        if (Ready(ID_BTN_START)) {
+            ClickButton(ID_BTN_START);
+            return true;
+        }
+        if (!OwnTurn())
+            return false;
+        CGameTable& table = m_view.GetTable();
+        switch (Stage()) {
+        case STAGE_PICK: {
+            int nBottom = BoardStateWord(kBlockBottomCount);
+            for (int i = 0; i < nBottom; i++) {
+                if (BoardStateWord(kBlockBottom + 4 * i, 0) == -1) {
+                    ClickBottomCard(i);
+                    return true;
+                }
+            }
+            return false;
+        }
+        case STAGE_PAY:
+        case STAGE_PAY_BACK:
+        case STAGE_BOTTOM: {
+            int nButton = Stage() == STAGE_PAY ? ID_BTN_PAY : Stage() == STAGE_PAY_BACK ? ID_BTN_PAY_BACK
+                                                                                          : ID_BTN_SET_BOTTOM_CARD;
+            if (!Shown(nButton))
+                return false;
+            if (Enabled(nButton)) {
+                ClickButton(nButton);
+                return true;
+            }
+            // Mark the lowest card not marked yet (the hand is sorted highest first).
+            for (int i = table.HandCount() - 1 - m_nSkipped; i >= 0; i--) {
+                if (!table.Hand()[i].nMark) {
+                    int nMarked = table.CountMarked();
+                    ClickHandCard(i);
+                    if (table.CountMarked() == nMarked)
+                        m_nSkipped++;  // a card the stage refuses
+                    return true;
+                }
+            }
+            return false;
+        }
+        case STAGE_SET_JOKER:
+            if (Ready(ID_BTN_FINISH_SET_JOKER)) {
+                ClickButton(ID_BTN_FINISH_SET_JOKER);
+                return true;
+            }
+            return false;
+        case STAGE_TAKE_OUT:
+            return Shown(ID_BTN_TAKEOUT) && TryTakeOut();
+        default:
+            m_nSkipped = 0;
+            return false;
+        }
+    }
+
+    // Tries the next window of k neighbouring hand cards (k the leader's count, 1 for a free lead).
+    bool TryTakeOut()
+    {
+        CGameTable& table = m_view.GetTable();
+        int nLead = 0;
+        for (int nSeat = 0; nSeat < 4; nSeat++)
+            nLead = std::max(nLead, BoardStateWord(kBlockTrickCounts + 4 * nSeat));
+        int nCount = std::max(1, nLead);
+        int nHand = table.HandCount();
+        std::string turn = std::to_string(nHand) + "/" + std::to_string(nLead);
+        if (turn != m_strTurn) {
+            m_strTurn = turn;
+            m_nAttempt = 0;
+        }
+        if (nCount > nHand || m_nAttempt > nHand - nCount)
+            return false;  // nothing left to try: the clock will play for us
+        int nFirst = nHand - nCount - m_nAttempt++;
+        for (int i = 0; i < nHand; i++) {
+            if (table.Hand()[i].nMark)
+                ClickHandCard(i);
+        }
+        for (int i = nFirst; i < nFirst + nCount; i++)
+            ClickHandCard(i);
+        if (!Enabled(ID_BTN_TAKEOUT))
+            return false;
+        ClickButton(ID_BTN_TAKEOUT);
+        if (Shown(ID_BTN_TAKEOUT))
+            m_nRefused++;
+        else
+            m_nPlays++;
+        return true;
+    }
+
+    int m_nSkipped = 0;
+    std::string m_strTurn;
+    int m_nAttempt = 0;
+    int m_nPlays = 0;
+    int m_nRefused = 0;
+};
+
+TEST_F(GameViewPlayTest, AWholeGameByTheMouse)
+{
+    nettest::StartWinsock();
+    UINT nPort = viewplay::StartTableHost(quontest::ScratchFolder("viewplay_host"), 1, kHostSettings);
+    ASSERT_NE(nPort, 0u);
+    m_view.m_bRealChannel = true;
+    ASSERT_TRUE(Join(nPort));
+
+    int nMoves = 0;
+    bool bOver = nettest::PumpUntil(
+        [&] {
+            if (!m_view.GetTable().GameOverRecord().empty() && Stage() == STAGE_GAME_OVER)
+                return true;
+            if (Step())
+                nMoves++;
+            return false;
+        },
+        180000);
+    ASSERT_TRUE(bOver) << "stage " << Stage() << " after " << nMoves << " moves, " << m_nPlays << " plays";
+    EXPECT_GT(m_nPlays, 10);
+    printf("whole game: %d moves, %d plays, %d refused take-outs\n", nMoves, m_nPlays, m_nRefused);
+    CGameTable& table = m_view.GetTable();
+    std::string strResult = (LPCSTR)table.SeatText(1);
+    EXPECT_TRUE(strResult == "本局胜利" || strResult == "本局失败") << strResult;
+    EXPECT_FALSE(std::string((LPCSTR)table.SeatText(2)).empty());
+    // The plays went out through the channel; the first ready and the one for the next game too.
+    EXPECT_GE(Sent(0x2F011).size(), static_cast<size_t>(m_nPlays));
+    EXPECT_GE(Sent(0x2F004).size(), 1u);
+
+    // The game saved, then replayed in a history viewer to its end.
+    m_view.SaveGame();
+    std::string strSaved = m_host.m_strFolder + "\\saved\\";
+    WIN32_FIND_DATAA find = {};
+    HANDLE hFind = FindFirstFileA((strSaved + "*.Quonh").c_str(), &find);
+    ASSERT_NE(hFind, INVALID_HANDLE_VALUE);
+    FindClose(hFind);
+    strSaved += find.cFileName;
+    theGameChannel.Close();
+    m_view.DestroyWindow();
+    m_host.m_binding.Unload();
+
+    CTestViewHost viewer;
+    viewer.m_bHistoryViewer = TRUE;
+    viewer.m_nOwnSeat = 0;
+    viewer.m_strFolder = m_host.m_strFolder;
+    viewer.m_pMain = &m_parent;
+    CTestView replay;
+    ASSERT_TRUE(replay.Create(&m_parent, CRect(0, 0, 1000, 720), 101, &viewer));
+    ASSERT_TRUE(replay.LoadHistoryFile(strSaved.c_str()));
+    EXPECT_TRUE(replay.IsButtonShown(ID_BTN_PLAY) && replay.IsButtonEnabled(ID_BTN_PLAY));
+    ClickButtonOf(replay, ID_BTN_PLAY);
+    EXPECT_TRUE(replay.IsButtonShown(ID_BTN_PAUSE));
+    bool bReplayed = nettest::PumpUntil([&] { return replay.GetTable().m_bReplayEnded; }, 120000);
+    EXPECT_TRUE(bReplayed) << "replay stopped at section " << replay.GetTable().Record().nNextSection;
+    EXPECT_EQ(replay.GetTable().GetOwnSeat(), kOwn);
+    EXPECT_EQ(std::string((LPCSTR)replay.GetTable().SeatText(1)), strResult);
+    EXPECT_TRUE(replay.m_sent.empty());  // a replay never reaches a server
+    // One step back from the end shows the round end again, one step on the game over.
+    ClickButtonOf(replay, ID_BTN_LAST);
+    EXPECT_EQ(replay.GetTable().Record().nNextSection, kTagGameOver);
+    EXPECT_TRUE(replay.IsReplayPaused());
+    ClickButtonOf(replay, ID_BTN_NEXT);
+    EXPECT_TRUE(replay.GetTable().m_bReplayEnded);
+    // Play again starts over from the file's beginning.
+    ClickButtonOf(replay, ID_BTN_PLAY);
+    EXPECT_FALSE(replay.GetTable().m_bReplayEnded);
+    EXPECT_TRUE(nettest::PumpUntil([&] { return replay.GetTable().m_bReplayEnded; }, 120000));
+    replay.DestroyWindow();
+    viewer.m_binding.Unload();
+}

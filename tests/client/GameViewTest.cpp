@@ -1,0 +1,412 @@
+// The road of one play through the table view's window: mouse clicks on the hand and the bottom cards
+// and on the buttons, against the real Quon_Board.dll; what reaches the server is checked.
+#include "GameViewFixture.h"
+#include "SuitDlg.h"
+
+namespace {
+
+const int kOwn = 1;
+
+struct CardClick
+{
+    bool bBottom;
+    int nIndex;
+};
+
+struct RoadCase
+{
+    const char* pszName;
+    std::function<void(BYTE*)> shape;
+    std::vector<std::vector<BYTE>> prompts;  // server messages after the import
+    std::vector<CardClick> clicks;
+    int nButton;  // pressed after the clicks (0: none)
+    DWORD dwSent;  // the request expected on the channel
+    std::function<void(const std::vector<BYTE>&)> check;
+};
+
+}  // namespace
+
+TEST_F(GameViewTest, EachStageIsPlayedByTheMouse)
+{
+    const RoadCase cases[] = {
+        {"take out", [](BYTE* b) {
+             SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+             SetHand(b, {12, 25, 7});
+         },
+         {ServerMessage(0x8002F011, {kOwn, 0, -1, 0, 20})}, {{false, 0}}, ID_BTN_TAKEOUT, 0x2F011,
+         [](const std::vector<BYTE>& m) { EXPECT_EQ(MessageWord(m, 4), 1); }},
+        {"pay", [](BYTE* b) {
+             SetBlockWord(b, kBlockSchedule, STAGE_PAY);
+             SetBlockWord(b, kBlockActiveSeat, kOwn);
+             SetBlockWord(b, kBlockPayPlayer, kOwn);
+             SetBlockWord(b, kBlockPayBackPlayer, 2);
+             SetBlockWord(b, kBlockPayCount, 2);
+             SetHand(b, {12, 25, 0, 1});
+         },
+         {}, {{false, 0}, {false, 1}}, ID_BTN_PAY, 0x2F00E,
+         [](const std::vector<BYTE>& m) { EXPECT_EQ(MessageWord(m, 3), 2); }},
+        {"pay back", [](BYTE* b) {
+             SetBlockWord(b, kBlockSchedule, STAGE_PAY_BACK);
+             SetBlockWord(b, kBlockActiveSeat, kOwn);
+             SetBlockWord(b, kBlockPayPlayer, 2);
+             SetBlockWord(b, kBlockPayBackPlayer, kOwn);
+             SetBlockWord(b, kBlockPayCount, 1);
+             SetHand(b, {12, 25, 0});
+         },
+         {}, {{false, 2}}, ID_BTN_PAY_BACK, 0x2F00E,
+         [](const std::vector<BYTE>& m) { EXPECT_EQ(MessageWord(m, 3), 1); }},
+        {"lay the bottom", [](BYTE* b) {
+             SetBlockWord(b, kBlockSchedule, STAGE_PAY_BACK);
+             SetBlockWord(b, kBlockBanker, kOwn);
+             SetBlockWord(b, kBlockBottomCount, 2);
+             SetBlockWord(b, kBlockTimeTotal, 30);
+             SetHand(b, {12, 25, 0, 1});
+         },
+         {ServerMessage(0x8002F00F, {kOwn, 1, 2, 30, 3, 4})}, {{false, 0}, {false, 3}}, ID_BTN_SET_BOTTOM_CARD,
+         0x2F00F, [](const std::vector<BYTE>& m) { EXPECT_EQ(MessageWord(m, 4), 2); }},
+        {"start", [](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_RESET); }, {}, {}, ID_BTN_START, 0x2F004,
+         [](const std::vector<BYTE>& m) { EXPECT_EQ(MessageWord(m, 2), kOwn); }},
+        {"colour shown", [](BYTE* b) {
+             SetBlockWord(b, kBlockSchedule, STAGE_SHOW);
+             SetBlockWord(b, kBlockLevel, 12);
+             SetBlockWord(b, kBlockLastShowCount, 1);
+             SetBlockWord(b, kBlockLastShowCard, 38);
+             SetHand(b, {51, 51 + 54, 38, 53});
+         },
+         {}, {}, ID_BTN_SPADE, 0x2F00B, [](const std::vector<BYTE>& m) { EXPECT_EQ(MessageWord(m, 5), 3); }},
+        {"pick a bottom card", [](BYTE* b) {
+             SetBlockWord(b, kBlockSchedule, STAGE_PICK);
+             SetBlockWord(b, kBlockActiveSeat, kOwn);
+             SetBlockWord(b, kBlockBottomCount, 8);
+             SetHand(b, {12, 25});
+         },
+         {}, {{true, 5}}, 0, 0x2F00C, [](const std::vector<BYTE>& m) { EXPECT_EQ(MessageWord(m, 3), 5); }},
+        {"set a joker against a bottom card", [](BYTE* b) {
+             SetBlockWord(b, kBlockSchedule, STAGE_BOTTOM);
+             SetBlockWord(b, kBlockBanker, 0);
+             SetBlockWord(b, kBlockBottomCount, 2);
+             SetBlockWord(b, kBlockTimeTotal, 30);
+             SetHand(b, {12, 53, 25});
+         },
+         {ServerMessage(0x8002F010, {kOwn, 2, 30, 2, 1, 2, 3, 4, -1, -1})}, {{false, 0}}, ID_BTN_FINISH_SET_JOKER, 0x2F010,
+         [](const std::vector<BYTE>& m) {
+             EXPECT_EQ(MessageWord(m, 3), 3);  // kind: set
+             EXPECT_EQ(MessageWord(m, 4), 1);  // one exchange
+             EXPECT_EQ(MessageWord(m, 5), 53);  // the joker
+         }},
+    };
+    for (const RoadCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        TearDown();
+        SetUp();
+        Import(c.shape);
+        for (const auto& msg : c.prompts)
+            Feed(msg);
+        m_view.m_sent.clear();
+        for (const CardClick& click : c.clicks) {
+            if (click.bBottom)
+                ClickBottomCard(click.nIndex);
+            else
+                ClickHandCard(click.nIndex);
+        }
+        if (c.nButton != 0)
+            ClickButton(c.nButton);
+        std::vector<std::vector<BYTE>> sent = Sent(c.dwSent);
+        ASSERT_EQ(sent.size(), 1u) << "requests sent: " << m_view.m_sent.size();
+        c.check(sent[0]);
+    }
+}
+
+TEST_F(GameViewTest, TrusteeshipAsksDuringAGameAndGivesBackWithoutAsking)
+{
+    struct Case
+    {
+        const char* pszName;
+        std::function<void(BYTE*)> shape;
+        std::vector<int> answers;
+        size_t nQuestions;
+        int nSentValue;  // word 3 of the trusteeship request, -1 none sent
+    } cases[] = {
+        {"game running, yes", [](BYTE* b) {
+             SetBlockWord(b, kBlockRunning, 1);
+             SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+         },
+         {IDYES}, 1, 1},
+        {"game running, no", [](BYTE* b) {
+             SetBlockWord(b, kBlockRunning, 1);
+             SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+         },
+         {IDNO}, 1, -1},
+        {"no game, nothing owed", [](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_RESET); }, {}, 0, 1},
+        {"under trusteeship: given back", [](BYTE* b) {
+             SetBlockWord(b, kBlockRunning, 1);
+             SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+             DWORD dwFlags = kBoardPlayerTrustee;
+             memcpy(b + kBlockPlayers + 88 * kOwn + 84, &dwFlags, 4);
+         },
+         {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        TearDown();
+        SetUp();
+        Import(c.shape);
+        m_view.m_sent.clear();
+        m_view.m_boxes.clear();
+        m_view.m_answers.assign(c.answers.begin(), c.answers.end());
+        ClickButton(ID_BTN_TRUSTPLAY);
+        EXPECT_EQ(m_view.m_boxes.size(), c.nQuestions);
+        std::vector<std::vector<BYTE>> sent = Sent(539);
+        if (c.nSentValue < 0) {
+            EXPECT_TRUE(sent.empty());
+            EXPECT_TRUE(Enabled(ID_BTN_TRUSTPLAY));
+        } else {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(MessageWord(sent[0], 2), c.nSentValue);
+            EXPECT_FALSE(Enabled(ID_BTN_TRUSTPLAY));  // until the table answers
+        }
+    }
+}
+
+TEST_F(GameViewTest, UnderTrusteeshipTheHandAndTakeOutAreRefused)
+{
+    Import([](BYTE* b) {
+        SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+        SetBlockWord(b, kBlockActiveSeat, kOwn);
+        SetHand(b, {12, 25, 7});
+        DWORD dwFlags = kBoardPlayerTrustee;
+        memcpy(b + kBlockPlayers + 88 * kOwn + 84, &dwFlags, 4);
+    });
+    m_view.m_sent.clear();
+    ClickHandCard(0);
+    EXPECT_EQ(m_view.m_boxes.size(), 1u);
+    EXPECT_EQ(m_view.GetTable().CountMarked(), 0);
+    m_view.SendMessage(WM_COMMAND, ID_BTN_TAKEOUT);
+    EXPECT_EQ(m_view.m_boxes.size(), 2u);
+    EXPECT_TRUE(m_view.m_sent.empty());
+}
+
+TEST_F(GameViewTest, CardStepAndLayoutFollowTheWindowSize)
+{
+    struct Case
+    {
+        int cx, cy;
+        BOOL bBig;
+        int nStep;
+    } cases[] = {
+        {1264, 670, TRUE, 19},
+        {1263, 670, FALSE, 18},
+        {1264, 669, FALSE, 18},
+        {1000, 720, FALSE, 18},
+    };
+    for (const Case& c : cases) {
+        m_view.SetWindowPos(nullptr, 0, 0, c.cx, c.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(m_view.IsBigLayout(), c.bBig) << c.cx << "x" << c.cy;
+        EXPECT_EQ(m_view.GetCardStep(), c.nStep) << c.cx << "x" << c.cy;
+    }
+}
+
+TEST_F(GameViewTest, HandCardsAndSeatsDoNotOverlapTheButtons)
+{
+    // A narrow table (the frame's chat beside it): the hand closes up to stay left of the right panel.
+    m_view.SetWindowPos(nullptr, 0, 0, 810, 720, SWP_NOZORDER | SWP_NOACTIVATE);
+    Import([](BYTE* b) {
+        SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+        std::vector<int32_t> hand;
+        for (int i = 0; i < 40; i++)
+            hand.push_back(i);
+        SetHand(b, hand);
+    });
+    Feed(ServerMessage(0x8002F011, {kOwn, 0, -1, 0, 20}));
+    ASSERT_TRUE(Shown(ID_BTN_TAKEOUT));
+    CRect rcButton;
+    m_view.GetButton(ID_BTN_TAKEOUT)->GetWindowRect(&rcButton);
+    m_view.ScreenToClient(&rcButton);
+    CRect rcHand = m_view.GetArea(103, kOwn);
+    CRect rcClient;
+    m_view.GetClientRect(&rcClient);
+    CRect rc;
+    EXPECT_FALSE(rc.IntersectRect(&rcButton, &rcHand));
+    EXPECT_TRUE(rcClient.PtInRect(rcHand.TopLeft()) && rcHand.bottom <= rcClient.bottom);
+    EXPECT_LE(rcHand.right, rcClient.right - 222);
+    // Every card still shows a strip wide enough to be hit: the click lands on the card aimed at.
+    for (int i = 0; i < m_view.GetTable().HandCount(); i += 13) {
+        ClickHandCard(i);
+        EXPECT_EQ(m_view.GetTable().Hand()[i].nMark, 1) << i;
+    }
+    for (int nSeat = 0; nSeat < 4; nSeat++) {
+        CRect rcPlayed = m_view.GetArea(104, nSeat);
+        EXPECT_FALSE(rc.IntersectRect(&rcPlayed, &rcButton)) << nSeat;
+        EXPECT_FALSE(rc.IntersectRect(&rcPlayed, &rcHand)) << nSeat;
+        for (int nOther = nSeat + 1; nOther < 4; nOther++) {
+            CRect rcSeat = m_view.GetArea(100, nOther);
+            EXPECT_FALSE(rc.IntersectRect(&rcPlayed, &rcSeat)) << nSeat << " " << nOther;
+        }
+    }
+}
+
+TEST_F(GameViewTest, GameOverTextsFromTheRecord)
+{
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_ROUND_END); });
+    std::vector<int32_t> record(42, 0);
+    auto set = [&record](int nWord, int32_t n) { record[nWord] = n; };
+    set(22, 120), set(28, 2), set(29, 30), set(33, 1);
+    set(26, 5), set(23, 6), set(24, 7), set(25, 8);
+    set(30, 1), set(31, 0), set(32, 1), set(34, 2), set(35, 1), set(39, 1), set(7, 77);
+    std::vector<BYTE> bytes(4 * record.size());
+    memcpy(bytes.data(), record.data(), bytes.size());
+    m_view.FormatGameOverTexts(bytes.data(), bytes.size());
+    CGameTable& table = m_view.GetTable();
+    auto text = [&table](int n) { return std::string((LPCSTR)table.SeatText(n)); };
+    EXPECT_EQ(text(0), "");
+    EXPECT_EQ(text(1), "本局胜利");
+    EXPECT_EQ(text(2), "得分120 倍数2 底分30 扣底");
+    EXPECT_EQ(text(3), "级别5 6 7 8");
+    EXPECT_EQ(text(4), "本局 77 升3级 p2");
+
+    // A name of more than eleven characters keeps eight and gets "...", counted in characters.
+    struct Name
+    {
+        const char* pszName;
+        const char* pszShown;
+    } names[] = {
+        {"abcdefghijkl", "abcdefgh..."},
+        {"abcdefghijk", "abcdefghijk"},
+        {"一二三四五六abcdef", "一二三四五六ab..."},
+        {"一二三四五六七八九", "一二三四五六七八九"},
+    };
+    BYTE* pName = const_cast<BYTE*>(GetBoardState()) + kBlockPlayers + 88 * 2 + 6;
+    for (const Name& n : names) {
+        memset(pName, 0, 20);
+        memcpy(pName, n.pszName, strlen(n.pszName));
+        m_view.FormatGameOverTexts(bytes.data(), bytes.size());
+        EXPECT_EQ(text(4), std::string("本局 77 升3级 ") + n.pszShown);
+    }
+    // A short record leaves every text empty.
+    m_view.FormatGameOverTexts(bytes.data(), 100);
+    EXPECT_EQ(text(4), "");
+}
+
+namespace {
+
+// Drives the modal suit chooser from a timer of the test's thread: the script runs once the dialog
+// is up.
+std::function<void(HWND)> g_suitScript;
+
+BOOL CALLBACK FindSuitChooser(HWND hWnd, LPARAM lParam)
+{
+    if (GetDlgItem(hWnd, IDC_SUIT_SECONDS) != nullptr && IsWindowVisible(hWnd)) {
+        *reinterpret_cast<HWND*>(lParam) = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK RunSuitScript(HWND, UINT, UINT_PTR nTimer, DWORD)
+{
+    HWND hDlg = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindSuitChooser, reinterpret_cast<LPARAM>(&hDlg));
+    if (hDlg == nullptr)
+        return;
+    KillTimer(nullptr, nTimer);
+    g_suitScript(hDlg);
+}
+
+// The skinned dialog's look from the framework's test skin.
+void UseDialogSkin()
+{
+    std::string theme = quontest::ScratchFolder("suitchooser") + "\\test.thm";
+    std::string folder = quontest::SourceFolder() + "\\tests\\framework\\fixtures\\skin\\";
+    strcpy(theThemeSettings.szThemeFile, theme.c_str());
+    strcpy(theThemeSettings.szThemeFolder, folder.c_str());
+    theThemeSettings.nThemeResMode = 0;
+    ::WritePrivateProfileStringA("QVDLG", "backgrdbmp", "dlg_back.bmp", theme.c_str());
+    ::WritePrivateProfileStringA("QVDLG", "backgrdbmpNA", "dlg_backna.bmp", theme.c_str());
+    ::WritePrivateProfileStringA("QVDLG", "titleclose", "dlg_close.bmp", theme.c_str());
+}
+
+int RunSuitChooser(const std::function<void(HWND)>& script)
+{
+    UseDialogSkin();
+    g_suitScript = script;
+    UINT_PTR nTimer = SetTimer(nullptr, 0, 20, RunSuitScript);
+    CSuitDlg dlg;
+    INT_PTR nResult = dlg.DoModal();
+    KillTimer(nullptr, nTimer);
+    return nResult == IDOK ? dlg.GetSuit() : -1;
+}
+
+}  // namespace
+
+TEST(SuitChooser, ASuitClickedThenOkIsTheChoice)
+{
+    int nSuit = RunSuitChooser([](HWND hDlg) {
+        SendMessageA(GetDlgItem(hDlg, IDC_SUIT_HEART), BM_CLICK, 0, 0);
+        char szName[32] = "";
+        GetDlgItemTextA(hDlg, IDC_SUIT_NAME, szName, sizeof(szName));
+        EXPECT_STREQ(szName, "红桃");
+        SendMessageA(hDlg, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(nSuit, 2);
+    // OK without a suit chosen is no choice.
+    EXPECT_EQ(RunSuitChooser([](HWND hDlg) { SendMessageA(hDlg, WM_COMMAND, IDOK, 0); }), -1);
+}
+
+TEST(SuitChooser, LeftAloneItCountsDownFromEightAndCloses)
+{
+    std::vector<std::string> shown;
+    int nSuit = RunSuitChooser([&shown](HWND hDlg) {
+        SendMessageA(GetDlgItem(hDlg, IDC_SUIT_SPADE), BM_CLICK, 0, 0);  // chosen, but OK never comes
+        for (int i = 0; i < 12 && IsWindow(hDlg); i++) {
+            SendMessageA(hDlg, WM_TIMER, 1, 0);
+            char sz[8] = "";
+            GetDlgItemTextA(hDlg, IDC_SUIT_SECONDS, sz, sizeof(sz));
+            shown.push_back(sz);
+        }
+    });
+    EXPECT_EQ(nSuit, -1);
+    // The first tick shows 8; the tick that shows 0 is the last.
+    ASSERT_GE(shown.size(), 9u);
+    EXPECT_EQ(shown[0], "8");
+    EXPECT_EQ(shown[8], "0");
+}
+
+TEST_F(GameViewTest, ServerFramesMustAgreeWithTheirLength)
+{
+    Import([](BYTE* b) {
+        SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+        SetHand(b, {7});
+    });
+    std::vector<BYTE> turn = ServerMessage(0x8002F011, {kOwn, 0, -1, 0, 20});
+    struct Case
+    {
+        const char* pszName;
+        size_t cbCut;      // bytes taken off the end
+        int32_t nLength;   // the header's body length
+    } cases[] = {
+        {"body longer than it says", 0, 16},
+        {"body shorter than it says", 4, 20},
+        {"header only", 20, 20},
+        {"less than a header", 26, 20},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> msg = turn;
+        SetBlockWord(msg.data(), 4, c.nLength);
+        msg.resize(msg.size() - c.cbCut);
+        m_view.m_sent.clear();
+        m_view.OnServerFrame(0x8002F011, msg.data(), msg.size());
+        EXPECT_TRUE(m_view.m_sent.empty()) << c.pszName;  // dropped: the one card is not played
+    }
+    m_view.OnServerFrame(0x8002F011, turn.data(), turn.size());
+    EXPECT_EQ(Sent(0x2F011).size(), 1u);
+}
+
+TEST_F(GameViewTest, ALostConnectionClosesTheMainWindowAndFreesTheLeave)
+{
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT); });
+    CGameView::OnNetNotify(&m_view, 0, CHANNEL_CLOSED);
+    EXPECT_TRUE(m_host.m_bFreeLeave);
+    EXPECT_TRUE(m_view.GetTable().m_bFreeLeave);
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, m_parent.GetSafeHwnd(), WM_CLOSE, WM_CLOSE, PM_REMOVE));
+}

@@ -1,0 +1,177 @@
+// The main frame on the null driver: the game-window ini of the built program folder when it is
+// there (else a small one of the test's own), the two views at their areas, the rounded advert panel,
+// the marks for other programs, and the close request.
+#include "GameViewFixture.h"  // WinSock first
+
+#include <string>
+
+#include "../base/DibTestUtil.h"
+#include "../base/FileText.h"
+#include "ChatView.h"
+#include "GameView.h"
+#include "MainFrame.h"
+#include "QVGameChannel.h"
+#include "QuonApp.h"
+#include "QuonGTest.h"
+#include "RoundFramePanel.h"
+#include "TestPaths.h"
+
+namespace {
+
+const char kTestIni[] =
+    "[pack]\r\nbk=picture\r\n"
+    "[title]\r\ntextcolor=255,255,255\r\nbtncount=0\r\npos=0,0,0,24\r\n"
+    "[border]\r\ntop=top.bmp\r\nleft=edge.bmp\r\nright=edge.bmp\r\nbottom=edge.bmp\r\nlt=corner.bmp\r\n"
+    "[area]\r\nframe=T\r\nname=area\r\nleft=game\r\nright=side\r\ndefsize=3:1\r\nslsize=4\r\nslpic=s,(9,9,9)\r\n"
+    "[game]\r\nname=_area_game\r\nbkp_draw=S,(0,80,0)\r\n"
+    "[side]\r\nframe=v\r\nname=area_advchat\r\nleft=adv\r\nright=chat\r\ndefsize=1:3\r\nslsize=4\r\nslpic=s,(9,9,9)\r\n"
+    "[adv]\r\nname=_area_adv\r\nbkp_draw=S,(40,40,40)\r\n"
+    "[chat]\r\nname=_area_chat\r\nbkp_draw=S,(40,40,40)\r\n";
+
+std::string Bmp(int w, int h, COLORREF cr)
+{
+    return dibtest::MakeBmpFile(w, h, 24, {}, [cr](int, int) { return cr; });
+}
+
+// The table view's theme of plain button strips.
+struct ViewTheme : GameViewTest
+{
+    using GameViewTest::WriteTheme;
+};
+
+struct MainFrameFixture : ::testing::Test
+{
+    CMainFrame* pFrame = nullptr;
+    CString strSavedPath;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+        theApp.SetRegistryKey("QuonFrameTestVendor");
+        strSavedPath = theApp.m_strAppPath;
+        std::string bin = quontest::ProgramFolder();
+        std::string folder = quontest::ScratchFolder("mainframe");
+        ViewTheme::WriteTheme(folder);
+        // The program folder of the test: the rules library and the theme's pictures.
+        ASSERT_TRUE(::CopyFileA((bin + "\\Quon_Board.dll").c_str(), (folder + "\\Quon_Board.dll").c_str(), FALSE));
+        theApp.m_strAppPath = (folder + "\\").c_str();
+        if (::GetFileAttributesA((bin + "\\quon_bk.bgd").c_str()) != INVALID_FILE_ATTRIBUTES) {
+            theApp.m_strSkinFolder = bin.c_str();  // the game-window ini of the program's data
+        } else {
+            std::string pics = folder + "\\picture\\";
+            ::CreateDirectoryA(pics.c_str(), nullptr);
+            ASSERT_TRUE(basetest::WriteAll(pics + "top.bmp", Bmp(4, 24, RGB(0, 0, 255))));
+            ASSERT_TRUE(basetest::WriteAll(pics + "edge.bmp", Bmp(2, 2, RGB(0, 255, 0))));
+            ASSERT_TRUE(basetest::WriteAll(pics + "corner.bmp", Bmp(6, 6, RGB(255, 255, 0))));
+            ASSERT_TRUE(basetest::WriteAll(folder + "\\quon_bk.bgd", kTestIni));
+        }
+    }
+    void TearDown() override
+    {
+        if (pFrame != nullptr && ::IsWindow(pFrame->GetSafeHwnd()))
+            pFrame->DestroyWindow();  // the frame deletes itself
+        theApp.m_pMainWnd = nullptr;
+        theApp.m_strAppPath = strSavedPath;
+        theApp.m_strSkinFolder.Empty();
+        theApp.GetBoardBinding().Unload();
+        theApp.m_bHistoryLaunch = FALSE;
+        theApp.m_bInChannel = FALSE;
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\QuonFrameTestVendor");
+    }
+    BOOL Open()
+    {
+        pFrame = new CMainFrame;
+        theApp.m_pMainWnd = pFrame;
+        if (!pFrame->LoadFrame(IDR_QUON_MAINFRAME, 0x860F0000, nullptr, nullptr)) {
+            pFrame = nullptr;
+            return FALSE;
+        }
+        pFrame->AttachViewsToAreas();
+        pFrame->MoveWindow(0, 0, 1024, 738);
+        return TRUE;
+    }
+    static CRect WindowRectIn(CWnd* pWnd, CWnd* pParent)
+    {
+        CRect rc;
+        pWnd->GetWindowRect(&rc);
+        pParent->ScreenToClient(&rc);
+        return rc;
+    }
+};
+
+TEST_F(MainFrameFixture, OpensWithTheViewsAtTheirAreas)
+{
+    ASSERT_TRUE(Open());
+    CGameView* pView = pFrame->GetGameView();
+    CChatView* pChat = pFrame->GetChatView();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_NE(pChat, nullptr);
+    ASSERT_NE(pFrame->GetGameElement(), nullptr);
+    ASSERT_NE(pFrame->GetChatElement(), nullptr);
+    EXPECT_TRUE(pView->GetStyle() & WS_VISIBLE);
+    EXPECT_TRUE(pChat->GetStyle() & WS_VISIBLE);
+    CRect rcGame = pFrame->GetGameElement()->GetRect();
+    CRect rcChat = pFrame->GetChatElement()->GetRect();
+    EXPECT_FALSE(rcGame.IsRectEmpty());
+    EXPECT_FALSE(rcChat.IsRectEmpty());
+    EXPECT_EQ(WindowRectIn(pView, pFrame), rcGame);
+    EXPECT_EQ(WindowRectIn(pChat, pFrame), rcChat);
+    EXPECT_NE(dynamic_cast<CRoundFramePanel*>(pFrame->FindElement("area_adv")), nullptr);
+    // The chat control fills the chat view but for the browser strip on its right.
+    CRect rcControl = WindowRectIn(&pChat->GetChatControl(), pChat);
+    CRect rcWanted = CChatView::ChatRect(rcChat.Width(), rcChat.Height(), FALSE);
+    EXPECT_EQ(rcControl, rcWanted) << rcControl.left << "," << rcControl.top << "," << rcControl.right << ","
+                                   << rcControl.bottom << " in " << rcChat.Width() << "x" << rcChat.Height();
+    EXPECT_EQ(GetAppChatControl(), &pChat->GetChatControl());
+
+    // The marks other programs read.
+    EXPECT_EQ((int)theApp.GetProfileInt("", "KeyValue1", 0), 0x12F000);
+    EXPECT_EQ((int)theApp.GetProfileInt("", "KeyValue2", 0), 0x2F000);
+    EXPECT_EQ((int)theApp.GetProfileInt("", "KeyValue3", 0), 0x2F001);
+    EXPECT_EQ((ATOM)(UINT_PTR)::GetPropA(pFrame->GetSafeHwnd(), kAppIdProperty), theApp.m_atomInstance);
+}
+
+TEST_F(MainFrameFixture, CloseIsIgnoredBeforeEnteringAndImmediateForTheViewer)
+{
+    ASSERT_TRUE(Open());
+    HWND hFrame = pFrame->GetSafeHwnd();
+    theApp.m_bHistoryLaunch = FALSE;
+    theApp.m_bInChannel = FALSE;
+    ::SendMessageA(hFrame, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(::IsWindow(hFrame));
+
+    theApp.m_bHistoryLaunch = TRUE;  // a replay closes without a question
+    ::SendMessageA(hFrame, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(hFrame));
+    pFrame = nullptr;
+}
+
+TEST_F(MainFrameFixture, AHistoryPathThatDoesNotOpenIsRefused)
+{
+    ASSERT_TRUE(Open());
+    char szPath[kHistoryPathSize];
+    memset(szPath, 'x', sizeof(szPath));  // no terminator: the frame ends it itself
+    COPYDATASTRUCT cds = {COPYDATA_HISTORY_PATH, sizeof(szPath), szPath};
+    EXPECT_FALSE(::SendMessageA(pFrame->GetSafeHwnd(), WM_COPYDATA, 0, (LPARAM)&cds));
+    EXPECT_TRUE(::IsWindow(pFrame->GetSafeHwnd()));
+}
+
+TEST(ChatViewLayout, TheBrowserStripOnlyWhenTheChatKeepsItsWidth)
+{
+    const struct
+    {
+        int cx, cy;
+        BOOL bFrame;
+        CRect rcChat, rcBrowser;
+    } cases[] = {
+        {760, 200, FALSE, CRect(1, 1, 515, 199), CRect(519, 1, 759, 199)},
+        {760, 200, TRUE, CRect(5, 5, 511, 195), CRect(511, 5, 755, 195)},
+        {205, 500, FALSE, CRect(1, 1, 204, 499), CRect(0, 0, 0, 0)},  // a narrow column: the chat alone
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CChatView::ChatRect(c.cx, c.cy, c.bFrame), c.rcChat) << c.cx << " " << c.bFrame;
+        EXPECT_EQ(CChatView::BrowserRect(c.cx, c.cy, c.bFrame), c.rcBrowser) << c.cx << " " << c.bFrame;
+    }
+}
+
+}  // namespace
