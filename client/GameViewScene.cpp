@@ -155,21 +155,6 @@ RECT CGameView::GetTaskPanelRect()
     return RECT{rc.left, rc.bottom, rc.right, rc.bottom + 90};
 }
 
-int CGameView::GetTaskMode()
-{
-    return 0;
-}
-
-LPCSTR CGameView::GetTaskText()
-{
-    return "";
-}
-
-int CGameView::GetTaskSeconds()
-{
-    return -1;
-}
-
 RECT CGameView::GetSecondPanelRect()
 {
     return GetTaskPanelRect();
