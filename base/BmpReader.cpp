@@ -43,7 +43,8 @@ HBITMAP CreateDIBFromBMPBytes(const void* pBytes, DWORD nCount)
     memcpy(&dwHeaderSize, pDib, 4);
 
     // Everything is brought to an info header followed by 4-byte colour entries (or three masks).
-    std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+    // Room for three masks and a full table: a bit-field header may carry both.
+    std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 3 * sizeof(DWORD) + 256 * sizeof(RGBQUAD));
     BITMAPINFOHEADER* pHeader = (BITMAPINFOHEADER*)info.data();
     DWORD dwTableBytes = 0;
     if (dwHeaderSize == sizeof(BITMAPCOREHEADER)) {
@@ -77,6 +78,11 @@ HBITMAP CreateDIBFromBMPBytes(const void* pBytes, DWORD nCount)
             return nullptr;
         pHeader->biClrUsed = nColors;
         dwTableBytes = nColors * 4;
+        // Bit fields describe 16- and 32-bit pixels only.
+        if (pHeader->biCompression == BI_BITFIELDS && nBits != 16 && nBits != 32) {
+            theLog.WriteLine("[CreateDIBFromBMPBytes] bit fields of %u-bit pixels", (unsigned)nBits);
+            return nullptr;
+        }
         // Masks follow a 40-byte header of a bit-field picture; larger headers hold them inside.
         DWORD dwMaskBytes = pHeader->biCompression == BI_BITFIELDS ? 12 : 0;
         if (dwMaskBytes != 0 && dwHeaderSize > sizeof(BITMAPINFOHEADER)) {

@@ -209,6 +209,54 @@ void* LoadResourceData(DWORD* pdwSize, HMODULE hModule, LPCSTR pszName)
     return pBlock;
 }
 
+BOOL CheckIconImage(const void* pImage, DWORD nSize)
+{
+    static const BYTE kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (pImage == nullptr)
+        return FALSE;
+    if (nSize >= sizeof(kPng) && memcmp(pImage, kPng, sizeof(kPng)) == 0)
+        return TRUE;
+    if (nSize < sizeof(BITMAPINFOHEADER))
+        return FALSE;
+    BITMAPINFOHEADER bih;
+    memcpy(&bih, pImage, sizeof(bih));
+    WORD nBits = bih.biBitCount;
+    // The height counts the colour rows and the mask rows.
+    LONG nRows = bih.biHeight / 2;
+    if (bih.biSize < sizeof(BITMAPINFOHEADER) || bih.biSize > nSize || bih.biWidth <= 0 || nRows <= 0 ||
+        !(nBits == 1 || nBits == 4 || nBits == 8 || nBits == 16 || nBits == 24 || nBits == 32) ||
+        (bih.biCompression != BI_RGB && bih.biCompression != BI_BITFIELDS))
+        return FALSE;
+    unsigned long long nColors = bih.biClrUsed;
+    if (nColors == 0 && nBits <= 8)
+        nColors = 1u << nBits;
+    if (nColors > 256)
+        return FALSE;
+    auto rowBytes = [&bih](WORD n) { return (((unsigned long long)bih.biWidth * n + 31) / 32) * 4; };
+    unsigned long long nNeed = bih.biSize + 4 * nColors + (bih.biCompression == BI_BITFIELDS ? 12 : 0) +
+                               (rowBytes(nBits) + rowBytes(1)) * (unsigned long long)nRows;
+    return nNeed <= nSize;
+}
+
+BOOL CheckIconBytes(const void* pBytes, DWORD nSize, WORD wType)
+{
+    const BYTE* p = (const BYTE*)pBytes;
+    if (p == nullptr || nSize < sizeof(IcoHeader))
+        return FALSE;
+    IcoHeader header;
+    memcpy(&header, p, sizeof(header));
+    if (header.wReserved != 0 || header.wType != wType || header.wCount == 0 ||
+        sizeof(IcoHeader) + (unsigned long long)header.wCount * sizeof(IcoEntry) > nSize)
+        return FALSE;
+    for (WORD i = 0; i < header.wCount; i++) {
+        IcoEntry e;
+        memcpy(&e, p + sizeof(header) + i * sizeof(IcoEntry), sizeof(e));
+        if ((unsigned long long)e.dwOffset + e.dwBytes > nSize || !CheckIconImage(p + e.dwOffset, e.dwBytes))
+            return FALSE;
+    }
+    return TRUE;
+}
+
 HICON CreateIconFromIcoBytes(const void* pBytes, DWORD nSize)
 {
     const BYTE* p = (const BYTE*)pBytes;
@@ -226,6 +274,10 @@ HICON CreateIconFromIcoBytes(const void* pBytes, DWORD nSize)
         return nullptr;
     }
     BYTE* pImage = (BYTE*)p + e.dwOffset;
+    if (!CheckIconImage(pImage, e.dwBytes)) {
+        theLog.WriteLine("[CreateIconFromIcoBytes] the first image claims more than its %lu bytes", (unsigned long)e.dwBytes);
+        return nullptr;
+    }
     BITMAPINFOHEADER bih;
     memcpy(&bih, pImage, sizeof(bih));
     HICON hIcon = CreateIconFromResourceEx(pImage, e.dwBytes, TRUE, 0x30000, bih.biWidth, bih.biHeight / 2, 0);

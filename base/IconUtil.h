@@ -42,8 +42,15 @@ inline DWORD LoadResourceData(void** ppBlock, HMODULE hModule, LPCSTR pszName)
     return LoadResourceBytes(ppBlock, hModule, pszName, FALSE, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
 }
 
+// TRUE when icon (wType 1) or cursor (2) bytes hold what they claim: the directory, every entry's
+// image inside the bytes, and each image's own header (a PNG image, or a DIB of twice its rows whose
+// colour table, colour bits and mask fit its entry). The system's loaders trust these parts.
+BOOL CheckIconBytes(const void* pBytes, DWORD nSize, WORD wType);
+// The same for one image of an entry.
+BOOL CheckIconImage(const void* pImage, DWORD nSize);
+
 // An icon of the first image of .ico bytes; null for fewer than 6 bytes, a reserved word other than 0,
-// a type other than 1 or an image outside the bytes.
+// a type other than 1, an image outside the bytes or one whose header claims more than its entry.
 HICON CreateIconFromIcoBytes(const void* pBytes, DWORD nSize);
 // A one-image .ico file of the icon.
 BOOL SaveIconToFile(HICON hIcon, LPCSTR pszPath);

@@ -34,6 +34,16 @@ char* TrimBlanks(char* p)
     return p;
 }
 
+// TRUE when the text ends in a lead byte without its trail byte: a ']' written next would be read back
+// as that trail byte.
+bool EndsInLoneLead(const std::string& strText)
+{
+    size_t nLast = std::string::npos;
+    for (size_t i = 0; i < strText.size(); i += GbkCharLen(strText.c_str() + i))
+        nLast = i;
+    return nLast != std::string::npos && nLast + 1 == strText.size() && IsGbkLead((unsigned char)strText[nLast]);
+}
+
 bool SameName(const std::string& a, LPCSTR b)
 {
     return GbkCompareNoCase(a.c_str(), b) == 0;
@@ -109,6 +119,8 @@ int CIniFile::LoadFile(LPCSTR pszPath, BOOL bEnciphered, LPCSTR pszPassword, BOO
     if (pszPath == nullptr || strlen(pszPath) >= MAX_PATH)
         return 0;
     CLock lock(&m_cs);
+    // Unsaved changes reach their file before any file is read (it may be the same one).
+    Save(nullptr, nullptr, nullptr);
     HANDLE h = CreateFileA(pszPath, GENERIC_READ, FILE_SHARE_READ, nullptr, bCreate ? OPEN_ALWAYS : OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -144,8 +156,9 @@ int CIniFile::LoadFile(LPCSTR pszPath, BOOL bEnciphered, LPCSTR pszPassword, BOO
 int CIniFile::LoadFromMemory(const void* pBuffer, int nLength, BOOL bEnciphered, LPCSTR pszPassword)
 {
     CLock lock(&m_cs);
-    m_bLoaded = FALSE;
+    // Unsaved changes of the file loaded before are saved first (Close saves only a loaded object).
     Close();
+    m_bLoaded = FALSE;
     m_bModified = FALSE;
     if (nLength < 0 || (nLength > 0 && pBuffer == nullptr))
         return 0;
@@ -282,8 +295,10 @@ std::string CIniFile::BuildText() const
     std::string text;
     text.reserve(10240);
     for (const auto& section : m_sections) {
+        // A blank after a name ending in a lone lead byte keeps ']' from being read as its trail byte;
+        // reading trims it again.
         if (section.bNamed)
-            text += "\r\n[" + section.strName + "]\r\n";
+            text += "\r\n[" + section.strName + (EndsInLoneLead(section.strName) ? " ]\r\n" : "]\r\n");
         for (const auto& key : section.keys) {
             if (key.strName.empty() || !key.bHasValue)
                 continue;
@@ -313,6 +328,10 @@ int CIniFile::Save(LPCSTR pszPath, const BOOL* pbEnciphered, LPCSTR pszPassword)
             std::string strPassword = pszPassword ? pszPassword : m_strPassword;
             Crypt((BYTE*)file.data() + 4, (int)text.size(), strPassword, true);
         } else {
+            // A plain text that begins with the enciphered form's magic would be read back as enciphered:
+            // an empty first line keeps it plain.
+            if (text.size() >= 4 && memcmp(text.data(), "\x01\xBE\x02\xED", 4) == 0)
+                text.insert(0, "\r\n");
             file.swap(text);
         }
         if (!WriteReplacing(pszTarget, file))
@@ -478,4 +497,17 @@ int CIniFile::GetSectionKeys(LPCSTR pszSection, LPSTR pszBuffer, int nSize)
             names.push_back(&key.strName);
     }
     return ListNames(names, pszBuffer, nSize);
+}
+
+int CIniFile::GetSectionCount()
+{
+    CLock lock(&m_cs);
+    return static_cast<int>(m_sections.size());
+}
+
+int CIniFile::GetKeyCount(LPCSTR pszSection)
+{
+    CLock lock(&m_cs);
+    Section* pSection = FindSection(pszSection);
+    return pSection ? static_cast<int>(pSection->keys.size()) : 0;
 }

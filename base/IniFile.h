@@ -52,6 +52,10 @@ public:
     // NUL-terminated names ended by an extra NUL; the length written without that last NUL.
     int GetSectionNames(LPSTR pszBuffer, int nSize);
     int GetSectionKeys(LPCSTR pszSection, LPSTR pszBuffer, int nSize);
+    // How many sections the object holds, and how many keys one section holds (0 when missing): the most
+    // entries a count read from the file can name.
+    int GetSectionCount();
+    int GetKeyCount(LPCSTR pszSection);
 
     BOOL IsModified() const { return m_bModified; }
     BOOL IsLoaded() const { return m_bLoaded; }

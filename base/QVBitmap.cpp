@@ -10,6 +10,7 @@
 
 #include "BmpReader.h"
 #include "FileSystem.h"
+#include "IconUtil.h"
 #include "LogFile.h"
 #include "ResourceBytes.h"
 #include "TextUtil.h"
@@ -339,6 +340,13 @@ HBITMAP LoadPictureFromBytes(const void* pBytes, DWORD nSize)
 {
     if (pBytes == nullptr || nSize == 0)
         return nullptr;
+    // Icons and cursors go to the system's icon loader, which trusts their parts: check them first.
+    const BYTE* pHead = (const BYTE*)pBytes;
+    if (nSize >= 4 && pHead[0] == 0 && pHead[1] == 0 && (pHead[2] == 1 || pHead[2] == 2) && pHead[3] == 0 &&
+        !CheckIconBytes(pBytes, nSize, pHead[2])) {
+        theLog.WriteLine("[LoadPictureFromBytes] damaged icon or cursor of %lu bytes", (unsigned long)nSize);
+        return nullptr;
+    }
     HGLOBAL hGlobal = GlobalAlloc(GMEM_MOVEABLE, nSize);
     void* p = hGlobal != nullptr ? GlobalLock(hGlobal) : nullptr;
     if (p == nullptr) {

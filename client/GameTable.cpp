@@ -222,7 +222,8 @@ int CGameTable::OnBoardCallback(const BoardNotice& notice)
     const int f = notice.byFlag;
     switch (notice.dwCode) {
     case BCB_SEND: {
-        if (m_bOnlooker || notice.message.empty())
+        // An onlooker's board never reaches the server, nor does a replayed game's (there is none).
+        if (m_bOnlooker || m_bReplay || notice.message.empty())
             return 1;
         if (!m_ui.SendToServer(notice.message.data(), notice.message.size()))
             return 1;

@@ -9,6 +9,7 @@
 #include "GbkText.h"
 #include "LogFile.h"
 #include "MessageOutput.h"
+#include "QuonSettings.h"
 #include "TableLayout.h"
 #include "WindowHelpers.h"
 
@@ -91,6 +92,13 @@ BOOL IGameViewHost::LoadBoardLibrary(CBoardCallbackHost* pHost)
     return GetBoardBinding().Load(ProgramFolder(), pHost);
 }
 
+int IGameViewHost::GetReplayStep()
+{
+    QuonUserSettings settings;
+    LoadUserSettings(GetDataFolder(), settings);
+    return settings.nSpeedPlay > 0 ? settings.nSpeedPlay : 1000;
+}
+
 LPCSTR IGameViewHost::GetAppFolder()
 {
     static CString s_strFolder;
@@ -117,11 +125,13 @@ BEGIN_MESSAGE_MAP(CGameView, CWnd)
     ON_MESSAGE(WM_VIEW_SHOW_WINDOW, OnShowChildWindow)
     ON_MESSAGE(WM_VIEW_CALL, OnViewCall)
     ON_MESSAGE(WM_VIEW_LAYER, OnLayerNotify)
+    ON_MESSAGE(WM_VIEW_CHAT_TEXT, OnChatText)
 END_MESSAGE_MAP()
 
-CGameView::CGameView()
+CGameView::CGameView() : m_pHistory(std::make_unique<CHistoryFile>())
 {
     m_dwUiThreadId = GetCurrentThreadId();
+    m_replayDisplay.ClearTricks();
 }
 
 CGameView::~CGameView()
@@ -177,6 +187,8 @@ BOOL CGameView::SetUpView()
     table.m_bReplay = m_bReplay != FALSE;
     table.m_bLateEntry = m_pHost->IsLateEntry() != FALSE;
     table.m_bAutoSave = m_pHost->IsAutoSave() != FALSE;
+    if (m_bReplay)
+        table.m_pReplayDisplay = &m_replayDisplay;
 
     CBoardBinding& binding = m_pHost->GetBoardBinding();
     if (!binding.IsLoaded() && !m_pHost->LoadBoardLibrary(this)) {
@@ -397,6 +409,25 @@ void CGameView::LayOutSeats(int cx, int cy)
             break;
         }
         m_arcPlayed[nSeat] = rcPlayed;
+        // A replayed hand (rows of 13 small cards) lies where nothing else is: the left seat's and
+        // the right seat's above the own seat, the top seat's beside the top of the right-hand panel.
+        // The scene lays the left hand out leftwards and upwards from this point, the right one
+        // rightwards and upwards, the top one leftwards and downwards.
+        int yHands = cy - kOwnStrip - ah - 8;
+        switch (nSide) {
+        case 3:
+            m_aptReplayHand[nSeat] = {190, yHands};
+            break;
+        case 1:
+            m_aptReplayHand[nSeat] = {tw - 180, yHands};
+            break;
+        case 2:
+            m_aptReplayHand[nSeat] = {tw - 8, 8};
+            break;
+        default:
+            m_aptReplayHand[nSeat] = {rcPlayed.left, rcPlayed.top};
+            break;
+        }
     }
     (void)card;
 }
@@ -668,8 +699,11 @@ void CGameView::OnRButtonDblClk(UINT nFlags, CPoint point)
 
 void CGameView::OnMouseMove(UINT nFlags, CPoint point)
 {
-    // The task balloon over the daily-task panel belongs to the task panel, which this view does not
-    // show: nothing to do for the mouse here.
+    try {
+        OnTaskPanelHover(point);
+    } catch (...) {
+        theLog.WriteLine("[CGameView::OnMouseMove] exception");
+    }
     CWnd::OnMouseMove(nFlags, point);
 }
 

@@ -122,10 +122,13 @@ void CGameView::OnTimer(UINT_PTR nIDEvent)
             m_pTable->OnLateRepaintTick();
             break;
         case TIMER_REPLAY_STEP:
+            OnReplayStep();
+            break;
         case TIMER_REPLAY_PAUSE:
+            OnReplayTrickStart();
+            break;
         case TIMER_TASK:
-            // The replay and the task panel run these; nothing of them is open here.
-            KillTimer(nIDEvent);
+            OnTaskTick();
             break;
         case TIMER_CANVAS:
             if (m_bCanvasMade)

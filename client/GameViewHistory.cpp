@@ -1,17 +1,20 @@
 // CGameView: saving the played game, and the history commands. See GameView.h.
 //
-// The replay of a history file (the history viewer's buttons 7018-7022, LoadHistoryFile), opening a
-// saved game from the table (7009) and the task links (7024-7026) are built with the history viewer;
-// until then they log that they are not available and change nothing.
+// The replay of a history file in the history viewer (buttons 7018-7022, timers 4 and 5) steps the
+// file and feeds the rebuilt messages to the board.
 #include "QVGameChannel.h"  // WinSock first
 
 #include "GameView.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include <commdlg.h>
 
 #include "DailyTasks.h"
 #include "HistoryFile.h"
 #include "LogFile.h"
+#include "MessageOutput.h"
 
 void CGameView::OnSaveGame()
 {
@@ -32,17 +35,20 @@ void CGameView::OnSaveGame()
     SYSTEMTIME st;
     GetLocalTime(&st);
     char aszNames[4][20] = {};
+    const char* apszNames[4] = {};
     for (int nSeat = 0; nSeat < 4; nSeat++) {
         const BoardPlayerInfo* pInfo = BoardStatePlayer(nSeat);
         if (pInfo != nullptr)
             memcpy(aszNames[nSeat], pInfo->szName, sizeof(aszNames[nSeat]));
         aszNames[nSeat][19] = '\0';
+        apszNames[nSeat] = aszNames[nSeat];
     }
-    CString strPath = HistoryFileName(strFolder, st, aszNames, table.GetOwnSeat());
-    if (strPath.GetLength() >= 259) {
+    char szPath[MAX_PATH] = {};
+    if (!BuildHistoryFileName(strFolder, st, apszNames, table.GetOwnSeat(), szPath)) {
         MessageBox("文件路径或文件名过长！", MB_OK, 10);
         return;
     }
+    CString strPath = szPath;
     CHistoryFile file;
     if (!file.Open(strPath, TRUE)) {
         theLog.WriteLine("[CGameView::OnSaveGame] %s cannot be created", (LPCSTR)strPath);
@@ -56,45 +62,297 @@ void CGameView::OnSaveGame()
         return;
     }
     EnableButton(ID_BTN_SAVEGAME, false);
+    if (!table.m_bAutoSave)
+        MessageBox("您的本局游戏保存成功！", MB_OK, 10);
 }
 
-BOOL CGameView::LoadHistoryFile(LPCSTR pszPath)
+// ---- Opening history files -------------------------------------------------------------------
+
+namespace {
+
+// The open-file dialog over the save folder; the chosen path, empty when cancelled.
+CString ChooseHistoryFile(HWND hOwner, const CString& strFolder)
 {
-    theLog.WriteLine("[CGameView::LoadHistoryFile] not available (%s)", pszPath != nullptr ? pszPath : "");
-    return FALSE;
+    if (!strFolder.IsEmpty() && GetFileAttributesA(strFolder) == INVALID_FILE_ATTRIBUTES)
+        CreateDirectoryA(strFolder, nullptr);
+    char szFile[MAX_PATH] = "*.Quonh";
+    static const char kFilter[] = "History Files (*.Quonh)\0*.Quonh\0\0";
+    OPENFILENAMEA ofn = {};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = hOwner;
+    ofn.lpstrFilter = kFilter;
+    ofn.lpstrFile = szFile;
+    ofn.nMaxFile = sizeof(szFile);
+    ofn.lpstrInitialDir = strFolder;
+    ofn.lpstrDefExt = "Quonh";
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    if (!GetOpenFileNameA(&ofn))
+        return CString();
+    return CString(szFile);
 }
+
+}  // namespace
 
 void CGameView::OnReadHistory()
 {
-    theLog.WriteLine("[CGameView::OnReadHistory] not available");
+    // In a game: the chosen file opens in the history viewer (a second instance by the file type).
+    CString strPath = ChooseHistoryFile(m_hWnd, m_pHost->GetSavePath());
+    if (!strPath.IsEmpty() && reinterpret_cast<INT_PTR>(ShellOpen(strPath)) <= 32)
+        theLog.WriteLine("[CGameView::OnReadHistory] %s could not be opened", (LPCSTR)strPath);
 }
 
 void CGameView::OnReplayOpen()
 {
-    theLog.WriteLine("[CGameView::OnReplayOpen] not available");
+    CString strPath = ChooseHistoryFile(m_hWnd, m_pHost->GetSavePath());
+    if (strPath.IsEmpty() || !LoadHistoryFile(strPath))
+        return;
+    MessageBox("文件加载成功，请点击“播放”按钮！", MB_OK, 10);
+}
+
+BOOL CGameView::LoadHistoryFile(LPCSTR pszPath)
+{
+    if (pszPath == nullptr || !m_pHistory->Open(pszPath, FALSE)) {
+        theLog.WriteLine("[CGameView::LoadHistoryFile] %s cannot be opened", pszPath != nullptr ? pszPath : "");
+        return FALSE;
+    }
+    ResetReplay();
+    EnableButton(ID_BTN_LAST, false);
+    EnableButton(ID_BTN_NEXT, false);
+    m_bReplayPaused = FALSE;
+    return TRUE;
+}
+
+// ---- The replay driver ---------------------------------------------------------------------------
+
+void CGameView::ResetReplay()
+{
+    KillTimer(TIMER_REPLAY_STEP);
+    CancelDelayedStep();
+    m_pHost->GetBoardBinding().Event(BEV_RESET, 0, 0, 0);
+    ShowButton(ID_BTN_PAUSE, false);
+    EnableButton(ID_BTN_PAUSE, false);
+    ShowButton(ID_BTN_PLAY, true);
+    EnableButton(ID_BTN_PLAY, true);
+    for (int nSeat = 0; nSeat < 4; nSeat++) {
+        if (m_abAvatarMade[nSeat])
+            m_aAvatars[nSeat].ShowWindow(SW_HIDE);
+    }
+    m_replayDisplay = {};
+    m_replayDisplay.ClearTricks();
+    m_replayDisplay.nActiveSeat = -1;
+    m_replayDisplay.nShowSeat = -1;
+    m_pTable->ClearHand();
+    m_pTable->Record().Clear();
+    m_pTable->m_bReplayEnded = false;
+    Repaint();
 }
 
 void CGameView::OnReplayPlay()
 {
-    theLog.WriteLine("[CGameView::OnReplayPlay] not available");
+    if (!m_pHistory->IsOpen())
+        return;
+    CancelDelayedStep();
+    HistoryRecord& record = m_pTable->Record();
+    if (m_pTable->m_bReplayEnded) {
+        EnableButton(ID_BTN_LAST, false);
+        ResetReplay();
+        m_pHistory->Rewind();
+        m_bReplayPaused = FALSE;
+    }
+    int nStep = m_pHost->GetReplayStep();
+    if (m_bReplayPaused) {
+        EnableButton(ID_BTN_LAST, true);
+        ShowButton(ID_BTN_PAUSE, true);
+        EnableButton(ID_BTN_PAUSE, true);
+    } else {
+        BOOL bMore = FALSE;
+        if (!m_pHistory->Play(this, &record, kTagHeader, &bMore)) {
+            theLog.WriteLine("[CGameView::OnReplayPlay] %s is not a game that can be replayed",
+                             m_pHistory->GetFileName());
+            return;
+        }
+        record.nNextSection = kTagDeals;
+        EnableButton(ID_BTN_OPEN, false);
+        ShowButton(ID_BTN_PAUSE, true);
+        EnableButton(ID_BTN_PAUSE, false);
+    }
+    SetTimer(TIMER_REPLAY_STEP, nStep, nullptr);
+    ShowButton(ID_BTN_PLAY, false);
+    EnableButton(ID_BTN_PLAY, false);
+    m_bReplayPaused = FALSE;
+}
+
+void CGameView::OnReplayStep()
+{
+    // A step feeds the board, whose notices may wait and pump: a tick that comes meanwhile is dropped.
+    if (m_bInReplayStep)
+        return;
+    HistoryRecord& record = m_pTable->Record();
+    m_bInReplayStep = TRUE;
+    m_pHistory->MarkForward();
+    BOOL bMore = TRUE;
+    BOOL bRead = m_pHistory->Play(this, &record, record.nNextSection, &bMore);
+    m_bInReplayStep = FALSE;
+    if (!bRead) {
+        theLog.WriteLine("[CGameView::OnReplayStep] the replay stops at section %d", record.nNextSection);
+        KillTimer(TIMER_REPLAY_STEP);
+    } else if (!bMore) {
+        KillTimer(TIMER_REPLAY_STEP);
+    }
+    RedrawReplay();
 }
 
 void CGameView::OnReplayPause()
 {
-    theLog.WriteLine("[CGameView::OnReplayPause] not available");
+    // A pending trick start plays its turn notice itself: the step is aligned then.
+    if (m_bDelayedStepDone)
+        m_pHistory->AlignStep(m_pTable->Record());
+    KillTimer(TIMER_REPLAY_STEP);
+    ShowButton(ID_BTN_PAUSE, false);
+    EnableButton(ID_BTN_PAUSE, false);
+    ShowButton(ID_BTN_PLAY, true);
+    EnableButton(ID_BTN_PLAY, true);
+    m_bReplayPaused = TRUE;
 }
 
-void CGameView::OnReplayLast()
+BOOL CGameView::ReplayStepOnce()
 {
-    theLog.WriteLine("[CGameView::OnReplayLast] not available");
+    HistoryRecord& record = m_pTable->Record();
+    int i = m_pHistory->GetPlayStep();
+    if (record.nNextSection == kTagPlays && i > 0 && i < record.nPlays && i < kMaxPlays &&
+        record.plays[i].head[5] == -1 && record.plays[i].head[4] == 0) {
+        // The turn notice that opens a trick: the finished trick stays on show a moment (timer 5).
+        m_bDelayedStepDone = FALSE;
+        SetTimer(TIMER_REPLAY_PAUSE, 500, nullptr);
+        return FALSE;
+    }
+    BOOL bMore = TRUE;
+    m_bInReplayStep = TRUE;
+    BOOL bRead = m_pHistory->Play(this, &record, record.nNextSection, &bMore);
+    m_bInReplayStep = FALSE;
+    RedrawReplay();
+    return bRead && bMore;
+}
+
+void CGameView::OnReplayTrickStart()
+{
+    KillTimer(TIMER_REPLAY_PAUSE);
+    if (m_bDelayedStepDone || m_bInReplayStep)
+        return;
+    m_bDelayedStepDone = TRUE;
+    HistoryRecord& record = m_pTable->Record();
+    if (!m_pHistory->IsOpen() || record.nNextSection != kTagPlays)
+        return;
+    BOOL bMore = TRUE;
+    m_bInReplayStep = TRUE;
+    m_pHistory->Play(this, &record, record.nNextSection, &bMore);
+    m_bInReplayStep = FALSE;
+    RedrawReplay();
+}
+
+void CGameView::CancelDelayedStep()
+{
+    KillTimer(TIMER_REPLAY_PAUSE);
+    m_bDelayedStepDone = TRUE;
 }
 
 void CGameView::OnReplayNext()
 {
-    theLog.WriteLine("[CGameView::OnReplayNext] not available");
+    if (!m_pHistory->IsOpen() || m_bInReplayStep || !m_bDelayedStepDone)
+        return;
+    HistoryRecord& record = m_pTable->Record();
+    if (record.nNextSection == kTagPlays) {
+        // A turn notice and its play go together: two records, three from an even index.
+        m_pHistory->MarkForward();
+        int nSteps = m_pHistory->GetPlayStep() % 2 == 0 ? 3 : 2;
+        for (int i = 0; i < nSteps && record.nNextSection == kTagPlays; i++) {
+            if (!ReplayStepOnce())
+                break;
+        }
+    } else {
+        ReplayStepOnce();
+    }
+    EnableButton(ID_BTN_LAST, true);
+    OnReplayPause();
 }
 
-void CGameView::OnTaskLink(int nId)
+void CGameView::OnReplayLast()
 {
-    theLog.WriteLine("[CGameView::OnTaskLink] not available (%d)", nId);
+    if (!m_pHistory->IsOpen() || m_bInReplayStep)
+        return;
+    CancelDelayedStep();
+    if (!m_bReplayPaused)
+        m_pHistory->AlignStep(m_pTable->Record());
+    m_pHistory->StepBack(this, &m_pTable->Record());
+    KillTimer(TIMER_REPLAY_STEP);
+    OnReplayPause();
+    EnableButton(ID_BTN_NEXT, true);
+    m_pTable->m_bReplayEnded = false;
+    RedrawReplay();
+}
+
+// ---- What the history file asks of the view -------------------------------------------------------
+
+void CGameView::BeginReplay()
+{
+    // The recorded game's block stands for the board's: names, banker, trump, level and seats; the
+    // steps put their stage, turn and cards into it before each message is fed.
+    ReplayDisplay& d = m_replayDisplay;
+    m_pTable->SetOwnSeat(d.nOwnSeat);
+    SetBlockWord(m_abyReplayBlock, kBlockSchedule, 0);
+    SetBlockWord(m_abyReplayBlock, kBlockActiveSeat, -1);
+    SetBlockWord(m_abyReplayBlock, kBlockHandCount, 0);
+    LayOut();
+    BoardCallbackRecord record = {};
+    record.lpParam = reinterpret_cast<INT_PTR>(static_cast<CBoardCallbackHost*>(this));
+    record.dwCode = BCN_IMPORTED;
+    record.pData = m_abyReplayBlock;
+    BoardCallbackProc(&record);
+    BoardPlayerInfo own = MakeOwnPlayerInfo(d.nOwnSeat, false, m_pHost->GetAccountName());
+    m_pHost->GetBoardBinding().Event(BEV_OWN_PLAYER, 0, 0, reinterpret_cast<INT_PTR>(&own));
+}
+
+int CGameView::FeedBoard(const BYTE* pMsg)
+{
+    // The display state of this step, as the table and the scene read it from the block.
+    const ReplayDisplay& d = m_replayDisplay;
+    BYTE* b = m_abyReplayBlock;
+    SetBlockWord(b, kBlockSchedule, d.nStage);
+    SetBlockWord(b, kBlockActiveSeat, d.nActiveSeat);
+    int nCodes = std::clamp<int>(d.nOwnCodes, 0, kHandSlot);
+    SetBlockWord(b, kBlockHandCount, nCodes);
+    SetBlockWord(b, kBlockDealCount, nCodes);
+    for (int i = 0; i < kHandSlot; i++)
+        SetBlockWord(b, kBlockHand + 4 * i, i < nCodes ? d.ownCodes[i] : -1);
+    for (int nSeat = 0; nSeat < 4; nSeat++) {
+        int nTrick = std::clamp<int>(d.nTrick[nSeat], 0, kTrickSlot);
+        SetBlockWord(b, kBlockTrickCounts + 4 * nSeat, nTrick);
+        for (int i = 0; i < kTrickSlot; i++)
+            SetBlockWord(b, kBlockTricks + 96 * nSeat + 4 * i, d.trick[nSeat][i]);
+    }
+    for (int i = 0; i < kBottomSlot; i++)
+        SetBlockWord(b, kBlockBottom + 4 * i, d.bottom[i]);
+    SetBoardState(b);
+    return static_cast<int>(m_pTable->PassToBoard(pMsg));
+}
+
+void CGameView::EnableReplayButton(int nCommand, BOOL bEnable)
+{
+    EnableButton(nCommand, bEnable != FALSE);
+}
+
+void CGameView::OnReplayHandChanged(int nSeat)
+{
+    if (nSeat == m_pTable->GetOwnSeat()) {
+        m_pTable->CopyHand();
+        m_pTable->SortHand();
+    } else {
+        SortReplayHand(nSeat);
+    }
+    LightRepaint();
+}
+
+void CGameView::RedrawReplay()
+{
+    Repaint();
 }

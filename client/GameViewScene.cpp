@@ -61,10 +61,8 @@ BOOL CGameView::GetSeatPlace(int nSeat, ScenePlace* pPlace)
     pPlace->ptAnchor = m_aptAnchor[nSeat];
     pPlace->nAvatarWidth = m_pTable->m_nAvatarWidth;
     pPlace->nSide = m_anSide[nSeat];
-    // A replayed hand lies beside the seat, towards the table.
-    const RECT& rc = m_arcPlayed[nSeat];
-    pPlace->ptHand = POINT{rc.left, rc.top};
-    pPlace->rcTrick = rc;
+    pPlace->ptHand = m_aptReplayHand[nSeat];
+    pPlace->rcTrick = m_arcPlayed[nSeat];
     return TRUE;
 }
 
@@ -155,21 +153,6 @@ RECT CGameView::GetTaskPanelRect()
 {
     RECT rc = GetArea(110, 0);
     return RECT{rc.left, rc.bottom, rc.right, rc.bottom + 90};
-}
-
-int CGameView::GetTaskMode()
-{
-    return 0;
-}
-
-LPCSTR CGameView::GetTaskText()
-{
-    return "";
-}
-
-int CGameView::GetTaskSeconds()
-{
-    return -1;
 }
 
 RECT CGameView::GetSecondPanelRect()

@@ -1,4 +1,5 @@
 #include "HistoryFile.h"
+#include "TableIds.h"
 
 #include <cstdio>
 #include <cstring>
@@ -62,7 +63,6 @@ CHistoryFile::CHistoryFile() : m_hFile(INVALID_HANDLE_VALUE)
     m_szFileName[0] = '\0';
     m_nFileTrump = -1;
     memset(m_playHeads, 0, sizeof(m_playHeads));
-    memset(m_snapshots, 0xFF, sizeof(m_snapshots));
     Rewind();
 }
 
@@ -106,6 +106,8 @@ void CHistoryFile::Rewind()
     m_nTag = 0;
     m_nShowStep = m_nPlayStep = m_nStepBackMark = m_nJokerStep = m_nPickStep = m_nPayStep = 0;
     m_bPlaysLoaded = m_bRoundEndLoaded = m_bGameOverLoaded = FALSE;
+    // A snapshot is kept when its trick's first turn notice is played; until then it is unset (-1).
+    memset(m_snapshots, 0xFF, sizeof(m_snapshots));
     if (m_hFile != INVALID_HANDLE_VALUE)
         SetFilePointer(m_hFile, 0, nullptr, FILE_BEGIN);
 }
@@ -273,13 +275,18 @@ void CHistoryFile::SaveSnapshot(const ReplayDisplay& d, int nPlay)
     memcpy(m_snapshots[n].nTrick, d.nTrick, sizeof(d.nTrick));
 }
 
-void CHistoryFile::RestoreSnapshot(ReplayDisplay& d, int nPlay)
+BOOL CHistoryFile::RestoreSnapshot(ReplayDisplay& d, int nPlay)
 {
     int n = nPlay / 8;
     if (n < 0 || n >= kSnapshots)
-        return;
+        return FALSE;
+    // Taking back a turn notice that was never played (Last right after a trick's fourth play, or
+    // after a pause skipped it) finds no snapshot: the tricks on show are already the right ones.
+    if (m_snapshots[n].nTrick[0] < 0)
+        return FALSE;
     memcpy(d.trick, m_snapshots[n].trick, sizeof(d.trick));
     memcpy(d.nTrick, m_snapshots[n].nTrick, sizeof(d.nTrick));
+    return TRUE;
 }
 
 BOOL CHistoryFile::Play(IReplayHost* pHost, HistoryRecord* pRec, int32_t nTag, BOOL* pbMore)
@@ -382,7 +389,7 @@ BOOL CHistoryFile::PlayDeals(IReplayHost* pHost, HistoryRecord* pRec)
     {
         const DealEntry& e = pRec->deals[i];
         int32_t nStart = e.head[5], nCards = e.head[6];
-        if (nStart < 0 || nCards < 0 || nCards > kDealCards || nStart + nCards > kHandSlot)
+        if (nStart < 0 || nCards < 0 || nCards > kDealCards || nStart > kHandSlot - nCards)
         {
             theLog.WriteLine("[CHistoryFile::Play] deal of %d cards from %d", nCards, nStart);
             return FALSE;
@@ -662,8 +669,8 @@ BOOL CHistoryFile::PlayPlays(IReplayHost* pHost, HistoryRecord* pRec)
                 return FALSE;
         m_bPlaysLoaded = TRUE;
         d.nStage = 8;
-        pHost->EnableReplayButton(ID_REPLAY_LAST, TRUE);
-        pHost->EnableReplayButton(ID_REPLAY_NEXT, TRUE);
+        pHost->EnableReplayButton(ID_BTN_LAST, TRUE);
+        pHost->EnableReplayButton(ID_BTN_NEXT, TRUE);
     }
     int i = m_nPlayStep;
     int p = pRec->nPlays;
@@ -834,11 +841,8 @@ void CHistoryFile::UndoPlay(IReplayHost* pHost, HistoryRecord* pRec, int i)
     }
     else if (nCards == -1)
     {
-        if (nKind == 0)
-        {
-            RestoreSnapshot(d, i);
+        if (nKind == 0 && RestoreSnapshot(d, i))
             d.nTrickLeader = nSeat;
-        }
         m_playHeads[i][7] = -1;
         Feed(pHost, m_playHeads[i], sizeof(m_playHeads[i]));
     }
@@ -872,7 +876,7 @@ void CHistoryFile::StepBack(IReplayHost* pHost, HistoryRecord* pRec)
             UndoPlay(pHost, pRec, i);
             i = i > 0 ? i - 1 : 0;
             if (i == 0)
-                pHost->EnableReplayButton(ID_REPLAY_LAST, FALSE);
+                pHost->EnableReplayButton(ID_BTN_LAST, FALSE);
         }
         m_nPlayStep = i < 0 ? 0 : i;
         break;

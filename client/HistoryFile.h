@@ -81,7 +81,8 @@ private:
     // word claims more.
     BOOL Feed(IReplayHost* pHost, const int32_t* pWords, int cbHeld);
     void SaveSnapshot(const ReplayDisplay& d, int nPlay);
-    void RestoreSnapshot(ReplayDisplay& d, int nPlay);
+    // FALSE (display left as it is) when no snapshot was kept for that trick.
+    BOOL RestoreSnapshot(ReplayDisplay& d, int nPlay);
     void UndoPlay(IReplayHost* pHost, HistoryRecord* pRec, int i);
 
     char m_szFileName[MAX_PATH];

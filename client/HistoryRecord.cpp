@@ -4,6 +4,7 @@
 
 #include "BoardRecords.h"
 #include "LogFile.h"
+#include "ReplayHost.h"
 
 namespace {
 
@@ -32,6 +33,32 @@ int CheckCards(const BYTE* pMsg, int cbFixed, int32_t nCount, int nCapacity, LPC
         return -1;
     }
     return n;
+}
+
+// Bytes of a kind's body before its cards: its count and kind words lie within them.
+int FixedBody(DWORD dwCode)
+{
+    switch (dwCode)
+    {
+    case MSG_DEAL:
+    case MSG_SET_JOKER:
+        return 24;
+    case MSG_SHOW_COLOUR:
+        return 28;
+    case MSG_PICK:
+    case MSG_TAKE_OUT:
+        return 20;
+    case MSG_PAY_INFO:
+        return 40;
+    case MSG_PAY:
+    case MSG_BOTTOM:
+    case MSG_ROUND_END:
+        return 16;
+    case MSG_GAME_OVER:
+        return 4 * (kGameOverWords - 3);
+    default:
+        return -1;
+    }
 }
 
 BOOL ListFull(int nCount, int nCapacity, LPCSTR pszKind)
@@ -71,12 +98,28 @@ BOOL HistoryRecord::Record(const BYTE* pMsg, int cbMsg, const BYTE* pBlock)
         theLog.WriteLine("[HistoryRecord::Record] body of %d bytes in a message of %d", nBody, cbMsg);
         return FALSE;
     }
+    DWORD dwCode = static_cast<DWORD>(Word(pMsg, 0));
+    int cbFixed = FixedBody(dwCode);
+    if (cbFixed < 0)
+        return FALSE;
+    if (nBody < cbFixed)
+    {
+        theLog.WriteLine("[HistoryRecord::Record] message %08X with a body of %d bytes not recorded", dwCode, nBody);
+        return FALSE;
+    }
     auto copyWords = [pMsg](int32_t* pTo, int nFromWord, int nWords) { memcpy(pTo, pMsg + 4 * nFromWord, 4 * nWords); };
 
-    switch (static_cast<DWORD>(Word(pMsg, 0)))
+    switch (dwCode)
     {
     case MSG_DEAL: {
+        // Word 5: where in the hand the cards go; replay puts them there.
         int n = CheckCards(pMsg, 24, Word(pMsg, 6), kDealCards, "deal");
+        int32_t nStart = Word(pMsg, 5);
+        if (n >= 0 && (nStart < 0 || nStart > kHandSlot - n))
+        {
+            theLog.WriteLine("[HistoryRecord::Record] deal of %d cards from %d not recorded", n, nStart);
+            return FALSE;
+        }
         if (n < 0 || ListFull(nDeals, kMaxDeals, "deal"))
             return FALSE;
         DealEntry& e = deals[nDeals++];

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "LogFile.h"
+
 int GetHistoryPathFromCommandLine(LPCSTR pszCmdLine, LPSTR pszBuffer, int nSize)
 {
     if (pszCmdLine == nullptr || pszBuffer == nullptr || nSize <= 0)
@@ -61,6 +63,12 @@ CString IniPath(LPCSTR pszDataFolder)
 
 void LoadUserSettings(LPCSTR pszDataFolder, QuonUserSettings& settings)
 {
+    // Without a data folder the path would be "\Quon.ini", the root of the current drive: defaults.
+    if (pszDataFolder == nullptr || pszDataFolder[0] == '\0') {
+        theLog.WriteLine("[LoadUserSettings] no data folder: the defaults are used");
+        settings = QuonUserSettings();
+        return;
+    }
     CString strIni = IniPath(pszDataFolder);
     settings.bAutoSave = GetPrivateProfileIntA("Setting", "AutoSave", 0, strIni) != 0;
     char szPath[MAX_PATH] = {};
@@ -74,6 +82,10 @@ void LoadUserSettings(LPCSTR pszDataFolder, QuonUserSettings& settings)
 
 void SaveUserSettings(LPCSTR pszDataFolder, const QuonUserSettings& settings)
 {
+    if (pszDataFolder == nullptr || pszDataFolder[0] == '\0') {
+        theLog.WriteLine("[SaveUserSettings] no data folder: nothing is written");
+        return;
+    }
     CString strIni = IniPath(pszDataFolder);
     CString strValue;
     strValue.Format("%d", settings.bAutoSave ? 1 : 0);

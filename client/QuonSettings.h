@@ -21,6 +21,7 @@ struct QuonUserSettings
     CString strSavePath;      // "SavePath": the data folder followed by "\Quon复盘" when missing or empty
     int nSpeedPlay = 1000;    // "SpeedPlay": the replay step in ms (read only)
 };
+// Without a data folder (null or empty) the defaults with no save path, and nothing is written.
 void LoadUserSettings(LPCSTR pszDataFolder, QuonUserSettings& settings);
 // Writes "AutoSave" and "SavePath" ("SpeedPlay" is never written).
 void SaveUserSettings(LPCSTR pszDataFolder, const QuonUserSettings& settings);

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "Effect.h"
@@ -40,7 +42,7 @@ int ReadPath(LPCSTR pszPath, EffectPoint* pPoints, int nMax, int* pnTotal)
         pPoints[nRead].nX = (SHORT)x;
         pPoints[nRead].nY = (SHORT)y;
         pPoints[nRead].nCount = n;
-        *pnTotal += n;
+        *pnTotal = static_cast<int>(std::clamp<long long>(static_cast<long long>(*pnTotal) + n, INT_MIN, INT_MAX));
         ++nRead;
         // Move past this point (at least the five characters of the shortest one).
         size_t nLen = strlen(p);
@@ -150,7 +152,8 @@ void CEffectPack::AddPictureName(CEffect* pEffect, LPCSTR pszName)
 
 void CEffectPack::ReadEffects(CIniFile* pIni, CEffect* pEffect)
 {
-    int nEffects = pIni->GetInt("generic", "effectcount", 0);
+    // Each effect is a section of its own: no more of them than the file holds.
+    int nEffects = std::min(pIni->GetInt("generic", "effectcount", 0), pIni->GetSectionCount());
     std::vector<EffectFrame> frames;
     frames.reserve(MAX_FRAMES);
     for (int i = 1; i <= nEffects; ++i) {
@@ -189,8 +192,9 @@ void CEffectPack::ReadEffects(CIniFile* pIni, CEffect* pEffect)
             pDef->bAlpha2 = (BYTE)ub;
             pDef->wAlpha1 = (WORD)ua;
         }
-        int nPath = pIni->GetInt(szSection, "pathlen", 0);
+        // A point takes at least five characters of the path text: no more points than that can hold.
         char szPath[1024] = "";
+        int nPath = std::min(pIni->GetInt(szSection, "pathlen", 0), static_cast<int>(sizeof(szPath)) / 5);
         if (nPath > 1 && pIni->GetString(szSection, "path", "", szPath, sizeof(szPath)) > 0) {
             EffectPoint* pPoints = new EffectPoint[nPath];
             int nTotal = 0;
@@ -206,7 +210,8 @@ void CEffectPack::ReadEffects(CIniFile* pIni, CEffect* pEffect)
         if (szValue[0] = 0, pIni->GetString(szSection, "picinfo", "", szValue, sizeof(szValue)) > 0) {
             a = b = c = 0;
             sscanf(szValue, "%d,%d,%d", &a, &b, &c);
-            if (a > 1 && b > 1)
+            // Columns and rows are kept as 16-bit values: anything wider would wrap (65536 to 0).
+            if (a > 1 && b > 1 && a <= SHRT_MAX && b <= SHRT_MAX)
                 pDef->pGrid = new EffectGrid{(SHORT)a, (SHORT)b, c};
         }
 

@@ -850,17 +850,22 @@ LRESULT CQVGameWnd::OnChatOther(WPARAM wParam, LPARAM lParam)
     return OnOtherChatText((int)wParam, (LPCSTR)lParam);
 }
 
-int CQVGameWnd::OnSelfChatText(int nKind, LPCSTR pszText)
+int CQVGameWnd::OnSelfChatText(int nSeat, LPCSTR pszText)
 {
-    return OnOtherChatText(nKind, pszText);
+    return ShowChatLine(CHAT_KIND_OWN, nSeat, pszText);
 }
 
 int CQVGameWnd::OnOtherChatText(int nSeat, LPCSTR pszText)
 {
+    return ShowChatLine(CHAT_KIND_OTHER, nSeat, pszText);
+}
+
+int CQVGameWnd::ShowChatLine(int nKind, int nSeat, LPCSTR pszText)
+{
     if (pszText == nullptr || *pszText == 0)
         return 0;
     // The line goes to the chat pane; font symbols ("<f=Webdings...") only there.
-    m_wndChat.WriteChatText(nSeat, pszText);
+    m_wndChat.WriteChatText(nKind, pszText);
     if (strncmp(pszText, "<f=Webdings", 11) == 0 || strncmp(pszText, "<f=Wingdings", 12) == 0)
         return 1;
     CQVGameApp* pApp = GameApp();

@@ -37,6 +37,8 @@ public:
         CHAT_ID = 1,
         ADVERT_ID = 3,
         ABOUT_ICON_ID = 128,     // the program's main icon, shown by the About box
+        CHAT_KIND_OWN = 0,       // the chat pane's kinds of the player's own lines and others' lines
+        CHAT_KIND_OTHER = 1,
     };
 
     CQVGameWnd();
@@ -51,8 +53,10 @@ public:
     virtual int QueryReserved2(int) { return 0; }
     virtual int QueryReserved3(int) { return 0; }
     virtual void OnIdleTick() {}
-    virtual int OnSelfChatText(int nKind, LPCSTR pszText);
-    virtual int OnOtherChatText(int nKind, LPCSTR pszText);
+    // A chat line of the player (self) or of another player at a seat: into the chat pane, and as a
+    // balloon over the seat.
+    virtual int OnSelfChatText(int nSeat, LPCSTR pszText);
+    virtual int OnOtherChatText(int nSeat, LPCSTR pszText);
     virtual BOOL IsChatChannel(int, int nCode) { return nCode == 3; }
     virtual DWORD SetCaptionInfo(int a, int b, int c, int d, int e);
     virtual void OnReserved5(int, int, int, int, int) {}
@@ -170,9 +174,19 @@ protected:
     afx_msg LRESULT OnRestorePlacement(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
-    // Layout (the game-window ini).
-    CDrawElement* LoadAreaInfo(CIniFile* pIni, LPCSTR pszSection);
-    CGridElement* CreateSplite(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName);
+    // Layout (the game-window ini). The tree being read: the sections from the root down to the one
+    // being read (a splitter naming one of them is a cycle; more than kMaxAreaDepth is refused) and how
+    // many more elements the file's sections can make.
+    struct AreaLoad
+    {
+        CString chain[32];
+        int nDepth;
+        int nLeft;
+    };
+    static const int kMaxAreaDepth = 32;
+    CDrawElement* LoadAreaInfo(CIniFile* pIni, LPCSTR pszSection, AreaLoad* pLoad);
+    CDrawElement* LoadAreaElement(CIniFile* pIni, LPCSTR pszSection, AreaLoad* pLoad);
+    CGridElement* CreateSplite(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName, AreaLoad* pLoad);
     CDrawElement* CreateArea(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName);
     void ReadTitleSettings(CIniFile* pIni);
     // Back image.
@@ -191,6 +205,7 @@ protected:
     BOOL CreateAdvertPane(CIniFile* pIni);
     // Applies the "chat" section's options to the chat pane and sets it up once per program run.
     void SetupChatPane(CIniFile* pIni);
+    int ShowChatLine(int nKind, int nSeat, LPCSTR pszText);
 
     CSceneElement* m_pCurScene;
     HCURSOR m_hArrow;

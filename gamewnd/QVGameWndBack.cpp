@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "IniFile.h"
 #include "QVGameWnd.h"
 #include "SkinText.h"
@@ -121,7 +123,7 @@ BOOL CQVGameWnd::LoadTitleImage(CIniFile* pIni, CResPack* pPack, CFIBitmap* pIma
     if (sscanf(IniString(pIni, S, "aboutrect"), "%d,%d,%d,%d", &a, &b, &c, &d) == 4)
         m_rcAbout.SetRect(a, b, c, d);
 
-    int nPictures = pIni->GetInt(S, "piccount", 0);
+    int nPictures = std::min(pIni->GetInt(S, "piccount", 0), pIni->GetKeyCount(S));
     for (int i = 1; i <= nPictures; ++i) {
         char szKey[32], szName[260] = "";
         snprintf(szKey, sizeof(szKey), "pic%d", i);

@@ -134,8 +134,13 @@ BOOL CQVGameWnd::LoadGameInfo()
     for (CWnd* pChild = GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT))
         pChild->ShowWindow(SW_HIDE);
     ReadTitleSettings(&ini);
-    m_pRootElement = LoadAreaInfo(&ini, "area");
+    AreaLoad load;
+    load.nDepth = 0;
+    load.nLeft = ini.GetSectionCount();
+    m_pRootElement = LoadAreaInfo(&ini, "area", &load);
     if (m_pRootElement == nullptr) {
+        // The scene may have been made before a later part failed: the tree holding it is gone.
+        m_pCurScene = nullptr;
         WriteLog("[LoadGameInfo] LoadAreaInfo failed!");
         return FALSE;
     }
@@ -187,7 +192,36 @@ void CQVGameWnd::ReadTitleSettings(CIniFile* pIni)
     }
 }
 
-CDrawElement* CQVGameWnd::LoadAreaInfo(CIniFile* pIni, LPCSTR pszSection)
+CDrawElement* CQVGameWnd::LoadAreaInfo(CIniFile* pIni, LPCSTR pszSection, AreaLoad* pLoad)
+{
+    CString strLine;
+    // Each element is made from a section of its own: a section met again below itself is a cycle,
+    // and the tree holds no more elements than the file has sections.
+    for (int i = 0; i < pLoad->nDepth; ++i) {
+        if (pLoad->chain[i].CompareNoCase(pszSection) == 0) {
+            strLine.Format("[LoadAreaInfo] AREA(%s) CONTAINS ITSELF!", pszSection);
+            WriteLog(strLine);
+            return nullptr;
+        }
+    }
+    if (pLoad->nDepth >= kMaxAreaDepth) {
+        strLine.Format("[LoadAreaInfo] AREA(%s) TOO DEEP!", pszSection);
+        WriteLog(strLine);
+        return nullptr;
+    }
+    if (pLoad->nLeft <= 0) {
+        strLine.Format("[LoadAreaInfo] AREA(%s) TOO MANY AREAS!", pszSection);
+        WriteLog(strLine);
+        return nullptr;
+    }
+    pLoad->nLeft--;
+    pLoad->chain[pLoad->nDepth++] = pszSection;
+    CDrawElement* pElement = LoadAreaElement(pIni, pszSection, pLoad);
+    pLoad->nDepth--;
+    return pElement;
+}
+
+CDrawElement* CQVGameWnd::LoadAreaElement(CIniFile* pIni, LPCSTR pszSection, AreaLoad* pLoad)
 {
     CString strFrame = SkipBlanks(IniString(pIni, pszSection, "frame"));
     CString strName = SkipBlanks(IniString(pIni, pszSection, "name"));
@@ -200,7 +234,7 @@ CDrawElement* CQVGameWnd::LoadAreaInfo(CIniFile* pIni, LPCSTR pszSection)
             WriteLog(strLine);
             return nullptr;
         }
-        pElement = CreateSplite(pIni, pszSection, strName);
+        pElement = CreateSplite(pIni, pszSection, strName, pLoad);
         if (pElement == nullptr) {
             WriteLog("[LoadAreaInfo] CreateSplite failed!");
             return nullptr;
@@ -233,7 +267,7 @@ CDrawElement* CQVGameWnd::LoadAreaInfo(CIniFile* pIni, LPCSTR pszSection)
     return pElement;
 }
 
-CGridElement* CQVGameWnd::CreateSplite(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName)
+CGridElement* CQVGameWnd::CreateSplite(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName, AreaLoad* pLoad)
 {
     CGridElement* pGrid = CreateGridElement();
     if (pGrid == nullptr) {
@@ -246,14 +280,14 @@ CGridElement* CQVGameWnd::CreateSplite(CIniFile* pIni, LPCSTR pszSection, LPCSTR
         return nullptr;
     }
     CString strLeft = SkipBlanks(IniString(pIni, pszSection, "left"));
-    CDrawElement* pLeft = strLeft.IsEmpty() ? nullptr : LoadAreaInfo(pIni, strLeft);
+    CDrawElement* pLeft = strLeft.IsEmpty() ? nullptr : LoadAreaInfo(pIni, strLeft, pLoad);
     if (pLeft == nullptr) {
         WriteLog("[CreateSplite] Load Left Child failed!");
         delete pGrid;
         return nullptr;
     }
     CString strRight = SkipBlanks(IniString(pIni, pszSection, "right"));
-    CDrawElement* pRight = strRight.IsEmpty() ? nullptr : LoadAreaInfo(pIni, strRight);
+    CDrawElement* pRight = strRight.IsEmpty() ? nullptr : LoadAreaInfo(pIni, strRight, pLoad);
     if (pRight == nullptr) {
         WriteLog("[CreateSplite] Load Right Child failed!");
         delete pLeft;

@@ -270,15 +270,16 @@ POINT PathOffset(const EffectDef* pDef, DWORD p)
 {
     if (pDef->pPath == nullptr || pDef->nPathCount < 2)
         return {0, 0};
-    DWORD nTotal = 0;
+    // Summed in 64 bits: counts of up to 2^31 each never wrap the total to 0.
+    ULONGLONG nTotal = 0;
     for (int k = 0; k < pDef->nPathCount; ++k)
         nTotal += pDef->pPath[k].nCount > 0 ? pDef->pPath[k].nCount : 1;
-    p %= nTotal;
+    ULONGLONG q = p % nTotal;
     for (int k = 0; k < pDef->nPathCount; ++k) {
-        DWORD d = pDef->pPath[k].nCount > 0 ? pDef->pPath[k].nCount : 1;
-        if (p < d)
+        ULONGLONG d = pDef->pPath[k].nCount > 0 ? pDef->pPath[k].nCount : 1;
+        if (q < d)
             return {pDef->pPath[k].nX, pDef->pPath[k].nY};
-        p -= d;
+        q -= d;
     }
     return {0, 0};
 }

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "BalloonWnd.h"
 #include "ElementHost.h"
 #include "IniFile.h"
@@ -63,7 +65,8 @@ int CSceneElement::ReadSceneList(CIniFile* pIni, LPCSTR pszSection)
     m_sceneNames.RemoveAll();
     if (pIni == nullptr)
         return 1;
-    int nCount = pIni->GetInt(pszSection, "scenecnt", 0);
+    // Every count below names keys or sections of the file: no loop runs past what the file holds.
+    int nCount = std::min(pIni->GetInt(pszSection, "scenecnt", 0), pIni->GetKeyCount(pszSection));
     if (nCount >= 2) {
         for (int i = 1; i <= nCount; ++i) {
             char szKey[32];
@@ -197,7 +200,8 @@ int CSceneElement::InitLoadScene(CIniFile* pIni)
     m_bAvatarStretch = (BYTE)pIni->GetInt(S, "avataStretch", 0);
 
     int nSeats = pIni->GetInt(S, "avatacnt", 0);
-    for (int i = 1; i <= nSeats; ++i) {
+    int nSeatKeys = std::min(nSeats, pIni->GetKeyCount(S));
+    for (int i = 1; i <= nSeatKeys; ++i) {
         char szKey[32];
         snprintf(szKey, sizeof(szKey), "avata_%d", i);
         CString strValue = IniString(pIni, S, szKey);
@@ -224,7 +228,7 @@ int CSceneElement::InitLoadScene(CIniFile* pIni)
                 m_balloons.Add(pBalloon);
     }
 
-    int nLayers = pIni->GetInt(S, "laycnt", 0);
+    int nLayers = std::min(pIni->GetInt(S, "laycnt", 0), pIni->GetSectionCount());
     for (int i = 1; i <= nLayers; ++i) {
         char szSection[32];
         snprintf(szSection, sizeof(szSection), "lay_%d", i);
@@ -251,7 +255,7 @@ int CSceneElement::InitLoadScene(CIniFile* pIni)
 
 void CSceneElement::LoadLayerItems(CIniFile* pIni, LPCSTR pszSection, SceneLayer* pLayer)
 {
-    int nItems = pIni->GetInt(pszSection, "itemcnt", 0);
+    int nItems = std::min(pIni->GetInt(pszSection, "itemcnt", 0), pIni->GetKeyCount(pszSection));
     for (int i = 1; i <= nItems; ++i) {
         char szKey[40];
         snprintf(szKey, sizeof(szKey), "item_%d", i);

@@ -156,6 +156,7 @@ CQVClientSocket::CQVClientSocket()
       m_bPeerClosed(FALSE),
       m_bStreamEnded(FALSE),
       m_nStreamError(0),
+      m_nHeldBytes(0),
       m_waiters(),
       m_bClosing(FALSE),
       m_nWaitNesting(0),
@@ -202,6 +203,8 @@ void CQVClientSocket::Reset()
     m_bPeerClosed = FALSE;
     m_bStreamEnded = FALSE;
     m_nStreamError = 0;
+    m_heldFrames.clear();
+    m_nHeldBytes = 0;
     m_reassembler.Reset();
     m_nWaitNesting = 0;
     m_bExclusive = FALSE;
@@ -768,7 +771,7 @@ void CQVClientSocket::ResumeReceive()
     m_bReceiveOn = TRUE;
     if (m_nHoldCount > 0 || !IsConnected())
         return;
-    if (m_bReceiveHeld || m_bPeerClosed || m_bStreamEnded) {
+    if (m_bReceiveHeld || m_bPeerClosed || m_bStreamEnded || !m_heldFrames.empty()) {
         m_bReceiveHeld = FALSE;
         OnReceive(0);
     }
@@ -794,13 +797,25 @@ void CQVClientSocket::OnReceive(int nError)
     }
     if (!IsConnected())
         return;
-    if (!m_bReceiveOn || m_nHoldCount > 0) {
+    // Inside the handling of a message only a sender's wait for its reply reads on (what else comes
+    // then is held back, within a bound); otherwise what arrives stays in the socket until the
+    // handler has returned.
+    if (!m_bReceiveOn || m_nHoldCount > 0 ||
+        (m_nDispatchDepth > 0 && (!IsAwaitingReply() || m_nHeldBytes > kMaxHeldBytes))) {
         m_bReceiveHeld = TRUE;
         return;
     }
     m_bReceiveHeld = FALSE;
     ReadPending();
     DispatchFrames();
+}
+
+BOOL CQVClientSocket::IsAwaitingReply() const
+{
+    for (const Waiter& waiter : m_waiters)
+        if (waiter.bInUse && !waiter.bArrived)
+            return TRUE;
+    return FALSE;
 }
 
 void CQVClientSocket::ReadPending()
@@ -834,13 +849,22 @@ void CQVClientSocket::ReadPending()
 void CQVClientSocket::DispatchFrames()
 {
     // Frames are handled one after another in the order they came. A handler may suspend receiving
-    // (the rest waits for the resume), close the connection, or wait for a reply: the wait pumps
-    // messages, and a notice that comes then reads and handles further frames inside it.
+    // (the rest waits for the resume), close the connection, or wait: its waits pump messages, and a
+    // read notice that comes meanwhile hands replies to their senders but holds every other frame
+    // back until the handler has returned, so no message is ever handled inside another.
     while (IsConnected()) {
         if (!m_bReceiveOn || m_nHoldCount > 0) {
-            if (m_reassembler.GetBufferedBytes() > 0 || m_bStreamEnded)
+            if (m_reassembler.GetBufferedBytes() > 0 || !m_heldFrames.empty() || m_bStreamEnded)
                 m_bReceiveHeld = TRUE;
             return;
+        }
+        if (m_nDispatchDepth == 0 && !m_heldFrames.empty()) {
+            HeldFrame held = std::move(m_heldFrames.front());
+            m_heldFrames.pop_front();
+            m_nHeldBytes -= held.frame.GetSize();
+            m_currentHeader = held.header;
+            Dispatch(held.frame);
+            continue;
         }
         CGameFrame frame;
         FrameHeader header = {};
@@ -850,29 +874,49 @@ void CQVClientSocket::DispatchFrames()
             OnClose(WSAECONNABORTED);
             return;
         case CFrameReassembler::FRAME_INCOMPLETE:
+            if (m_nDispatchDepth > 0)
+                return;
             // The stream's end once every whole frame before it is handled.
-            if (m_bStreamEnded)
+            if (m_bStreamEnded) {
                 OnClose(m_nStreamError);
+            } else if (m_bReceiveHeld) {
+                // A read notice came while a handler ran: what it announced is still in the socket.
+                m_bReceiveHeld = FALSE;
+                PostDrain();
+            }
             return;
         case CFrameReassembler::FRAME_READY:
-            m_currentHeader = header;
-            if (HandleFrame(frame)) {
-                // A waiting sender goes on first: the frames after its reply are handled on the next
-                // turn of the message loop, once the sender has returned to its caller.
-                if (IsConnected() && (m_reassembler.GetBufferedBytes() > 0 || m_bStreamEnded))
-                    PostDrain();
-                return;
-            }
             break;
+        }
+        BOOL bTaken = FALSE;
+        BOOL bAwaited = DeliverToWaiters(frame, bTaken);
+        if (!bTaken) {
+            if (m_nDispatchDepth > 0) {
+                m_nHeldBytes += frame.GetSize();
+                m_heldFrames.push_back({header, std::move(frame)});
+            } else {
+                m_currentHeader = header;
+                Dispatch(frame);
+            }
+        }
+        if (bAwaited) {
+            // A waiting sender goes on first: the frames after its reply are handled on the next
+            // turn of the message loop, once the sender has returned to its caller.
+            if (IsConnected() && (m_reassembler.GetBufferedBytes() > 0 || m_bStreamEnded || m_bReceiveHeld)) {
+                if (m_nDispatchDepth == 0)
+                    m_bReceiveHeld = FALSE;
+                PostDrain();
+            }
+            return;
         }
     }
 }
 
-BOOL CQVClientSocket::HandleFrame(CGameFrame& frame)
+BOOL CQVClientSocket::DeliverToWaiters(CGameFrame& frame, BOOL& bTaken)
 {
     DWORD dwId = frame.GetId();
     BOOL bAwaited = FALSE;
-    BOOL bTaken = FALSE;
+    bTaken = FALSE;
     for (Waiter& waiter : m_waiters) {
         if (!waiter.bInUse || waiter.dwId != dwId)
             continue;
@@ -883,9 +927,12 @@ BOOL CQVClientSocket::HandleFrame(CGameFrame& frame)
             bTaken = TRUE;
         }
     }
-    if (bTaken)
-        return TRUE;
+    return bAwaited;
+}
 
+void CQVClientSocket::Dispatch(CGameFrame& frame)
+{
+    DWORD dwId = frame.GetId();
     m_nDispatchDepth++;
     BOOL bFailed = FALSE;
     try {
@@ -897,6 +944,4 @@ BOOL CQVClientSocket::HandleFrame(CGameFrame& frame)
     m_nDispatchDepth--;
     if (bFailed)
         OnClose(-1);
-    return bAwaited;
 }
-

@@ -30,6 +30,7 @@
 #include "MessageHooks.h"
 #include "ProxySettings.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -281,9 +282,13 @@ private:
     void ReadPending();
     // Handles the whole frames buffered, in order, while receiving is on; then the stream's end.
     void DispatchFrames();
-    // Hands the frame to the senders that await it, else (or also) to OnServerMessage. TRUE when a
-    // sender awaited it.
-    BOOL HandleFrame(CGameFrame& frame);
+    // Marks the senders that await the frame; the first that keeps replies takes it (bTaken). TRUE
+    // when a sender awaited it.
+    BOOL DeliverToWaiters(CGameFrame& frame, BOOL& bTaken);
+    // OnServerMessage with the dispatch depth raised; a handler's exception closes the connection.
+    void Dispatch(CGameFrame& frame);
+    // A sender waits for a reply that has not come yet.
+    BOOL IsAwaitingReply() const;
     void OnSocketEvent(WORD wEvent, WORD wError);
     void PostDrain();
     void SendLeave(DWORD dwId);
@@ -343,6 +348,16 @@ private:
     int m_nStreamError;   // the close's code then (0 for an orderly close)
     static constexpr size_t kReadChunk = 65536;
     std::vector<BYTE> m_readBuffer;  // one read's bytes on their way to the reassembler
+    // Frames read while a message was being handled, waiting for it to return (no message is handled
+    // inside another; replies still reach their senders).
+    struct HeldFrame
+    {
+        FrameHeader header;
+        CGameFrame frame;
+    };
+    std::deque<HeldFrame> m_heldFrames;
+    size_t m_nHeldBytes;
+    static constexpr size_t kMaxHeldBytes = 1 << 20;  // beyond this a wait reads no further
     Waiter m_waiters[QVSOCK_WAITER_COUNT];
     CFrameReassembler m_reassembler;
     BOOL m_bClosing;

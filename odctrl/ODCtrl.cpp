@@ -222,6 +222,14 @@ HCURSOR ODCtrlLoadThemeCursor(int nId)
     int nSize = 0;
     if (!theThemeReader.ReadPackageEntry(szEntry, &pData, &nSize))
         return nullptr;
+    // The system's loader trusts the bytes: a damaged cursor form is refused here. Animated cursors
+    // (RIFF) go to the loader as they are.
+    if (nSize < 4 || (memcmp(pData, "RIFF", 4) != 0 && !CheckIconBytes(pData, (DWORD)nSize, 2) &&
+                      !CheckIconBytes(pData, (DWORD)nSize, 1))) {
+        theLog.WriteLine("[ODCtrlLoadThemeCursor] cursor %d (%s) is damaged", nId, szEntry);
+        free(pData);
+        return nullptr;
+    }
 
     // The system loads cursors from files only: the entry goes through a temporary file.
     char szFolder[MAX_PATH];

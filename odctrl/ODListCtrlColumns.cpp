@@ -6,8 +6,24 @@
 #include <cstring>
 
 #include "LogFile.h"
+#include "ODColumnListBox.h"
 
 // Columns.
+
+void CODListCtrl::SetColumnChooser(CODColumnListBox* pChooser)
+{
+    m_pChooser = pChooser;
+    if (pChooser) {
+        pChooser->SetList(this);
+        pChooser->Refill();
+    }
+}
+
+void CODListCtrl::RefillChooser()
+{
+    if (m_pChooser)
+        m_pChooser->Refill();
+}
 
 int CODListCtrl::HeaderIndexOf(int nCol) const
 {
@@ -36,7 +52,7 @@ void CODListCtrl::RenumberHeaderItems(int nFrom, int nDelta)
     }
 }
 
-int CODListCtrl::InsertColumn(int nCol, const ODLVCOLUMN& column, BOOL)
+int CODListCtrl::InsertColumn(int nCol, const ODLVCOLUMN& column, BOOL bUpdateChooser)
 {
     nCol = std::clamp(nCol, 0, (int)m_columns.size());
     ODLVCOLUMN record = column;
@@ -48,6 +64,8 @@ int CODListCtrl::InsertColumn(int nCol, const ODLVCOLUMN& column, BOOL)
     for (CODListRow* pRow : m_rows)
         pRow->cells.InsertCell(nCol, -1, -1, -1, -1, nullptr);
     CacheInvalidate(-2);
+    if (bUpdateChooser)
+        RefillChooser();
     return nCol;
 }
 
@@ -59,7 +77,7 @@ BOOL CODListCtrl::GetColumn(int nCol, ODLVCOLUMN* pColumn) const
     return TRUE;
 }
 
-BOOL CODListCtrl::SetColumn(int nCol, const ODLVCOLUMN& column, BOOL)
+BOOL CODListCtrl::SetColumn(int nCol, const ODLVCOLUMN& column, BOOL bUpdateChooser)
 {
     if (nCol < 0 || nCol >= (int)m_columns.size())
         return FALSE;
@@ -74,6 +92,8 @@ BOOL CODListCtrl::SetColumn(int nCol, const ODLVCOLUMN& column, BOOL)
         item.pszText = const_cast<LPSTR>((LPCSTR)m_columns[nCol].title);
         m_header.SetItem(nIndex, &item);
     }
+    if (bUpdateChooser)
+        RefillChooser();
     RecalcLayout();
     return TRUE;
 }
@@ -91,6 +111,7 @@ BOOL CODListCtrl::DeleteColumn(int nCol)
     if (m_nFocusCol >= (int)m_columns.size())
         m_nFocusCol = -1;
     CacheInvalidate(-2);
+    RefillChooser();
     RecalcLayout();
     return TRUE;
 }
@@ -134,6 +155,7 @@ int CODListCtrl::ShowColumn(int nCol, int nOrder)
         record.tipText.Format(m_strHeaderTip, (LPCSTR)column.title);
     m_header.SetColumnRecord(nIndex, record);
     m_nTotalWidth += column.width;
+    RefillChooser();
     RecalcLayout();
     return nOrder;
 }
@@ -151,6 +173,7 @@ BOOL CODListCtrl::HideColumn(int nCol)
         m_nTotalWidth -= item.cxy;
     if (m_nFocusCol == nCol)
         m_nFocusCol = -1;
+    RefillChooser();
     RecalcLayout();
     return bDeleted;
 }

@@ -60,6 +60,7 @@ void CODListCtrl::UpdateScrollBars()
 
 void CODListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 {
+    EndActiveEdit();
     int nCount = GetItemCount();
     int nPerPage = std::max(GetCountPerPage(), 1);
     int nTop = m_nTopIndex;
@@ -81,6 +82,7 @@ void CODListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 
 void CODListCtrl::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 {
+    EndActiveEdit();
     CRect rc;
     GetClientRect(&rc);
     int x = m_nScrollX;
@@ -129,12 +131,25 @@ void CODListCtrl::OnLButtonDown(UINT nFlags, CPoint point)
     SetFocus();
     int nCol = -1, nPart = -1;
     int nPos = HitTest(point, &nCol, &nPart);
+    int nFocusBefore = m_nFocusItem, nFocusColBefore = m_nFocusCol;
+    // A click on a tree row's button expands or collapses it and does nothing else.
+    if (nPos >= 0 && HitTreeButton(nPos, point)) {
+        ToggleByMouse(nPos, TRUE);
+        return;
+    }
     if ((m_dwStyle & ODLVS_CELLFOCUS) && nCol >= 0 && !(m_columns[nCol].flags & ODLVCF_NOFOCUS))
         m_nFocusCol = nCol;
     else
         m_nFocusCol = -1;
     BOOL bShift = (nFlags & MK_SHIFT) != 0, bControl = (nFlags & MK_CONTROL) != 0;
-    if (nPos < 0) {
+    BOOL bEdit = FALSE;
+    if (nPos == -1) {
+        // The fixed top row takes the focus; the selection stays.
+        if (m_nFocusItem >= 0 && m_nFocusItem < GetItemCount())
+            SetItemState(m_nFocusItem, 0, ODLVIS_FOCUSED);
+        m_nFocusItem = -1;
+        bEdit = !bShift && !bControl && nCol >= 0 && nFocusBefore == -1 && nCol == nFocusColBefore;
+    } else if (nPos < 0) {
         std::vector<int> listed = m_selected;
         for (int nItem : listed) {
             NMODLISTCTRL nm = {};
@@ -158,9 +173,13 @@ void CODListCtrl::OnLButtonDown(UINT nFlags, CPoint point)
         } else {
             SelectItem(nPos, nPos, TRUE, FALSE, FALSE, TRUE);
             m_nAnchor = nPos;
+            // A click on the cell that had the focus edits it.
+            bEdit = nCol >= 0 && nPos == nFocusBefore && nCol == nFocusColBefore && (m_dwStyle & ODLVS_CELLFOCUS);
         }
     }
-    if (SendMouseNotify(-2049, nFlags, point, nPos, nCol, (UINT)nPart))
+    if (bEdit)
+        BeginEdit(nPos == -1 ? -1 : DisplayToData(nPos), nCol, 1);
+    if (SendMouseNotify(ODLVN_LBUTTONDOWN, nFlags, point, nPos, nCol, (UINT)nPart))
         Default();
     Invalidate(FALSE);
 }
@@ -174,7 +193,7 @@ void CODListCtrl::OnRButtonDown(UINT nFlags, CPoint point)
         SelectItem(nPos, nPos, TRUE, FALSE, FALSE, TRUE);
         m_nAnchor = nPos;
     }
-    if (SendMouseNotify(-2061, nFlags, point, nPos, nCol, (UINT)nPart))
+    if (SendMouseNotify(ODLVN_RBUTTONDOWN, nFlags, point, nPos, nCol, (UINT)nPart))
         Default();
 }
 
@@ -182,8 +201,12 @@ void CODListCtrl::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
     int nCol = -1, nPart = -1;
     int nPos = HitTest(point, &nCol, &nPart);
-    if (SendMouseNotify(-2050, nFlags, point, nPos, nCol, (UINT)nPart))
+    if (SendMouseNotify(ODLVN_DBLCLK, nFlags, point, nPos, nCol, (UINT)nPart)) {
         Default();
+        return;
+    }
+    if (nPos >= 0)
+        ToggleByMouse(nPos, FALSE);
 }
 
 UINT CODListCtrl::OnGetDlgCode()
@@ -220,7 +243,7 @@ void CODListCtrl::OnKeyDown(UINT nChar, UINT, UINT nFlags)
     nm.item = m_nFocusItem;
     nm.subItem = m_nFocusCol;
     nm.value2 = (INT_PTR)GetItemData(DisplayToData(m_nFocusItem));
-    if (SendNotify(&nm, -2059))
+    if (SendNotify(&nm, ODLVN_KEYDOWN))
         return;
     BOOL bShift = GetKeyState(VK_SHIFT) < 0, bControl = GetKeyState(VK_CONTROL) < 0;
     int nPerPage = std::max(GetCountPerPage(), 1);
@@ -246,7 +269,25 @@ void CODListCtrl::OnKeyDown(UINT nChar, UINT, UINT nFlags)
         break;
     case VK_LEFT:
     case VK_RIGHT:
-        if (m_dwStyle & ODLVS_CELLFOCUS) {
+        if (CODListNode* pNode = IsTree() ? GetItemNode(DisplayToData(nFocus)) : nullptr) {
+            // Left collapses or goes to the parent; Right expands or goes to the first child.
+            BOOL bExpanded = (GetItemStateByData(pNode->nItem) & ODLVIS_EXPANDED) != 0;
+            CODListNode* pTo = nullptr;
+            if (nChar == VK_LEFT) {
+                if (bExpanded)
+                    Expand(pNode, ODLVE_COLLAPSE);
+                else
+                    pTo = GetNextNode(pNode, ODLVGN_PARENT);
+            } else if (pNode->pFirstChild) {
+                if (!bExpanded)
+                    Expand(pNode, ODLVE_EXPAND);
+                else
+                    pTo = pNode->pFirstChild;
+            }
+            if (pTo)
+                MoveFocusByKey(DataToDisplay(pTo->nItem), bShift, bControl);
+            Invalidate(FALSE);
+        } else if (m_dwStyle & ODLVS_CELLFOCUS) {
             int nStep = nChar == VK_LEFT ? -1 : 1;
             for (int nPos = ModelToDisplay(m_nFocusCol) + nStep; nPos >= 0 && nPos < GetShownColumnCount();
                  nPos += nStep) {
@@ -290,7 +331,7 @@ void CODListCtrl::OnKillFocus(CWnd* pNewWnd)
     nm.item = m_nFocusItem;
     nm.subItem = -1;
     nm.value2 = (INT_PTR)(pNewWnd ? pNewWnd->GetSafeHwnd() : nullptr);
-    SendNotify(&nm, -2067);
+    SendNotify(&nm, ODLVN_KILLFOCUS);
     Invalidate(FALSE);
 }
 
@@ -306,6 +347,23 @@ BOOL CODListCtrl::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     NMHDR* pHdr = reinterpret_cast<NMHDR*>(lParam);
+    if (pHdr && m_hEditor && pHdr->hwndFrom == m_hEditor && (int)pHdr->code == ODLVN_ENDEDIT) {
+        // The editor's report goes on to the parent, who may drop the edit; else the text is stored.
+        NMODLVENDEDIT record = *reinterpret_cast<NMODLVENDEDIT*>(lParam);
+        int nItem = m_nEditItem, nCol = m_nEditCol;
+        m_hEditor = nullptr;
+        m_nEditItem = -2;
+        m_nEditCol = -1;
+        ::ShowWindow(record.hwndEditor, SW_HIDE);
+        record.nm.item = nItem;
+        record.nm.subItem = nCol;
+        if (!SendNotify(&record.nm, ODLVN_ENDEDIT))
+            EndEdit(nItem, nCol, record.pszText, record.nKey);
+        Invalidate(FALSE);
+        if (pResult)
+            *pResult = 0;
+        return TRUE;
+    }
     if (!pHdr || pHdr->hwndFrom != m_header.GetSafeHwnd())
         return CWnd::OnNotify(wParam, lParam, pResult);
     NMHEADERA* pHeader = reinterpret_cast<NMHEADERA*>(lParam);
@@ -315,12 +373,24 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     };
     switch (pHdr->code) {
     case HDN_ITEMCLICKA:
+    case HDN_ITEMCLICKW:
+    case HDN_DIVIDERDBLCLICKA:
+    case HDN_DIVIDERDBLCLICKW:
+    case HDN_BEGINDRAG:
+        EndActiveEdit();
+        break;
+    default:
+        break;
+    }
+    switch (pHdr->code) {
+    case HDN_ITEMCLICKA:
     case HDN_ITEMCLICKW: {
         int nCol = modelOf(pHeader->iItem);
         NMODLISTCTRL nm = {};
-        nm.item = nCol;  // the short record: the model column
+        nm.keys = (UINT)nCol;  // the short record: the model column after the header
+        nm.item = nCol;
         nm.subItem = nCol;
-        if (SendNotify(&nm, -2053) || (m_dwStyle & (ODLVS_NOSORTHEADER | ODLVS_VIRTUAL)) || nCol < 0)
+        if (SendNotify(&nm, ODLVN_COLUMNCLICK) || (m_dwStyle & (ODLVS_NOSORTHEADER | ODLVS_VIRTUAL)) || nCol < 0)
             break;
         int bAscending = 0;
         int nSorted = m_header.GetSortColumn(&bAscending);
@@ -341,16 +411,17 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         NMODLISTCTRL nm = {};
         nm.item = -2;
         nm.subItem = nCol;
-        SendNotify(&nm, -2054);
+        SendNotify(&nm, ODLVN_COLUMNCHANGED);
         break;
     }
     case HDN_DIVIDERDBLCLICKA:
     case HDN_DIVIDERDBLCLICKW: {
         int nCol = modelOf(pHeader->iItem);
         NMODLISTCTRL nm = {};
+        nm.keys = (UINT)nCol;  // the short record
         nm.item = nCol;
         nm.subItem = nCol;
-        if (SendNotify(&nm, -2060) || IsVirtual() || nCol < 0 || (m_columns[nCol].flags & ODLVCF_NOAUTOSIZE) ||
+        if (SendNotify(&nm, ODLVN_DIVIDERDBLCLK) || IsVirtual() || nCol < 0 || (m_columns[nCol].flags & ODLVCF_NOAUTOSIZE) ||
             m_rows.empty())
             break;
         int nWidest = 0;
@@ -361,6 +432,18 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         m_header.SetItem(pHeader->iItem, &set);
         break;
     }
+    case HDN_ENDDRAG: {
+        // A column dropped off the header is hidden (style 0x0100); the header then keeps its order.
+        Invalidate(FALSE);
+        if (!(m_dwStyle & ODLVS_HIDEDRAGGED) || m_header.GetDropMode() != -1)
+            break;
+        HideColumn(modelOf(pHeader->iItem));
+        if (pResult)
+            *pResult = 1;
+        return TRUE;
+    }
+    case HDN_BEGINDRAG:
+        break;
     default:
         return CWnd::OnNotify(wParam, lParam, pResult);
     }
@@ -369,3 +452,35 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     return TRUE;
 }
 
+// The non-client border: with WS_BORDER a sunken edge all round.
+
+void CODListCtrl::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp)
+{
+    CWnd::OnNcCalcSize(bCalcValidRects, lpncsp);
+    if (GetStyle() & WS_BORDER) {
+        int cx = GetSystemMetrics(SM_CXEDGE), cy = GetSystemMetrics(SM_CYEDGE);
+        // The default already took one pixel for the plain border.
+        int cxBorder = GetSystemMetrics(SM_CXBORDER), cyBorder = GetSystemMetrics(SM_CYBORDER);
+        ::InflateRect(&lpncsp->rgrc[0], -(cx - cxBorder), -(cy - cyBorder));
+    }
+}
+
+void CODListCtrl::OnNcPaint()
+{
+    Default();
+    if (!(GetStyle() & WS_BORDER))
+        return;
+    CWindowDC dc(this);
+    CRect rc;
+    GetWindowRect(&rc);
+    rc.OffsetRect(-rc.left, -rc.top);
+    dc.DrawEdge(&rc, EDGE_SUNKEN, BF_RECT);
+}
+
+LRESULT CODListCtrl::OnPaletteMessage(WPARAM wParam, LPARAM)
+{
+    // Another window's palette change, or the list's turn to realise its own: repaint.
+    if ((HWND)wParam != m_hWnd)
+        Invalidate(FALSE);
+    return FALSE;
+}

@@ -372,6 +372,11 @@ int CODListCtrl::InsertItem(const ODLVITEM* pItem)
     if (IsVirtual() || (m_dwStyle & ODLVS_TREEONLY) || !pItem)
         return -2;
     int nItem = std::clamp(pItem->iItem, 0, (int)m_rows.size());
+    // A row inserted before another takes that row's place in the display order; an appended row
+    // goes to the end.
+    int nPos = nItem < (int)m_rows.size() ? DataToDisplay(nItem) : -1;
+    if (nPos < 0)
+        nPos = (int)m_display.size();
     CODListRow* pRow = new CODListRow;
     pRow->cells.Init((int)m_columns.size());
     m_rows.insert(m_rows.begin() + nItem, pRow);
@@ -379,15 +384,21 @@ int CODListCtrl::InsertItem(const ODLVITEM* pItem)
     for (int& n : m_display)
         if (n >= nItem)
             ++n;
-    m_display.push_back(nItem);
+    m_display.insert(m_display.begin() + nPos, nItem);
     for (int& n : m_selected)
         if (n >= nItem)
             ++n;
+    // Display positions at or after the new row move on too.
+    if (m_nFocusItem >= nPos)
+        ++m_nFocusItem;
+    if (m_nAnchor >= nPos)
+        ++m_nAnchor;
     m_bReverseStale = TRUE;
     ODLVITEM item = *pItem;
     item.iItem = nItem;
     if (item.iSubItem >= 0 && item.iSubItem < (int)m_columns.size())
         SetItem(&item);
+    RecalcLayout();
     return nItem;
 }
 
@@ -408,14 +419,28 @@ BOOL CODListCtrl::DeleteItem(int nItem)
 {
     if (IsVirtual() || nItem < 0 || nItem >= (int)m_rows.size())
         return FALSE;
+    // A tree node's children go first, each announced.
+    if (CODListNode* pNode = m_rows[nItem]->node) {
+        while (pNode->pFirstChild)
+            DeleteItem(pNode->pFirstChild->nItem);
+        nItem = pNode->nItem;
+    }
     NMODLISTCTRL nm = {};
+    nm.node = m_rows[nItem]->node;
     nm.item = nItem;
     nm.subItem = -1;
     nm.value2 = (INT_PTR)m_rows[nItem]->data;
     SendNotify(&nm, ODLVN_DELETEITEM);
+    if (nItem >= (int)m_rows.size() || m_rows[nItem]->node != nm.node)
+        return FALSE;  // the parent changed the rows while told
     int nPos = DataToDisplay(nItem);
+    if (CODListNode* pNode = m_rows[nItem]->node) {
+        UnlinkNode(pNode);
+        delete pNode;
+    }
     delete m_rows[nItem];
     m_rows.erase(m_rows.begin() + nItem);
+    RenumberNodes();
     if (nPos >= 0)
         m_display.erase(m_display.begin() + nPos);
     for (int& n : m_display)
@@ -425,8 +450,16 @@ BOOL CODListCtrl::DeleteItem(int nItem)
     for (int& n : m_selected)
         if (n > nItem)
             --n;
-    if (m_nFocusItem >= (int)m_rows.size() || (nPos >= 0 && m_nFocusItem == nPos))
-        m_nFocusItem = m_rows.empty() ? -1 : std::min(m_nFocusItem, (int)m_rows.size() - 1);
+    // Display positions after the deleted row move back by one; a focus on the deleted row stays at
+    // its position (the next row), within the rows left.
+    auto shift = [&](int& nAt) {
+        if (nPos >= 0 && nAt > nPos)
+            --nAt;
+        if (nAt >= (int)m_rows.size())
+            nAt = (int)m_rows.size() - 1;
+    };
+    shift(m_nFocusItem);
+    shift(m_nAnchor);
     m_bReverseStale = TRUE;
     RecalcLayout();
     return TRUE;
@@ -803,6 +836,12 @@ BOOL CODListCtrl::SortItems(int nCol, BOOL bAscending)
     if (IsVirtual() || !IsColumnShown(nCol))
         return FALSE;
     m_header.SetSortColumn(HeaderIndexOf(nCol), bAscending);
+    if (IsTree() && m_treeRoot.pFirstChild) {
+        SortChildren(&m_treeRoot, nCol, bAscending);
+        RebuildTreeDisplay();
+        RepaintRow(-1);
+        return TRUE;
+    }
     int nFocusData = DisplayToData(m_nFocusItem);
     if (m_display.size() > 1)
         QuickSort(nCol, 0, (int)m_display.size() - 1, bAscending);

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <afxwin.h>
+#include <commctrl.h>
+
+#include <cstddef>
 
 #include "ODRowString.h"
 
@@ -104,13 +107,61 @@ struct NMODLISTCTRL
     INT_PTR value2;
 };
 
-// The row notification codes.
+// The list's notification codes (WM_NOTIFY to its parent). Bit (-code - 2048) of the notification
+// mask (option 6) enables each.
 enum
 {
+    ODLVN_LBUTTONDOWN = -2049,
+    ODLVN_DBLCLK = -2050,
     ODLVN_SELCHANGING = -2051,
     ODLVN_SELCHANGED = -2052,
+    ODLVN_COLUMNCLICK = -2053,
+    ODLVN_COLUMNCHANGED = -2054,
     ODLVN_DELETEITEM = -2055,
-    ODLVN_GETROWDATA = -2056
+    ODLVN_GETROWDATA = -2056,
+    ODLVN_BEGINEDIT = -2057,
+    ODLVN_ENDEDIT = -2058,
+    ODLVN_KEYDOWN = -2059,
+    ODLVN_DIVIDERDBLCLK = -2060,
+    ODLVN_RBUTTONDOWN = -2061,
+    ODLVN_EDITBROWSE = -2062,
+    ODLVN_CUSTOMDRAW = -2063,
+    ODLVN_ITEMEXPANDING = -2064,
+    ODLVN_ITEMEXPANDED = -2065,
+    ODLVN_HEADERRCLICK = -2066,
+    ODLVN_KILLFOCUS = -2067
+};
+
+// The short record of -2053 and -2060: the header and the model column of the header item. The list
+// sends it as the first fields of an NMODLISTCTRL (keys holds the column; item and subItem as well).
+struct NMODLVCOLUMN
+{
+    NMHDR hdr;
+    int column;
+};
+static_assert(offsetof(NMODLISTCTRL, keys) == offsetof(NMODLVCOLUMN, column), "short record shares the column field");
+
+// The record of -2057, an in-place edit about to start: the cell (row, column in the notification;
+// value1 the key that started it, 1 for none), its rectangle and text, and an editor field the parent
+// may fill with a window of its own.
+struct NMODLVBEGINEDIT
+{
+    NMODLISTCTRL nm;
+    RECT rcCell;
+    LPCSTR pszText;
+    HWND hwndEditor;
+};
+
+// The end record of an in-place editor (-2058, and -2062 when the editor asks for a value): the
+// edited row and column (item, subItem), the editor, the key that ended the edit and the text. For
+// -2062 the text is a 256-byte buffer the list's parent may rewrite.
+struct NMODLVENDEDIT
+{
+    NMODLISTCTRL nm;
+    HWND hwndEditor;
+    UINT nKey;
+    LPSTR pszText;
+    int cchTextMax;
 };
 
 // The record of -2056: the notification followed by the item the parent fills.
@@ -129,6 +180,40 @@ struct ODLVFINDINFO
     DWORD_PTR data = 0;
 };
 
+// A row's place in the tree of a tree list: its data index and its neighbours. The list owns the
+// nodes; callers hold them as handles.
+struct CODListNode
+{
+    int nItem = -1;
+    CODListNode* pParent = nullptr;
+    CODListNode* pFirstChild = nullptr;
+    CODListNode* pPrev = nullptr;
+    CODListNode* pNext = nullptr;
+};
+
+// Where InsertTreeItem puts a row: the platform's tree insertion constants.
+#define ODLV_TREEROOT ((CODListNode*)TVI_ROOT)
+#define ODLV_TREEFIRST ((CODListNode*)TVI_FIRST)
+#define ODLV_TREELAST ((CODListNode*)TVI_LAST)
+#define ODLV_TREESORT ((CODListNode*)TVI_SORT)
+
+// Codes of GetNextNode and of Expand.
+enum
+{
+    ODLVGN_ROOT = 0,
+    ODLVGN_NEXT = 1,
+    ODLVGN_PREVIOUS = 2,
+    ODLVGN_PARENT = 3,
+    ODLVGN_CHILD = 4,
+    ODLVGN_FOCUSED = 5
+};
+enum
+{
+    ODLVE_COLLAPSE = 0,
+    ODLVE_EXPAND = 1,
+    ODLVE_TOGGLE = 2
+};
+
 // One row: its cells and the row values.
 struct CODListRow
 {
@@ -138,7 +223,7 @@ struct CODListRow
     int indent = -1;
     UINT state = 0;
     DWORD_PTR data = 0;
-    void* node = nullptr;
+    CODListNode* node = nullptr;
 };
 
 typedef int(CALLBACK* PFNODLVCOMPARE)(int nRowA, int nRowB, int nColumn, LPARAM lParamUser);

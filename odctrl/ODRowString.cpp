@@ -22,6 +22,18 @@ int FindByte(const char* psz, int nLength, int nFrom, char ch)
     return -1;
 }
 
+bool EndsInLoneLead(const char* psz, int nLength)
+{
+    for (int i = 0; i < nLength; ++i) {
+        if (IsDBCSLeadByte((BYTE)psz[i])) {
+            if (i + 1 >= nLength)
+                return true;
+            ++i;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void CODRowString::SetSeparator(char chSeparator)
@@ -86,9 +98,18 @@ BOOL CODRowString::GetCell(int nCell, int* pF1, int* pF2, int* pF3, int* pF4, ch
         return FALSE;
     if (f[4] < 0)
         return TRUE;
+    // The fields end at the cell's first ')': one past the cell's separator belongs to another cell.
+    int nCellEnd = FindSeparator(nPos);
     int nClose = Find(')', nPos);
-    if (!pszText || !pnTextMax || nClose < 0)
+    if (nClose >= 0 && nCellEnd >= 0 && nClose > nCellEnd)
+        nClose = -1;
+    if (!pszText || !pnTextMax)
         return TRUE;
+    if (nClose < 0) {
+        if (*pnTextMax > 0)
+            pszText[0] = 0;
+        return TRUE;
+    }
     if (*pnTextMax - 1 < 1) {
         if (*pnTextMax > 0)
             pszText[0] = 0;
@@ -125,6 +146,11 @@ BOOL CODRowString::InsertCell(int nCell, int nF1, int nF2, int nF3, int nF4, con
     int nLength = pszText ? (int)strlen(pszText) : -1;
     if (pszText && FindByte(pszText, nLength, 0, s_chSeparator) >= 0) {
         theLog.WriteLine("[CODRowString::InsertCell] the text holds the separator");
+        return FALSE;
+    }
+    // A text ending in a lead byte without its trail byte would take the separator as its trail byte.
+    if (pszText && EndsInLoneLead(pszText, nLength)) {
+        theLog.WriteLine("[CODRowString::InsertCell] the text ends in half a character");
         return FALSE;
     }
     CString strCell;

@@ -25,6 +25,17 @@ std::string Lowered(const char* psz)
     return s;
 }
 
+// Whether the text holds the run starting at a character boundary (never inside a double-byte
+// character).
+bool ContainsWhole(const char* pszText, const char* pszRun)
+{
+    size_t nRun = strlen(pszRun);
+    for (const char* p = pszText; *p; p += CharLength(p))
+        if (strncmp(p, pszRun, nRun) == 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 BOOL WildcardMatch(LPCSTR pszText, LPCSTR pszPattern)
@@ -35,31 +46,50 @@ BOOL WildcardMatch(LPCSTR pszText, LPCSTR pszPattern)
     std::string strPattern = Lowered(pszPattern);
     const char* t = strText.c_str();
     const char* p = strPattern.c_str();
-    while (*t) {
-        if (*p == '*') {
-            ++p;
+    // The last star seen and the text position it was tried at: on a mismatch the star takes one
+    // more character and the rest of the pattern is tried again from there.
+    const char* pStar = nullptr;
+    const char* tStar = nullptr;
+    for (;;) {
+        if (!*t) {
+            while (*p == '*')
+                ++p;
             if (!*p)
                 return TRUE;
-            // The literal run up to the next wildcard, found anywhere further on; a run that ends the
-            // pattern matches wherever it stands.
-            size_t nChunk = strcspn(p, "*?");
-            std::string strChunk(p, nChunk);
-            const char* pFound = nChunk ? strstr(t, strChunk.c_str()) : t;
-            if (!pFound)
+            if (!pStar || !*tStar)
                 return FALSE;
-            if (p[nChunk] == 0)
+            tStar += CharLength(tStar);
+            t = tStar;
+            p = pStar;
+            continue;
+        }
+        if (*p == '*') {
+            while (*p == '*')
+                ++p;
+            if (!*p)
                 return TRUE;
-            t = pFound;
-        } else if (*p == '?') {
+            // A literal run that ends the pattern matches wherever it stands in the rest of the text.
+            if (!p[strcspn(p, "*?")])
+                return ContainsWhole(t, p);
+            pStar = p;
+            tStar = t;
+            continue;
+        }
+        if (*p == '?') {
             ++p;
             t += CharLength(t);
-        } else {
-            int n = CharLength(p);
-            if (strncmp(p, t, n) != 0)
-                return FALSE;
+            continue;
+        }
+        int n = *p ? CharLength(p) : 1;
+        if (*p && strncmp(p, t, n) == 0) {
             p += n;
             t += n;
+            continue;
         }
+        if (!pStar)
+            return FALSE;
+        tStar += CharLength(tStar);
+        t = tStar;
+        p = pStar;
     }
-    return *p == 0 || *p == '*';
 }

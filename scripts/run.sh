@@ -70,6 +70,11 @@ done
 if [ "$replay" = 1 ] && [ "$players" != 1 ]; then fail "--replay opens one window: leave out --players"; fi
 if [ -n "$shot" ] && [ ! -d "$(dirname "$shot")" ]; then fail "no folder for the screenshot $shot"; fi
 
+# A port given by the user must be free (nothing answers there).
+if [ -n "$port" ] && (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+    fail "port $port is in use: choose another or leave out --port"
+fi
+
 if [ "${QUON_NO_BUILD:-0}" != 1 ]; then
     "$ROOT/scripts/setup.sh"
     "$ROOT/scripts/build.sh"
@@ -113,8 +118,7 @@ else
     export DISPLAY=":$(head -n1 "$WORK/xvfb.display")"
 fi
 
-prepare_prefix x11
-register_game_folders
+prepare_run_prefix
 
 # wine puts an argument in quotes on the command line only when it holds a space; the history path
 # after /shellOpen must be quoted, as the shell's file association passes it. The file is reached
@@ -191,6 +195,16 @@ if [ -n "$shot" ]; then
     import -window root "$shot"
     echo "run: screenshot saved to $shot"
 else
-    # The table stays open while any window is open; closing the last one ends it.
-    for pid in "${windows[@]}"; do wait "$pid" || true; done
+    # The table stays open while any window is open; closing the last one ends it. A window that
+    # ends with an error (a crash) makes the run fail.
+    failed=0
+    for i in "${!windows[@]}"; do
+        rc=0
+        wait "${windows[$i]}" || rc=$?
+        if [ "$rc" -ne 0 ]; then
+            echo "run: Quon.exe (window $((i + 1))) ended with code $rc, see $WORK/quon-$((i + 1)).log" >&2
+            failed=1
+        fi
+    done
+    if [ "$failed" -ne 0 ]; then exit 1; fi
 fi

@@ -173,7 +173,7 @@ void CChatControl::Layout()
     if (m_hClear != nullptr)
         MoveWindow(m_hClear, 2, 2, 60, TOOL_HEIGHT - 4, TRUE);
     if (m_hMembers != nullptr) {
-        if (m_bVertical) {
+        if (IsVerticalLayout()) {
             int nHeight = (nInputTop - nTop) * 2 / 5;
             MoveWindow(m_hMembers, 0, nInputTop - nHeight, cx, nHeight, TRUE);
         } else {
@@ -183,6 +183,18 @@ void CChatControl::Layout()
         FitColumns();
     }
     InvalidateRect(hWnd, nullptr, FALSE);
+}
+
+BOOL CChatControl::IsVerticalLayout() const
+{
+    if (m_bVertical)
+        return TRUE;
+    // A pane too narrow for the lines beside the member list stacks them.
+    RECT rc = {0, 0, 0, 0};
+    HWND hWnd = const_cast<CChatControl*>(this)->GetWindow();
+    if (hWnd != nullptr)
+        GetClientRect(hWnd, &rc);
+    return rc.right < 2 * m_nMemberWidth;
 }
 
 RECT CChatControl::GetLinesRect() const
@@ -195,7 +207,7 @@ RECT CChatControl::GetLinesRect() const
     if (m_bToolStrip)
         rc.top += TOOL_HEIGHT;
     rc.bottom -= INPUT_HEIGHT;
-    if (m_bVertical)
+    if (IsVerticalLayout())
         rc.bottom -= (rc.bottom - rc.top) * 2 / 5;
     else
         rc.right -= m_nMemberWidth < rc.right ? m_nMemberWidth : rc.right;

@@ -20,7 +20,8 @@
 //   58 (window, msgSelf, msgOther)  typed lines go to that window; BOOL (FALSE: no such window)
 //   70 (BOOL)               shows the tool strip (a button that clears the lines)
 //   81 (int) most lines kept; 82 (text) emotion file, kept; 83 (int) input limit in bytes
-//   84 () clears the lines; 85 (BOOL) member list under the lines instead of at their right
+//   84 () clears the lines; 85 (BOOL) member list under the lines instead of at their right (a pane
+//   narrower than twice the member list's width always has it there)
 //   86 (BOOL) shows the player's own name before the input line; 87 (BOOL) secure display: the
 //   lines are not printed into other device contexts; 88 (msgSelf, msgOther) the messages of
 //   typed lines; BOOL; 89 (text) the face of the lines' font
@@ -76,6 +77,8 @@ private:
 
     void Layout();
     RECT GetLinesRect() const;
+    // The member list under the lines: asked for (85), or the pane is narrower than twice the list.
+    BOOL IsVerticalLayout() const;
     void PaintLines(HDC hdc);
     void AddLine(int nKind, const std::string& strText);
     void ClearLines();

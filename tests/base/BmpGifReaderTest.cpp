@@ -83,6 +83,41 @@ TEST(BmpReader, RefusesBytesThatDoNotHoldTheirParts)
     EXPECT_EQ(CreateDIBFromBMPBytes(nullptr, 100), nullptr);
 }
 
+TEST(BmpReader, BitFieldsWithAFullColourTable)
+{
+    // A 16-bit 5-6-5 picture whose header names 256 table entries after its three masks: 1036 bytes
+    // of masks and table are kept with the header.
+    auto make = [](WORD nBits) {
+        int w = 2, h = 1;
+        DWORD nStride = ((w * nBits + 31) / 32) * 4;
+        DWORD nOffset = 14 + 40 + 12 + 1024;
+        std::string b(nOffset + nStride * h, '\0');
+        DWORD nSize = (DWORD)b.size();
+        b[0] = 'B';
+        b[1] = 'M';
+        memcpy(&b[2], &nSize, 4);
+        memcpy(&b[10], &nOffset, 4);
+        BITMAPINFOHEADER hdr = {sizeof(BITMAPINFOHEADER), w, h, 1, nBits, BI_BITFIELDS};
+        hdr.biClrUsed = nBits == 16 ? 256 : 0;
+        memcpy(&b[14], &hdr, sizeof(hdr));
+        DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+        memcpy(&b[54], masks, sizeof(masks));
+        memset(&b[66], 0x5A, 1024);
+        WORD pixels[2] = {0xF800, 0x001F};  // red, blue
+        memcpy(&b[nOffset], pixels, sizeof(pixels));
+        return b;
+    };
+    std::string b16 = make(16);
+    HBITMAP h = CreateDIBFromBMPBytes(b16.data(), (DWORD)b16.size());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(PixelOf(h, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(h, 1, 0), RGB(0, 0, 255));
+    DeleteObject(h);
+    // Bit fields of 8-bit pixels (with a table of 256 entries) describe nothing: refused.
+    std::string b8 = make(8);
+    EXPECT_EQ(CreateDIBFromBMPBytes(b8.data(), (DWORD)b8.size()), nullptr);
+}
+
 TEST(BmpReader, LoadsFromFileAndSaysNoToMissingOnes)
 {
     std::string folder = quontest::ScratchFolder("bmpfile");

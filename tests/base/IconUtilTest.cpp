@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BitmapToolkit.h"
+#include "BmpReader.h"
 #include "DibTestUtil.h"
 #include "FileText.h"
 #include "IconUtil.h"
@@ -79,6 +80,35 @@ TEST(IconUtil, RefusesCursorsAndImagesOutsideTheBytes)
     EXPECT_EQ(CreateIconFromIcoBytes(bytes.data(), 5), nullptr);
     EXPECT_EQ(CreateIconFromIcoBytes(bytes.data(), (DWORD)bytes.size() - 1), nullptr);
     EXPECT_EQ(CreateIconFromIcoBytes(nullptr, 100), nullptr);
+}
+
+TEST(IconUtil, RefusesImagesWhoseHeaderClaimsMoreThanTheirEntry)
+{
+    HICON hIcon = MakeIcon([](int, int) { return RGB(1, 2, 3); });
+    std::string path = Scratch("claims.ico");
+    ASSERT_TRUE(SaveIconToFile(hIcon, path.c_str()));
+    DestroyIcon(hIcon);
+    std::string bytes = basetest::ReadAll(path);
+    ASSERT_TRUE(CheckIconBytes(bytes.data(), (DWORD)bytes.size(), 1));
+    IcoEntry e;
+    memcpy(&e, bytes.data() + sizeof(IcoHeader), sizeof(e));
+    // The image's own height (rows of colour and mask): 0, and far more rows than the entry holds.
+    // The icon loaders (the picture loader's among them) would read past the bytes.
+    for (LONG nHeight : {0L, 1L, 2000L, -32L}) {
+        std::string bad = bytes;
+        memcpy(&bad[e.dwOffset + 8], &nHeight, 4);
+        EXPECT_FALSE(CheckIconBytes(bad.data(), (DWORD)bad.size(), 1)) << nHeight;
+        EXPECT_EQ(CreateIconFromIcoBytes(bad.data(), (DWORD)bad.size()), nullptr) << nHeight;
+        EXPECT_EQ(BitmapFromMemory(bad.data(), (DWORD)bad.size()), nullptr) << nHeight;
+    }
+    std::string wide = bytes;
+    LONG nWidth = 100000;
+    memcpy(&wide[e.dwOffset + 4], &nWidth, 4);
+    EXPECT_EQ(CreateIconFromIcoBytes(wide.data(), (DWORD)wide.size()), nullptr);
+    // A second entry outside the bytes spoils the file for a loader that picks among entries.
+    std::string two = bytes;
+    two[4] = 2;
+    EXPECT_FALSE(CheckIconBytes(two.data(), (DWORD)two.size(), 1));
 }
 
 TEST(IconUtil, AppendMakesTheFileAndAddsImagesLast)

@@ -135,6 +135,59 @@ TEST(IniFile, SetSaveAndReload)
     EXPECT_EQ("Top=1\r\n", ReadAll(path));
 }
 
+TEST(IniFile, WhatIsSavedReadsBackTheSame)
+{
+    std::string dir = quontest::ScratchFolder("ini_roundtrip");
+    // A section name that ends in a lead byte once trimmed: written as it stands, its ']' would be read
+    // back as the trail byte and the section with its keys lost.
+    std::string path = dir + "\\lead.ini";
+    WriteAll(path, "[ab\x81 ]\r\nk=v\r\n[next]\r\nn=1\r\n");
+    {
+        CIniFile ini;
+        ASSERT_EQ(1, ini.LoadFile(path.c_str(), FALSE, nullptr, FALSE));
+        EXPECT_EQ("v", Get(ini, "ab\x81", "k"));
+        EXPECT_TRUE(ini.SetString("ab\x81", "k2", "w"));
+    }
+    {
+        CIniFile ini;
+        ASSERT_EQ(1, ini.LoadFile(path.c_str(), FALSE, nullptr, FALSE));
+        EXPECT_EQ("v", Get(ini, "ab\x81", "k"));
+        EXPECT_EQ("w", Get(ini, "ab\x81", "k2"));
+        EXPECT_EQ("1", Get(ini, "next", "n"));
+        EXPECT_EQ(2, ini.GetSectionCount());  // the two sections and nothing more
+    }
+    // A plain file whose first key begins with the enciphered form's magic stays plain.
+    std::string magic = dir + "\\magic.ini";
+    std::string strKey = "\x01\xBE\x02\xEDkey";
+    {
+        CIniFile ini;
+        ASSERT_EQ(1, ini.LoadFile(magic.c_str(), FALSE, nullptr, TRUE));
+        EXPECT_TRUE(ini.SetString(nullptr, strKey.c_str(), "v"));
+        EXPECT_TRUE(ini.SetString("s", "k", "w"));
+    }
+    {
+        CIniFile ini;
+        ASSERT_EQ(1, ini.LoadFile(magic.c_str(), FALSE, nullptr, FALSE));
+        EXPECT_EQ("v", Get(ini, nullptr, strKey.c_str()));
+        EXPECT_EQ("w", Get(ini, "s", "k"));
+        EXPECT_FALSE(ini.IsModified());
+    }
+    // Loading another file into an object with unsaved changes saves them first.
+    std::string first = dir + "\\first.ini", second = dir + "\\second.ini";
+    WriteAll(first, "[a]\r\nk=1\r\n");
+    WriteAll(second, "[b]\r\nk=2\r\n");
+    {
+        CIniFile ini;
+        ASSERT_EQ(1, ini.LoadFile(first.c_str(), FALSE, nullptr, FALSE));
+        EXPECT_TRUE(ini.SetString("a", "k", "changed"));
+        ASSERT_EQ(1, ini.LoadFile(second.c_str(), FALSE, nullptr, FALSE));
+        EXPECT_EQ("2", Get(ini, "b", "k"));
+        EXPECT_FALSE(ini.IsModified());
+    }
+    EXPECT_EQ("\r\n[a]\r\nk=changed\r\n", ReadAll(first));
+    EXPECT_EQ("[b]\r\nk=2\r\n", ReadAll(second));
+}
+
 TEST(IniFile, UnchangedObjectWritesNothing)
 {
     std::string path = quontest::ScratchFolder("ini_unchanged") + "\\u.ini";

@@ -30,7 +30,8 @@ public:
     }
     int GetOwnSeat() override { return m_nOwnSeat; }
     BOOL IsOnlooker() override { return m_bOnlooker; }
-    BOOL IsHistoryViewer() override { return FALSE; }
+    BOOL IsHistoryViewer() override { return m_bHistoryViewer; }
+    int GetReplayStep() override { return 5; }
     BOOL IsLateEntry() override { return FALSE; }
     void SetFreeLeave(BOOL bFreeLeave) override { m_bFreeLeave = bFreeLeave; }
     LPCSTR GetAccountName() override { return "me"; }
@@ -51,6 +52,7 @@ public:
     CBoardBinding m_binding;
     int m_nOwnSeat = 1;
     BOOL m_bOnlooker = FALSE;
+    BOOL m_bHistoryViewer = FALSE;
     BOOL m_bFreeLeave = FALSE;
     GameSettings m_settings = {0, 1, 0, 0, 0, 0, 1, 0};
     std::string m_strFolder;
@@ -200,9 +202,10 @@ protected:
         Click(m_view.GetSafeHwnd(), pt);
     }
     // A click on a button's window, as the mouse gives it.
-    void ClickButton(int nId)
+    void ClickButton(int nId) { ClickButtonOf(m_view, nId); }
+    static void ClickButtonOf(CGameView& view, int nId)
     {
-        CQVBitmapButton2* p = m_view.GetButton(nId);
+        CQVBitmapButton2* p = view.GetButton(nId);
         ASSERT_NE(p, nullptr) << nId;
         ASSERT_TRUE(p->IsWindowVisible()) << nId;
         ASSERT_TRUE(p->IsWindowEnabled()) << nId;

@@ -173,9 +173,11 @@ TEST_F(GameViewPlayTest, AWholeGameByTheMouse)
     int nMoves = 0;
     bool bOver = nettest::PumpUntil(
         [&] {
+            if (!m_view.GetTable().GameOverRecord().empty() && Stage() == STAGE_GAME_OVER)
+                return true;
             if (Step())
                 nMoves++;
-            return !m_view.GetTable().GameOverRecord().empty() && Stage() == STAGE_GAME_OVER;
+            return false;
         },
         180000);
     ASSERT_TRUE(bOver) << "stage " << Stage() << " after " << nMoves << " moves, " << m_nPlays << " plays";
@@ -188,4 +190,45 @@ TEST_F(GameViewPlayTest, AWholeGameByTheMouse)
     // The plays went out through the channel; the first ready and the one for the next game too.
     EXPECT_GE(Sent(0x2F011).size(), static_cast<size_t>(m_nPlays));
     EXPECT_GE(Sent(0x2F004).size(), 1u);
+
+    // The game saved, then replayed in a history viewer to its end.
+    m_view.SaveGame();
+    std::string strSaved = m_host.m_strFolder + "\\saved\\";
+    WIN32_FIND_DATAA find = {};
+    HANDLE hFind = FindFirstFileA((strSaved + "*.Quonh").c_str(), &find);
+    ASSERT_NE(hFind, INVALID_HANDLE_VALUE);
+    FindClose(hFind);
+    strSaved += find.cFileName;
+    theGameChannel.Close();
+    m_view.DestroyWindow();
+    m_host.m_binding.Unload();
+
+    CTestViewHost viewer;
+    viewer.m_bHistoryViewer = TRUE;
+    viewer.m_nOwnSeat = 0;
+    viewer.m_strFolder = m_host.m_strFolder;
+    viewer.m_pMain = &m_parent;
+    CTestView replay;
+    ASSERT_TRUE(replay.Create(&m_parent, CRect(0, 0, 1000, 720), 101, &viewer));
+    ASSERT_TRUE(replay.LoadHistoryFile(strSaved.c_str()));
+    EXPECT_TRUE(replay.IsButtonShown(ID_BTN_PLAY) && replay.IsButtonEnabled(ID_BTN_PLAY));
+    ClickButtonOf(replay, ID_BTN_PLAY);
+    EXPECT_TRUE(replay.IsButtonShown(ID_BTN_PAUSE));
+    bool bReplayed = nettest::PumpUntil([&] { return replay.GetTable().m_bReplayEnded; }, 120000);
+    EXPECT_TRUE(bReplayed) << "replay stopped at section " << replay.GetTable().Record().nNextSection;
+    EXPECT_EQ(replay.GetTable().GetOwnSeat(), kOwn);
+    EXPECT_EQ(std::string((LPCSTR)replay.GetTable().SeatText(1)), strResult);
+    EXPECT_TRUE(replay.m_sent.empty());  // a replay never reaches a server
+    // One step back from the end shows the round end again, one step on the game over.
+    ClickButtonOf(replay, ID_BTN_LAST);
+    EXPECT_EQ(replay.GetTable().Record().nNextSection, kTagGameOver);
+    EXPECT_TRUE(replay.IsReplayPaused());
+    ClickButtonOf(replay, ID_BTN_NEXT);
+    EXPECT_TRUE(replay.GetTable().m_bReplayEnded);
+    // Play again starts over from the file's beginning.
+    ClickButtonOf(replay, ID_BTN_PLAY);
+    EXPECT_FALSE(replay.GetTable().m_bReplayEnded);
+    EXPECT_TRUE(nettest::PumpUntil([&] { return replay.GetTable().m_bReplayEnded; }, 120000));
+    replay.DestroyWindow();
+    viewer.m_binding.Unload();
 }

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "HistoryCards.h"
+#include "GuardedBytes.h"
 #include "HistoryFile.h"
+#include "TableIds.h"
 #include "TestPaths.h"
 
 namespace {
@@ -228,6 +230,9 @@ TEST(HistoryRecordTest, RefusesMessagesThatDoNotFit)
         {"short game over", Msg(MSG_GAME_OVER, std::vector<int32_t>(38, 0)), 0},
         {"truncated", Msg(MSG_PICK, {2, 1, 8, 4, 33}), 20},
         {"not a game message", Msg(0x2F013, {1}), 0},
+        {"deal from a start near 2^31", Msg(MSG_DEAL, {1, 39, 0x7FFFFFFE, 3, 500, 2, 0, 13, 40}), 0},
+        {"deal past the hand", Msg(MSG_DEAL, {1, 39, 62, 3, 500, 2, 0, 13, 40}), 0},
+        {"deal from a negative start", Msg(MSG_DEAL, {1, 39, -1, 3, 500, 2, 0, 13, 40}), 0},
     };
     cases[1].m[1] = 100;
     cases[2].m[6] = 40;
@@ -239,6 +244,19 @@ TEST(HistoryRecordTest, RefusesMessagesThatDoNotFit)
     EXPECT_EQ(rec->nPays, 0);
     EXPECT_EQ(rec->nPlays, 0);
     EXPECT_EQ(rec->nPicks, 0);
+
+    // A message as short as its header: no count or kind word past its end is read (the message
+    // ends where an inaccessible page begins).
+    for (DWORD dwCode : {MSG_DEAL, MSG_SHOW_COLOUR, MSG_PICK, MSG_PAY_INFO, MSG_PAY, MSG_BOTTOM, MSG_SET_JOKER,
+             MSG_TAKE_OUT, MSG_ROUND_END, MSG_GAME_OVER})
+    {
+        for (int nWords = 0; nWords < 4; nWords++)  // every kind has at least 4 fixed words
+        {
+            Message m = Msg(dwCode, std::vector<int32_t>(nWords, 1));
+            quontest::CGuardedBytes bytes(m.data(), 4 * m.size());
+            EXPECT_FALSE(rec->Record(bytes.Data(), static_cast<int>(bytes.Size()), nullptr)) << std::hex << dwCode;
+        }
+    }
 
     // A full list keeps what it has.
     Message pick = Msg(MSG_PICK, {2, 1, 8, 4, 33});
@@ -368,7 +386,7 @@ TEST_F(HistoryReplayTest, ReplayDisplaysTheShowAndTheTrick)
     EXPECT_EQ(host.buttons, (std::vector<int>{}));
     for (int i = 0; i < 6; i++)
         ASSERT_TRUE(Step());
-    EXPECT_EQ(host.buttons, (std::vector<int>{ID_REPLAY_LAST, ID_REPLAY_NEXT}));
+    EXPECT_EQ(host.buttons, (std::vector<int>{ID_BTN_LAST, ID_BTN_NEXT}));
     EXPECT_EQ(host.display.nTrickLeader, 2);
     EXPECT_EQ(host.display.nTrick[2], 1);
     EXPECT_EQ(host.display.trick[3][0], 16);
@@ -411,6 +429,43 @@ TEST_F(HistoryReplayTest, StepBackTakesPlaysBack)
     ASSERT_TRUE(Step());
     EXPECT_EQ(host.display.trick[0][0], 29);
     EXPECT_EQ(host.fed.back()[7], 1);
+}
+
+TEST_F(HistoryReplayTest, LastAfterATricksFourthPlayKeepsItsCards)
+{
+    // A game whose second trick has begun: the winner's turn notice follows the fourth play.
+    GameScript g = MakeGame(false);
+    g.messages.insert(g.messages.end() - 2, Msg(MSG_TAKE_OUT, {2, 0, -1, 1, 15}));
+    auto rec = Recorded(g, block);
+    std::string path = FilePath("second.Quonh");
+    ASSERT_TRUE(file.Open(path.c_str(), TRUE) && file.Save(*rec, block, 1));
+    file.Close();
+
+    for (bool bPause : {false, true})
+    {
+        SCOPED_TRACE(bPause ? "pause, then Last" : "Last");
+        CFakeHost h;
+        replay->Clear();
+        ASSERT_TRUE(file.Open(path.c_str(), FALSE));
+        BOOL bStepMore = FALSE;
+        for (int32_t nAt = kTagHeader; nAt != kTagPlays; nAt = replay->nNextSection)
+            ASSERT_TRUE(file.Play(&h, replay.get(), nAt, &bStepMore)) << nAt;
+        for (int i = 0; i < 8; i++)  // the first trick's eight records
+            ASSERT_TRUE(file.Play(&h, replay.get(), kTagPlays, &bStepMore)) << i;
+        ASSERT_EQ(file.GetPlayStep(), 8);
+        ASSERT_EQ(h.display.nTrick[1], 1);
+        if (bPause)
+            file.AlignStep(*replay);
+        // The second trick's notice was never played: taking it back leaves the finished trick,
+        // then the fourth play (seat 1) returns to the hand.
+        file.StepBack(&h, replay.get());
+        EXPECT_EQ(h.display.nTrick[0], 1);
+        EXPECT_EQ(h.display.nTrick[1], 0);
+        EXPECT_EQ(h.display.nTrick[2], 1);
+        EXPECT_EQ(h.display.nTrick[3], 1);
+        EXPECT_EQ(h.display.trick[0][0], 29);
+        EXPECT_EQ(h.display.nTrickLeader, 2);
+    }
 }
 
 TEST_F(HistoryReplayTest, PauseLandsOnAPlayButKeepsTheFirstNotice)
@@ -460,6 +515,7 @@ TEST_F(HistoryReplayTest, RefusesBadFiles)
         {patched("dealtag.Quonh", cbHeader, 33, 0), 1},
         {patched("dealcount.Quonh", cbHeader + 4, 11, 0), 1},
         {patched("dealcards.Quonh", cbHeader + 8 + 24, 60, 0), 1},  // start index 60 + 3 cards
+        {patched("dealstart.Quonh", cbHeader + 8 + 20, 0x7FFFFFFE, 0), 1},  // start + count wraps past 2^31
         {patched("cut.Quonh", 0, 0, FileSize(good) - 10), 21},  // the game-over section is short
     };
     for (const Case& c : cases)

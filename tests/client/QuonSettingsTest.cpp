@@ -56,6 +56,32 @@ TEST(UserSettings, DefaultsRoundTripAndAnEmptySavePath)
     EXPECT_EQ(std::string((LPCSTR)back.strSavePath), folder + "\\Quon复盘");
 }
 
+TEST(UserSettings, NoDataFolderUsesTheDefaultsAndWritesNothing)
+{
+    // "\Quon.ini" would be the root of the current drive: neither read nor written.
+    std::string folder = quontest::ScratchFolder("settings_none");
+    char szOld[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, szOld);
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    char szRoot[MAX_PATH];
+    GetFullPathNameA("\\Quon.ini", MAX_PATH, szRoot, nullptr);
+    DeleteFileA(szRoot);
+    QuonUserSettings settings;
+    settings.bAutoSave = TRUE;
+    settings.strSavePath = "D:\\saves";
+    for (LPCSTR pszFolder : {"", static_cast<LPCSTR>(nullptr)})
+        SaveUserSettings(pszFolder, settings);
+    EXPECT_EQ(GetFileAttributesA(szRoot), INVALID_FILE_ATTRIBUTES) << szRoot;
+    QuonUserSettings back;
+    back.bAutoSave = TRUE;
+    LoadUserSettings("", back);
+    EXPECT_FALSE(back.bAutoSave);
+    EXPECT_TRUE(back.strSavePath.IsEmpty());
+    EXPECT_EQ(back.nSpeedPlay, 1000);
+    SetCurrentDirectoryA(szOld);
+    DeleteFileA(szRoot);
+}
+
 TEST(UserSettings, DataFolderEndsInQuonAndExists)
 {
     CString strFolder = GetDataFolder();

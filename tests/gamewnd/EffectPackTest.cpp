@@ -100,6 +100,25 @@ TEST_F(EffectPackFixture, NoEffectWithoutUsableSections)
     EXPECT_EQ(pack.GetEffectCount(), 0);
 }
 
+TEST_F(EffectPackFixture, HostileCountsAndSizesAreBounded)
+{
+    // Counts far beyond what the file holds end with the file; a grid of 65536 columns would be
+    // kept as 0 in 16 bits: refused, no grid.
+    Write("hostile.ini",
+          "[generic]\r\neffectcount=99999999999\r\n"
+          "[effect1]\r\nframecount=1\r\npathlen=2147483647\r\npath=(1,1,5)(2,2,5)\r\npicinfo=65536,2,0\r\n"
+          "pic1=a.bmp,a1\r\n");
+    CEffect* pEffect = pack.GetEffect("hostile.ini");
+    ASSERT_NE(pEffect, nullptr);
+    ASSERT_EQ(pEffect->GetDefCount(), 1);
+    const EffectDef* p = pEffect->GetDef(0);
+    EXPECT_EQ(p->pGrid, nullptr);
+    EXPECT_EQ(p->pFrames[0].nCell, -1);
+    EXPECT_EQ(p->nPathCount, 2);
+    RECT rc;
+    EXPECT_FALSE(CEffect::GetFrameSource(p, &p->pFrames[0], &rc));
+}
+
 TEST_F(EffectPackFixture, PicturesLiveAsLongAsTheEffect)
 {
     ASSERT_NE(pack.GetEffect("fx.ini"), nullptr);

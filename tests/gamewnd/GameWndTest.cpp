@@ -260,6 +260,25 @@ TEST_F(GameWndFixture, PlacementIsKeptInTheProfile)
     pWnd = nullptr;     // the frame deletes itself when destroyed
 }
 
+TEST_F(GameWndFixture, AFailedReloadLeavesNoSceneBehind)
+{
+    ASSERT_TRUE(Open(kIni));
+    ASSERT_NE(pWnd->GetScene(), nullptr);
+    // The scene area loads, then the splitter's other side fails: the tree, scene included, is gone.
+    std::string ini = kIni;
+    ini.replace(ini.find("right=side"), 10, "right=none");
+    ini += "[none]\r\nname=noname\r\n";
+    ASSERT_TRUE(basetest::WriteAll(folder + "\\test_bk.bgd", ini));
+    EXPECT_FALSE(pWnd->LoadGameInfo());
+    EXPECT_EQ(pWnd->GetScene(), nullptr);
+    EXPECT_EQ(pWnd->GetRootElement(), nullptr);
+    pWnd->SendMessage(WM_TIMER, CQVGameWnd::TIMER_SCENE);
+    // The good layout loads again.
+    ASSERT_TRUE(basetest::WriteAll(folder + "\\test_bk.bgd", kIni));
+    EXPECT_TRUE(pWnd->LoadGameInfo());
+    EXPECT_NE(pWnd->GetScene(), nullptr);
+}
+
 TEST_F(GameWndFixture, LayoutFailuresAreLogged)
 {
     const struct { const char* pszIni; const char* pszLine; } cases[] = {
@@ -276,6 +295,31 @@ TEST_F(GameWndFixture, LayoutFailuresAreLogged)
         EXPECT_TRUE(CTestGameWnd::Logged(c.pszLine)) << c.pszLine;
         EXPECT_TRUE(CTestGameWnd::Logged("[OnCreate] LoadGameInfo failed!"));
         pWnd = nullptr;     // a failed creation deletes the frame
+    }
+    // Splitter trees that name themselves, nest too deep, or reuse sections beyond what the file holds.
+    std::string deep = "[pack]\r\n[area]\r\nframe=v\r\nname=s0\r\nleft=s1\r\nright=leaf\r\n[leaf]\r\nname=_x\r\n";
+    std::string wide = "[pack]\r\n[area]\r\nframe=v\r\nname=s0\r\nleft=s1\r\nright=s1\r\n[leaf]\r\nname=_x\r\n";
+    for (int i = 1; i <= 40; ++i) {
+        std::string next = i == 40 ? "leaf" : "s" + std::to_string(i + 1);
+        deep += "[s" + std::to_string(i) + "]\r\nframe=v\r\nname=s\r\nleft=" + next + "\r\nright=leaf\r\n";
+    }
+    for (int i = 1; i <= 24; ++i) {
+        // Each level names the next twice: 2^24 elements unless bounded.
+        std::string next = i == 24 ? "leaf" : "s" + std::to_string(i + 1);
+        wide += "[s" + std::to_string(i) + "]\r\nframe=v\r\nname=s\r\nleft=" + next + "\r\nright=" + next + "\r\n";
+    }
+    const struct { std::string strIni; const char* pszLine; } trees[] = {
+        {"[pack]\r\n[area]\r\nframe=v\r\nname=s\r\nleft=area\r\nright=area\r\n", "AREA(area) CONTAINS ITSELF!"},
+        {"[pack]\r\n[area]\r\nframe=v\r\nname=s\r\nleft=b\r\nright=b\r\n[b]\r\nframe=h\r\nname=t\r\nleft=leaf\r\n"
+         "right=AREA\r\n[leaf]\r\nname=_x\r\n", "AREA(AREA) CONTAINS ITSELF!"},
+        {deep, "AREA(s32) TOO DEEP!"},
+        {wide, "TOO MANY AREAS!"},
+    };
+    for (const auto& c : trees) {
+        CTestGameWnd::s_log.clear();
+        EXPECT_FALSE(Open(c.strIni.c_str())) << c.pszLine;
+        EXPECT_TRUE(CTestGameWnd::Logged(c.pszLine)) << c.pszLine;
+        pWnd = nullptr;
     }
     // No ini at all.
     DeleteFileA((folder + "\\test_bk.bgd").c_str());

@@ -340,6 +340,30 @@ TEST_F(SceneFixture, EffectsPlayOnTicksReportClicksAndEnd)
     EXPECT_EQ(scene.FindItem("star") == nullptr, false);   // the other "star" remains
 }
 
+TEST_F(SceneFixture, HostileCountsAndPathsAreBounded)
+{
+    // Counts far beyond the file's keys and sections end with the file.
+    std::string text = kScene;
+    text.replace(text.find("avatacnt=4"), 10, "avatacnt=99999999999");
+    text.replace(text.find("laycnt=7"), 8, "laycnt=2147483647");
+    text.replace(text.find("itemcnt=3"), 9, "itemcnt=99999999999");
+    ASSERT_TRUE(basetest::WriteAll(app + "\\test.scn", text));
+    // Path counts that sum to 2^32: the walk along the path must not divide by a wrapped total.
+    ASSERT_TRUE(basetest::WriteAll(app + "\\picture\\fx.ini",
+                                   "[generic]\r\neffectcount=1\r\n[effect1]\r\nframecount=1\r\npathlen=3\r\n"
+                                   "path=(1,1,2147483647)(2,2,2147483647)(3,3,2)\r\npic1=green.bmp\r\n"));
+    Load();
+    EXPECT_EQ(scene.GetLayerCount(), 6);
+    CEffectItem* pStar = nullptr;
+    for (INT_PTR j = 0; j < scene.GetLayer(3)->items.GetSize(); ++j)
+        if (((CSceneItem*)scene.GetLayer(3)->items[j])->GetKind() == CSceneItem::KIND_EFFECT)
+            pStar = (CEffectItem*)scene.GetLayer(3)->items[j];
+    ASSERT_NE(pStar, nullptr);
+    pStar->Restart();
+    EXPECT_EQ(pStar->GetArea().Width(), 2);
+    scene.Tick();
+}
+
 TEST_F(SceneFixture, ItemsMadeOnDemandAndAddedToLayers)
 {
     Load();

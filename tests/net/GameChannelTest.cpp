@@ -728,7 +728,7 @@ TEST_F(GameChannelTest, ServerOrdersAreCarriedOutAndAnswered)
     second.Close();
 }
 
-TEST_F(GameChannelTest, RequestsWaitedForWhileAServerMessageBoxIsOpenGetTheirReplies)
+TEST_F(GameChannelTest, RequestsWaitedForUnderAServerMessageBoxGetTheirRepliesAndOtherMessagesWait)
 {
     m_peer.Serve([](CPeerConnection& c) {
         c.SendFrame(BuildMessageBox({43, MB_OK, 0, 0, "box"}));
@@ -736,6 +736,9 @@ TEST_F(GameChannelTest, RequestsWaitedForWhileAServerMessageBoxIsOpenGetTheirRep
         // The request made while the box is up is answered; then the box's own answer comes.
         ASSERT_TRUE(c.ReadFrame(in));
         EXPECT_EQ(in.GetId(), 0x2F005u);
+        // Messages ahead of the reply wait until the box's handling is over.
+        c.SendFrame(BuildLeaveAllowed(0));
+        c.SendFrame(GameMessage(0x8002F006, 3));
         c.SendFrame(GameMessage(0x8002F005, 9));
         ASSERT_TRUE(c.ReadFrame(in));
         EXPECT_EQ(in.GetId(), (DWORD)MSG_MESSAGE_BOX_ANSWER);
@@ -743,16 +746,22 @@ TEST_F(GameChannelTest, RequestsWaitedForWhileAServerMessageBoxIsOpenGetTheirRep
     });
     CTestChannel channel;
     channel.UseCallback();
-    BOOL bReplied = FALSE, bDone = FALSE;
+    BOOL bReplied = FALSE, bDone = FALSE, bHandledInside = FALSE;
     CGameFrame reply;
     g_whileShown = [&] {
         bReplied = channel.SendMsg(GameMessage(0x2F005, 1), TRUE, 0, &reply);
+        PumpUntil([] { return false; }, 100);
+        bHandledInside = !channel.IsLeaveAllowed() || !channel.m_calls.empty();
         bDone = TRUE;
     };
     ASSERT_TRUE(channel.Connect("127.0.0.1", m_peer.GetPort()));
-    ASSERT_TRUE(PumpUntil([&] { return bDone; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return bDone && channel.m_calls.size() >= 1; }, 10000));
     EXPECT_TRUE(bReplied);
     EXPECT_EQ(reply, GameMessage(0x8002F005, 9));
+    EXPECT_FALSE(bHandledInside);
+    EXPECT_FALSE(channel.IsLeaveAllowed());
+    ASSERT_EQ(channel.m_calls.size(), 1u);
+    EXPECT_EQ(channel.m_calls[0].nArgument, 0x8002F006);
     EXPECT_TRUE(channel.IsConnected());
     channel.Close();
     EXPECT_TRUE(m_peer.Join());

@@ -52,7 +52,9 @@ TEST(ODListGeometry, CellAndTextRectangles)
     ASSERT_TRUE(f.list.GetItemRect(2, 0, 3, &rc));
     EXPECT_EQ(rc, CRect(6, rcRows.top + 40, 74, rcRows.top + 60));
     ASSERT_TRUE(f.list.GetItemRect(2, -1, 0, &rc));
-    EXPECT_EQ(rc, CRect(0, rcRows.top + 40, 300, rcRows.top + 60));
+    // The whole rows area, which the vertical bar of 30 rows narrows.
+    EXPECT_EQ(rc, CRect(0, rcRows.top + 40, rcRows.right, rcRows.top + 60));
+    EXPECT_EQ(rcRows.right, 300 - GetSystemMetrics(SM_CXVSCROLL));
     EXPECT_FALSE(f.list.GetItemRect(2, -1, 1, &rc));
     EXPECT_FALSE(f.list.GetItemRect(2, 0, 1, &rc));  // no image
     EXPECT_FALSE(f.list.GetItemRect(2, 0, 7, &rc));

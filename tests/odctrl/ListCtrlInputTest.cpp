@@ -219,3 +219,65 @@ TEST(ODListInput, HeaderClickSortsAndDividerDoubleClickSizes)
     EXPECT_EQ(f.parent.Count(-2060), 1);
     EXPECT_GE(f.parent.Count(-2054), 1);
 }
+
+TEST(ODListInput, HeaderNotesCarryTheShortRecord)
+{
+    // -2053 and -2060 carry the model column right after the header, where a parent reading the
+    // short record looks for it.
+    CInputFixture f(0, 3);
+    f.list.HideColumn(0);
+    f.list.ShowColumn(0, 1);  // header item 1 shows model column 0, item 0 model column 1
+    NMHEADERA nm = {};
+    nm.hdr.hwndFrom = f.list.GetHeaderCtrl()->m_hWnd;
+    for (UINT nCode : {(UINT)HDN_ITEMCLICKA, (UINT)HDN_DIVIDERDBLCLICKA}) {
+        for (int nItem = 0; nItem < 2; ++nItem) {
+            nm.hdr.code = nCode;
+            nm.iItem = nItem;
+            f.parent.m_notes.clear();
+            f.list.SendMessage(WM_NOTIFY, 0, (LPARAM)&nm);
+            ASSERT_FALSE(f.parent.m_notes.empty());
+            const NMODLISTCTRL& note = f.parent.m_notes.front();
+            EXPECT_EQ((int)note.hdr.code, nCode == (UINT)HDN_ITEMCLICKA ? ODLVN_COLUMNCLICK : ODLVN_DIVIDERDBLCLK);
+            EXPECT_EQ(reinterpret_cast<const NMODLVCOLUMN*>(&note)->column, 1 - nItem);
+        }
+    }
+}
+
+TEST(ODListInput, RowsAddedAfterCreationUpdateTheBar)
+{
+    // A list filled after creation shows its vertical bar at once, with the whole range.
+    CInputFixture f(0, 0);
+    SCROLLINFO si = {sizeof(si), SIF_ALL};
+    for (int i = 0; i < 30; ++i)
+        f.list.InsertItem("row");
+    ASSERT_TRUE(::GetScrollInfo(f.list.m_hWnd, SB_VERT, &si));
+    EXPECT_EQ(si.nMax, 29);
+    EXPECT_EQ((int)si.nPage, f.list.GetCountPerPage());
+    EXPECT_TRUE(f.list.GetStyle() & WS_VSCROLL);
+}
+
+TEST(ODListInput, InsertAndDeleteKeepFocusAndAnchorOnTheirRows)
+{
+    CInputFixture f(0, 4);  // z0 y1 x2 w3
+    f.Click(2);
+    f.Click(3, MK_SHIFT);  // focus 3 (w3), anchor 2 (x2)
+    ASSERT_EQ(f.list.GetFocusItem(), 3);
+    ODLVITEM item;
+    item.mask = ODLVIF_TEXT;
+    item.iItem = 1;  // before y1
+    item.pszText = const_cast<LPSTR>("new");
+    ASSERT_EQ(f.list.InsertItem(&item), 1);
+    // The new row stands where y1 stood in the display order.
+    EXPECT_EQ(f.list.GetItemText(f.list.DisplayToData(1), 0), "new");
+    EXPECT_EQ(f.list.GetItemText(f.list.DisplayToData(2), 0), "y1");
+    EXPECT_EQ(f.list.GetFocusItem(), 4);
+    EXPECT_EQ(f.list.GetItemText(f.list.DisplayToData(f.list.GetFocusItem()), 0), "w3");
+    EXPECT_EQ(f.list.GetItemText(f.list.DisplayToData(f.list.GetAnchor()), 0), "x2");
+    // Deleting a row above moves both back with their rows.
+    ASSERT_TRUE(f.list.DeleteItem(0));
+    EXPECT_EQ(f.list.GetItemText(f.list.DisplayToData(f.list.GetFocusItem()), 0), "w3");
+    EXPECT_EQ(f.list.GetItemText(f.list.DisplayToData(f.list.GetAnchor()), 0), "x2");
+    // Shift-click extends from the anchor that moved with its row.
+    f.Click(0, MK_SHIFT);
+    EXPECT_EQ(f.Selected(), (std::vector<int>{0, 1, 2}));
+}

@@ -88,6 +88,11 @@ TEST(ODWildcard, Patterns)
         // A literal run that ends the pattern matches wherever it stands in the rest of the text.
         {"xaby", "*ab", TRUE},     {"xy", "*ab", FALSE},    {"aXc", "a?c", TRUE},     {"aXXc", "a?c", FALSE},
         {"ABcd", "ab*", TRUE},     {"Ab", "ab*", TRUE},     {"ba", "ab*", FALSE},
+        // A star backtracks when the first place its run is found does not lead to a match.
+        {"abcabxd", "*ab?d", TRUE}, {"abcabd", "*ab?d", FALSE}, {"xaxb", "*a?b", TRUE}, {"ab", "ab*c", FALSE},
+        {"aXbY", "a*b?b", FALSE}, {"aXbYbZb", "a*b?b", TRUE}, {"a", "**", TRUE},
+        // '?' takes a double-byte character whole; a run is found only at character boundaries.
+        {"x中y", "x?y", TRUE},    {"中文", "*文", TRUE},   {"中文", "?", FALSE},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WildcardMatch(c.pszText, c.pszPattern), c.bMatch) << c.pszText << " / " << c.pszPattern;

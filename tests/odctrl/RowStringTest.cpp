@@ -128,3 +128,30 @@ TEST(ODRowString, SeparatorIsLibraryWideAndNeverInsideAText)
     c = Read(row, 0, 2);
     EXPECT_STREQ(c.szText, "");
 }
+
+TEST(ODRowString, HalfCharactersAndCellsWithoutTheirFields)
+{
+    if (!IsDBCSLeadByte(0x81))
+        GTEST_SKIP() << "no double-byte code page";
+    // A text ending in a lone lead byte would swallow the separator: refused, the row stays whole.
+    CODRowString row;
+    row.Init(2);
+    ASSERT_TRUE(row.SetCell(1, 2, -1, -1, -1, "last"));
+    CString strBefore = row;
+    EXPECT_FALSE(row.SetCell(0, 1, -1, -1, -1, "ab\x81"));
+    EXPECT_FALSE(row.InsertCell(0, 1, -1, -1, -1, "\x81"));
+    EXPECT_STREQ(row, strBefore);
+    EXPECT_STREQ(Read(row, 1).szText, "last");
+    ASSERT_TRUE(row.SetCell(0, 1, -1, -1, -1, "ab\x81\x81"));  // a whole character is fine
+    EXPECT_STREQ(Read(row, 0).szText, "ab\x81\x81");
+    EXPECT_STREQ(Read(row, 1).szText, "last");
+
+    // A stored cell without ')': its text is empty, the buffer terminated, the next cell not read.
+    CODRowString damaged(CString("(1,2,3,4,5abc|(1,1,1,1,2)zz|"));
+    CCell c = Read(damaged, 0);
+    EXPECT_TRUE(c.bResult);
+    EXPECT_STREQ(c.szText, "");
+    CODRowString cut(CString("(1,2,3,4,5"));
+    c = Read(cut, 0);
+    EXPECT_STREQ(c.szText, "");
+}

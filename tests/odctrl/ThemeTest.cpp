@@ -273,12 +273,18 @@ TEST_F(ODThemeTest, PackageTheme)
     {
         CPackStore store;
         ASSERT_TRUE(store.Open(pack.c_str(), TRUE));
-        std::string ini = "[ODTest]\r\nColor=#10#20#30\r\n[Resource]\r\nCursor7=arrow.cur\r\nCursor8=bad.cur\r\n"
+        std::string ini = "[ODTest]\r\nColor=#10#20#30\r\n[Resource]\r\nCursor7=arrow.cur\r\nCursor8=bad.cur\r\nCursor11=zero.cur\r\n"
                           "Dialog9=dlg.bin\r\nDialog10=missing.bin\r\nQVImage5=img.bmp\r\nQVImage6=\r\n"
                           "QVImage7=dlg.bin\r\n[ODTest]\r\nPicture=img.bmp\r\n";
         ASSERT_TRUE(store.WriteEntry("QVTheme.ini", ini.data(), (int)ini.size(), FALSE, nullptr, 0, FALSE));
         ASSERT_TRUE(store.WriteEntry("arrow.cur", cursor.data(), (int)cursor.size(), FALSE, nullptr, 0, FALSE));
         ASSERT_TRUE(store.WriteEntry("bad.cur", "no cursor", 9, FALSE, nullptr, 0, FALSE));
+        // A cursor whose image says it has no rows: the system loader would fault on it.
+        std::string zero = cursor;
+        DWORD dwImage = 0;
+        memcpy(&dwImage, &zero[6 + 12], 4);
+        memset(&zero[dwImage + 8], 0, 4);
+        ASSERT_TRUE(store.WriteEntry("zero.cur", zero.data(), (int)zero.size(), FALSE, nullptr, 0, FALSE));
         ASSERT_TRUE(store.WriteEntry("dlg.bin", dialog, sizeof(dialog), FALSE, nullptr, 0, FALSE));
         ASSERT_TRUE(store.WriteEntry("img.bmp", picture.data(), (int)picture.size(), FALSE, nullptr, 0, TRUE));
     }
@@ -290,6 +296,7 @@ TEST_F(ODThemeTest, PackageTheme)
     EXPECT_NE(ODCtrlLoadThemeCursor(7), nullptr);
     EXPECT_EQ(ODCtrlLoadThemeCursor(8), nullptr);
     EXPECT_EQ(ODCtrlLoadThemeCursor(6), nullptr);
+    EXPECT_EQ(ODCtrlLoadThemeCursor(11), nullptr);
 
     void* pTemplate = ODCtrlLoadDialogTemplate(9);
     ASSERT_NE(pTemplate, nullptr);

@@ -236,6 +236,10 @@ TEST_F(ChatStandInTest, MembersRequestWidthAndClose)
     RECT rc;
     ::GetWindowRect(Members(), &rc);
     EXPECT_EQ(rc.right - rc.left, 180);
+    // A list wider than half the pane goes under the lines, across the whole pane.
+    EXPECT_TRUE(chat.SetMemberListWidth(260));
+    ::GetWindowRect(Members(), &rc);
+    EXPECT_EQ(rc.right - rc.left, 500);
     EXPECT_TRUE(chat.CanClose());
     EXPECT_TRUE(chat.Connect());
 }

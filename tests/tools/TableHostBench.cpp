@@ -1,5 +1,6 @@
 // Speed of a whole game over loopback through the table host with every wait at zero, and the
-// round trip of a request and its answer beside a plain socket ping-pong in the same run.
+// round trip of a request and its answer, each also as a ratio to a plain socket ping-pong measured
+// beside it in the same run.
 #include "TableFixture.h"
 
 #include "TestGamePeer.h"
@@ -49,6 +50,68 @@ double Now()
     return (double)now.QuadPart * 1000.0 / (double)frequency.QuadPart;
 }
 
+// A 20-byte frame sent and echoed back over a loopback TCP connection by a plain blocking peer.
+DWORD WINAPI EchoThread(LPVOID pParam)
+{
+    SOCKET h = (SOCKET)(UINT_PTR)pParam;
+    char abBuffer[64];
+    for (;;) {
+        int n = recv(h, abBuffer, 20, MSG_WAITALL);
+        if (n != 20 || send(h, abBuffer, 20, 0) != 20)
+            break;
+    }
+    closesocket(h);
+    return 0;
+}
+
+// The yardstick: plain socket ping-pong between this thread and an echo thread.
+class CPlainPingPong
+{
+public:
+    CPlainPingPong()
+    {
+        nettest::StartWinsock();
+        m_hClient = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons((u_short)m_endpoint.GetPort());
+        BOOL bNoDelay = TRUE;
+        setsockopt(m_hClient, IPPROTO_TCP, TCP_NODELAY, (const char*)&bNoDelay, sizeof(bNoDelay));
+        if (connect(m_hClient, (sockaddr*)&address, sizeof(address)) != 0)
+            return;
+        SOCKET hServer = m_endpoint.Accept();
+        m_hThread = CreateThread(nullptr, 0, EchoThread, (LPVOID)(UINT_PTR)hServer, 0, nullptr);
+    }
+    ~CPlainPingPong()
+    {
+        closesocket(m_hClient);
+        if (m_hThread) {
+            WaitForSingleObject(m_hThread, 5000);
+            CloseHandle(m_hThread);
+        }
+    }
+    bool IsReady() const { return m_hThread != nullptr; }
+    // One round trip in milliseconds (negative when it failed).
+    double Trip()
+    {
+        double dStart = Now();
+        if (send(m_hClient, m_abFrame, sizeof(m_abFrame), 0) != sizeof(m_abFrame) ||
+            recv(m_hClient, m_abFrame, sizeof(m_abFrame), MSG_WAITALL) != sizeof(m_abFrame))
+            return -1;
+        return Now() - dStart;
+    }
+
+private:
+    nettest::CTestEndpoint m_endpoint;
+    SOCKET m_hClient = INVALID_SOCKET;
+    HANDLE m_hThread = nullptr;
+    char m_abFrame[20] = {1, 2, 3};
+};
+
+// Round trips of a request and its answer in one game.
+constexpr int kTripsPerGame = 171;
+
 void BM_WholeGameOverLoopback(benchmark::State& state)
 {
     CHostThread host;
@@ -74,9 +137,30 @@ void BM_WholeGameOverLoopback(benchmark::State& state)
                 return false;
         return true;
     }, 10000);
+    // The yardstick runs beside the games: before each game, as many plain round trips as a game
+    // has requests, so that both see the same load of the machine.
+    CPlainPingPong pingPong;
+    if (!pingPong.IsReady()) {
+        state.SkipWithError("plain ping-pong did not connect");
+        return;
+    }
+    std::vector<double> plainTrips;
+    double dGamesMs = 0, dPlainMs = 0;
     int nGames = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kTripsPerGame; i++) {
+            double dTrip = pingPong.Trip();
+            if (dTrip < 0) {
+                state.SkipWithError("plain ping-pong failed");
+                return;
+            }
+            plainTrips.push_back(dTrip);
+            dPlainMs += dTrip;
+        }
+        state.ResumeTiming();
         nGames++;
+        double dStart = Now();
         for (auto& client : table.m_clients)
             client->PlayMore(1);
         if (!PumpFast([&] {
@@ -88,6 +172,7 @@ void BM_WholeGameOverLoopback(benchmark::State& state)
             state.SkipWithError(("game did not finish: " + table.Faults()).c_str());
             return;
         }
+        dGamesMs += Now() - dStart;
     }
     std::vector<double> trips;
     for (auto& client : table.m_clients)
@@ -96,55 +181,28 @@ void BM_WholeGameOverLoopback(benchmark::State& state)
     state.counters["rtt_median_us"] = Median(trips) * 1000.0;
     state.counters["rtt_p90_us"] = trips.empty() ? 0 : trips[trips.size() * 9 / 10] * 1000.0;
     state.counters["requests"] = (double)trips.size();
+    // The ratios: a game against 171 plain round trips, the median round trip against the plain one.
+    state.counters["plain_rtt_median_us"] = Median(plainTrips) * 1000.0;
+    state.counters["plain_171_ms"] = nGames ? dPlainMs / nGames : 0;
+    state.counters["game_vs_171"] = dPlainMs > 0 ? dGamesMs / dPlainMs : 0;
+    state.counters["rtt_vs_plain"] = Median(plainTrips) > 0 ? Median(trips) / Median(plainTrips) : 0;
     if (!table.Faults().empty())
         state.SkipWithError(table.Faults().c_str());
 }
 // Four clients, and one client with three seats the library plays.
 BENCHMARK(BM_WholeGameOverLoopback)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
-// A 20-byte frame sent and echoed back over a loopback TCP connection by a plain blocking peer.
-DWORD WINAPI EchoThread(LPVOID pParam)
-{
-    SOCKET h = (SOCKET)(UINT_PTR)pParam;
-    char abBuffer[64];
-    for (;;) {
-        int n = recv(h, abBuffer, 20, MSG_WAITALL);
-        if (n != 20 || send(h, abBuffer, 20, 0) != 20)
-            break;
-    }
-    closesocket(h);
-    return 0;
-}
-
 void BM_PlainSocketPingPong(benchmark::State& state)
 {
-    nettest::StartWinsock();
-    nettest::CTestEndpoint endpoint;
-    SOCKET hClient = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons((u_short)endpoint.GetPort());
-    BOOL bNoDelay = TRUE;
-    setsockopt(hClient, IPPROTO_TCP, TCP_NODELAY, (const char*)&bNoDelay, sizeof(bNoDelay));
-    if (connect(hClient, (sockaddr*)&address, sizeof(address)) != 0) {
+    CPlainPingPong pingPong;
+    if (!pingPong.IsReady()) {
         state.SkipWithError("connect failed");
         return;
     }
-    SOCKET hServer = endpoint.Accept();
-    HANDLE hThread = CreateThread(nullptr, 0, EchoThread, (LPVOID)(UINT_PTR)hServer, 0, nullptr);
-    char abFrame[20] = {1, 2, 3};
     std::vector<double> trips;
-    for (auto _ : state) {
-        double dStart = Now();
-        send(hClient, abFrame, sizeof(abFrame), 0);
-        recv(hClient, abFrame, sizeof(abFrame), MSG_WAITALL);
-        trips.push_back(Now() - dStart);
-    }
+    for (auto _ : state)
+        trips.push_back(pingPong.Trip());
     state.counters["rtt_median_us"] = Median(trips) * 1000.0;
-    closesocket(hClient);
-    WaitForSingleObject(hThread, 5000);
-    CloseHandle(hThread);
 }
 BENCHMARK(BM_PlainSocketPingPong)->Unit(benchmark::kMicrosecond)->Iterations(2000)->UseRealTime();
 
