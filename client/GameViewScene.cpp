@@ -123,10 +123,10 @@ void CGameView::GetOwnHand(const CardRecord** ppCards, int* pnCount, POINT* pptS
 
 void CGameView::GetCapturedRows(POINT* pptStart, int* pnPerRow, int* pnRowStep)
 {
-    // The captured point cards: rows in the right-hand panel under the information panel.
-    RECT rc = GetArea(110, 0);
+    // The captured point cards: rows in the right-hand panel under the task panel.
+    RECT rc = GetTaskPanelRect();
     if (pptStart != nullptr)
-        *pptStart = POINT{rc.left + 20, rc.bottom + 10};
+        *pptStart = POINT{rc.left + 12, rc.bottom + 40};
     if (pnPerRow != nullptr)
         *pnPerRow = 10;
     if (pnRowStep != nullptr)

@@ -111,8 +111,11 @@ void CTableHost::Run()
             AcceptClient();
         for (size_t i = 0; i < m_connections.size(); i++) {
             Connection& connection = *m_connections[i];
-            if (!connection.bDead && FD_ISSET(connection.hSocket, &readable) && !ReadClient(connection))
-                connection.bDead = TRUE;
+            if (!connection.bDead && FD_ISSET(connection.hSocket, &readable)) {
+                if (!ReadClient(connection))
+                    connection.bDead = TRUE;
+                Flush(connection);  // the one who asked is answered first
+            }
         }
         FlushAll();
         // A player who is dropped is announced to the others, which may find more broken sockets.
@@ -451,25 +454,28 @@ BOOL CTableHost::SendTo(Connection* pConnection, const void* pBytes, size_t nByt
     return TRUE;
 }
 
+void CTableHost::Flush(Connection& connection)
+{
+    const char* p = reinterpret_cast<const char*>(connection.outgoing.data());
+    size_t nBytes = connection.bDead ? 0 : connection.outgoing.size();
+    while (nBytes > 0) {
+        int nSent = send(connection.hSocket, p, (int)std::min<size_t>(nBytes, 65536), 0);
+        if (nSent <= 0) {
+            theLog.WriteLine("[CTableHost::Flush] send to seat %d failed (error %d)", connection.nSeat,
+                             WSAGetLastError());
+            connection.bDead = TRUE;
+            break;
+        }
+        p += nSent;
+        nBytes -= (size_t)nSent;
+    }
+    connection.outgoing.clear();
+}
+
 void CTableHost::FlushAll()
 {
-    for (auto& pConnection : m_connections) {
-        Connection& connection = *pConnection;
-        const char* p = reinterpret_cast<const char*>(connection.outgoing.data());
-        size_t nBytes = connection.bDead ? 0 : connection.outgoing.size();
-        while (nBytes > 0) {
-            int nSent = send(connection.hSocket, p, (int)std::min<size_t>(nBytes, 65536), 0);
-            if (nSent <= 0) {
-                theLog.WriteLine("[CTableHost::FlushAll] send to seat %d failed (error %d)", connection.nSeat,
-                                 WSAGetLastError());
-                connection.bDead = TRUE;
-                break;
-            }
-            p += nSent;
-            nBytes -= (size_t)nSent;
-        }
-        connection.outgoing.clear();
-    }
+    for (auto& connection : m_connections)
+        Flush(*connection);
 }
 
 void CTableHost::SendToSeat(int nSeat, const void* pBytes, size_t nBytes)

@@ -94,9 +94,10 @@ private:
     void SeatPlayer(int nSeat, const std::string& strName);
     void SendBoardExport(int nSeat);
 
-    // Queues the bytes for the connection; FlushAll sends what every connection has queued, so each
-    // client gets the messages of one turn of the loop in one write.
+    // Queues the bytes for the connection; Flush sends what it has queued, so each client gets the
+    // messages of one turn of the loop in one write (FlushAll: every connection).
     BOOL SendTo(Connection* pConnection, const void* pBytes, size_t nBytes);
+    void Flush(Connection& connection);
     void FlushAll();
     BOOL SendTo(Connection* pConnection, const CGameFrame& frame)
     {
