@@ -125,6 +125,7 @@ BEGIN_MESSAGE_MAP(CGameView, CWnd)
     ON_MESSAGE(WM_VIEW_SHOW_WINDOW, OnShowChildWindow)
     ON_MESSAGE(WM_VIEW_CALL, OnViewCall)
     ON_MESSAGE(WM_VIEW_LAYER, OnLayerNotify)
+    ON_MESSAGE(WM_VIEW_CHAT_TEXT, OnChatText)
 END_MESSAGE_MAP()
 
 CGameView::CGameView() : m_pHistory(std::make_unique<CHistoryFile>())
@@ -698,8 +699,11 @@ void CGameView::OnRButtonDblClk(UINT nFlags, CPoint point)
 
 void CGameView::OnMouseMove(UINT nFlags, CPoint point)
 {
-    // The task balloon over the daily-task panel belongs to the task panel, which this view does not
-    // show: nothing to do for the mouse here.
+    try {
+        OnTaskPanelHover(point);
+    } catch (...) {
+        theLog.WriteLine("[CGameView::OnMouseMove] exception");
+    }
     CWnd::OnMouseMove(nFlags, point);
 }
 

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "ODListHeaderCtrl.h"
+#include "ODImageStrip.h"
 #include "ODListTipCtrl.h"
 #include "ODListTypes.h"
+#include "QVMemBitmap.h"
 
 class CODColumnListBox;
 
@@ -38,7 +40,7 @@ public:
     // Colour table.
     int InsertColor(int nIndex, COLORREF color);
     BOOL DeleteColor(int nIndex);
-    void DeleteAllColors() { m_colors.clear(); }
+    void DeleteAllColors();
     COLORREF GetColor(int nIndex) const;
 
     int GetRowHeight() const { return m_nRowHeight; }
@@ -115,7 +117,7 @@ public:
     // Fonts, images and sizes.
     BOOL SetImageList(CImageList* pFirst, CImageList* pSecond);
     CSize GetImageSize() const { return m_sizeImage; }
-    int GetCheckWidth() const { return m_hImages2 ? m_sizeImage2.cx : m_sizeCheck.cx; }
+    int GetCheckWidth() const { return m_bImages2 ? m_sizeImage2.cx : m_sizeCheck.cx; }
     int GetStringWidth(LPCSTR pszText) const;
     int GetCharsWidth(int nCount) const;
     const LOGFONTA& GetListFont() const { return m_logFont; }
@@ -162,6 +164,23 @@ public:
     void SetHeaderDragDrop(BOOL bOn);
     void SetFramePen(int nStyle, int nWidth);
     static void DrawFrameRect(CDC* pDC, const CRect& rc, int nStyle, COLORREF color, int nWidth);
+
+    // Pictures: the background of the rows area (tiled) and the header's three pictures, kept as
+    // 16-bit surfaces of the list's own; the palette for palette devices.
+    BOOL SetBkImage(HBITMAP hBitmap);
+    // A bitmap resource of the library's resource module.
+    BOOL SetBkImage(LPCSTR pszResource);
+    const CSurface16& GetBkImage() const { return m_bkImage; }
+    void SetHeaderPictures(BOOL bDeleteHandles, HBITMAP hTopLeft, HBITMAP hLeft, HBITMAP hTop);
+    enum { ODLHP_TOPLEFT, ODLHP_LEFT, ODLHP_TOP, ODLHP_COUNT };
+    const CSurface16& GetHeaderPicture(int nWhich) const { return m_headerPictures[std::clamp(nWhich, 0, 2)]; }
+    HPALETTE GetPalette() const { return (HPALETTE)m_palette.GetSafeHandle(); }
+    // The theme's pictures (BkImageID, TopLeftImageID, LeftImageID, TopImageID), loaded again.
+    void LoadThemePictures();
+    static int s_nBkImageId;
+    static int s_nTopLeftImageId;
+    static int s_nTopImageId;
+    static int s_nLeftImageId;
 
     // Painting.
     virtual void DrawList(CDC* pDC);
@@ -341,11 +360,19 @@ private:
     LOGFONTA m_logFont;
     CFont m_font;
     CFont m_fontBold;
-    HIMAGELIST m_hImages;
-    HIMAGELIST m_hImages2;
+    // Copies of the caller's image lists: the caller may free its lists at any time.
+    CODImageStrip m_images;
+    CODImageStrip m_images2;
+    BOOL m_bImages;
+    BOOL m_bImages2;
+    HIMAGELIST m_hHeaderImages;  // the header's copy of the first list
     CSize m_sizeImage;
     CSize m_sizeImage2;
     BOOL m_bTreeLines;
+    CSurface16 m_bkImage;
+    CSurface16 m_headerPictures[ODLHP_COUNT];
+    CPalette m_palette;
+    void RebuildPalette();
     CODListNode m_treeRoot;  // the parent of the top-level nodes
     int m_nFirstColumnExtra;
     CRect m_rcRows;

@@ -11,7 +11,10 @@
 //   - game requests go to the board with event 1; the board's messages go out by seat or name;
 //   - trustee request 539 and quit request 538 of a player, leave 514/515 and a lost connection
 //     (the seat goes offline and into trusteeship) are given to the board and announced to the
-//     table (0x8000021B, 0x8000021A, 553); a player who comes back gets 554 and the board.
+//     table (0x8000021B, 0x8000021A, 553); a player who comes back gets 554 and the board;
+//   - with [Tasks] Offer=1, a joining client gets the notice senders, the daily-task offer and its
+//     progress; a goal it reports (0x2F017) is answered with a prize state and the summary, the last
+//     goal also with the end of the tasks.
 // Everything runs on the thread that calls Run; Stop may be called from any thread.
 #pragma once
 
@@ -81,6 +84,8 @@ private:
     BOOL OnEnter(Connection& connection, const CGameFrame& frame);
     void OnTrusteeRequest(Connection& connection, const CGameFrame& frame);
     void OnTrusteeQuit(Connection& connection);
+    void OfferTasks(Connection& connection);
+    void OnTaskReport(Connection& connection, const CGameFrame& frame);
     // The player of the connection has gone (left or lost): offline, trusteeship, a notice.
     void OnPlayerGone(Connection& connection);
     void DropConnection(Connection& connection);
@@ -89,9 +94,10 @@ private:
     void SeatPlayer(int nSeat, const std::string& strName);
     void SendBoardExport(int nSeat);
 
-    // Queues the bytes for the connection; FlushAll sends what every connection has queued, so each
-    // client gets the messages of one turn of the loop in one write.
+    // Queues the bytes for the connection; Flush sends what it has queued, so each client gets the
+    // messages of one turn of the loop in one write (FlushAll: every connection).
     BOOL SendTo(Connection* pConnection, const void* pBytes, size_t nBytes);
+    void Flush(Connection& connection);
     void FlushAll();
     BOOL SendTo(Connection* pConnection, const CGameFrame& frame)
     {
