@@ -341,6 +341,7 @@ void CGameView::OnSize(UINT nType, int cx, int cy)
         m_canvas.SetViewSize(cx, cy);
     }
     LayOut();
+    PlaceTaskButtons();
     Repaint();
 }
 

@@ -64,6 +64,12 @@ void CODListCtrl::DrawList(CDC* pDC)
 {
     if (!pDC || !GetSafeHwnd())
         return;
+    // The extra follows the first displayed column (a header drag may have moved it).
+    if (m_nFirstColumnExtra > 0 && GetShownColumnCount() > 0 && m_nExtraIndex != m_header.OrderToIndex(0)) {
+        TakeFirstColumnExtraOff();
+        PutFirstColumnExtraOn();
+        RecalcLayout();
+    }
     CRect rcClient;
     GetClientRect(&rcClient);
     BOOL bEnabled = IsWindowEnabled();
