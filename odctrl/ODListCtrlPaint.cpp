@@ -222,8 +222,9 @@ void CODListCtrl::DrawItem(CDC* pDC, const CRect& rcRow, int nPos, const ODLVITE
         m_bCellSelected = bSelected;
         m_bCellFocused = (row.state & ODLVIS_FOCUSED) != 0;
         m_nCellRowState = row.state;
+        // The margin on both sides: the content ends where the cell's text area ends (GetItemRect).
         CRect rcContent = rcCell;
-        rcContent.left += m_nCellMargin;
+        rcContent.DeflateRect(m_nCellMargin, 0);
         if (!rcContent.IsRectEmpty())
             DrawCellContent(pDC, rcContent, cell);
         if (bCellFocused && bFocus && !m_hEditor) {
