@@ -341,6 +341,7 @@ void CGameView::OnSize(UINT nType, int cx, int cy)
         m_canvas.SetViewSize(cx, cy);
     }
     LayOut();
+    PlaceTaskButtons();
     Repaint();
 }
 
@@ -391,7 +392,7 @@ void CGameView::LayOutSeats(int cx, int cy)
         switch (nSide) {
         case 0: {
             RECT rcHand = HandRect();
-            int yBottom = rcHand.top - 8 - 34 - 6;
+            int yBottom = rcHand.top - 8 - 34 - 28;  // above the button row and the pop-up line
             rcPlayed = {tw / 2 - nTrickWidth / 2, yBottom - kTrickCardHeight, tw / 2 + nTrickWidth / 2, yBottom};
             break;
         }

@@ -26,11 +26,13 @@ const TaskButtonKind kTaskButtons[3] = {
     {ID_CMD_TASK_RECEIVE, "\\theme\\TaskInfo\\PrizeReceive.bmp"},
     {ID_CMD_LOOKUP, "\\theme\\TaskInfo\\LookUp.bmp"},
 };
-const int kTaskButtonTop = 70;
+const int kTaskButtonTop = 88;  // below the task picture and the time field
 
-// The balloon of the task texts.
+// The balloon of the task texts: light text and a bright frame on a dark body, on which the task
+// states' red, yellow and green lines read clearly.
 const int kBalloonAlpha = 80;
-const COLORREF kBalloonFill = 0xC9FFC6;
+const COLORREF kBalloonFill = RGB(0x3A, 0x20, 0x14);
+const COLORREF kBalloonText = 0xC9FFC6;
 const COLORREF kBalloonFrame = 0xBFFD02;
 const int kBalloonMaxWidth = 400, kBalloonMaxHeight = 500;
 
@@ -233,8 +235,8 @@ BOOL CGameView::MakeTaskButton(int nIndex)
 
 void CGameView::PlaceTaskButtons()
 {
-    // The draw and receive buttons share the left place below the time field, the look-up button
-    // stands right of it.
+    // Below the panel's picture and time field: the draw and receive buttons side by side, the
+    // look-up button centred under them.
     RECT rc = GetTaskPanelRect();
     int xCentre = (rc.left + rc.right) / 2;
     for (int i = 0; i < 3; i++) {
@@ -242,8 +244,9 @@ void CGameView::PlaceTaskButtons()
         if (button.GetSafeHwnd() == nullptr)
             continue;
         SIZE size = button.GetFrameSize();
-        int x = i < 2 ? xCentre - size.cx - 4 : xCentre + 4;
-        button.SetWindowPos(nullptr, x, rc.top + kTaskButtonTop, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        int x = i == 0 ? xCentre - size.cx - 4 : i == 1 ? xCentre + 4 : xCentre - size.cx / 2;
+        int y = rc.top + kTaskButtonTop + (i == 2 ? size.cy + 6 : 0);
+        button.SetWindowPos(nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
@@ -257,7 +260,7 @@ void CGameView::MakeTaskBalloon()
     }
     m_taskBalloon.SetMaxSize(kBalloonMaxWidth, kBalloonMaxHeight);
     m_taskBalloon.SetAlpha(kBalloonAlpha);
-    m_taskBalloon.SetColors(kBalloonFill, 0);
+    m_taskBalloon.SetColors(kBalloonFill, kBalloonText);
     m_taskBalloon.SetFrame(kBalloonFrame, 1);
     m_taskBalloon.SetSingleLine(FALSE);
     m_taskBalloon.SetDisplayTime(0);

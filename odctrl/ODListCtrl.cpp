@@ -59,7 +59,7 @@ CODListCtrl::CODListCtrl()
       m_dwNotifyMask(0xFFFFFFFF), m_bCache(TRUE), m_bRowExtraHeight(TRUE), m_bHorzScroll(TRUE), m_nCheckFrameStyle(0),
       m_nImageMode(0), m_crOption13(0xFFFFFF), m_bTopCached(FALSE), m_bInCreate(FALSE), m_logFont(),
       m_bImages(FALSE), m_bImages2(FALSE), m_hHeaderImages(nullptr), m_sizeImage(0, 0), m_sizeImage2(0, 0), m_bTreeLines(FALSE),
-      m_nFirstColumnExtra(0), m_rcRows(0, 0, 0, 0), m_rcTopRow(0, 0, 0, 0), m_nTopIndex(0), m_nScrollX(0),
+      m_nFirstColumnExtra(0), m_nExtraIndex(-1), m_rcRows(0, 0, 0, 0), m_rcTopRow(0, 0, 0, 0), m_nTopIndex(0), m_nScrollX(0),
       m_nCellColumn(-1), m_bCellSelected(FALSE), m_bCellFocused(FALSE), m_nCellRowState(0),
       m_nWheelLines(3), m_bFocused(FALSE), m_bTypeToEdit(FALSE), m_hEditor(nullptr), m_nEditItem(-2), m_nEditCol(-1),
       m_nTipItem(-2), m_nTipCol(-1), m_nFramePenStyle(PS_DOT), m_nFramePenWidth(1)
@@ -258,6 +258,13 @@ void CODListCtrl::RecalcLayout()
         return;
     CRect rc;
     GetClientRect(&rc);
+    // The total width is the header's.
+    m_nTotalWidth = 0;
+    for (int i = 0; i < m_header.GetItemCount(); ++i) {
+        HDITEMA item = {HDI_WIDTH};
+        if (m_header.GetItem(i, &item))
+            m_nTotalWidth += item.cxy;
+    }
     WINDOWPOS wp = {};
     HDLAYOUT layout = {&rc, &wp};
     int nHeight = 0;

@@ -64,6 +64,12 @@ void CODListCtrl::DrawList(CDC* pDC)
 {
     if (!pDC || !GetSafeHwnd())
         return;
+    // The extra follows the first displayed column (a header drag may have moved it).
+    if (m_nFirstColumnExtra > 0 && GetShownColumnCount() > 0 && m_nExtraIndex != m_header.OrderToIndex(0)) {
+        TakeFirstColumnExtraOff();
+        PutFirstColumnExtraOn();
+        RecalcLayout();
+    }
     CRect rcClient;
     GetClientRect(&rcClient);
     BOOL bEnabled = IsWindowEnabled();
@@ -216,8 +222,9 @@ void CODListCtrl::DrawItem(CDC* pDC, const CRect& rcRow, int nPos, const ODLVITE
         m_bCellSelected = bSelected;
         m_bCellFocused = (row.state & ODLVIS_FOCUSED) != 0;
         m_nCellRowState = row.state;
+        // The margin on both sides: the content ends where the cell's text area ends (GetItemRect).
         CRect rcContent = rcCell;
-        rcContent.left += m_nCellMargin;
+        rcContent.DeflateRect(m_nCellMargin, 0);
         if (!rcContent.IsRectEmpty())
             DrawCellContent(pDC, rcContent, cell);
         if (bCellFocused && bFocus && !m_hEditor) {

@@ -19,6 +19,7 @@ out="$(DISPLAY=:4095 "$RUN" 2>&1)"; rc=$?
 check "a display that cannot be opened is refused" test "$rc" -eq 2 -a -n "$(grep -F 'cannot open the display :4095' <<<"$out")"
 
 start_display
+prepare_e2e_prefix >/dev/null
 
 # The run command with a screenshot: the player joins, presses Start and is dealt a hand.
 shot="$WORK/table.png"
