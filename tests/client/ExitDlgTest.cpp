@@ -1,5 +1,6 @@
 // The exit dialog's count-down: 0 counts from 10, each tick shows what is left, the tick after 0
 // cancels.
+#include "DialogSkin.h"
 #include "ExitDlg.h"
 #include "QuonDialogsRes.h"
 #include "QuonGTest.h"
@@ -40,14 +41,7 @@ private:
 // A theme with the dialog background of the framework's test skin.
 void UseTestTheme()
 {
-    std::string theme = quontest::ScratchFolder("exitdlg") + "\\test.thm";
-    std::string folder = quontest::SourceFolder() + "\\tests\\framework\\fixtures\\skin\\";
-    strcpy(theThemeSettings.szThemeFile, theme.c_str());
-    strcpy(theThemeSettings.szThemeFolder, folder.c_str());
-    theThemeSettings.nThemeResMode = 0;
-    ::WritePrivateProfileStringA("QVDLG", "backgrdbmp", "dlg_back.bmp", theme.c_str());
-    ::WritePrivateProfileStringA("QVDLG", "backgrdbmpNA", "dlg_backna.bmp", theme.c_str());
-    ::WritePrivateProfileStringA("QVDLG", "titleclose", "dlg_close.bmp", theme.c_str());
+    UseDialogTestSkin("exitdlg");
 }
 
 TEST(ExitDlg, CountsDownFromTenAndCancelsAfterZero)
