@@ -1,5 +1,6 @@
 #include "ODEdit.h"
 
+#include "ODWndClass.h"
 #include "LogFile.h"
 #include "ODDialogFont.h"
 #include "ODMemDC.h"
@@ -99,17 +100,8 @@ CODEdit::CODEdit()
     m_logFont.lfPitchAndFamily = 2;
     lstrcpyA(m_logFont.lfFaceName, "宋体");
     m_nLeftMargin = m_nRightMargin = (s_nBorderWidth < 1 ? 0 : s_nBorderWidth / 2) + 2;
-    WNDCLASSA wc = {};
-    if (!GetClassInfoA(AfxGetInstanceHandle(), kClassName, &wc)) {
-        wc.style = CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = AfxGetInstanceHandle();
-        wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-        wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kClassName;
-        if (!RegisterClassA(&wc))
-            AfxThrowResourceException();
-    }
+    if (!ODRegisterWndClass(kClassName, CS_HREDRAW | CS_VREDRAW, (HBRUSH)(COLOR_BTNFACE + 1)))
+        AfxThrowResourceException();
 }
 
 CODEdit::~CODEdit()
@@ -262,12 +254,7 @@ void CODEdit::ApplyTheme()
 
 LRESULT CODEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == ChangeThemeMsg) {
-        LoadThemeSettings();
-        ApplyTheme();
-        if (GetSafeHwnd())
-            ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    }
+    ODOnThemeChange(this, message, &LoadThemeSettings, [this] { ApplyTheme(); });
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
 

@@ -88,10 +88,7 @@ void CODListCtrl::LoadThemeColors()
 
 LRESULT CODListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == ChangeThemeMsg) {
-        LoadThemeSettings();
-        LoadThemeColors();
-    }
+    ODOnThemeChange(this, message, &LoadThemeSettings, [this] { LoadThemeColors(); });
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
 

@@ -129,11 +129,8 @@ void CODMenu::ApplyTheme()
 
 LRESULT CODMenu::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == ChangeThemeMsg) {
-        ApplyTheme();
-        if (GetSafeHwnd())
-            ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    }
+    // The menu's class values are read by the menu edge and item classes; the menu only applies them.
+    ODOnThemeChange(this, message, [] {}, [this] { ApplyTheme(); });
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
 
