@@ -1,11 +1,9 @@
 // The exit dialog's count-down: 0 counts from 10, each tick shows what is left, the tick after 0
 // cancels.
-#include "DialogSkin.h"
 #include "ExitDlg.h"
 #include "QuonDialogsRes.h"
+#include "DialogTestTheme.h"
 #include "QuonGTest.h"
-#include "TestPaths.h"
-#include "ThemePaths.h"
 
 namespace {
 
@@ -38,15 +36,9 @@ private:
     UINT m_nThen;
 };
 
-// A theme with the dialog background of the framework's test skin.
-void UseTestTheme()
-{
-    UseDialogTestSkin("exitdlg");
-}
-
 TEST(ExitDlg, CountsDownFromTenAndCancelsAfterZero)
 {
-    UseTestTheme();
+    quontest::UseDialogTestTheme("exitdlg");
     {
         CTickedExitDlg dlg(0, 10, IDOK);  // ten ticks leave 0 shown; OK still ends it
         EXPECT_EQ(dlg.DoModal(), IDOK);

@@ -2,7 +2,7 @@
 // and on the buttons, against the real Quon_Board.dll; what reaches the server is checked.
 #include "GameViewFixture.h"  // WinSock first
 
-#include "DialogSkin.h"
+#include "DialogTestTheme.h"
 #include "SuitDlg.h"
 
 namespace {
@@ -317,7 +317,7 @@ void CALLBACK RunSuitScript(HWND, UINT, UINT_PTR nTimer, DWORD)
 
 int RunSuitChooser(const std::function<void(HWND)>& script)
 {
-    UseDialogTestSkin("suitchooser");
+    quontest::UseDialogTestTheme("suitchooser");
     g_suitScript = script;
     UINT_PTR nTimer = SetTimer(nullptr, 0, 20, RunSuitScript);
     CSuitDlg dlg;

@@ -1,6 +1,7 @@
-// The skinned dialogs' look in the client tests: a theme whose dialog background, inactive
-// background and close button come from the framework's test skin.
+// The skinned dialogs' look for tests: the framework's test skin (background and close button).
 #pragma once
+
+#include <windows.h>
 
 #include <cstring>
 #include <string>
@@ -8,10 +9,12 @@
 #include "TestPaths.h"
 #include "ThemePaths.h"
 
-inline void UseDialogTestSkin(const std::string& strScratch)
+namespace quontest {
+
+inline void UseDialogTestTheme(const std::string& strScratch)
 {
-    std::string theme = quontest::ScratchFolder(strScratch) + "\\test.thm";
-    std::string folder = quontest::SourceFolder() + "\\tests\\framework\\fixtures\\skin\\";
+    std::string theme = ScratchFolder(strScratch) + "\\test.thm";
+    std::string folder = SourceFolder() + "\\tests\\framework\\fixtures\\skin\\";
     strcpy(theThemeSettings.szThemeFile, theme.c_str());
     strcpy(theThemeSettings.szThemeFolder, folder.c_str());
     theThemeSettings.nThemeResMode = 0;
@@ -19,3 +22,5 @@ inline void UseDialogTestSkin(const std::string& strScratch)
     ::WritePrivateProfileStringA("QVDLG", "backgrdbmpNA", "dlg_backna.bmp", theme.c_str());
     ::WritePrivateProfileStringA("QVDLG", "titleclose", "dlg_close.bmp", theme.c_str());
 }
+
+}  // namespace quontest
