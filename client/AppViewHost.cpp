@@ -8,6 +8,7 @@
 #include "LaunchRecord.h"
 #include "LogFile.h"
 #include "MainFrame.h"
+#include "QVAdCtrl.h"
 #include "QuonApp.h"
 #include "SettingsDlg.h"
 #include "ThemePaths.h"
@@ -64,10 +65,16 @@ public:
         theApp.m_skinPackages.HandleNetSkinData(text.data());
     }
 
-    void OnAdvertEvent(const BYTE*) override
+    void OnAdvertEvent(const BYTE* pMsg) override
     {
-        // The frame has no advert pane; the message is only noted.
-        theLog.WriteLine("[CAppViewHost::OnAdvertEvent] no advert control, message dropped");
+        CMainFrame* pFrame = theApp.GetMainFrame();
+        if (pFrame == nullptr || pMsg == nullptr)
+            return;
+        char szAccount[sizeof(theLaunchRecord.szAccount) + 1] = {};
+        char szNickname[sizeof(theLaunchRecord.szNickname) + 1] = {};
+        memcpy(szAccount, theLaunchRecord.szAccount, sizeof(theLaunchRecord.szAccount));
+        memcpy(szNickname, theLaunchRecord.szNickname, sizeof(theLaunchRecord.szNickname));
+        DispatchAdvertEvent(pMsg, szAccount, szNickname, 1, &pFrame->GetAdvertWnd());
     }
 
     void SetChatAddress(LPCSTR pszAddress) override

@@ -1,4 +1,4 @@
-// Daily tasks and the saved game's name. See DailyTasks.h.
+// Daily tasks. See DailyTasks.h.
 #include "DailyTasks.h"
 
 #include <cstring>
@@ -24,18 +24,10 @@ CString TaskSummary(const TaskRow* pRows, int nIndex)
     return strText;
 }
 
-CString HistoryFileName(LPCSTR pszFolder, const SYSTEMTIME& time, const char (*aszNames)[20], int nOwnSeat)
+CString CurrentTaskLink(const TaskClock& clock, const TaskLinks& links)
 {
-    static const int kOrder[4][4] = {{0, 2, 1, 3}, {1, 3, 0, 2}, {2, 0, 1, 3}, {3, 1, 0, 2}};
-    const int* pOrder = kOrder[nOwnSeat & 3];
-    char aszName[4][21] = {};
-    for (int i = 0; i < 4; i++)
-        memcpy(aszName[i], aszNames[pOrder[i]], 20);
-    CString strName;
-    strName.Format("%s\\%04d年%02d月%02d日%02d时%02d分%02d秒%03d %s-%s VS %s-%s.Quonh", pszFolder, time.wYear, time.wMonth,
-                   time.wDay, time.wHour, time.wMinute, time.wSecond, time.wMilliseconds, aszName[0], aszName[1],
-                   aszName[2], aszName[3]);
-    return strName;
+    int nTask = clock.nIndex < 0 ? 0 : clock.nIndex < kTaskRows ? clock.nIndex : kTaskRows - 1;
+    return clock.rows[nTask].nState == 1 ? links.strSecond : links.strFirst;
 }
 
 TaskTick TickTaskClock(TaskClock& clock, int nOwnSeat, std::vector<BYTE>& msg)
@@ -48,12 +40,8 @@ TaskTick TickTaskClock(TaskClock& clock, int nOwnSeat, std::vector<BYTE>& msg)
     }
     if (clock.nSecondsLeft < 0)
         return TaskTick::Stopped;
-    if (clock.nPanelState == 1) {
-        const uint32_t adwMsg[5] = {0x2F017, 12, static_cast<uint32_t>(nOwnSeat),
-                                    static_cast<uint32_t>(clock.nPlayedSeconds), static_cast<uint32_t>(clock.nIndex)};
-        msg.resize(sizeof(adwMsg));
-        memcpy(msg.data(), adwMsg, sizeof(adwMsg));
-    }
+    if (clock.nPanelState == 1)
+        msg = BuildTaskWords(MSG_TASK_REPORT, nOwnSeat, clock.nPlayedSeconds, clock.nIndex);
     TaskProgress(clock.rows, clock.nPlayedSeconds, clock.nIndex, clock.nSecondsLeft);
     return TaskTick::Reached;
 }

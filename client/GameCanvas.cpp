@@ -10,6 +10,7 @@ namespace {
 
 const COLORREF kSceneKey = RGB(0, 255, 0);
 const COLORREF kTaskKey = RGB(255, 0, 255);
+const COLORREF kRoomBack = RGB(0, 0, 0);
 
 struct PictureName
 {
@@ -361,6 +362,8 @@ void CGameCanvas::OnUpdateBackground(CDC* pDC, const RECT* prcView, const RECT* 
     Guarded("OnUpdateBackground", [&] {
         if (!m_pHost)
             return;
+        // Nothing of the last picture shows where the room or the back image leave a gap.
+        pDC->FillSolidRect(0, 0, prcView->right - prcView->left, prcView->bottom - prcView->top, kRoomBack);
         if (m_pHost->ShowsScene())
             PaintRoom(pDC);
         else if (HasPicture(PIC_BACK))

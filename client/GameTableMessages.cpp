@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "LogFile.h"
+#include "SplitList.h"
+#include "TaskMessages.h"
 
 namespace {
 
@@ -105,29 +107,11 @@ void CGameTable::OnAdvertMessage(const BYTE* pMsg)
 
 void CGameTable::OnNoticeSenders(const BYTE* pMsg, size_t cbMsg)
 {
-    if (cbMsg < 16)
+    std::string strNames, strAddress;
+    if (!ReadNoticeSenders(pMsg, cbMsg, strNames, strAddress))
         return;
-    uint32_t nNames = static_cast<uint32_t>(Word(pMsg, 2));
-    uint32_t nAddress = static_cast<uint32_t>(Word(pMsg, 3));
-    if (nNames > cbMsg - 16 || nAddress > cbMsg - 16 - nNames) {
-        theLog.WriteLine("[CGameTable::OnNoticeSenders] texts of %u and %u bytes beyond the message", nNames, nAddress);
-        return;
-    }
-    CString strNames(reinterpret_cast<LPCSTR>(pMsg + 16), static_cast<int>(nNames));
-    CString strAddress(reinterpret_cast<LPCSTR>(pMsg + 16 + nNames), static_cast<int>(nAddress));
-    std::vector<CString>& senders = NoticeSenders();
-    senders.clear();
-    int nStart = 0;
-    while (nStart <= strNames.GetLength()) {
-        int nComma = strNames.Find(',', nStart);
-        CString strName = nComma < 0 ? strNames.Mid(nStart) : strNames.Mid(nStart, nComma - nStart);
-        if (!strName.IsEmpty())
-            senders.push_back(strName);
-        if (nComma < 0)
-            break;
-        nStart = nComma + 1;
-    }
-    m_ui.SetChatAddress(strAddress);
+    NoticeSenders() = SplitNames(strNames.c_str());
+    m_ui.SetChatAddress(strAddress.c_str());
 }
 
 void CGameTable::OnGameMessage(const BYTE* pMsg)

@@ -125,6 +125,7 @@ BEGIN_MESSAGE_MAP(CGameView, CWnd)
     ON_MESSAGE(WM_VIEW_SHOW_WINDOW, OnShowChildWindow)
     ON_MESSAGE(WM_VIEW_CALL, OnViewCall)
     ON_MESSAGE(WM_VIEW_LAYER, OnLayerNotify)
+    ON_MESSAGE(WM_VIEW_CHAT_TEXT, OnChatText)
 END_MESSAGE_MAP()
 
 CGameView::CGameView() : m_pHistory(std::make_unique<CHistoryFile>())
@@ -340,6 +341,7 @@ void CGameView::OnSize(UINT nType, int cx, int cy)
         m_canvas.SetViewSize(cx, cy);
     }
     LayOut();
+    PlaceTaskButtons();
     Repaint();
 }
 
@@ -390,7 +392,7 @@ void CGameView::LayOutSeats(int cx, int cy)
         switch (nSide) {
         case 0: {
             RECT rcHand = HandRect();
-            int yBottom = rcHand.top - 8 - 34 - 6;
+            int yBottom = rcHand.top - 8 - 34 - 28;  // above the button row and the pop-up line
             rcPlayed = {tw / 2 - nTrickWidth / 2, yBottom - kTrickCardHeight, tw / 2 + nTrickWidth / 2, yBottom};
             break;
         }
@@ -698,8 +700,11 @@ void CGameView::OnRButtonDblClk(UINT nFlags, CPoint point)
 
 void CGameView::OnMouseMove(UINT nFlags, CPoint point)
 {
-    // The task balloon over the daily-task panel belongs to the task panel, which this view does not
-    // show: nothing to do for the mouse here.
+    try {
+        OnTaskPanelHover(point);
+    } catch (...) {
+        theLog.WriteLine("[CGameView::OnMouseMove] exception");
+    }
     CWnd::OnMouseMove(nFlags, point);
 }
 

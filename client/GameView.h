@@ -18,13 +18,17 @@
 #include "AvatarPanel.h"
 #include "BoardBinding.h"
 #include "CartoonList.h"
+#include "DailyTasks.h"
 #include "GameCanvas.h"
 #include "GameSettings.h"
 #include "GameTable.h"
 #include "HistoryFile.h"
+#include "ImageButton.h"
 #include "QVBitmapButton2.h"
 #include "TableIds.h"
 #include "TableUi.h"
+#include "TaskBalloon.h"
+#include "TaskTicket.h"
 #include "TickerDlg.h"
 
 // What the table view asks of the application.
@@ -76,6 +80,7 @@ IGameViewHost* GetAppViewHost();
 // Messages of the view.
 const UINT WM_VIEW_RESUME_RECEIVE = WM_USER + 1;  // resume receiving on the game channel
 const UINT WM_VIEW_SHOW_WINDOW = WM_USER + 2;     // (window, show flag)
+const UINT WM_VIEW_CHAT_TEXT = WM_USER + 0x65;    // (0, LPCSTR chat line "<name>:text")
 const UINT WM_VIEW_CALL = WM_APP + 101;           // (function*): run on the user-interface thread
 const UINT WM_VIEW_LAYER = WM_APP + 102;          // (event, item kind): a cartoon event
 
@@ -253,11 +258,28 @@ public:
     void OnReplayNext();      // 7022
     void OnSaveGame();        // 7023
     void OnTaskLink(int nId); // 7024-7026
-    // Timer 4: one replay step.
+    // Timer 4: one replay step; timer 5: the delayed start of a trick.
     void OnReplayStep();
+    void OnReplayTrickStart();
     // The view made ready for a new replay: timer 4 off, the board reset, PLAY offered, the hand and
     // the record cleared.
     void ResetReplay();
+    // A single step of NEXT waits for its trick start (timer 5).
+    BOOL IsReplayStepDelayed() const { return !m_bDelayedStepDone; }
+
+    // ---- Daily tasks, links and notice lines (GameViewTasks.cpp) ----
+    void OnTaskTick();        // timer 6
+    void OpenTaskLink();      // 7024, 7025
+    void OpenLookUpLink();    // 7026
+    const TaskClock& GetTaskClock() const { return m_taskClock; }
+    const TaskLinks& GetTaskLinks() const { return m_taskLinks; }
+    CTaskBalloon& GetTaskBalloon() { return m_taskBalloon; }
+    // A link button (7024-7026) once made, else null.
+    CImageButton* GetTaskButton(int nId);
+    // Opens a web address with the shell's verb "open".
+    virtual BOOL OpenWebAddress(const CString& strAddress);
+    // The ticket that "%Ticket%" stands for (asked of the registration servers).
+    virtual CString FetchLinkTicket();
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
@@ -280,6 +302,7 @@ protected:
     afx_msg LRESULT OnShowChildWindow(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnViewCall(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnLayerNotify(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnChatText(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -358,4 +381,30 @@ private:
     // Whether a single step (NEXT) may run.
     BOOL ReplayStepOnce();
     CString m_astrNames[4][2];
+    // Whether a game's replay ran to its end and restarts at PLAY is the table's (m_bReplayEnded).
+    BOOL m_bDelayedStepDone = TRUE;
+    // A pending trick start (timer 5) dropped: Play, Last and a reset make their own steps.
+    void CancelDelayedStep();
+
+    // The daily tasks (GameViewTasks.cpp).
+    void OnTaskOffer(const BYTE* pMsg, size_t cbMsg);
+    void OnTaskProgress(const BYTE* pMsg, size_t cbMsg);
+    void OnTaskState(const BYTE* pMsg, size_t cbMsg);
+    void OnTaskEnd(const BYTE* pMsg, size_t cbMsg);
+    void ShowTaskSummary(BOOL bDelayed);
+    void StopTaskCount();
+    BOOL MakeTaskButton(int nIndex);
+    void PlaceTaskButtons();
+    void MakeTaskBalloon();
+    // Opens the link, composed with the link base, the user's name and the ticket.
+    void OpenComposedLink(const CString& strLink);
+    // The mouse over the task panel shows the summary once; leaving it hides it.
+    void OnTaskPanelHover(POINT pt);
+    TaskClock m_taskClock;
+    TaskLinks m_taskLinks;
+    CImageButton m_aTaskButtons[3];  // 7024, 7025, 7026
+    CBitmap m_aTaskPictures[3];
+    CTaskBalloon m_taskBalloon;
+    BOOL m_bTaskHover = FALSE;
+    int32_t m_anRoomData[kRoomDataWords] = {};
 };

@@ -125,9 +125,10 @@ void CGameView::OnTimer(UINT_PTR nIDEvent)
             OnReplayStep();
             break;
         case TIMER_REPLAY_PAUSE:
+            OnReplayTrickStart();
+            break;
         case TIMER_TASK:
-            // The delayed trick start and the task panel's count: nothing of them runs here.
-            KillTimer(nIDEvent);
+            OnTaskTick();
             break;
         case TIMER_CANVAS:
             if (m_bCanvasMade)

@@ -1,8 +1,7 @@
 // CGameView: saving the played game, and the history commands. See GameView.h.
 //
-// The replay of a history file in the history viewer (buttons 7018-7022, timer 4) steps the file
-// and feeds the rebuilt messages to the board; the task links (7024-7026) belong to the daily-task
-// panel, which this view does not show: they log that they are not available.
+// The replay of a history file in the history viewer (buttons 7018-7022, timers 4 and 5) steps the
+// file and feeds the rebuilt messages to the board.
 #include "QVGameChannel.h"  // WinSock first
 
 #include "GameView.h"
@@ -36,17 +35,20 @@ void CGameView::OnSaveGame()
     SYSTEMTIME st;
     GetLocalTime(&st);
     char aszNames[4][20] = {};
+    const char* apszNames[4] = {};
     for (int nSeat = 0; nSeat < 4; nSeat++) {
         const BoardPlayerInfo* pInfo = BoardStatePlayer(nSeat);
         if (pInfo != nullptr)
             memcpy(aszNames[nSeat], pInfo->szName, sizeof(aszNames[nSeat]));
         aszNames[nSeat][19] = '\0';
+        apszNames[nSeat] = aszNames[nSeat];
     }
-    CString strPath = HistoryFileName(strFolder, st, aszNames, table.GetOwnSeat());
-    if (strPath.GetLength() >= 259) {
+    char szPath[MAX_PATH] = {};
+    if (!BuildHistoryFileName(strFolder, st, apszNames, table.GetOwnSeat(), szPath)) {
         MessageBox("文件路径或文件名过长！", MB_OK, 10);
         return;
     }
+    CString strPath = szPath;
     CHistoryFile file;
     if (!file.Open(strPath, TRUE)) {
         theLog.WriteLine("[CGameView::OnSaveGame] %s cannot be created", (LPCSTR)strPath);
@@ -60,6 +62,8 @@ void CGameView::OnSaveGame()
         return;
     }
     EnableButton(ID_BTN_SAVEGAME, false);
+    if (!table.m_bAutoSave)
+        MessageBox("您的本局游戏保存成功！", MB_OK, 10);
 }
 
 // ---- Opening history files -------------------------------------------------------------------
@@ -123,7 +127,7 @@ BOOL CGameView::LoadHistoryFile(LPCSTR pszPath)
 void CGameView::ResetReplay()
 {
     KillTimer(TIMER_REPLAY_STEP);
-    KillTimer(TIMER_REPLAY_PAUSE);
+    CancelDelayedStep();
     m_pHost->GetBoardBinding().Event(BEV_RESET, 0, 0, 0);
     ShowButton(ID_BTN_PAUSE, false);
     EnableButton(ID_BTN_PAUSE, false);
@@ -147,6 +151,7 @@ void CGameView::OnReplayPlay()
 {
     if (!m_pHistory->IsOpen())
         return;
+    CancelDelayedStep();
     HistoryRecord& record = m_pTable->Record();
     if (m_pTable->m_bReplayEnded) {
         EnableButton(ID_BTN_LAST, false);
@@ -199,7 +204,9 @@ void CGameView::OnReplayStep()
 
 void CGameView::OnReplayPause()
 {
-    m_pHistory->AlignStep(m_pTable->Record());
+    // A pending trick start plays its turn notice itself: the step is aligned then.
+    if (m_bDelayedStepDone)
+        m_pHistory->AlignStep(m_pTable->Record());
     KillTimer(TIMER_REPLAY_STEP);
     ShowButton(ID_BTN_PAUSE, false);
     EnableButton(ID_BTN_PAUSE, false);
@@ -211,6 +218,14 @@ void CGameView::OnReplayPause()
 BOOL CGameView::ReplayStepOnce()
 {
     HistoryRecord& record = m_pTable->Record();
+    int i = m_pHistory->GetPlayStep();
+    if (record.nNextSection == kTagPlays && i > 0 && i < record.nPlays && i < kMaxPlays &&
+        record.plays[i].head[5] == -1 && record.plays[i].head[4] == 0) {
+        // The turn notice that opens a trick: the finished trick stays on show a moment (timer 5).
+        m_bDelayedStepDone = FALSE;
+        SetTimer(TIMER_REPLAY_PAUSE, 500, nullptr);
+        return FALSE;
+    }
     BOOL bMore = TRUE;
     m_bInReplayStep = TRUE;
     BOOL bRead = m_pHistory->Play(this, &record, record.nNextSection, &bMore);
@@ -219,13 +234,35 @@ BOOL CGameView::ReplayStepOnce()
     return bRead && bMore;
 }
 
+void CGameView::OnReplayTrickStart()
+{
+    KillTimer(TIMER_REPLAY_PAUSE);
+    if (m_bDelayedStepDone || m_bInReplayStep)
+        return;
+    m_bDelayedStepDone = TRUE;
+    HistoryRecord& record = m_pTable->Record();
+    if (!m_pHistory->IsOpen() || record.nNextSection != kTagPlays)
+        return;
+    BOOL bMore = TRUE;
+    m_bInReplayStep = TRUE;
+    m_pHistory->Play(this, &record, record.nNextSection, &bMore);
+    m_bInReplayStep = FALSE;
+    RedrawReplay();
+}
+
+void CGameView::CancelDelayedStep()
+{
+    KillTimer(TIMER_REPLAY_PAUSE);
+    m_bDelayedStepDone = TRUE;
+}
+
 void CGameView::OnReplayNext()
 {
-    if (!m_pHistory->IsOpen() || m_bInReplayStep)
+    if (!m_pHistory->IsOpen() || m_bInReplayStep || !m_bDelayedStepDone)
         return;
     HistoryRecord& record = m_pTable->Record();
     if (record.nNextSection == kTagPlays) {
-        // A trick's turn notice and play go together: two records, three from an even index.
+        // A turn notice and its play go together: two records, three from an even index.
         m_pHistory->MarkForward();
         int nSteps = m_pHistory->GetPlayStep() % 2 == 0 ? 3 : 2;
         for (int i = 0; i < nSteps && record.nNextSection == kTagPlays; i++) {
@@ -243,6 +280,7 @@ void CGameView::OnReplayLast()
 {
     if (!m_pHistory->IsOpen() || m_bInReplayStep)
         return;
+    CancelDelayedStep();
     if (!m_bReplayPaused)
         m_pHistory->AlignStep(m_pTable->Record());
     m_pHistory->StepBack(this, &m_pTable->Record());
@@ -317,9 +355,4 @@ void CGameView::OnReplayHandChanged(int nSeat)
 void CGameView::RedrawReplay()
 {
     Repaint();
-}
-
-void CGameView::OnTaskLink(int nId)
-{
-    theLog.WriteLine("[CGameView::OnTaskLink] not available (%d)", nId);
 }

@@ -123,10 +123,10 @@ void CGameView::GetOwnHand(const CardRecord** ppCards, int* pnCount, POINT* pptS
 
 void CGameView::GetCapturedRows(POINT* pptStart, int* pnPerRow, int* pnRowStep)
 {
-    // The captured point cards: rows in the right-hand panel under the information panel.
-    RECT rc = GetArea(110, 0);
+    // The captured point cards: rows in the right-hand panel under the task panel.
+    RECT rc = GetTaskPanelRect();
     if (pptStart != nullptr)
-        *pptStart = POINT{rc.left + 20, rc.bottom + 10};
+        *pptStart = POINT{rc.left + 12, rc.bottom + 40};
     if (pnPerRow != nullptr)
         *pnPerRow = 10;
     if (pnRowStep != nullptr)
@@ -153,21 +153,6 @@ RECT CGameView::GetTaskPanelRect()
 {
     RECT rc = GetArea(110, 0);
     return RECT{rc.left, rc.bottom, rc.right, rc.bottom + 90};
-}
-
-int CGameView::GetTaskMode()
-{
-    return 0;
-}
-
-LPCSTR CGameView::GetTaskText()
-{
-    return "";
-}
-
-int CGameView::GetTaskSeconds()
-{
-    return -1;
 }
 
 RECT CGameView::GetSecondPanelRect()

@@ -285,12 +285,6 @@ void CGameView::SaveGame()
     OnSaveGame();
 }
 
-bool CGameView::IsTaskPanelRunning()
-{
-    // The daily-task panel is shown by the history and task commands; this view opens none.
-    return false;
-}
-
 void CGameView::CallOnUiThread(const std::function<void()>& fn)
 {
     if (GetCurrentThreadId() == m_dwUiThreadId) {
@@ -358,15 +352,6 @@ int CGameView::RunningAnimations()
     }
     m_canvas.Unlock();
     return nRunning;
-}
-
-void CGameView::OnTaskMessage(DWORD dwId, const BYTE* pMsg, size_t cbMsg)
-{
-    // The view keeps words 4 and 5 of a task state; the task window itself belongs to the task panel.
-    if (dwId == 0x2F014 && cbMsg >= 24) {
-        memcpy(&m_anTaskWords[0], pMsg + 16, 4);
-        memcpy(&m_anTaskWords[1], pMsg + 20, 4);
-    }
 }
 
 void CGameView::OnSkinData(const BYTE* pData, size_t cbData)

@@ -1,4 +1,5 @@
 #include "HistoryFile.h"
+#include "TableIds.h"
 
 #include <cstdio>
 #include <cstring>
@@ -668,8 +669,8 @@ BOOL CHistoryFile::PlayPlays(IReplayHost* pHost, HistoryRecord* pRec)
                 return FALSE;
         m_bPlaysLoaded = TRUE;
         d.nStage = 8;
-        pHost->EnableReplayButton(ID_REPLAY_LAST, TRUE);
-        pHost->EnableReplayButton(ID_REPLAY_NEXT, TRUE);
+        pHost->EnableReplayButton(ID_BTN_LAST, TRUE);
+        pHost->EnableReplayButton(ID_BTN_NEXT, TRUE);
     }
     int i = m_nPlayStep;
     int p = pRec->nPlays;
@@ -875,7 +876,7 @@ void CHistoryFile::StepBack(IReplayHost* pHost, HistoryRecord* pRec)
             UndoPlay(pHost, pRec, i);
             i = i > 0 ? i - 1 : 0;
             if (i == 0)
-                pHost->EnableReplayButton(ID_REPLAY_LAST, FALSE);
+                pHost->EnableReplayButton(ID_BTN_LAST, FALSE);
         }
         m_nPlayStep = i < 0 ? 0 : i;
         break;

@@ -176,10 +176,16 @@ BOOL CMainFrame::OnCreateNameWnd(CDrawElement* pElement, CIniFile* pIni, LPCSTR 
 {
     if (!CQVGameWnd::OnCreateNameWnd(pElement, pIni, pszSection, pszName))
         return FALSE;
-    if (pszName != nullptr && lstrcmpiA(pszName, "area_game") == 0)
+    if (pszName != nullptr && lstrcmpiA(pszName, "area_game") == 0) {
         m_pGameElement = pElement;
-    else if (pszName != nullptr && lstrcmpiA(pszName, "area_chat") == 0)
+    } else if (pszName != nullptr && lstrcmpiA(pszName, "area_chat") == 0) {
         m_pChatElement = pElement;
+    } else if (pszName != nullptr && lstrcmpiA(pszName, "area_adv") == 0) {
+        // The rounded panel frames the advert pane when the ini asks for one.
+        CPictureElement* pPicture = dynamic_cast<CPictureElement*>(pElement);
+        if (pPicture != nullptr && GetAdvertWnd().GetSafeHwnd() != nullptr)
+            pPicture->AddChild(&GetAdvertWnd(), CPictureElement::ANCHOR_FILL, CRect(0, 0, 0, 0));
+    }
     return TRUE;
 }
 

@@ -88,7 +88,7 @@ CQuonApp::CQuonApp()
 {
     m_strGameName = "quon";
     m_nChairCount = 4;
-    m_strWebBase = "http://www.quillavent.com/";
+    m_strWebBase = "https://www.quillavent.example/";
     ClearDrawState();
 }
 
@@ -117,9 +117,13 @@ BOOL CQuonApp::InitInstance()
     strncpy(m_szCommandLine, ::GetCommandLineA(), sizeof(m_szCommandLine) - 1);
     m_bHistoryLaunch = IsHistoryLaunch();
     if (m_bHistoryLaunch
-        && GetHistoryPathFromCommandLine(m_szCommandLine, m_szHistoryPath, sizeof(m_szHistoryPath)) > 0
-        && !CheckSingleViewer())
-        return FALSE;
+        && GetHistoryPathFromCommandLine(m_szCommandLine, m_szHistoryPath, sizeof(m_szHistoryPath)) > 0) {
+        if (CheckSingleViewer() == VIEWER_HANDED_OVER) {
+            // Handing the file to the running viewer is this start's whole work.
+            m_bStarted = TRUE;
+            return FALSE;
+        }
+    }
 
     theGameChannel.SuspendReceive();
     CMainFrame* pFrame = new CMainFrame;
@@ -176,13 +180,13 @@ BOOL CQuonApp::IsHistoryLaunch()
     return IsHistoryCommandLine(::GetCommandLineW());
 }
 
-BOOL CQuonApp::CheckSingleViewer()
+int CQuonApp::CheckSingleViewer()
 {
     char szModule[MAX_PATH] = {};
     DWORD n = ::GetModuleFileNameA(nullptr, szModule, sizeof(szModule));
     if (n == 0 || n >= sizeof(szModule)) {
         theLog.WriteLine("[CQuonApp::CheckSingleViewer] module path unreadable");
-        return TRUE;
+        return VIEWER_FIRST;
     }
     return HandOverHistoryPath(szModule, m_szHistoryPath, &m_atomInstance);
 }
@@ -314,7 +318,11 @@ int CQuonApp::CanCloseGame()
     CloseCheckInput in;
     in.bConnected = theGameChannel.IsConnected();
     in.bOnlooker = m_bOnlooker;
-    in.bFreeLeave = m_bFreeLeave;
+    // The table keeps the flag current (the board's continue word, an import); the application's
+    // own copy is set when the connection is lost.
+    CMainFrame* pFrame = GetMainFrame();
+    in.bFreeLeave = m_bFreeLeave
+        || (pFrame != nullptr && pFrame->GetGameView() != nullptr && pFrame->GetGameView()->GetTable().m_bFreeLeave);
     in.bOwnSeatAway = IsOwnSeatAway();
     in.pBlock = GetBoardState();
     in.nOwnSeat = m_nOwnSeat;

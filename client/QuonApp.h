@@ -4,9 +4,9 @@
 // its file to the first and ends), creates the main frame, and owns the game settings and the
 // binding of the rules library.
 //
-// What the table view (CGameView) keeps current here: m_bFreeLeave (callback 17, an imported board
-// in schedule 1-9, a lost connection), so that the close check sees it. The view binds the library
-// with LoadBoardLibrary when it is set up and reads the replay's display state with GetDrawState.
+// The table view (CGameView) reaches the application through its host (AppViewHost.cpp): it binds
+// the library with LoadBoardLibrary when it is set up, sets m_bFreeLeave when the connection is
+// lost, and reads the settings and flags kept here.
 #pragma once
 
 #include <afxwin.h>
@@ -89,13 +89,15 @@ public:
     // The same for a given command line: "/shellOpen" names a file, or no launch record can be read
     // from it (a lobby launch of 13 or 14 arguments is a table).
     static BOOL IsHistoryCommandLine(LPCWSTR pszCommandLine);
-    // The single-viewer check (the history path is in m_szHistoryPath): FALSE when another viewer
-    // took the path (or none could be found to take it) and this process must end.
-    BOOL CheckSingleViewer();
+    // Results of the single-viewer rule.
+    enum { VIEWER_FIRST = 1, VIEWER_HANDED_OVER = 0 };
+    // The single-viewer check for this program (the history path is in m_szHistoryPath).
+    int CheckSingleViewer();
     // The single-viewer rule for a program path: when no viewer runs, adds the program's atom (kept in
-    // *pAtom) and returns TRUE; otherwise hands the path to the running viewer's window and returns
-    // FALSE (also when no window holds the atom), *pAtom 0.
-    static BOOL HandOverHistoryPath(LPCSTR pszProgram, LPCSTR pszPath, ATOM* pAtom);
+    // *pAtom) and returns VIEWER_FIRST; otherwise hands the path to the running viewer's window and
+    // returns VIEWER_HANDED_OVER with *pAtom 0. An atom that no window holds (its viewer ended
+    // without deleting it) is taken over: VIEWER_FIRST.
+    static int HandOverHistoryPath(LPCSTR pszProgram, LPCSTR pszPath, ATOM* pAtom);
     // The top-level window marked "APP_ID" = atom, or null.
     static HWND FindViewerWindow(ATOM atom);
     // Hands a history path to a running viewer's window (WM_COPYDATA, id 32, 260 bytes).

@@ -27,7 +27,7 @@ BOOL CQuonApp::IsHistoryCommandLine(LPCWSTR pszCommandLine)
     return !ReadLaunchRecordFromCommandLine(pszCommandLine, record);
 }
 
-BOOL CQuonApp::HandOverHistoryPath(LPCSTR pszProgram, LPCSTR pszPath, ATOM* pAtom)
+int CQuonApp::HandOverHistoryPath(LPCSTR pszProgram, LPCSTR pszPath, ATOM* pAtom)
 {
     *pAtom = 0;
     // A global atom holds at most 255 characters: the tail of a longer path names the program.
@@ -36,18 +36,21 @@ BOOL CQuonApp::HandOverHistoryPath(LPCSTR pszProgram, LPCSTR pszPath, ATOM* pAto
     ATOM atom = ::GlobalFindAtomA(pszName);
     if (atom == 0) {
         *pAtom = ::GlobalAddAtomA(pszName);
-        return TRUE;
+        return VIEWER_FIRST;
     }
     HWND hWnd = FindViewerWindow(atom);
     if (hWnd == nullptr) {
-        theLog.WriteLine("[CQuonApp::HandOverHistoryPath] no viewer window holds the instance atom");
-        return FALSE;
+        // A viewer that ended without deleting its atom (killed, crashed) left it behind: no one
+        // can take the file, so this viewer becomes the first one.
+        theLog.WriteLine("[CQuonApp::HandOverHistoryPath] no viewer window holds the instance atom: taken over");
+        *pAtom = ::GlobalAddAtomA(pszName);
+        return VIEWER_FIRST;
     }
     if (::IsIconic(hWnd))
         ::ShowWindow(hWnd, SW_RESTORE);
     ::SetForegroundWindow(hWnd);
     SendHistoryPath(hWnd, pszPath);
-    return FALSE;
+    return VIEWER_HANDED_OVER;
 }
 
 HWND CQuonApp::FindViewerWindow(ATOM atom)

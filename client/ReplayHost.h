@@ -57,12 +57,9 @@ public:
     virtual void BeginReplay() = 0;
     // Feeds one rebuilt server message to the board (event 1); the board's result.
     virtual int FeedBoard(const BYTE* pMsg) = 0;
-    // Replay buttons Last (7021) and Next (7022).
+    // Replay buttons Last and Next (ID_BTN_LAST, ID_BTN_NEXT of TableIds.h).
     virtual void EnableReplayButton(int nCommand, BOOL bEnable) = 0;
     // Cards went back to a seat's hand (the own hand is then re-sorted).
     virtual void OnReplayHandChanged(int nSeat) = 0;
     virtual void RedrawReplay() = 0;
 };
-
-const int ID_REPLAY_LAST = 7021;
-const int ID_REPLAY_NEXT = 7022;

@@ -6,17 +6,11 @@
 
 #include "LogFile.h"
 #include "QVPub.h"
+#include "SplitList.h"
 
 namespace {
 
 const int kMaxSoundFiles = 6;
-
-CString Trimmed(const CString& str)
-{
-    CString strOut = str;
-    strOut.Trim();
-    return strOut;
-}
 
 }  // namespace
 
@@ -49,18 +43,7 @@ CString FindSeatSoundFile(LPCSTR pszProgramFolder, int nSound, int nSeat, CRando
         theLog.WriteLine("PlaySound:file(%s),section(%s),key(%s),no info", (LPCSTR)strIni, "Sound", (LPCSTR)strKey);
         return CString();
     }
-    std::vector<CString> names;
-    CString strList = szValue;
-    int nStart = 0;
-    while (static_cast<int>(names.size()) < kMaxSoundFiles) {
-        int nComma = strList.Find(',', nStart);
-        CString strName = Trimmed(nComma < 0 ? strList.Mid(nStart) : strList.Mid(nStart, nComma - nStart));
-        if (!strName.IsEmpty())
-            names.push_back(strName);
-        if (nComma < 0)
-            break;
-        nStart = nComma + 1;
-    }
+    std::vector<CString> names = SplitNames(szValue, kMaxSoundFiles);
     if (names.empty()) {
         theLog.WriteLine("PlaySound:file(%s),section(%s),key(%s),no info", (LPCSTR)strIni, "Sound", (LPCSTR)strKey);
         return CString();

@@ -1,6 +1,16 @@
+// Comma-separated lists. See SplitList.h.
 #include "SplitList.h"
 
 #include <cstring>
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+}  // namespace
 
 int SplitList(char* pszText, char** ppItems, int nMaxItems)
 {
@@ -10,12 +20,12 @@ int SplitList(char* pszText, char** ppItems, int nMaxItems)
     char* p = pszText;
     while (nItems < nMaxItems)
     {
-        while (*p == ' ')
+        while (IsBlank(*p))
             p++;
         char* pComma = strchr(p, ',');
         char* pEnd = pComma ? pComma : p + strlen(p);
         char* pLast = pEnd;
-        while (pLast > p && pLast[-1] == ' ')
+        while (pLast > p && IsBlank(pLast[-1]))
             pLast--;
         *pLast = '\0';
         ppItems[nItems++] = p;
@@ -24,4 +34,22 @@ int SplitList(char* pszText, char** ppItems, int nMaxItems)
         p = pComma + 1;
     }
     return nItems;
+}
+
+std::vector<CString> SplitNames(LPCSTR pszText, size_t nMaxItems)
+{
+    std::vector<CString> names;
+    if (pszText == nullptr || *pszText == '\0' || nMaxItems == 0)
+        return names;
+    std::vector<char> text(pszText, pszText + strlen(pszText) + 1);
+    size_t nCommas = 0;
+    for (char c : text)
+        nCommas += c == ',' ? 1 : 0;
+    std::vector<char*> items(nCommas + 1);
+    int nItems = SplitList(text.data(), items.data(), static_cast<int>(items.size()));
+    for (int i = 0; i < nItems && names.size() < nMaxItems; i++) {
+        if (*items[i] != '\0')
+            names.emplace_back(items[i]);
+    }
+    return names;
 }

@@ -396,6 +396,7 @@ void CBalloonWnd::DrawWrapped(CDC* pDC)
             strLine = strLine.Left(nKeep) + " ...";
         }
         CRect rc(m_rcText.left, y, m_rcText.right, y + tm.tmHeight);
+        pDC->SetTextColor(LineColor(CString(p, nTake), m_crText));
         pDC->DrawText(strLine, &rc, DT_EDITCONTROL | DT_NOPREFIX);
         if (bMore && !bLastFits)
             break;

@@ -62,6 +62,9 @@ public:
     void PaintBalloon(CDC* pDC);
 
 protected:
+    // The colour a wrapped line is drawn in: the text colour unless a derived balloon says otherwise.
+    virtual COLORREF LineColor(const CString& strLine, COLORREF crText) const { return crText; }
+
     afx_msg void OnPaint();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);

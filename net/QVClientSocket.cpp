@@ -837,6 +837,10 @@ void CQVClientSocket::ReadPending()
             if (nErr != WSAEWOULDBLOCK && nErr != WSAEINPROGRESS) {
                 m_bStreamEnded = TRUE;
                 m_nStreamError = nErr;
+            } else if (m_bPeerClosed) {
+                // After the peer's close nothing more can come, and no notice would say so.
+                m_bStreamEnded = TRUE;
+                m_nStreamError = 0;
             }
             break;
         }

@@ -229,7 +229,21 @@ void CODButton::PreSubclassWindow()
 
 LRESULT CODButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The icon of an owner-drawn button is kept here: the system button keeps images only for its
+    // own icon and bitmap styles.
+    if (message == BM_SETIMAGE && wParam == IMAGE_ICON) {
+        HICON hOld = m_hIcon;
+        m_hIcon = (HICON)lParam;
+        if (GetSafeHwnd())
+            ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        return (LRESULT)hOld;
+    }
+    if (message == BM_GETIMAGE && wParam == IMAGE_ICON)
+        return (LRESULT)m_hIcon;
+    if (message == WM_WINDOWPOSCHANGED)
+        m_bkCache.Clear();  // moved or sized: the background under it is taken again
     if (message == ChangeThemeMsg) {
+        m_bkCache.Clear();
         LoadThemeSettings();
         ApplyTheme();
         if (GetSafeHwnd())
@@ -643,11 +657,27 @@ void CODButton::DrawItem(LPDRAWITEMSTRUCT lpDIS)
 
     memDC.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
     CRect rcContent = rc;
-    DrawBackground(&memDC, rcContent, bIn, bFocused);
+    CWnd* pParent = GetSafeHwnd() ? GetParent() : nullptr;
+    if (pParent && (GetExStyle() & WS_EX_TRANSPARENT)) {
+        // A transparent button shows what its parent paints under it.
+        CClientDC dcParent(pParent);
+        CRect rcInParent;
+        GetWindowRect(&rcInParent);
+        pParent->ScreenToClient(&rcInParent);
+        POINT ptFrom = rcInParent.TopLeft();
+        m_bkCache.Draw(&memDC, &dcParent, &rc, &ptFrom);
+    } else {
+        DrawBackground(&memDC, rcContent, bIn, bFocused);
+    }
     if (m_bDrawBorder)
         DrawBorder(&memDC, rcContent, bPressed);
-    DrawBitmap(&memDC, rcContent, bPressed, bPressed && !m_bCheckBox && !m_bRadio, bDisabled);
-    DrawText(&memDC, rcContent, bIn, bFocused, bPressed && !m_bCheckBox && !m_bRadio, bDisabled);
+    BOOL bShift = bPressed && !m_bCheckBox && !m_bRadio;
+    int nIcon = DrawIcon(&memDC, rcContent, bShift, bDisabled);
+    DrawBitmap(&memDC, rcContent, bPressed, bShift, bDisabled);
+    CRect rcText = rcContent;
+    if (nIcon > 0)
+        rcText.left += m_ptMargins.x + nIcon;
+    DrawText(&memDC, rcText, bIn, bFocused, bShift, bDisabled);
     if (bFocused && (!m_bTracking || m_bFocusRect)) {
         CRect rcFocus = rc;
         rcFocus.DeflateRect(1, 1);
@@ -693,6 +723,29 @@ void CODButton::DrawBorder(CDC* pDC, const CRect& rc, BOOL bIn)
         pDC->Draw3dRect(&rc, s_theme.cr3DBottomRight, s_theme.cr3DTopLeft);
     else
         pDC->Draw3dRect(&rc, s_theme.cr3DTopLeft, s_theme.cr3DBottomRight);
+}
+
+int CODButton::DrawIcon(CDC* pDC, const CRect& rc, BOOL bPressed, BOOL bDisabled)
+{
+    HICON hIcon = m_hIcon;
+    ICONINFO info = {};
+    if (!hIcon || !GetIconInfo(hIcon, &info))
+        return 0;
+    BITMAP bm = {};
+    GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bm), &bm);
+    CSize size(bm.bmWidth, info.hbmColor ? bm.bmHeight : bm.bmHeight / 2);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    if (info.hbmMask)
+        DeleteObject(info.hbmMask);
+    int x = rc.left + m_ptMargins.x, y = rc.top + (rc.Height() - size.cy) / 2;
+    if (bPressed) {
+        x += m_ptPressedOffset.x;
+        y += m_ptPressedOffset.y;
+    }
+    ::DrawStateA(pDC->GetSafeHdc(), nullptr, nullptr, (LPARAM)hIcon, 0, x, y, size.cx, size.cy,
+                 DST_ICON | (bDisabled ? DSS_DISABLED : DSS_NORMAL));
+    return size.cx;
 }
 
 void CODButton::DrawBitmap(CDC* pDC, const CRect& rc, BOOL bIn, BOOL bPressed, BOOL bDisabled)

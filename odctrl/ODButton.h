@@ -7,6 +7,7 @@
 #include <afxwin.h>
 
 #include "KelpMenu.h"
+#include "ODBkCache.h"
 #include "ODTooltip.h"
 #include "ODThemeValues.h"
 
@@ -55,6 +56,9 @@ public:
     virtual void SetFlat(BOOL bFlat, BOOL bRepaint = TRUE);
     virtual void DrawBackground(CDC* pDC, CRect& rc, BOOL bIn, BOOL bFocused);
     virtual void DrawBorder(CDC* pDC, const CRect& rc, BOOL bIn);
+    // The icon set with BM_SETIMAGE (SetIcon), drawn with DrawState at the margins, centred
+    // vertically; the width it takes, 0 without an icon.
+    virtual int DrawIcon(CDC* pDC, const CRect& rc, BOOL bPressed, BOOL bDisabled);
     virtual void DrawBitmap(CDC* pDC, const CRect& rc, BOOL bIn, BOOL bPressed, BOOL bDisabled);
     virtual void DrawText(CDC* pDC, const CRect& rc, BOOL bIn, BOOL bFocused, BOOL bPressed, BOOL bDisabled);
 
@@ -134,6 +138,8 @@ private:
 
     KelpMenu m_menu;
     CODTooltip m_tooltip;
+    HICON m_hIcon = nullptr;  // not owned
+    CODBkCache m_bkCache;  // the parent's background under a transparent button (WS_EX_TRANSPARENT)
     int m_nButtonType;
     BOOL m_bDefault;
     BOOL m_bCheckBox;

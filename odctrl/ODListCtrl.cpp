@@ -41,6 +41,12 @@ BEGIN_MESSAGE_MAP(CODListCtrl, CWnd)
     ON_WM_KILLFOCUS()
     ON_WM_SETCURSOR()
     ON_WM_SETTINGCHANGE()
+    ON_WM_CHAR()
+    ON_WM_MOUSEMOVE()
+    ON_WM_NCCALCSIZE()
+    ON_WM_NCPAINT()
+    ON_MESSAGE(WM_QUERYNEWPALETTE, OnPaletteMessage)
+    ON_MESSAGE(WM_PALETTECHANGED, OnPaletteMessage)
     ON_MESSAGE(LVM_FINDITEMA, OnFindItem)
     ON_MESSAGE(LVM_GETITEMTEXTA, OnGetItemText)
     ON_MESSAGE(LVM_SETITEMTEXTA, OnSetItemText)
@@ -48,14 +54,15 @@ END_MESSAGE_MAP()
 
 CODListCtrl::CODListCtrl()
     : m_dwStyle(0), m_bReverseStale(TRUE), m_nVirtualCount(0), m_nFocusItem(-1), m_nFocusCol(-1), m_nAnchor(-1),
-      m_nRowHeight(10), m_nDefaultColumnWidth(200), m_pfnCompare(nullptr), m_lParamCompare(0), m_nTotalWidth(0),
+      m_nRowHeight(10), m_nDefaultColumnWidth(200), m_pfnCompare(nullptr), m_lParamCompare(0), m_pChooser(nullptr), m_nTotalWidth(0),
       m_nCellMargin(6), m_sizeCheck(8, 8), m_nGridPenStyle(PS_SOLID), m_strHeaderTip("Sort by: %s"),
       m_dwNotifyMask(0xFFFFFFFF), m_bCache(TRUE), m_bRowExtraHeight(TRUE), m_bHorzScroll(TRUE), m_nCheckFrameStyle(0),
       m_nImageMode(0), m_crOption13(0xFFFFFF), m_bTopCached(FALSE), m_bInCreate(FALSE), m_logFont(),
-      m_hImages(nullptr), m_hImages2(nullptr), m_sizeImage(0, 0), m_sizeImage2(0, 0), m_bTreeLines(FALSE),
-      m_nFirstColumnExtra(0), m_rcRows(0, 0, 0, 0), m_rcTopRow(0, 0, 0, 0), m_nTopIndex(0), m_nScrollX(0),
+      m_bImages(FALSE), m_bImages2(FALSE), m_hHeaderImages(nullptr), m_sizeImage(0, 0), m_sizeImage2(0, 0), m_bTreeLines(FALSE),
+      m_nFirstColumnExtra(0), m_nExtraIndex(-1), m_rcRows(0, 0, 0, 0), m_rcTopRow(0, 0, 0, 0), m_nTopIndex(0), m_nScrollX(0),
       m_nCellColumn(-1), m_bCellSelected(FALSE), m_bCellFocused(FALSE), m_nCellRowState(0),
-      m_nWheelLines(3), m_bFocused(FALSE), m_bTypeToEdit(FALSE), m_nFramePenStyle(PS_DOT), m_nFramePenWidth(1)
+      m_nWheelLines(3), m_bFocused(FALSE), m_bTypeToEdit(FALSE), m_hEditor(nullptr), m_nEditItem(-2), m_nEditCol(-1),
+      m_nTipItem(-2), m_nTipCol(-1), m_nFramePenStyle(PS_DOT), m_nFramePenWidth(1)
 {
     RegisterWndClass();
     CODRowString::BuildEmptyCell();
@@ -71,6 +78,8 @@ CODListCtrl::~CODListCtrl()
         delete pRow->node;
         delete pRow;
     }
+    if (m_hHeaderImages)
+        ImageList_Destroy(m_hHeaderImages);
 }
 
 void CODListCtrl::RegisterWndClass()
@@ -125,6 +134,7 @@ BOOL CODListCtrl::InitControl()
     }
     m_dwStyle = GetStyle() & 0xFFFF;
     ResetThemeColors();
+    LoadThemePictures();
     if (m_dwStyle & ODLVS_HGRID)
         ++m_nRowHeight;
     RecalcLayout();
@@ -186,6 +196,7 @@ DWORD CODListCtrl::GetOption(int nCode) const
 
 BOOL CODListCtrl::ModifyListStyle(DWORD dwRemove, DWORD dwAdd)
 {
+    EndActiveEdit();
     DWORD dwOld = m_dwStyle;
     if (GetSafeHwnd())
         ModifyStyle(dwRemove & 0xFFFF, dwAdd & 0xFFFF);
@@ -204,6 +215,7 @@ int CODListCtrl::InsertColor(int nIndex, COLORREF color)
 {
     nIndex = std::clamp(nIndex, 0, (int)m_colors.size());
     m_colors.insert(m_colors.begin() + nIndex, color);
+    RebuildPalette();
     return nIndex;
 }
 
@@ -212,7 +224,14 @@ BOOL CODListCtrl::DeleteColor(int nIndex)
     if (nIndex < 0 || nIndex >= (int)m_colors.size())
         return FALSE;
     m_colors.erase(m_colors.begin() + nIndex);
+    RebuildPalette();
     return TRUE;
+}
+
+void CODListCtrl::DeleteAllColors()
+{
+    m_colors.clear();
+    RebuildPalette();
 }
 
 COLORREF CODListCtrl::GetColor(int nIndex) const
@@ -239,6 +258,13 @@ void CODListCtrl::RecalcLayout()
         return;
     CRect rc;
     GetClientRect(&rc);
+    // The total width is the header's.
+    m_nTotalWidth = 0;
+    for (int i = 0; i < m_header.GetItemCount(); ++i) {
+        HDITEMA item = {HDI_WIDTH};
+        if (m_header.GetItem(i, &item))
+            m_nTotalWidth += item.cxy;
+    }
     WINDOWPOS wp = {};
     HDLAYOUT layout = {&rc, &wp};
     int nHeight = 0;
@@ -260,6 +286,7 @@ void CODListCtrl::RecalcLayout()
 
 void CODListCtrl::OnSize(UINT nType, int cx, int cy)
 {
+    EndActiveEdit();
     CWnd::OnSize(nType, cx, cy);
     RecalcLayout();
 }
@@ -291,7 +318,7 @@ LRESULT CODListCtrl::OnSetFont(WPARAM wParam, LPARAM lParam)
     SelectObject(hdc, hOld);
     ::ReleaseDC(m_hWnd, hdc);
     m_nRowHeight = tm.tmHeight + tm.tmExternalLeading + 2 + ((m_dwStyle & ODLVS_HGRID) ? 1 : 0);
-    if (m_hImages)
+    if (m_bImages)
         m_nRowHeight = std::max<int>(m_nRowHeight, m_sizeImage.cy + 1);
     m_sizeCheck = CSize(m_nRowHeight - 2, m_nRowHeight - 2);
     RecalcLayout();
@@ -307,16 +334,30 @@ LRESULT CODListCtrl::OnGetFont(WPARAM, LPARAM)
 
 BOOL CODListCtrl::SetImageList(CImageList* pFirst, CImageList* pSecond)
 {
-    m_hImages = pFirst ? pFirst->GetSafeHandle() : nullptr;
-    m_hImages2 = pSecond ? pSecond->GetSafeHandle() : nullptr;
+    HIMAGELIST hFirst = pFirst ? pFirst->GetSafeHandle() : nullptr;
+    HIMAGELIST hSecond = pSecond ? pSecond->GetSafeHandle() : nullptr;
+    // The images are copied into strips of the list's own; the header gets its own copy too.
+    BOOL bDone = TRUE;
+    m_bImages = hFirst != nullptr;
+    m_bImages2 = hSecond != nullptr;
+    if (!(hFirst ? m_images.CreateFromImageList(pFirst) : (m_images.DeleteImages(), TRUE)))
+        bDone = FALSE;
+    if (!(hSecond ? m_images2.CreateFromImageList(pSecond) : (m_images2.DeleteImages(), TRUE)))
+        bDone = FALSE;
+    if (!bDone)
+        theLog.WriteLine("[CODListCtrl::SetImageList] the images could not be copied");
+    HIMAGELIST hOldHeader = m_hHeaderImages;
+    m_hHeaderImages = hFirst ? ImageList_Duplicate(hFirst) : nullptr;
     if (m_header.GetSafeHwnd())
-        m_header.SendMessage(HDM_SETIMAGELIST, 0, (LPARAM)m_hImages);
+        m_header.SendMessage(HDM_SETIMAGELIST, 0, (LPARAM)m_hHeaderImages);
+    if (hOldHeader)
+        ImageList_Destroy(hOldHeader);
     int cx = 0, cy = 0;
-    m_sizeImage = (m_hImages && ImageList_GetIconSize(m_hImages, &cx, &cy)) ? CSize(cx, cy) : CSize(0, 0);
-    m_sizeImage2 = (m_hImages2 && ImageList_GetIconSize(m_hImages2, &cx, &cy)) ? CSize(cx, cy) : CSize(0, 0);
+    m_sizeImage = (hFirst && ImageList_GetIconSize(hFirst, &cx, &cy)) ? CSize(cx, cy) : CSize(0, 0);
+    m_sizeImage2 = (hSecond && ImageList_GetIconSize(hSecond, &cx, &cy)) ? CSize(cx, cy) : CSize(0, 0);
     m_nRowHeight = std::max<int>(m_nRowHeight, std::max(m_sizeImage.cy, m_sizeImage2.cy) + 1);
     RecalcLayout();
-    return TRUE;
+    return bDone;
 }
 
 int CODListCtrl::GetStringWidth(LPCSTR pszText) const

@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "ODListHeaderCtrl.h"
+#include "ODImageStrip.h"
+#include "ODListTipCtrl.h"
 #include "ODListTypes.h"
+#include "QVMemBitmap.h"
+
+class CODColumnListBox;
 
 class CODListCtrl : public CWnd
 {
@@ -35,12 +40,16 @@ public:
     // Colour table.
     int InsertColor(int nIndex, COLORREF color);
     BOOL DeleteColor(int nIndex);
-    void DeleteAllColors() { m_colors.clear(); }
+    void DeleteAllColors();
     COLORREF GetColor(int nIndex) const;
 
     int GetRowHeight() const { return m_nRowHeight; }
     void SetRowHeight(int nHeight);
     void SetCompareFunction(PFNODLVCOMPARE pfn, LPARAM lParamUser);
+    // The column chooser that lists the hidden columns; refilled whenever columns are shown, hidden or
+    // deleted, and on insertion or change when asked. The list does not own it.
+    void SetColumnChooser(CODColumnListBox* pChooser);
+    CODColumnListBox* GetColumnChooser() const { return m_pChooser; }
 
     // Columns.
     int GetColumnCount() const { return (int)m_columns.size(); }
@@ -108,7 +117,7 @@ public:
     // Fonts, images and sizes.
     BOOL SetImageList(CImageList* pFirst, CImageList* pSecond);
     CSize GetImageSize() const { return m_sizeImage; }
-    int GetCheckWidth() const { return m_hImages2 ? m_sizeImage2.cx : m_sizeCheck.cx; }
+    int GetCheckWidth() const { return m_bImages2 ? m_sizeImage2.cx : m_sizeCheck.cx; }
     int GetStringWidth(LPCSTR pszText) const;
     int GetCharsWidth(int nCount) const;
     const LOGFONTA& GetListFont() const { return m_logFont; }
@@ -125,7 +134,10 @@ public:
     void DrawTreeLines(CDC* pDC);
     void SetTreeLines(BOOL bOn);
     BOOL GetTreeLines() const { return m_bTreeLines; }
-    void SetFirstColumnExtra(int nPixels) { m_nFirstColumnExtra = std::max(nPixels, 0); }
+    // Extra pixels on the first displayed column, on top of its own width. Column operations take it
+    // off first and give it back afterwards; GetColumnWidth and the saved state never include it.
+    void SetFirstColumnExtra(int nPixels);
+    int GetFirstColumnExtra() const { return m_nFirstColumnExtra; }
     // The width of one cell's content: margin, image, check state and text (in the bold font for bold
     // rows); with bIndent the tree indent of the first displayed column too.
     int GetCellContentWidth(int nItem, int nCol, BOOL bIndent);
@@ -156,6 +168,23 @@ public:
     void SetFramePen(int nStyle, int nWidth);
     static void DrawFrameRect(CDC* pDC, const CRect& rc, int nStyle, COLORREF color, int nWidth);
 
+    // Pictures: the background of the rows area (tiled) and the header's three pictures, kept as
+    // 16-bit surfaces of the list's own; the palette for palette devices.
+    BOOL SetBkImage(HBITMAP hBitmap);
+    // A bitmap resource of the library's resource module.
+    BOOL SetBkImage(LPCSTR pszResource);
+    const CSurface16& GetBkImage() const { return m_bkImage; }
+    void SetHeaderPictures(BOOL bDeleteHandles, HBITMAP hTopLeft, HBITMAP hLeft, HBITMAP hTop);
+    enum { ODLHP_TOPLEFT, ODLHP_LEFT, ODLHP_TOP, ODLHP_COUNT };
+    const CSurface16& GetHeaderPicture(int nWhich) const { return m_headerPictures[std::clamp(nWhich, 0, 2)]; }
+    HPALETTE GetPalette() const { return (HPALETTE)m_palette.GetSafeHandle(); }
+    // The theme's pictures (BkImageID, TopLeftImageID, LeftImageID, TopImageID), loaded again.
+    void LoadThemePictures();
+    static int s_nBkImageId;
+    static int s_nTopLeftImageId;
+    static int s_nTopImageId;
+    static int s_nLeftImageId;
+
     // Painting.
     virtual void DrawList(CDC* pDC);
     virtual void DrawItem(CDC* pDC, const CRect& rcRow, int nPos, const ODLVITEM& row, BOOL bOdd);
@@ -180,6 +209,22 @@ public:
     // The row (display position, -1 the fixed top row, -2 none), column (model, -1 none) and part
     // (0 cell, 1 image, 2 check, 3 text; -1 none) under a client point.
     int HitTest(CPoint point, int* pnCol = nullptr, int* pnPart = nullptr);
+
+    // In-place editing. BeginEdit takes the data index (-1 the fixed top row), the model column and the
+    // key that started the edit (1 for none); EndEdit stores the editor's text unless Escape ended it.
+    virtual BOOL BeginEdit(int nItem, int nCol, UINT nHow);
+    virtual void EndEdit(int nItem, int nCol, LPCSTR pszText, UINT nKey);
+    // Ends an active edit as confirmed (scrolling, sizing, header actions, style changes).
+    void EndActiveEdit();
+    HWND GetEditor() const { return m_hEditor; }
+    void GetEditCell(int* pnItem, int* pnCol) const
+    {
+        *pnItem = m_nEditItem;
+        *pnCol = m_nEditCol;
+    }
+    // Called by a mouse move over a cell whose text does not fit (style 0x2000): shows the cell tip.
+    virtual void OnCellTip(int nItem, int nCol, const CRect& rcText);
+    CODListTipCtrl* GetCellTip() { return &m_tip; }
 
     // Sorting.
     BOOL SortItems(int nCol, BOOL bAscending);
@@ -232,6 +277,11 @@ protected:
     afx_msg void OnKillFocus(CWnd* pNewWnd);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnSettingChange(UINT uFlags, LPCSTR lpszSection);
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    afx_msg void OnNcPaint();
+    afx_msg LRESULT OnPaletteMessage(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnFindItem(WPARAM wParam, LPARAM lParam);
@@ -285,6 +335,8 @@ private:
     PFNODLVCOMPARE m_pfnCompare;
     LPARAM m_lParamCompare;
     CODListHeaderCtrl m_header;
+    CODColumnListBox* m_pChooser;
+    void RefillChooser();
     int m_nTotalWidth;
     // Options.
     int m_nCellMargin;
@@ -311,13 +363,31 @@ private:
     LOGFONTA m_logFont;
     CFont m_font;
     CFont m_fontBold;
-    HIMAGELIST m_hImages;
-    HIMAGELIST m_hImages2;
+    // Copies of the caller's image lists: the caller may free its lists at any time.
+    CODImageStrip m_images;
+    CODImageStrip m_images2;
+    BOOL m_bImages;
+    BOOL m_bImages2;
+    HIMAGELIST m_hHeaderImages;  // the header's copy of the first list
     CSize m_sizeImage;
     CSize m_sizeImage2;
     BOOL m_bTreeLines;
+    CSurface16 m_bkImage;
+    CSurface16 m_headerPictures[ODLHP_COUNT];
+    CPalette m_palette;
+    void RebuildPalette();
     CODListNode m_treeRoot;  // the parent of the top-level nodes
     int m_nFirstColumnExtra;
+    int m_nExtraIndex;  // the header item that carries the extra, -1 none
+    void TakeFirstColumnExtraOff();
+    void PutFirstColumnExtraOn();
+    // Takes the extra off for the lifetime of the object.
+    struct CExtraOff
+    {
+        CODListCtrl* m_pList;
+        explicit CExtraOff(CODListCtrl* pList) : m_pList(pList) { pList->TakeFirstColumnExtraOff(); }
+        ~CExtraOff() { m_pList->PutFirstColumnExtraOn(); }
+    };
     CRect m_rcRows;
     CRect m_rcTopRow;
     int m_nTopIndex;
@@ -331,6 +401,12 @@ private:
     int m_nWheelLines;
     BOOL m_bFocused;
     BOOL m_bTypeToEdit;
+    HWND m_hEditor;  // the active in-place editor, the list's own or one the parent gave
+    int m_nEditItem;
+    int m_nEditCol;
+    CODListTipCtrl m_tip;
+    int m_nTipItem;  // the cell the tip was last asked for
+    int m_nTipCol;
     int m_nFramePenStyle;
     int m_nFramePenWidth;
 };

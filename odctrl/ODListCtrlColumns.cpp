@@ -6,8 +6,60 @@
 #include <cstring>
 
 #include "LogFile.h"
+#include "ODColumnListBox.h"
 
 // Columns.
+
+void CODListCtrl::SetColumnChooser(CODColumnListBox* pChooser)
+{
+    m_pChooser = pChooser;
+    if (pChooser) {
+        pChooser->SetList(this);
+        pChooser->Refill();
+    }
+}
+
+void CODListCtrl::SetFirstColumnExtra(int nPixels)
+{
+    TakeFirstColumnExtraOff();
+    m_nFirstColumnExtra = std::max(nPixels, 0);
+    PutFirstColumnExtraOn();
+    RecalcLayout();
+}
+
+void CODListCtrl::TakeFirstColumnExtraOff()
+{
+    int nIndex = m_nExtraIndex;
+    m_nExtraIndex = -1;
+    if (nIndex < 0 || !m_header.GetSafeHwnd() || nIndex >= m_header.GetItemCount())
+        return;
+    HDITEMA item = {HDI_WIDTH};
+    m_header.GetItem(nIndex, &item);
+    // The column's own width again, at least 20 pixels when nothing would be left.
+    item.cxy -= m_nFirstColumnExtra;
+    if (item.cxy <= 0)
+        item.cxy = 20;
+    m_header.SetItem(nIndex, &item);
+}
+
+void CODListCtrl::PutFirstColumnExtraOn()
+{
+    if (m_nExtraIndex >= 0 || m_nFirstColumnExtra <= 0 || !m_header.GetSafeHwnd() || m_header.GetItemCount() == 0)
+        return;
+    int nIndex = m_header.OrderToIndex(0);
+    HDITEMA item = {HDI_WIDTH};
+    if (!m_header.GetItem(nIndex, &item))
+        return;
+    m_nExtraIndex = nIndex;
+    item.cxy += m_nFirstColumnExtra;
+    m_header.SetItem(nIndex, &item);
+}
+
+void CODListCtrl::RefillChooser()
+{
+    if (m_pChooser)
+        m_pChooser->Refill();
+}
 
 int CODListCtrl::HeaderIndexOf(int nCol) const
 {
@@ -36,7 +88,7 @@ void CODListCtrl::RenumberHeaderItems(int nFrom, int nDelta)
     }
 }
 
-int CODListCtrl::InsertColumn(int nCol, const ODLVCOLUMN& column, BOOL)
+int CODListCtrl::InsertColumn(int nCol, const ODLVCOLUMN& column, BOOL bUpdateChooser)
 {
     nCol = std::clamp(nCol, 0, (int)m_columns.size());
     ODLVCOLUMN record = column;
@@ -48,6 +100,8 @@ int CODListCtrl::InsertColumn(int nCol, const ODLVCOLUMN& column, BOOL)
     for (CODListRow* pRow : m_rows)
         pRow->cells.InsertCell(nCol, -1, -1, -1, -1, nullptr);
     CacheInvalidate(-2);
+    if (bUpdateChooser)
+        RefillChooser();
     return nCol;
 }
 
@@ -59,8 +113,9 @@ BOOL CODListCtrl::GetColumn(int nCol, ODLVCOLUMN* pColumn) const
     return TRUE;
 }
 
-BOOL CODListCtrl::SetColumn(int nCol, const ODLVCOLUMN& column, BOOL)
+BOOL CODListCtrl::SetColumn(int nCol, const ODLVCOLUMN& column, BOOL bUpdateChooser)
 {
+    CExtraOff extraOff(this);
     if (nCol < 0 || nCol >= (int)m_columns.size())
         return FALSE;
     m_columns[nCol] = column;
@@ -74,12 +129,15 @@ BOOL CODListCtrl::SetColumn(int nCol, const ODLVCOLUMN& column, BOOL)
         item.pszText = const_cast<LPSTR>((LPCSTR)m_columns[nCol].title);
         m_header.SetItem(nIndex, &item);
     }
+    if (bUpdateChooser)
+        RefillChooser();
     RecalcLayout();
     return TRUE;
 }
 
 BOOL CODListCtrl::DeleteColumn(int nCol)
 {
+    CExtraOff extraOff(this);
     if (nCol < 0 || nCol >= (int)m_columns.size())
         return FALSE;
     HideColumn(nCol);
@@ -91,6 +149,7 @@ BOOL CODListCtrl::DeleteColumn(int nCol)
     if (m_nFocusCol >= (int)m_columns.size())
         m_nFocusCol = -1;
     CacheInvalidate(-2);
+    RefillChooser();
     RecalcLayout();
     return TRUE;
 }
@@ -103,6 +162,7 @@ void CODListCtrl::DeleteAllColumns()
 
 int CODListCtrl::ShowColumn(int nCol, int nOrder)
 {
+    CExtraOff extraOff(this);
     if (nCol < 0 || nCol >= (int)m_columns.size() || IsColumnShown(nCol) || !m_header.GetSafeHwnd())
         return -1;
     const ODLVCOLUMN& column = m_columns[nCol];
@@ -134,12 +194,14 @@ int CODListCtrl::ShowColumn(int nCol, int nOrder)
         record.tipText.Format(m_strHeaderTip, (LPCSTR)column.title);
     m_header.SetColumnRecord(nIndex, record);
     m_nTotalWidth += column.width;
+    RefillChooser();
     RecalcLayout();
     return nOrder;
 }
 
 BOOL CODListCtrl::HideColumn(int nCol)
 {
+    CExtraOff extraOff(this);
     int nIndex = HeaderIndexOf(nCol);
     if (nIndex < 0)
         return FALSE;
@@ -151,6 +213,7 @@ BOOL CODListCtrl::HideColumn(int nCol)
         m_nTotalWidth -= item.cxy;
     if (m_nFocusCol == nCol)
         m_nFocusCol = -1;
+    RefillChooser();
     RecalcLayout();
     return bDeleted;
 }
@@ -170,11 +233,12 @@ int CODListCtrl::GetColumnWidth(int nCol) const
         return m_columns[nCol].width;
     HDITEMA item = {HDI_WIDTH};
     m_header.GetItem(nIndex, &item);
-    return item.cxy;
+    return item.cxy - (nIndex == m_nExtraIndex ? m_nFirstColumnExtra : 0);
 }
 
 BOOL CODListCtrl::SetColumnWidth(int nCol, int nWidth)
 {
+    CExtraOff extraOff(this);
     if (nCol < 0 || nCol >= (int)m_columns.size())
         return FALSE;
     int nOld = GetColumnWidth(nCol);
@@ -249,6 +313,7 @@ int CODListCtrl::GetCellContentWidth(int nItem, int nCol, BOOL bIndent)
 
 void CODListCtrl::AutoSizeColumn(int nHeaderItem)
 {
+    CExtraOff extraOff(this);
     if (m_rows.empty() || IsVirtual() || !m_header.GetSafeHwnd())
         return;
     HDITEMA item = {HDI_LPARAM};

@@ -60,6 +60,7 @@ void CODListCtrl::UpdateScrollBars()
 
 void CODListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 {
+    EndActiveEdit();
     int nCount = GetItemCount();
     int nPerPage = std::max(GetCountPerPage(), 1);
     int nTop = m_nTopIndex;
@@ -81,6 +82,7 @@ void CODListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 
 void CODListCtrl::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 {
+    EndActiveEdit();
     CRect rc;
     GetClientRect(&rc);
     int x = m_nScrollX;
@@ -129,6 +131,7 @@ void CODListCtrl::OnLButtonDown(UINT nFlags, CPoint point)
     SetFocus();
     int nCol = -1, nPart = -1;
     int nPos = HitTest(point, &nCol, &nPart);
+    int nFocusBefore = m_nFocusItem, nFocusColBefore = m_nFocusCol;
     // A click on a tree row's button expands or collapses it and does nothing else.
     if (nPos >= 0 && HitTreeButton(nPos, point)) {
         ToggleByMouse(nPos, TRUE);
@@ -139,7 +142,14 @@ void CODListCtrl::OnLButtonDown(UINT nFlags, CPoint point)
     else
         m_nFocusCol = -1;
     BOOL bShift = (nFlags & MK_SHIFT) != 0, bControl = (nFlags & MK_CONTROL) != 0;
-    if (nPos < 0) {
+    BOOL bEdit = FALSE;
+    if (nPos == -1) {
+        // The fixed top row takes the focus; the selection stays.
+        if (m_nFocusItem >= 0 && m_nFocusItem < GetItemCount())
+            SetItemState(m_nFocusItem, 0, ODLVIS_FOCUSED);
+        m_nFocusItem = -1;
+        bEdit = !bShift && !bControl && nCol >= 0 && nFocusBefore == -1 && nCol == nFocusColBefore;
+    } else if (nPos < 0) {
         std::vector<int> listed = m_selected;
         for (int nItem : listed) {
             NMODLISTCTRL nm = {};
@@ -163,8 +173,12 @@ void CODListCtrl::OnLButtonDown(UINT nFlags, CPoint point)
         } else {
             SelectItem(nPos, nPos, TRUE, FALSE, FALSE, TRUE);
             m_nAnchor = nPos;
+            // A click on the cell that had the focus edits it.
+            bEdit = nCol >= 0 && nPos == nFocusBefore && nCol == nFocusColBefore && (m_dwStyle & ODLVS_CELLFOCUS);
         }
     }
+    if (bEdit)
+        BeginEdit(nPos == -1 ? -1 : DisplayToData(nPos), nCol, 1);
     if (SendMouseNotify(ODLVN_LBUTTONDOWN, nFlags, point, nPos, nCol, (UINT)nPart))
         Default();
     Invalidate(FALSE);
@@ -333,6 +347,23 @@ BOOL CODListCtrl::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     NMHDR* pHdr = reinterpret_cast<NMHDR*>(lParam);
+    if (pHdr && m_hEditor && pHdr->hwndFrom == m_hEditor && (int)pHdr->code == ODLVN_ENDEDIT) {
+        // The editor's report goes on to the parent, who may drop the edit; else the text is stored.
+        NMODLVENDEDIT record = *reinterpret_cast<NMODLVENDEDIT*>(lParam);
+        int nItem = m_nEditItem, nCol = m_nEditCol;
+        m_hEditor = nullptr;
+        m_nEditItem = -2;
+        m_nEditCol = -1;
+        ::ShowWindow(record.hwndEditor, SW_HIDE);
+        record.nm.item = nItem;
+        record.nm.subItem = nCol;
+        if (!SendNotify(&record.nm, ODLVN_ENDEDIT))
+            EndEdit(nItem, nCol, record.pszText, record.nKey);
+        Invalidate(FALSE);
+        if (pResult)
+            *pResult = 0;
+        return TRUE;
+    }
     if (!pHdr || pHdr->hwndFrom != m_header.GetSafeHwnd())
         return CWnd::OnNotify(wParam, lParam, pResult);
     NMHEADERA* pHeader = reinterpret_cast<NMHEADERA*>(lParam);
@@ -340,6 +371,17 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         HDITEMA item = {HDI_LPARAM};
         return m_header.GetItem(nIndex, &item) ? (int)item.lParam : -1;
     };
+    switch (pHdr->code) {
+    case HDN_ITEMCLICKA:
+    case HDN_ITEMCLICKW:
+    case HDN_DIVIDERDBLCLICKA:
+    case HDN_DIVIDERDBLCLICKW:
+    case HDN_BEGINDRAG:
+        EndActiveEdit();
+        break;
+    default:
+        break;
+    }
     switch (pHdr->code) {
     case HDN_ITEMCLICKA:
     case HDN_ITEMCLICKW: {
@@ -362,6 +404,9 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
             break;
         HDITEMA item = {HDI_WIDTH | HDI_FORMAT};
         m_header.GetItem(pHeader->iItem, &item);
+        // The record keeps the column's own width, without the first column's extra.
+        if (pHeader->iItem == m_nExtraIndex)
+            item.cxy -= m_nFirstColumnExtra;
         m_nTotalWidth += item.cxy - m_columns[nCol].width;
         m_columns[nCol].width = item.cxy;
         m_columns[nCol].flags = (m_columns[nCol].flags & ~3u) | (item.fmt & 3);
@@ -382,6 +427,7 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         if (SendNotify(&nm, ODLVN_DIVIDERDBLCLK) || IsVirtual() || nCol < 0 || (m_columns[nCol].flags & ODLVCF_NOAUTOSIZE) ||
             m_rows.empty())
             break;
+        CExtraOff extraOff(this);
         int nWidest = 0;
         for (int nItem = 0; nItem < (int)m_rows.size(); ++nItem)
             nWidest = std::max(nWidest, GetCellContentWidth(nItem, nCol, FALSE));
@@ -390,6 +436,18 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         m_header.SetItem(pHeader->iItem, &set);
         break;
     }
+    case HDN_ENDDRAG: {
+        // A column dropped off the header is hidden (style 0x0100); the header then keeps its order.
+        Invalidate(FALSE);
+        if (!(m_dwStyle & ODLVS_HIDEDRAGGED) || m_header.GetDropMode() != -1)
+            break;
+        HideColumn(modelOf(pHeader->iItem));
+        if (pResult)
+            *pResult = 1;
+        return TRUE;
+    }
+    case HDN_BEGINDRAG:
+        break;
     default:
         return CWnd::OnNotify(wParam, lParam, pResult);
     }
@@ -398,3 +456,35 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     return TRUE;
 }
 
+// The non-client border: with WS_BORDER a sunken edge all round.
+
+void CODListCtrl::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp)
+{
+    CWnd::OnNcCalcSize(bCalcValidRects, lpncsp);
+    if (GetStyle() & WS_BORDER) {
+        int cx = GetSystemMetrics(SM_CXEDGE), cy = GetSystemMetrics(SM_CYEDGE);
+        // The default already took one pixel for the plain border.
+        int cxBorder = GetSystemMetrics(SM_CXBORDER), cyBorder = GetSystemMetrics(SM_CYBORDER);
+        ::InflateRect(&lpncsp->rgrc[0], -(cx - cxBorder), -(cy - cyBorder));
+    }
+}
+
+void CODListCtrl::OnNcPaint()
+{
+    Default();
+    if (!(GetStyle() & WS_BORDER))
+        return;
+    CWindowDC dc(this);
+    CRect rc;
+    GetWindowRect(&rc);
+    rc.OffsetRect(-rc.left, -rc.top);
+    dc.DrawEdge(&rc, EDGE_SUNKEN, BF_RECT);
+}
+
+LRESULT CODListCtrl::OnPaletteMessage(WPARAM wParam, LPARAM)
+{
+    // Another window's palette change, or the list's turn to realise its own: repaint.
+    if ((HWND)wParam != m_hWnd)
+        Invalidate(FALSE);
+    return FALSE;
+}

@@ -25,6 +25,12 @@ void CODListCtrl::OnPaint()
         ScreenToClient(&rcHeader);
         paint.ExcludeClipRect(&rcHeader);
     }
+    if (m_hEditor && ::IsWindowVisible(m_hEditor)) {
+        CRect rcEditor;
+        ::GetWindowRect(m_hEditor, &rcEditor);
+        ScreenToClient(&rcEditor);
+        paint.ExcludeClipRect(&rcEditor);
+    }
     if (rcUpdate.IsRectEmpty())
         return;
     // One off-screen bitmap of the update rectangle, one copy to the screen.
@@ -35,22 +41,35 @@ void CODListCtrl::OnPaint()
         return;
     }
     CBitmap* pOld = mem.SelectObject(&bitmap);
+    // On a palette device the list's palette is realised for the copy.
+    HPALETTE hOldPalette = nullptr, hOldMemPalette = nullptr;
+    if (m_palette.GetSafeHandle() && (paint.GetDeviceCaps(RASTERCAPS) & RC_PALETTE)) {
+        hOldPalette = ::SelectPalette(paint.GetSafeHdc(), (HPALETTE)m_palette.GetSafeHandle(), FALSE);
+        ::RealizePalette(paint.GetSafeHdc());
+        hOldMemPalette = ::SelectPalette(mem.GetSafeHdc(), (HPALETTE)m_palette.GetSafeHandle(), FALSE);
+    }
     mem.SetViewportOrg(-rcUpdate.left, -rcUpdate.top);
     DrawList(&mem);
     mem.SetViewportOrg(0, 0);
     paint.BitBlt(rcUpdate.left, rcUpdate.top, rcUpdate.Width(), rcUpdate.Height(), &mem, 0, 0, SRCCOPY);
+    if (hOldPalette)
+        ::SelectPalette(paint.GetSafeHdc(), hOldPalette, FALSE);
+    if (hOldMemPalette)
+        ::SelectPalette(mem.GetSafeHdc(), hOldMemPalette, FALSE);
     mem.SelectObject(pOld);
 }
 
-void CODListCtrl::DrawBackground(CDC* pDC, const CRect& rc, COLORREF color)
-{
-    pDC->FillSolidRect(&rc, color);
-}
 
 void CODListCtrl::DrawList(CDC* pDC)
 {
     if (!pDC || !GetSafeHwnd())
         return;
+    // The extra follows the first displayed column (a header drag may have moved it).
+    if (m_nFirstColumnExtra > 0 && GetShownColumnCount() > 0 && m_nExtraIndex != m_header.OrderToIndex(0)) {
+        TakeFirstColumnExtraOff();
+        PutFirstColumnExtraOn();
+        RecalcLayout();
+    }
     CRect rcClient;
     GetClientRect(&rcClient);
     BOOL bEnabled = IsWindowEnabled();
@@ -86,7 +105,7 @@ void CODListCtrl::DrawList(CDC* pDC)
     CPen gridPen(m_nGridPenStyle, 1, m_crRoles[ODLC_GRID]);
     int y = m_rcRows.top;
     int nGridRight = m_rcRows.left - m_nScrollX + m_nTotalWidth;
-    BOOL bFocus = ::GetFocus() == m_hWnd;
+    BOOL bFocus = ::GetFocus() == m_hWnd && !m_hEditor;
     for (int nPos = m_nTopIndex; nPos < nCount && y < rcClient.bottom; ++nPos) {
         int nItem = DisplayToData(nPos);
         ODLVITEM row;
@@ -143,11 +162,18 @@ void CODListCtrl::DrawItem(CDC* pDC, const CRect& rcRow, int nPos, const ODLVITE
     BOOL bSelected = (row.state & ODLVIS_SELECTED) != 0;
     BOOL bShowSelected = bSelected && (bFocus || (m_dwStyle & ODLVS_SHOWSELALWAYS));
     COLORREF crBack = IsWindowEnabled() ? m_crRoles[ODLC_BACKGROUND] : m_crRoles[ODLC_3DFACE];
-    if (row.background >= 0 && row.background < (int)m_colors.size())
+    BOOL bPlain = TRUE;
+    if (row.background >= 0 && row.background < (int)m_colors.size()) {
         crBack = m_colors[row.background];
-    if (bShowSelected)
+        bPlain = FALSE;
+    }
+    if (bShowSelected) {
         crBack = bFocus ? m_crRoles[ODLC_BKSELECTED] : m_crRoles[ODLC_BKSELECTEDNOFOCUS];
-    pDC->FillSolidRect(&rcRow, crBack);
+        bPlain = FALSE;
+    }
+    // Over a background picture a plain row lets the picture show; the fixed top row is always filled.
+    if (!bPlain || m_bkImage.IsEmpty() || nPos == -1)
+        pDC->FillSolidRect(&rcRow, crBack);
     CFont bold;
     CFont* pOldFont = nullptr;
     if (row.state & ODLVIS_BOLD) {
@@ -196,11 +222,12 @@ void CODListCtrl::DrawItem(CDC* pDC, const CRect& rcRow, int nPos, const ODLVITE
         m_bCellSelected = bSelected;
         m_bCellFocused = (row.state & ODLVIS_FOCUSED) != 0;
         m_nCellRowState = row.state;
+        // The margin on both sides: the content ends where the cell's text area ends (GetItemRect).
         CRect rcContent = rcCell;
-        rcContent.left += m_nCellMargin;
+        rcContent.DeflateRect(m_nCellMargin, 0);
         if (!rcContent.IsRectEmpty())
             DrawCellContent(pDC, rcContent, cell);
-        if (bCellFocused && bFocus) {
+        if (bCellFocused && bFocus && !m_hEditor) {
             pDC->SetTextColor(m_crRoles[ODLC_TEXT]);
             pDC->SetBkColor(m_crRoles[ODLC_BACKGROUND]);
             DrawFrameRect(pDC, rcCell, m_nFramePenStyle, RGB(0, 0, 0), m_nFramePenWidth);
@@ -248,19 +275,22 @@ int CODListCtrl::DrawCellImage(CDC* pDC, const CRect& rc, const ODLVITEM& cell)
     UINT nColFlags = (m_nCellColumn >= 0 && m_nCellColumn < (int)m_columns.size()) ? m_columns[m_nCellColumn].flags : 0;
     if (!(cell.mask & ODLVIF_IMAGE) || cell.image < 0)
         return (nColFlags & ODLVCF_IMAGEROOM) ? m_sizeImage.cx : 0;
-    if (!m_hImages || rc.Width() < m_sizeImage.cx)
+    if (!m_bImages || rc.Width() < m_sizeImage.cx)
         return 0;
-    UINT nStyle = ILD_TRANSPARENT;
+    UINT nFlags = ODSTRIP_TRANSPARENT;
+    BOOL bFocusedRow = (m_nCellRowState & ODLVIS_FOCUSED) != 0;
     switch (m_nImageMode) {
-    case 1: nStyle |= m_bCellSelected ? ILD_BLEND50 : 0; break;
-    case 2: nStyle |= m_bCellFocused ? ILD_BLEND25 : 0; break;
-    case 3: nStyle |= m_bCellSelected ? ILD_BLEND50 : m_bCellFocused ? ILD_BLEND25 : 0; break;
-    default: nStyle |= (m_nCellRowState & 0x100) ? ILD_BLEND50 : (m_nCellRowState & 0x80) ? ILD_BLEND25 : 0; break;
+    case 1: nFlags |= m_bCellSelected ? ODSTRIP_FOCUSED : 0; break;
+    case 2: nFlags |= bFocusedRow ? ODSTRIP_SELECTED : 0; break;
+    case 3: nFlags |= m_bCellSelected ? ODSTRIP_FOCUSED : bFocusedRow ? ODSTRIP_SELECTED : 0; break;
+    default:
+        nFlags |= ((m_nCellRowState & 0x80) ? ODSTRIP_SELECTED : 0) | ((m_nCellRowState & 0x100) ? ODSTRIP_FOCUSED : 0);
+        break;
     }
     int y = rc.top + rc.Height() / 2 - m_sizeImage.cy / 2 + 1;
-    ImageList_Draw(m_hImages, cell.image, pDC->GetSafeHdc(), rc.left, y, nStyle);
+    m_images.Draw(pDC, cell.image, rc.left, y, nFlags);
     if ((cell.mask & ODLVIF_OVERLAY) && cell.overlay >= 0)
-        ImageList_Draw(m_hImages, cell.overlay, pDC->GetSafeHdc(), rc.left, y, nStyle);
+        m_images.Draw(pDC, cell.overlay, rc.left, y, nFlags);
     return m_sizeImage.cx;
 }
 
@@ -272,9 +302,9 @@ int CODListCtrl::DrawCellCheck(CDC* pDC, const CRect& rc, const ODLVITEM& cell)
         return (nColFlags & ODLVCF_CHECKROOM) ? nWidth : 0;
     if (rc.Width() < nWidth)
         return 0;
-    if (m_hImages2) {
+    if (m_bImages2) {
         int y = rc.top + (rc.Height() - m_sizeImage2.cy) / 2;
-        ImageList_Draw(m_hImages2, cell.check, pDC->GetSafeHdc(), rc.left, y, ILD_TRANSPARENT);
+        m_images2.Draw(pDC, cell.check, rc.left, y, ODSTRIP_TRANSPARENT);
         return nWidth;
     }
     int nTop = rc.top + (rc.Height() - m_sizeCheck.cy) / 2;

@@ -17,6 +17,10 @@ void CODListCtrl::LoadThemeSettings()
         "Color3DDarkShadow"};
     for (int i = 0; i < ODLC_COUNT - 1; ++i)
         s_colors[i] = ODCtrlGetThemeColor("ODListCtrl", s_apszKeys[i], s_colors[i]);
+    s_nBkImageId = ODCtrlGetThemeInt("ODListCtrl", "BkImageID", s_nBkImageId);
+    s_nTopLeftImageId = ODCtrlGetThemeInt("ODListCtrl", "TopLeftImageID", s_nTopLeftImageId);
+    s_nTopImageId = ODCtrlGetThemeInt("ODListCtrl", "TopImageID", s_nTopImageId);
+    s_nLeftImageId = ODCtrlGetThemeInt("ODListCtrl", "LeftImageID", s_nLeftImageId);
 }
 
 void CODListCtrl::ResetThemeColors()
@@ -79,6 +83,7 @@ void CODListCtrl::LoadThemeColors()
             m_crRoles[i] = s_colors[i];
     if (GetSafeHwnd())
         Invalidate(FALSE);
+    LoadThemePictures();
 }
 
 LRESULT CODListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)

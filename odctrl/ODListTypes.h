@@ -141,6 +141,29 @@ struct NMODLVCOLUMN
 };
 static_assert(offsetof(NMODLISTCTRL, keys) == offsetof(NMODLVCOLUMN, column), "short record shares the column field");
 
+// The record of -2057, an in-place edit about to start: the cell (row, column in the notification;
+// value1 the key that started it, 1 for none), its rectangle and text, and an editor field the parent
+// may fill with a window of its own.
+struct NMODLVBEGINEDIT
+{
+    NMODLISTCTRL nm;
+    RECT rcCell;
+    LPCSTR pszText;
+    HWND hwndEditor;
+};
+
+// The end record of an in-place editor (-2058, and -2062 when the editor asks for a value): the
+// edited row and column (item, subItem), the editor, the key that ended the edit and the text. For
+// -2062 the text is a 256-byte buffer the list's parent may rewrite.
+struct NMODLVENDEDIT
+{
+    NMODLISTCTRL nm;
+    HWND hwndEditor;
+    UINT nKey;
+    LPSTR pszText;
+    int cchTextMax;
+};
+
 // The record of -2056: the notification followed by the item the parent fills.
 struct NMODLVROWDATA
 {

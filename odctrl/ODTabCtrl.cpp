@@ -1,5 +1,7 @@
 #include "ODTabCtrl.h"
 
+#include "LogFile.h"
+
 #include "ODCtrl.h"
 
 namespace {
@@ -70,8 +72,17 @@ void CODTabCtrl::ApplyTheme()
     for (int i = 0; i < 2; ++i) {
         CODButton* pButton = m_spin.GetButton(i);
         int nOut = s_nFlipImages[nFirst + 2 * i], nIn = s_nFlipImages[nFirst + 2 * i + 1];
-        if (nOut && nIn)
-            pButton->SetBitmapsFromResource((UINT)nOut, (COLORREF)-1, (UINT)nIn, (COLORREF)-1, "QVIMAGE");
+        // The pictures come from the theme (its package or resource library).
+        HBITMAP hOut = nOut ? ODCtrlLoadThemeImage(nOut, "QVIMAGE") : nullptr;
+        HBITMAP hIn = nIn ? ODCtrlLoadThemeImage(nIn, "QVIMAGE") : nullptr;
+        if (hOut && hIn)
+            pButton->SetBitmaps(TRUE, hOut, (COLORREF)-1, hIn, (COLORREF)-1);
+        else if (nOut || nIn)
+            theLog.WriteLine("[CODTabCtrl::ApplyTheme] a spin picture is missing from the theme");
+        if (hOut)
+            DeleteObject(hOut);
+        if (hIn)
+            DeleteObject(hIn);
         pButton->SetWindowText("");
     }
 }

@@ -70,6 +70,11 @@ done
 if [ "$replay" = 1 ] && [ "$players" != 1 ]; then fail "--replay opens one window: leave out --players"; fi
 if [ -n "$shot" ] && [ ! -d "$(dirname "$shot")" ]; then fail "no folder for the screenshot $shot"; fi
 
+# A port given by the user must be free (nothing answers there).
+if [ -n "$port" ] && (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+    fail "port $port is in use: choose another or leave out --port"
+fi
+
 if [ "${QUON_NO_BUILD:-0}" != 1 ]; then
     "$ROOT/scripts/setup.sh"
     "$ROOT/scripts/build.sh"
@@ -113,8 +118,7 @@ else
     export DISPLAY=":$(head -n1 "$WORK/xvfb.display")"
 fi
 
-prepare_prefix x11
-register_game_folders
+prepare_run_prefix
 
 # wine puts an argument in quotes on the command line only when it holds a space; the history path
 # after /shellOpen must be quoted, as the shell's file association passes it. The file is reached
@@ -126,11 +130,28 @@ quoted_history_path() {
     windows_path "$link/$(basename "$1")"
 }
 
+# The folder of the saved games: "SavePath" of the player's Quon.ini in the game's data folder
+# (My Documents\tevarin\Quon), by default the "Quon复盘" folder there.
+saved_games_folder() {
+    local docs data path
+    for docs in "$WINEPREFIX"/drive_c/users/*/Documents; do
+        [ "$(basename "$(dirname "$docs")")" = Public ] && continue
+        data="$docs/tevarin/Quon"
+        path=""
+        if [ -f "$data/Quon.ini" ]; then
+            path="$(iconv -f GBK -t UTF-8 "$data/Quon.ini" 2>/dev/null | tr -d '\r' | sed -n 's/^SavePath=//p' | head -n1)"
+        fi
+        if [ -n "$path" ]; then wine64 winepath -u "$path" 2>/dev/null; else echo "$data/Quon复盘"; fi
+        return
+    done
+}
+
 newest_saved_game() {
-    local users="$WINEPREFIX/drive_c/users"
-    [ -d "$users" ] || return 0
-    find -L "$users" -path '*/Quon/*' -name '*.Quonh' -type f -printf '%T@ %p\n' 2>/dev/null \
-        | sort -rn | head -n1 | cut -d' ' -f2-
+    local folder
+    folder="$(saved_games_folder)"
+    if [ -n "$folder" ] && [ -d "$folder" ]; then
+        find "$folder" -maxdepth 1 -name '*.Quonh' -type f -printf '%T@ %p\n' | sort -rn | head -n1 | cut -d' ' -f2-
+    fi
 }
 
 cd "$BIN"
@@ -191,6 +212,16 @@ if [ -n "$shot" ]; then
     import -window root "$shot"
     echo "run: screenshot saved to $shot"
 else
-    # The table stays open while any window is open; closing the last one ends it.
-    for pid in "${windows[@]}"; do wait "$pid" || true; done
+    # The table stays open while any window is open; closing the last one ends it. A window that
+    # ends with an error (a crash) makes the run fail.
+    failed=0
+    for i in "${!windows[@]}"; do
+        rc=0
+        wait "${windows[$i]}" || rc=$?
+        if [ "$rc" -ne 0 ]; then
+            echo "run: Quon.exe (window $((i + 1))) ended with code $rc, see $WORK/quon-$((i + 1)).log" >&2
+            failed=1
+        fi
+    done
+    if [ "$failed" -ne 0 ]; then exit 1; fi
 fi

@@ -66,3 +66,9 @@ register_game_folders() {
     wine64 reg add "$key\\quon" /v Path /d "$(windows_path "$BUILD_DIR/bin")" /f >/dev/null 2>&1
     wine64 reg add "$key\\Share" /v Path /d "$(windows_path "$BUILD_DIR/share")" /f >/dev/null 2>&1
 }
+
+# prepare_run_prefix: a prefix in which the program runs on a display as a player has it.
+prepare_run_prefix() {
+    prepare_prefix x11
+    register_game_folders
+}

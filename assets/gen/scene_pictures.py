@@ -370,6 +370,21 @@ def task_pictures(tmp, out):
     png_to_keyed_bmp(_png(tmp, "TaskIn", 150, 60, task), os.path.join(out, "TaskIn.bmp"), key="#ff00ff")
 
 
+def task_buttons(tmp, out):
+    """The daily-task link buttons: four frames side by side (normal, hover, pressed, disabled),
+    key colour magenta around the rounded body."""
+    looks = [(LACQUER, GOLD, GOLD_HI, 0), ("#c23a2a", GOLD_HI, "#fff4c8", 0), ("#6e1a12", GOLD, GOLD_HI, 1),
+             ("#5a5650", "#8a8680", "#b8b4ae", 0)]
+    for name, label in (("PrizeDraw", "抽奖"), ("PrizeReceive", "领奖"), ("LookUp", "查看")):
+        frames = ""
+        for i, (fill, stroke, text, dy) in enumerate(looks):
+            frames += ('<g transform="translate(%d 0)"><rect x="1" y="1" width="62" height="24" rx="8" fill="%s" '
+                       'stroke="%s" stroke-width="2"/><text x="32" y="%d" font-family="%s" font-size="14" '
+                       'font-weight="bold" text-anchor="middle" fill="%s">%s</text></g>'
+                       % (i * 64, fill, stroke, 18 + dy, FONT, text, label))
+        png_to_keyed_bmp(_png(tmp, name, 256, 26, frames), os.path.join(out, name + ".bmp"), key="#ff00ff")
+
+
 def build(theme, tmp):
     respic = os.path.join(theme, "respic")
     os.makedirs(respic, exist_ok=True)
@@ -398,3 +413,4 @@ def build(theme, tmp):
     task = os.path.join(theme, "TaskInfo")
     os.makedirs(task, exist_ok=True)
     task_pictures(tmp, task)
+    task_buttons(tmp, task)

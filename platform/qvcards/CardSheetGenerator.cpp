@@ -1,7 +1,8 @@
 // Build-time tool (runs on the build machine, not under wine): draws the card sheets of the card-bitmap
 // library and writes them as BITMAP resources (4 bits per pixel, written out as bytes) into a .rc file.
 // Sheet layout: 4 rows x 14 columns of cards; row r, column c (1-based) holds display code r * 16 + c.
-// Columns 1-13 are the ranks ace to king of the row's suit (rows: clubs, diamonds, hearts, spades);
+// Columns 1-13 are the ranks ace to king of the row's suit (rows: spades, hearts, diamonds, clubs,
+// the order in which the game's painter maps its suits 3, 2, 0, 1 to rows 1-4);
 // column 14 holds the big joker (row 1), the small joker (row 2), the card back for "no card" (row 3)
 // and the mask shared by every card (row 4: black where a card is, white around its rounded corners).
 #include <stdint.h>
@@ -136,8 +137,9 @@ void DrawSheet(Sheet& s)
             } else {
                 Glyph(s, gx, gy, col, nScale, ink);
             }
-            Pip(s, gx, gy + 6 * nScale, row, nScale, ink);
-            Pip(s, x0 + (w - 5 * nBig) / 2, y0 + (h - 5 * nBig) / 2, row, nBig, ink);
+            int nPip = 3 - row;  // the pips are listed club, diamond, heart, spade
+            Pip(s, gx, gy + 6 * nScale, nPip, nScale, ink);
+            Pip(s, x0 + (w - 5 * nBig) / 2, y0 + (h - 5 * nBig) / 2, nPip, nBig, ink);
         }
         int x0 = 13 * w, y0 = row * h;
         if (row == 0 || row == 1) {                      // big joker red, small joker black

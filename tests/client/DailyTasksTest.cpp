@@ -2,6 +2,7 @@
 #include <string>
 
 #include "DailyTasks.h"
+#include "HistoryFile.h"
 #include "QuonGTest.h"
 #include "TurnClock.h"
 
@@ -26,7 +27,7 @@ TEST(DailyTasks, GoalsReachedAtTheirExactSecond)
 
 TEST(DailyTasks, SavedGameNamesTheOwnSideFirst)
 {
-    const char aszNames[4][20] = {"n0", "n1", "n2", "n3"};
+    const char* const names[4] = {"n0", "n1", "n2", "n3"};
     SYSTEMTIME time = {};
     time.wYear = 2026;
     time.wMonth = 3;
@@ -35,10 +36,11 @@ TEST(DailyTasks, SavedGameNamesTheOwnSideFirst)
     time.wMinute = 6;
     time.wSecond = 7;
     time.wMilliseconds = 8;
-    EXPECT_STREQ((LPCSTR)HistoryFileName("D:\\s", time, aszNames, 2),
-                 "D:\\s\\2026年03月04日05时06分07秒008 n2-n0 VS n1-n3.Quonh");
-    EXPECT_STREQ((LPCSTR)HistoryFileName("D:\\s", time, aszNames, 1),
-                 "D:\\s\\2026年03月04日05时06分07秒008 n1-n3 VS n0-n2.Quonh");
+    char sz[MAX_PATH] = {};
+    ASSERT_TRUE(BuildHistoryFileName("D:\\s", time, names, 2, sz));
+    EXPECT_STREQ(sz, "D:\\s\\2026年03月04日05时06分07秒008 n2-n0 VS n1-n3.Quonh");
+    ASSERT_TRUE(BuildHistoryFileName("D:\\s", time, names, 1, sz));
+    EXPECT_STREQ(sz, "D:\\s\\2026年03月04日05时06分07秒008 n1-n3 VS n0-n2.Quonh");
 }
 
 TEST(TurnClock, TempIniReplacesTheServersTime)

@@ -24,7 +24,7 @@ const char kHostSettings[] =
     "BottomCardTime=10\n"
     "SetJokerTime=10\n"
     "QuerySetJokerTime=10\n"
-    "TakeOutTime=10\n";
+    "TakeOutTime=5\n";
 
 }  // namespace
 
@@ -64,7 +64,10 @@ protected:
             return false;
         const BoardPlayerInfo* pOwn = BoardStatePlayer(kOwn);
         if (pOwn != nullptr && (pOwn->dwFlags & kBoardPlayerTrustee) != 0 && Ready(ID_BTN_TRUSTPLAY)) {
-            ClickButton(ID_BTN_TRUSTPLAY);  // the table played for us after a time-out: take it back
+            // The time ran out and the table took the seat into trusteeship. With every other seat
+            // the table's, nobody plays for it: the player takes the seat back and plays on.
+            ClickButton(ID_BTN_TRUSTPLAY);
+            m_bTookBack = true;
             return true;
         }
         if (Ready(ID_BTN_START)) {
@@ -135,9 +138,12 @@ protected:
         if (turn != m_strTurn) {
             m_strTurn = turn;
             m_nAttempt = 0;
+            m_nTurns++;
         }
+        if (m_nTurns == kIdleTurn && !m_bTookBack)
+            return false;  // this turn the player does nothing until the clock has run out
         if (nCount > nHand || m_nAttempt > nHand - nCount)
-            return false;  // nothing left to try: the clock will play for us
+            return false;  // nothing left to try: the time runs out and the seat is taken back
         int nFirst = nHand - nCount - m_nAttempt++;
         for (int i = 0; i < nHand; i++) {
             if (table.Hand()[i].nMark)
@@ -160,6 +166,10 @@ protected:
     int m_nAttempt = 0;
     int m_nPlays = 0;
     int m_nRefused = 0;
+    int m_nTurns = 0;
+    bool m_bTookBack = false;
+    // The own turn on which the player lets the time run out (the table plays it).
+    static const int kIdleTurn = 3;
 };
 
 TEST_F(GameViewPlayTest, AWholeGameByTheMouse)
@@ -182,6 +192,8 @@ TEST_F(GameViewPlayTest, AWholeGameByTheMouse)
         180000);
     ASSERT_TRUE(bOver) << "stage " << Stage() << " after " << nMoves << " moves, " << m_nPlays << " plays";
     EXPECT_GT(m_nPlays, 10);
+    EXPECT_TRUE(m_bTookBack);  // the idle turn's time ran out and the seat was taken back
+    EXPECT_EQ(Sent(539).size(), 2u);
     printf("whole game: %d moves, %d plays, %d refused take-outs\n", nMoves, m_nPlays, m_nRefused);
     CGameTable& table = m_view.GetTable();
     std::string strResult = (LPCSTR)table.SeatText(1);

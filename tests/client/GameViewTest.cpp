@@ -410,3 +410,43 @@ TEST_F(GameViewTest, ALostConnectionClosesTheMainWindowAndFreesTheLeave)
     MSG msg;
     EXPECT_TRUE(PeekMessageA(&msg, m_parent.GetSafeHwnd(), WM_CLOSE, WM_CLOSE, PM_REMOVE));
 }
+
+namespace {
+
+// Samples the view's two-second displays from a timer while the command waits.
+CGameView* g_pSampled = nullptr;
+int g_nBottomShown = 0, g_nLastRoundShown = 0;
+
+void CALLBACK SampleShowFlags(HWND, UINT, UINT_PTR, DWORD)
+{
+    g_nBottomShown += g_pSampled->IsShowingBottom() ? 1 : 0;
+    g_nLastRoundShown += g_pSampled->IsShowingLastRound() ? 1 : 0;
+}
+
+}  // namespace
+
+TEST_F(GameViewTest, BottomAndLastRoundShowForTwoSeconds)
+{
+    Import([](BYTE* b) {
+        SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+        SetBlockWord(b, kBlockActiveSeat, kOwn);
+        SetBlockWord(b, kBlockTrickCounts, 1);
+        SetBlockWord(b, kBlockTricks, 5);
+        SetHand(b, {6, 7});
+    });
+    g_pSampled = &m_view;
+    UINT_PTR nTimer = SetTimer(nullptr, 0, 100, SampleShowFlags);
+    m_view.SendMessage(WM_COMMAND, ID_BTN_BOTTOM_CARD);
+    EXPECT_GT(g_nBottomShown, 0);
+    EXPECT_FALSE(m_view.IsShowingBottom());
+    // Without a closed trick there is no last round to show.
+    m_view.SendMessage(WM_COMMAND, ID_BTN_LAST_ROUND);
+    EXPECT_EQ(g_nLastRoundShown, 0);
+    // A closing play keeps the trick as the last round.
+    Feed(ServerMessage(0x8002F011, {2, 3, 1, 0, 0, 5 + 54}));
+    ASSERT_GT(m_view.GetTable().LastRoundCount(), 0);
+    m_view.SendMessage(WM_COMMAND, ID_BTN_LAST_ROUND);
+    EXPECT_GT(g_nLastRoundShown, 0);
+    EXPECT_FALSE(m_view.IsShowingLastRound());
+    KillTimer(nullptr, nTimer);
+}

@@ -12,6 +12,7 @@
 #include "HistoryCards.h"
 #include "GuardedBytes.h"
 #include "HistoryFile.h"
+#include "TableIds.h"
 #include "TestPaths.h"
 
 namespace {
@@ -385,7 +386,7 @@ TEST_F(HistoryReplayTest, ReplayDisplaysTheShowAndTheTrick)
     EXPECT_EQ(host.buttons, (std::vector<int>{}));
     for (int i = 0; i < 6; i++)
         ASSERT_TRUE(Step());
-    EXPECT_EQ(host.buttons, (std::vector<int>{ID_REPLAY_LAST, ID_REPLAY_NEXT}));
+    EXPECT_EQ(host.buttons, (std::vector<int>{ID_BTN_LAST, ID_BTN_NEXT}));
     EXPECT_EQ(host.display.nTrickLeader, 2);
     EXPECT_EQ(host.display.nTrick[2], 1);
     EXPECT_EQ(host.display.trick[3][0], 16);

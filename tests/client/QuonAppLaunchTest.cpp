@@ -63,14 +63,16 @@ TEST(QuonAppLaunch, SecondViewerHandsItsFileToTheFirstAndEnds)
 
     // The first viewer takes the program's atom and goes on.
     ATOM atomFirst = 0;
-    ASSERT_TRUE(CQuonApp::HandOverHistoryPath(kProgram, "D:\\first.Quonh", &atomFirst));
+    ASSERT_EQ(CQuonApp::HandOverHistoryPath(kProgram, "D:\\first.Quonh", &atomFirst), CQuonApp::VIEWER_FIRST);
     ASSERT_NE(atomFirst, 0);
 
-    // A second one finds no window marked with the atom yet: it ends without handing anything.
-    ATOM atomSecond = 1;
-    EXPECT_FALSE(CQuonApp::HandOverHistoryPath(kProgram, "D:\\second.Quonh", &atomSecond));
-    EXPECT_EQ(atomSecond, 0);
+    // A second one finds no window marked with the atom (as after a viewer that was killed): it
+    // takes the atom over and goes on as the first.
+    ATOM atomSecond = 0;
+    EXPECT_EQ(CQuonApp::HandOverHistoryPath(kProgram, "D:\\second.Quonh", &atomSecond), CQuonApp::VIEWER_FIRST);
+    EXPECT_EQ(atomSecond, atomFirst);
     EXPECT_EQ(ViewerWindow::s_cbData, 0u);
+    GlobalDeleteAtom(atomSecond);
 
     WNDCLASSA wc = {};
     wc.lpfnWndProc = ViewerWindow::Proc;
@@ -84,7 +86,7 @@ TEST(QuonAppLaunch, SecondViewerHandsItsFileToTheFirstAndEnds)
     EXPECT_EQ(CQuonApp::FindViewerWindow(atomFirst), hViewer);
 
     // Now the second viewer hands its path over and ends; the atom stays the first one's.
-    EXPECT_FALSE(CQuonApp::HandOverHistoryPath(kProgram, "D:\\second.Quonh", &atomSecond));
+    EXPECT_EQ(CQuonApp::HandOverHistoryPath(kProgram, "D:\\second.Quonh", &atomSecond), CQuonApp::VIEWER_HANDED_OVER);
     EXPECT_EQ(atomSecond, 0);
     EXPECT_EQ(ViewerWindow::s_dwData, COPYDATA_HISTORY_PATH);
     EXPECT_EQ(ViewerWindow::s_cbData, (DWORD)kHistoryPathSize);

@@ -326,3 +326,64 @@ TEST_F(ODButtonTest, PicturesFromResourcesAndShapedButtons)
     DeleteObject(hRgn);
     host.DestroyWindow();
 }
+
+TEST(ODButton, IconAndTransparentBackground)
+{
+    CWnd parent;
+    parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0);
+    auto makeButton = [&](CODButton& button, DWORD dwExStyle, int y) {
+        ASSERT_TRUE(button.SubclassWindow(::CreateWindowExA(dwExStyle, "BUTTON", "", WS_CHILD | WS_VISIBLE, 10, y, 80,
+                                                            30, parent.m_hWnd, (HMENU)(INT_PTR)(y + 1), nullptr,
+                                                            nullptr)));
+        button.SetDrawBorder(FALSE, FALSE);
+        button.SetColor(ODBTN_COLOR_BK_OUT, RGB(0, 90, 0), FALSE);
+    };
+    auto draw = [](CODButton& button, CDibCanvas& canvas, UINT nState) {
+        DRAWITEMSTRUCT dis = {ODT_BUTTON, 1, 0, ODA_DRAWENTIRE, nState, button.m_hWnd, canvas.dc.m_hDC, {0, 0, 80, 30}, 0};
+        button.DrawItem(&dis);
+    };
+    // An icon set with BM_SETIMAGE: at the left margin, centred vertically; greyed when disabled.
+    CODButton withIcon;
+    makeButton(withIcon, 0, 0);
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 16, 16, 1, 32};
+    void* pBits = nullptr;
+    HBITMAP hColor = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    for (int i = 0; i < 256; ++i)
+        static_cast<DWORD*>(pBits)[i] = 0x0000FF;  // blue
+    HBITMAP hMask = CreateBitmap(16, 16, 1, 1, nullptr);
+    HDC hdc = CreateCompatibleDC(nullptr);
+    HGDIOBJ hOld = SelectObject(hdc, hMask);
+    PatBlt(hdc, 0, 0, 16, 16, BLACKNESS);  // opaque everywhere
+    SelectObject(hdc, hOld);
+    DeleteDC(hdc);
+    ICONINFO info = {TRUE, 0, 0, hMask, hColor};
+    HICON hIcon = CreateIconIndirect(&info);
+    withIcon.SetIcon(hIcon);
+    EXPECT_EQ((HICON)withIcon.SendMessage(BM_GETIMAGE, IMAGE_ICON), hIcon);
+    CDibCanvas normal(80, 30);
+    draw(withIcon, normal, 0);
+    EXPECT_EQ(normal.At(3 + 8, 15), RGB(0, 0, 255));
+    EXPECT_EQ(normal.At(3 + 20, 15), RGB(0, 90, 0));  // right of the icon: the background
+    EXPECT_EQ(normal.At(3 + 8, 4), RGB(0, 90, 0));    // above it
+    CDibCanvas disabled(80, 30);
+    draw(withIcon, disabled, ODS_DISABLED);
+    EXPECT_NE(disabled.At(3 + 8, 15), RGB(0, 0, 255));
+
+    // A transparent button shows its parent's background, not its own colour.
+    CODButton clear;
+    makeButton(clear, WS_EX_TRANSPARENT, 50);
+    HDC hdcParent = ::GetDC(parent.m_hWnd);
+    HBRUSH hRed = CreateSolidBrush(RGB(255, 0, 0));
+    RECT rcAll = {0, 0, 200, 100};
+    FillRect(hdcParent, &rcAll, hRed);
+    DeleteObject(hRed);
+    ::ReleaseDC(parent.m_hWnd, hdcParent);
+    CDibCanvas seeThrough(80, 30);
+    draw(clear, seeThrough, 0);
+    EXPECT_EQ(seeThrough.At(40, 15), RGB(255, 0, 0));
+    parent.DestroyWindow();
+    DestroyIcon(hIcon);
+    DeleteObject(hColor);
+    DeleteObject(hMask);
+}

@@ -4,6 +4,7 @@
 #include "ChannelMessages.h"
 #include "FrameBody.h"
 #include "LogFile.h"
+#include "TaskMessages.h"
 #include "board/GameMessages.h"
 
 #include <string.h>
@@ -110,8 +111,11 @@ void CTableHost::Run()
             AcceptClient();
         for (size_t i = 0; i < m_connections.size(); i++) {
             Connection& connection = *m_connections[i];
-            if (!connection.bDead && FD_ISSET(connection.hSocket, &readable) && !ReadClient(connection))
-                connection.bDead = TRUE;
+            if (!connection.bDead && FD_ISSET(connection.hSocket, &readable)) {
+                if (!ReadClient(connection))
+                    connection.bDead = TRUE;
+                Flush(connection);  // the one who asked is answered first
+            }
         }
         FlushAll();
         // A player who is dropped is announced to the others, which may find more broken sockets.
@@ -191,6 +195,9 @@ BOOL CTableHost::HandleFrame(Connection& connection, CGameFrame& frame)
     case MSG_C_TRUSTEE:
         OnTrusteeRequest(connection, frame);
         return TRUE;
+    case MSG_TASK_REPORT:
+        OnTaskReport(connection, frame);
+        return TRUE;
     default:
         break;
     }
@@ -252,6 +259,8 @@ BOOL CTableHost::OnEnter(Connection& connection, const CGameFrame& frame)
         FillEmptySeats();
     else
         SendBoardExport(nSeat);
+    if (m_settings.m_bOfferTasks)
+        OfferTasks(connection);
     if (bReturning) {
         m_library.Event(m_hBoard, QVBE_OFFLINE, nSeat, 0, reinterpret_cast<INT_PTR>(strName.c_str()));
         SetTrustee(nSeat, FALSE);
@@ -284,6 +293,50 @@ void CTableHost::OnTrusteeQuit(Connection& connection)
     SetTrustee(nSeat, TRUE);
     seat.pConnection = nullptr;
     connection.nSeat = -1;
+}
+
+void CTableHost::OfferTasks(Connection& connection)
+{
+    std::vector<BYTE> senders = BuildNoticeSenders(m_settings.m_strNoticeSenders, "");
+    SendTo(&connection, senders.data(), senders.size());
+    TaskOffer offer;
+    for (int i = 0; i < kTaskRows; i++) {
+        offer.rows[i].nGoalMinutes = m_settings.m_anTaskGoals[i];
+        snprintf(offer.rows[i].szPrize, sizeof(offer.rows[i].szPrize), "奖品%d", i + 1);
+    }
+    offer.bButtons = TRUE;
+    offer.strTitle = "今日任务";
+    offer.bCompose = TRUE;
+    offer.strFirstLink = "http://127.0.0.1/draw?user=%UserName%";
+    offer.strSecondLink = "http://127.0.0.1/receive?user=%UserName%";
+    std::vector<BYTE> msg = BuildTaskOffer(offer);
+    SendTo(&connection, msg.data(), msg.size());
+    msg = BuildTaskWords(MSG_TASK_PROGRESS, connection.nSeat, m_settings.m_nTaskPlayedSeconds, 1);
+    SendTo(&connection, msg.data(), msg.size());
+}
+
+void CTableHost::OnTaskReport(Connection& connection, const CGameFrame& frame)
+{
+    int32_t anWords[3] = {};
+    if (!ReadTaskWords(frame.GetData(), frame.GetSize(), anWords) || anWords[2] < 0 || anWords[2] >= kTaskRows) {
+        theLog.WriteLine("[CTableHost::OnTaskReport] a bad report from seat %d", connection.nSeat);
+        return;
+    }
+    int nReached = anWords[2] + 1;
+    TaskState state;
+    state.nSeat = connection.nSeat;
+    state.bPrize = TRUE;
+    state.bDraw = TRUE;
+    state.strText = "任务完成";
+    state.nIndex = nReached;
+    std::vector<BYTE> msg = BuildTaskState(state);
+    SendTo(&connection, msg.data(), msg.size());
+    msg = BuildTaskWords(MSG_TASK_REPORT, connection.nSeat, anWords[1], nReached);
+    SendTo(&connection, msg.data(), msg.size());
+    if (nReached >= kTaskRows) {
+        msg = BuildTaskWords(MSG_TASK_END, connection.nSeat, 1, 0);
+        SendTo(&connection, msg.data(), msg.size());
+    }
 }
 
 void CTableHost::OnPlayerGone(Connection& connection)
@@ -394,30 +447,35 @@ BOOL CTableHost::SendTo(Connection* pConnection, const void* pBytes, size_t nByt
 {
     if (pConnection == nullptr || pConnection->bDead)
         return FALSE;
+    if (m_pfnTap != nullptr && pConnection->nSeat >= 0)
+        m_pfnTap(m_pTapContext, pConnection->nSeat, static_cast<const BYTE*>(pBytes), nBytes);
     const BYTE* p = static_cast<const BYTE*>(pBytes);
     pConnection->outgoing.insert(pConnection->outgoing.end(), p, p + nBytes);
     return TRUE;
 }
 
+void CTableHost::Flush(Connection& connection)
+{
+    const char* p = reinterpret_cast<const char*>(connection.outgoing.data());
+    size_t nBytes = connection.bDead ? 0 : connection.outgoing.size();
+    while (nBytes > 0) {
+        int nSent = send(connection.hSocket, p, (int)std::min<size_t>(nBytes, 65536), 0);
+        if (nSent <= 0) {
+            theLog.WriteLine("[CTableHost::Flush] send to seat %d failed (error %d)", connection.nSeat,
+                             WSAGetLastError());
+            connection.bDead = TRUE;
+            break;
+        }
+        p += nSent;
+        nBytes -= (size_t)nSent;
+    }
+    connection.outgoing.clear();
+}
+
 void CTableHost::FlushAll()
 {
-    for (auto& pConnection : m_connections) {
-        Connection& connection = *pConnection;
-        const char* p = reinterpret_cast<const char*>(connection.outgoing.data());
-        size_t nBytes = connection.bDead ? 0 : connection.outgoing.size();
-        while (nBytes > 0) {
-            int nSent = send(connection.hSocket, p, (int)std::min<size_t>(nBytes, 65536), 0);
-            if (nSent <= 0) {
-                theLog.WriteLine("[CTableHost::FlushAll] send to seat %d failed (error %d)", connection.nSeat,
-                                 WSAGetLastError());
-                connection.bDead = TRUE;
-                break;
-            }
-            p += nSent;
-            nBytes -= (size_t)nSent;
-        }
-        connection.outgoing.clear();
-    }
+    for (auto& connection : m_connections)
+        Flush(*connection);
 }
 
 void CTableHost::SendToSeat(int nSeat, const void* pBytes, size_t nBytes)

@@ -11,7 +11,10 @@
 //   - game requests go to the board with event 1; the board's messages go out by seat or name;
 //   - trustee request 539 and quit request 538 of a player, leave 514/515 and a lost connection
 //     (the seat goes offline and into trusteeship) are given to the board and announced to the
-//     table (0x8000021B, 0x8000021A, 553); a player who comes back gets 554 and the board.
+//     table (0x8000021B, 0x8000021A, 553); a player who comes back gets 554 and the board;
+//   - with [Tasks] Offer=1, a joining client gets the notice senders, the daily-task offer and its
+//     progress; a goal it reports (0x2F017) is answered with a prize state and the summary, the last
+//     goal also with the end of the tasks.
 // Everything runs on the thread that calls Run; Stop may be called from any thread.
 #pragma once
 
@@ -41,6 +44,14 @@ public:
     void Close();
 
     UINT GetPort() const { return m_nPort; }
+    // A copy of every message the table sends a seat's player, for tests that follow a game from
+    // beside a client; called on the thread of Run. Set before Run.
+    using SeatTap = void (*)(void* pContext, int nSeat, const BYTE* pBytes, size_t nBytes);
+    void SetSeatTap(SeatTap pfnTap, void* pContext)
+    {
+        m_pfnTap = pfnTap;
+        m_pTapContext = pContext;
+    }
     // Games the board reported over and acknowledged (callback 9).
     LONG GetGamesOver() const { return m_nGamesOver; }
     LONG GetGamesStarted() const { return m_nGamesStarted; }
@@ -73,6 +84,8 @@ private:
     BOOL OnEnter(Connection& connection, const CGameFrame& frame);
     void OnTrusteeRequest(Connection& connection, const CGameFrame& frame);
     void OnTrusteeQuit(Connection& connection);
+    void OfferTasks(Connection& connection);
+    void OnTaskReport(Connection& connection, const CGameFrame& frame);
     // The player of the connection has gone (left or lost): offline, trusteeship, a notice.
     void OnPlayerGone(Connection& connection);
     void DropConnection(Connection& connection);
@@ -81,9 +94,10 @@ private:
     void SeatPlayer(int nSeat, const std::string& strName);
     void SendBoardExport(int nSeat);
 
-    // Queues the bytes for the connection; FlushAll sends what every connection has queued, so each
-    // client gets the messages of one turn of the loop in one write.
+    // Queues the bytes for the connection; Flush sends what it has queued, so each client gets the
+    // messages of one turn of the loop in one write (FlushAll: every connection).
     BOOL SendTo(Connection* pConnection, const void* pBytes, size_t nBytes);
+    void Flush(Connection& connection);
     void FlushAll();
     BOOL SendTo(Connection* pConnection, const CGameFrame& frame)
     {
@@ -108,4 +122,6 @@ private:
     DWORD m_dwNextUserID = kFirstUserID;
     std::vector<std::unique_ptr<Connection>> m_connections;
     Seat m_aSeats[kSeatCount];
+    SeatTap m_pfnTap = nullptr;
+    void* m_pTapContext = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "LogFile.h"
 
+#include <cstdio>
 #include <vector>
 
 BOOL CTableSettings::Read(LPCSTR pszIniPath)
@@ -26,6 +27,20 @@ BOOL CTableSettings::Read(LPCSTR pszIniPath)
     char szOptions[1024] = {};
     GetPrivateProfileStringA(kTableSection, "Options", "", szOptions, sizeof(szOptions), pszIniPath);
     m_strOptions = szOptions;
+
+    m_bOfferTasks = GetPrivateProfileIntA(kTaskSection, "Offer", 0, pszIniPath) != 0;
+    m_nTaskPlayedSeconds = (int)GetPrivateProfileIntA(kTaskSection, "PlayedSeconds", 0, pszIniPath);
+    char szGoals[256] = {};
+    GetPrivateProfileStringA(kTaskSection, "Goals", "1,2,3,4", szGoals, sizeof(szGoals), pszIniPath);
+    if (sscanf(szGoals, "%d,%d,%d,%d", &m_anTaskGoals[0], &m_anTaskGoals[1], &m_anTaskGoals[2], &m_anTaskGoals[3]) != 4 ||
+        m_nTaskPlayedSeconds < 0) {
+        theLog.WriteLine("[CTableSettings::Read] Goals=%s or PlayedSeconds=%d is not valid", szGoals,
+                         m_nTaskPlayedSeconds);
+        return FALSE;
+    }
+    char szSenders[1024] = {};
+    GetPrivateProfileStringA(kTaskSection, "Senders", "", szSenders, sizeof(szSenders), pszIniPath);
+    m_strNoticeSenders = szSenders;
     return TRUE;
 }
 

@@ -8,6 +8,11 @@
 //   [Settings]        ; the referee's service settings (deal interval, times, a fixed deal with
 //                     ; TestCard=1 and SeatCard0-3 / BottomCard), handed to the rules library as
 //                     ; QVQuonService.ini in the ini's folder
+//   [Tasks]           ; daily tasks offered to each joining client, as a game server does
+//   Offer=0           ; 1: send the notice senders, the offer and the progress on entering
+//   Goals=1,2,3,4     ; the four goals in minutes
+//   PlayedSeconds=0   ; the played seconds the progress reports (a goal near it is soon reached)
+//   Senders=          ; the notice-sender names, comma-separated
 #pragma once
 
 #include <windows.h>
@@ -34,4 +39,10 @@ public:
     UINT m_nPort = 0;
     int m_nClients = 4;         // 0-4
     std::string m_strOptions;
+
+    static constexpr const char* kTaskSection = "Tasks";
+    BOOL m_bOfferTasks = FALSE;
+    int m_anTaskGoals[4] = {1, 2, 3, 4};
+    int m_nTaskPlayedSeconds = 0;
+    std::string m_strNoticeSenders;
 };

@@ -1,0 +1,265 @@
+// QuonProbe: looks at a running Quon.exe from beside it (same prefix and display) for the
+// end-to-end tests of the run script.
+//
+//   QuonProbe.exe table TITLE SECONDS [X]
+//                                       waits for a window whose title holds TITLE showing the
+//                                       table: a coloured table and cards in the hand after Start;
+//                                       prints what it saw. With X the window is first moved to
+//                                       that column (windows side by side on a wide screen).
+//   QuonProbe.exe replay TITLE SECONDS  in a history viewer's window: confirms the loaded file,
+//                                       presses Play and waits until the replay has reached the
+//                                       game's end with the result panel on the table
+//   QuonProbe.exe close TITLE SECONDS   asks every such window to close (confirming the exit
+//                                       question when one comes) and waits until all are gone
+//
+// Exit code 0 when what was asked for happened, 1 when not (with a line saying what), 2 on bad use.
+#include "HandReader.h"
+#include "WindowProbe.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <map>
+
+using namespace e2e;
+
+namespace {
+
+// The table's Start button, the replay's Play and Next buttons.
+constexpr int kStartButton = 7012;
+constexpr int kPlayButton = 7019;
+constexpr int kNextButton = 7022;
+
+// Message boxes of the program beside its main window are confirmed with OK; TRUE when one was.
+BOOL ConfirmBoxes(const TopWindow& window)
+{
+    BOOL bAny = FALSE;
+    for (const TopWindow& other : FindOtherWindows(window.dwProcessId, window.hWnd))
+        for (const ChildWindow& child : ListChildren(other.hWnd))
+            if ((child.nId == IDOK || child.nId == IDYES) && child.bVisible && child.bEnabled) {
+                printf("probe: confirmed \"%s\"\n", other.strTitle.c_str());
+                ClickWindow(child.hWnd);
+                bAny = TRUE;
+            }
+    return bAny;
+}
+
+// The state of a child window of hParent by its id: visible and enabled.
+BOOL ChildState(HWND hParent, int nId, BOOL* pbVisible, BOOL* pbEnabled)
+{
+    for (const ChildWindow& child : ListChildren(hParent))
+        if (child.nId == nId) {
+            *pbVisible = child.bVisible;
+            *pbEnabled = child.bEnabled;
+            return TRUE;
+        }
+    return FALSE;
+}
+
+// Pixels of the result panel's paper (a warm light colour, unlike the white card faces) in the
+// middle of the view.
+int CountPanelPixels(HWND hView)
+{
+    RECT rc = {};
+    GetClientRect(hView, &rc);
+    POINT pt = {0, 0};
+    ClientToScreen(hView, &pt);
+    Pixels pixels;
+    if (!CaptureScreen({pt.x + rc.right / 6, pt.y + rc.bottom / 5, pt.x + rc.right * 5 / 6, pt.y + rc.bottom * 3 / 5}, pixels))
+        return 0;
+    int nCount = 0;
+    for (DWORD w : pixels.words) {
+        int r = (w >> 16) & 0xFF, g = (w >> 8) & 0xFF, b = w & 0xFF;
+        nCount += r >= 225 && g >= 200 && b >= 160 && r - b >= 20 ? 1 : 0;
+    }
+    return nCount;
+}
+
+// The commonest colour and how colourful it is (the largest difference between two channels).
+DWORD CommonestColour(const Pixels& pixels, int nTop, int nBottom, int* pnChroma)
+{
+    std::map<DWORD, int> counts;
+    for (int y = nTop; y < nBottom; y += 2)
+        for (int x = 0; x < pixels.nWidth; x += 2)
+            counts[pixels.At(x, y)]++;
+    DWORD dwBest = 0;
+    int nBest = -1;
+    for (const auto& [dwColour, nCount] : counts)
+        if (nCount > nBest) {
+            nBest = nCount;
+            dwBest = dwColour;
+        }
+    int r = (dwBest >> 16) & 0xFF, g = (dwBest >> 8) & 0xFF, b = dwBest & 0xFF;
+    *pnChroma = std::max({r, g, b}) - std::min({r, g, b});
+    return dwBest;
+}
+
+int CommandTable(const char* pszTitle, DWORD dwMs, int nX)
+{
+    TopWindow window;
+    if (!WaitFor([&] {
+            auto found = FindTopWindows(pszTitle);
+            if (found.empty())
+                return false;
+            window = found.front();
+            return true;
+        }, dwMs)) {
+        printf("probe: no window with \"%s\" in its title\n", pszTitle);
+        return 1;
+    }
+    printf("probe: window \"%s\" (%s) at %ld,%ld %ldx%ld\n", window.strTitle.c_str(), window.strClass.c_str(),
+           (long)window.rc.left, (long)window.rc.top, (long)(window.rc.right - window.rc.left),
+           (long)(window.rc.bottom - window.rc.top));
+    if (nX >= 0) {
+        ShowWindow(window.hWnd, SW_RESTORE);
+        SetWindowPos(window.hWnd, nullptr, nX, 0, 1280, 800, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // The table view holds the game's buttons.
+    HWND hView = nullptr;
+    WaitFor([&] {
+        for (const ChildWindow& child : ListChildren(window.hWnd))
+            if (child.nId == kStartButton)
+                hView = GetParent(child.hWnd);
+        return hView != nullptr;
+    }, dwMs);
+    if (hView == nullptr) {
+        printf("probe: the window holds no table view\n");
+        return 1;
+    }
+    // The game begins when the player presses Start; then the hand is dealt: a row of cards at the
+    // bottom of the view, on the table's colours.
+    BOOL bStarted = FALSE;
+    HandGeometry hand;
+    BOOL bSeen = WaitFor([&] {
+        if (!bStarted)
+            for (const ChildWindow& child : ListChildren(hView))
+                if (child.nId == kStartButton && child.bVisible && child.bEnabled) {
+                    printf("probe: Start pressed\n");
+                    ClickWindow(child.hWnd);
+                    bStarted = TRUE;
+                }
+        // The whole hand: at least twenty cards side by side.
+        return FindHandRow(hView, 20, hand);
+    }, dwMs);
+    RECT rc = {};
+    GetClientRect(hView, &rc);
+    POINT pt = {0, 0};
+    ClientToScreen(hView, &pt);
+    Pixels pixels;
+    int nChroma = 0;
+    DWORD dwTable = 0;
+    if (CaptureScreen({pt.x, pt.y, pt.x + rc.right, pt.y + rc.bottom}, pixels))
+        dwTable = CommonestColour(pixels, 0, pixels.nHeight, &nChroma);
+    printf("probe: table colour #%06lX (chroma %d); hand of %zu cards %s (row %d, step %d)\n", (unsigned long)dwTable,
+           nChroma, hand.edges.size(), bSeen ? "seen" : "not seen", hand.nRow, hand.nStep);
+    if (!bSeen || nChroma < 30) {
+        printf("probe: the view does not show a coloured table with a hand of cards\n");
+        return 1;
+    }
+    return 0;
+}
+
+int CommandReplay(const char* pszTitle, DWORD dwMs)
+{
+    TopWindow window;
+    HWND hView = nullptr;
+    if (!WaitFor([&] {
+            for (const TopWindow& top : FindTopWindows(pszTitle))
+                for (const ChildWindow& child : ListChildren(top.hWnd))
+                    if (child.nId == kPlayButton) {
+                        window = top;
+                        hView = GetParent(child.hWnd);
+                        return true;
+                    }
+            return false;
+        }, dwMs)) {
+        printf("probe: no history viewer with \"%s\" in its title\n", pszTitle);
+        return 1;
+    }
+    printf("probe: history viewer \"%s\"\n", window.strTitle.c_str());
+    // Play starts the replay (the button hides); at the game's end it comes back and Next is off.
+    BOOL bPressed = FALSE, bRunning = FALSE, bVisible = FALSE, bEnabled = FALSE;
+    BOOL bEnded = WaitFor([&] {
+        if (ConfirmBoxes(window))
+            return false;
+        if (!ChildState(hView, kPlayButton, &bVisible, &bEnabled))
+            return false;
+        if (!bPressed && bVisible && bEnabled) {
+            printf("probe: Play pressed\n");
+            ClickWindow(GetDlgItem(hView, kPlayButton));
+            bPressed = TRUE;
+            return false;
+        }
+        if (bPressed && !bVisible)
+            bRunning = TRUE;
+        BOOL bNextVisible = FALSE, bNextEnabled = TRUE;
+        ChildState(hView, kNextButton, &bNextVisible, &bNextEnabled);
+        return bRunning && bVisible && bEnabled && !bNextEnabled;
+    }, dwMs);
+    int nPanel = CountPanelPixels(hView);
+    printf("probe: replay %s; %d pixels of the result panel\n", bEnded ? "ended" : "did not end", nPanel);
+    if (!bEnded || nPanel < 20000) {
+        printf("probe: the replay did not reach the result panel\n");
+        return 1;
+    }
+    return 0;
+}
+
+int CommandClose(const char* pszTitle, DWORD dwMs)
+{
+    auto windows = FindTopWindows(pszTitle);
+    if (windows.empty()) {
+        printf("probe: no window with \"%s\" in its title to close\n", pszTitle);
+        return 1;
+    }
+    for (const TopWindow& window : windows)
+        PostMessageA(window.hWnd, WM_CLOSE, 0, 0);
+    // A question before leaving a game is answered with its OK button.
+    BOOL bGone = WaitFor([&] {
+        BOOL bAny = FALSE;
+        for (const TopWindow& window : windows) {
+            if (!IsWindow(window.hWnd))
+                continue;
+            bAny = TRUE;
+            for (const TopWindow& other : FindOtherWindows(window.dwProcessId, window.hWnd))
+                for (const ChildWindow& child : ListChildren(other.hWnd))
+                    if ((child.nId == IDOK || child.nId == IDYES) && child.bVisible && child.bEnabled)
+                        ClickWindow(child.hWnd);
+        }
+        return !bAny;
+    }, dwMs);
+    if (!bGone) {
+        printf("probe: a window did not close\n");
+        return 1;
+    }
+    printf("probe: %zu window(s) closed\n", windows.size());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4 && argc != 5) {
+        fprintf(stderr, "usage: QuonProbe.exe table|replay|close TITLE SECONDS [X]\n");
+        return 2;
+    }
+    DWORD dwMs = (DWORD)atoi(argv[3]) * 1000;
+    std::string strCommand = argv[1];
+    int nResult = 2;
+    if (strCommand == "table")
+        nResult = CommandTable(argv[2], dwMs, argc == 5 ? atoi(argv[4]) : -1);
+    else if (strCommand == "replay")
+        nResult = CommandReplay(argv[2], dwMs);
+    else if (strCommand == "close")
+        nResult = CommandClose(argv[2], dwMs);
+    else
+        fprintf(stderr, "probe: unknown command %s\n", argv[1]);
+    // The last line says the check passed: a probe ended from outside (its prefix's server went
+    // away) does not pass for one that succeeded.
+    if (nResult == 0)
+        printf("probe: passed\n");
+    fflush(stdout);
+    return nResult;
+}

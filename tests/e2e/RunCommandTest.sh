@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The run command as a person uses it: bad input is refused with a clear message; on a display it
+# joins the table, the player presses Start and is dealt a hand, the screenshot shows the table,
+# closing the window ends the table, and nothing it started is left running.
+source "$(dirname "$0")/e2e-common.sh"
+RUN="$ROOT/scripts/run.sh"
+
+# refused EXPECTED-TEXT ARGS...: exit code 2 with the text in the message.
+refused() {
+    local text="$1"; shift
+    local out rc=0
+    out="$("$RUN" "$@" 2>&1)" || rc=$?
+    [ "$rc" -eq 2 ] && grep -qF -- "$text" <<<"$out" || { echo "  got ($rc): $out"; return 1; }
+}
+check "an unknown option is refused" refused "unknown option --bogus" --bogus
+check "a missing history file is refused" refused "no history file" --replay "$WORK/none.Quonh"
+check "five players are refused" refused "from 1 to 4" --players 5
+out="$(DISPLAY=:4095 "$RUN" 2>&1)"; rc=$?
+check "a display that cannot be opened is refused" test "$rc" -eq 2 -a -n "$(grep -F 'cannot open the display :4095' <<<"$out")"
+
+start_display
+prepare_e2e_prefix >/dev/null
+
+# The run command with a screenshot: the player joins, presses Start and is dealt a hand.
+shot="$WORK/table.png"
+"$RUN" --screenshot "$shot" --after 25 >"$WORK/run1.out" 2>&1 &
+run_pid=$!
+check "the table opens" wait_for_table "$WORK/run1.out" >/dev/null
+check "the window shows the table with cards in the hand" probe table player1 20
+end_within 60 "$run_pid"; rc=$?
+cat "$WORK/run1.out"
+check "the run with a screenshot ends well" test "$rc" -eq 0
+check "the screenshot is saved" test -s "$shot"
+colours="$(identify -format '%k' "$shot" 2>/dev/null || echo 0)"
+check "the screenshot is a picture of the table ($colours colours)" test "$colours" -gt 200
+check "nothing is left running after the screenshot" nothing_left
+
+# Played as a person does: the table stays while the window is open; closing it ends everything.
+"$RUN" >"$WORK/run2.out" 2>&1 &
+run_pid=$!
+table_port="$(wait_for_table "$WORK/run2.out")"
+check "the window shows the table again" probe table player1 20
+check "a port in use is refused" refused "port $table_port is in use" --port "$table_port"
+check "the window closes" probe close player1 20
+end_within 20 "$run_pid"; rc=$?
+cat "$WORK/run2.out"
+check "closing the window ends the run well ($rc)" test "$rc" -eq 0
+check "nothing is left running after the window closed" nothing_left
+
+# Two windows at the one table: both players join, press Start and are dealt a hand; closing both
+# ends the table.
+"$RUN" --players 2 >"$WORK/run3.out" 2>&1 &
+run_pid=$!
+check "the table for two opens" wait_for_table "$WORK/run3.out" >/dev/null
+probe table player1 30 0 >"$WORK/probe1.out" 2>&1 &
+probe1=$!
+probe table player2 30 1300 >"$WORK/probe2.out" 2>&1 &
+probe2=$!
+wait "$probe1"; rc1=$?
+wait "$probe2"; rc2=$?
+cat "$WORK/probe1.out" "$WORK/probe2.out"
+check "the first window shows its hand" test "$rc1" -eq 0
+check "the second window shows its hand" test "$rc2" -eq 0
+check "both windows close" probe close player 20
+end_within 20 "$run_pid"; rc=$?
+cat "$WORK/run3.out"
+check "closing both windows ends the run well ($rc)" test "$rc" -eq 0
+check "nothing is left running after both windows closed" nothing_left
+
+finish

@@ -1,0 +1,434 @@
+// A whole game played in Quon.exe with the mouse: the table host of the test with the player's
+// seat and three seats played by the rules library, Quon.exe started with a launch record for seat 1,
+// and a test player that looks at the window (its buttons, the hand's cards on the screen) and moves
+// only by mouse messages. What the seat holds and may play it learns as the window does, from the
+// messages the table sends the seat.
+#include "TableFixture.h"  // WinSock first
+
+#include "HandReader.h"
+#include "SampleTable.h"
+#include "TableIds.h"
+#include "TableMirror.h"
+#include "WindowProbe.h"
+
+#include <stdio.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <map>
+#include <string>
+
+#include "QuonGTest.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr DWORD kFirstUserID = 1001;  // the table host's first player; the next ones follow
+
+std::string Account(int nSeat)
+{
+    return "player" + std::to_string(nSeat + 1);
+}
+
+struct QuonProcess
+{
+    PROCESS_INFORMATION pi = {};
+    // The launch record of seat nSeat (0-based) as the lobby gives it: 13 arguments.
+    BOOL Start(UINT nPort, int nSeat)
+    {
+        std::string strFolder = quontest::ProgramFolder();
+        char szCommand[1024];
+        snprintf(szCommand, sizeof(szCommand),
+                 "\"%s\\Quon.exe.so\" %d %s 玩家%d quon 1 本地牌桌 127.0.0.1 %u local 127.0.0.1 0 - 0",
+                 strFolder.c_str(), nSeat + 1, Account(nSeat).c_str(), nSeat + 1, nPort);
+        STARTUPINFOA si = {};
+        si.cb = sizeof(si);
+        return CreateProcessA(nullptr, szCommand, nullptr, nullptr, FALSE, 0, nullptr, strFolder.c_str(), &si, &pi);
+    }
+    BOOL Running() const { return pi.hProcess != nullptr && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT; }
+    ~QuonProcess()
+    {
+        if (Running())
+            TerminateProcess(pi.hProcess, 1);
+        if (pi.hProcess != nullptr) {
+            CloseHandle(pi.hProcess);
+            CloseHandle(pi.hThread);
+        }
+    }
+};
+
+class CMousePlayer
+{
+public:
+    CMousePlayer(CTableMirror& mirror, const QuonProcess& quon, int nSeat)
+        : m_mirror(mirror), m_quon(quon), m_nSeat(nSeat)
+    {
+    }
+
+    BOOL FindWindows(DWORD dwMs)
+    {
+        return WaitFor([&] {
+            for (const TopWindow& top : FindOtherWindows(m_quon.pi.dwProcessId, nullptr))
+                for (const ChildWindow& child : ListChildren(top.hWnd))
+                    if (child.nId == ID_BTN_START || child.nId == ID_BTN_TAKEOUT) {
+                        m_hMain = top.hWnd;
+                        m_hView = GetParent(child.hWnd);
+                        return true;
+                    }
+            return false;
+        }, dwMs);
+    }
+
+    // One look at the window and at most one move. FALSE once the player is stuck.
+    BOOL Step()
+    {
+        m_mirror.Drain();
+        if (m_mirror.GamesOver() > 0)
+            return TRUE;
+        AnswerBoxes();
+        if (m_nFailures > 8)
+            return FALSE;
+        const BoardStateBlock* s = m_mirror.State();
+        if (s == nullptr)
+            return TRUE;
+        if (!m_bStarted && Usable(ID_BTN_START)) {
+            Note("Start");
+            ClickWindow(Button(ID_BTN_START));
+            m_bStarted = TRUE;
+            return TRUE;
+        }
+        if (s->nActiveSeat != m_nSeat)
+            return TRUE;
+        switch (s->nSchedule) {
+        case kScheduleTakeOut:
+            if (Shown(ID_BTN_TAKEOUT))
+                Move(m_mirror.ChoosePlay(), ID_BTN_TAKEOUT, "play");
+            break;
+        case kSchedulePay:
+            if (s->nPayPlayer == m_nSeat && Shown(ID_BTN_PAY))
+                Move(m_mirror.ChoosePay(s->nPayCardCount), ID_BTN_PAY, "pay");
+            break;
+        case kSchedulePayBack:
+            if (s->nPayBackPlayer == m_nSeat && Shown(ID_BTN_PAY_BACK))
+                Move(m_mirror.ChoosePay(s->nPayCardCount), ID_BTN_PAY_BACK, "pay back");
+            break;
+        case kScheduleBottom:
+            if (Shown(ID_BTN_SET_BOTTOM_CARD))
+                Move(m_mirror.ChooseBottom(s->nBottomCount), ID_BTN_SET_BOTTOM_CARD, "bottom");
+            break;
+        case kScheduleSetJoker:
+            if (Usable(ID_BTN_FINISH_SET_JOKER)) {
+                Note("set joker: the server chooses");
+                ClickWindow(Button(ID_BTN_FINISH_SET_JOKER));
+                WaitForMove();
+            }
+            break;
+        default:
+            break;
+        }
+        return TRUE;
+    }
+    BOOL GameOver() const { return m_mirror.GamesOver() > 0; }
+
+    // The share of white (card-face) pixels in the view above the hand: played cards on the table.
+    int TableCardPixels()
+    {
+        RECT rc = {};
+        GetClientRect(m_hView, &rc);
+        POINT pt = {0, 0};
+        ClientToScreen(m_hView, &pt);
+        RECT rcScreen = {pt.x, pt.y + rc.bottom / 8, pt.x + rc.right, pt.y + rc.bottom * 3 / 5};
+        Pixels pixels;
+        if (!CaptureScreen(rcScreen, pixels))
+            return 0;
+        int nWhite = 0;
+        for (DWORD w : pixels.words)
+            nWhite += ((w >> 16) & 0xFF) >= 230 && ((w >> 8) & 0xFF) >= 230 && (w & 0xFF) >= 230 ? 1 : 0;
+        return nWhite;
+    }
+
+    // Asks the window to close and confirms the question that may follow.
+    BOOL Close(DWORD dwMs)
+    {
+        PostMessageA(m_hMain, WM_CLOSE, 0, 0);
+        return WaitFor([&] {
+            AnswerBoxes();
+            return !m_quon.Running();
+        }, dwMs);
+    }
+
+    HWND m_hMain = nullptr;
+    HWND m_hView = nullptr;
+    int m_nPlays = 0;
+    int m_nMoves = 0;
+    int m_nFailures = 0;
+    std::string m_strLog;
+
+private:
+    void Note(const std::string& str)
+    {
+        m_strLog += str + "\n";
+        printf("player %d: %s\n", m_nSeat + 1, str.c_str());
+        fflush(stdout);
+    }
+
+    static void Pump(DWORD dwMs)
+    {
+        WaitFor([] { return false; }, dwMs);
+    }
+
+    std::map<int, ChildWindow> Buttons()
+    {
+        std::map<int, ChildWindow> buttons;
+        for (const ChildWindow& child : ListChildren(m_hView))
+            buttons[child.nId] = child;
+        return buttons;
+    }
+    HWND Button(int nId) { return Buttons()[nId].hWnd; }
+    BOOL Shown(int nId)
+    {
+        auto buttons = Buttons();
+        return buttons.count(nId) != 0 && buttons[nId].bVisible;
+    }
+    BOOL Usable(int nId)
+    {
+        auto buttons = Buttons();
+        return buttons.count(nId) != 0 && buttons[nId].bVisible && buttons[nId].bEnabled;
+    }
+
+    // Message boxes and questions of the program are answered with OK or Yes.
+    void AnswerBoxes()
+    {
+        for (const TopWindow& other : FindOtherWindows(m_quon.pi.dwProcessId, m_hMain)) {
+            std::string strText;
+            HWND hAnswer = nullptr;
+            for (const ChildWindow& child : ListChildren(other.hWnd)) {
+                if (!child.strText.empty() && child.nId != IDOK && child.nId != IDYES && child.nId != IDNO)
+                    strText += child.strText + " ";
+                if ((child.nId == IDOK || child.nId == IDYES) && child.bVisible && child.bEnabled)
+                    hAnswer = child.hWnd;
+            }
+            if (hAnswer != nullptr) {
+                Note("answered \"" + other.strTitle + "\": " + strText);
+                ClickWindow(hAnswer);
+                Pump(300);
+            }
+        }
+    }
+
+public:
+    // The view as the screen shows it, kept in the test's folder; the file's path.
+    std::string SaveView()
+    {
+        RECT rc = {};
+        GetClientRect(m_hView, &rc);
+        POINT pt = {0, 0};
+        ClientToScreen(m_hView, &pt);
+        Pixels pixels;
+        std::string path = quontest::ScratchFolder("seat" + std::to_string(m_nSeat + 1) + "-" + std::to_string(++m_nSaved)) + "\\view.bmp";
+        if (!CaptureScreen({pt.x, pt.y, pt.x + rc.right, pt.y + rc.bottom}, pixels) || !SaveBitmap(pixels, path.c_str()))
+            return "(not saved)";
+        return path;
+    }
+
+private:
+    static std::string PointsText(const HandGeometry& geometry, const std::vector<int>& hand, const std::vector<int>& cards)
+    {
+        std::string str;
+        for (int nCard : cards) {
+            auto it = std::find(hand.begin(), hand.end(), nCard);
+            if (it == hand.end())
+                continue;
+            POINT pt = geometry.CardPoint((int)(it - hand.begin()));
+            str += " (" + std::to_string(pt.x) + "," + std::to_string(pt.y) + ")";
+        }
+        return str + " of " + std::to_string(geometry.edges.size()) + " cards, step " + std::to_string(geometry.nStep);
+    }
+
+    // Clicks the cards in the hand, then the stage's button; waits until the table took the move.
+    void Move(const std::vector<int>& cards, int nButton, const char* pszWhat)
+    {
+        std::vector<int> hand = m_mirror.HandInViewOrder();
+        HandGeometry geometry;
+        if (cards.empty() ||
+            !WaitFor([&] { return ReadHand(m_hView, (int)hand.size(), geometry, m_nHandRow); }, 5000)) {
+            Note(std::string(pszWhat) + ": no hand of " + std::to_string(hand.size()) + " cards on the screen (" + SaveView() + ", " +
+                 std::to_string(geometry.edges.size()) + " cards seen, step " + std::to_string(geometry.nStep) + ", row " +
+                 std::to_string(geometry.nRow) + ")");
+            m_nFailures++;
+            Pump(500);
+            return;
+        }
+        // Later, smaller hands are looked for on the row where the whole hand was seen.
+        if (m_nHandRow < 0 && hand.size() > 10)
+            m_nHandRow = geometry.nRow;
+        std::string strCards;
+        for (int nCard : cards) {
+            auto it = std::find(hand.begin(), hand.end(), nCard);
+            if (it == hand.end())
+                continue;
+            ClickClient(m_hView, geometry.CardPoint((int)(it - hand.begin())));
+            strCards += std::to_string(nCard) + " ";
+            Pump(60);
+        }
+        if (!WaitFor([&] { return Usable(nButton); }, 3000)) {
+            Note(std::string(pszWhat) + ": the button stays disabled after clicking " + strCards + "at" +
+                 PointsText(geometry, hand, cards) + "; the view is saved as " + SaveView());
+            m_nFailures++;
+            // Clicking the same cards again takes them back down.
+            for (int nCard : cards) {
+                auto it = std::find(hand.begin(), hand.end(), nCard);
+                if (it != hand.end())
+                    ClickClient(m_hView, geometry.CardPoint((int)(it - hand.begin())));
+            }
+            Pump(500);
+            return;
+        }
+        ClickWindow(Button(nButton));
+        if (WaitForMove()) {
+            m_nMoves++;
+            m_nPlays += nButton == ID_BTN_TAKEOUT ? 1 : 0;
+            Note(std::string(pszWhat) + ": " + strCards);
+        } else {
+            Note(std::string(pszWhat) + ": the table did not take " + strCards);
+            m_nFailures++;
+        }
+    }
+
+    // Until the seat's turn has passed (another seat acts, the phase moved on, or the game is over).
+    BOOL WaitForMove()
+    {
+        const BoardStateBlock* s = m_mirror.State();
+        int nPhase = s->nSchedule, nHand = s->nHandCount;
+        return WaitFor([&] {
+            m_mirror.Drain();
+            AnswerBoxes();
+            const BoardStateBlock* now = m_mirror.State();
+            return m_mirror.GamesOver() > 0 || now->nActiveSeat != m_nSeat || now->nSchedule != nPhase ||
+                   now->nHandCount != nHand;
+        }, 8000);
+    }
+
+    CTableMirror& m_mirror;
+    const QuonProcess& m_quon;
+    int m_nSeat;
+    BOOL m_bStarted = FALSE;
+    int m_nHandRow = -1;
+    int m_nSaved = 0;
+};
+
+// The table of a test: the host with nPlayers seats for windows, the seats' mirrors, the windows and
+// their players.
+class WholeGameTest : public testing::Test
+{
+protected:
+    void Open(int nPlayers)
+    {
+        ASSERT_TRUE(m_library.Load(quontest::ProgramFolder().c_str()));
+        // One tap for all mirrors: each keeps its own seat's messages.
+        for (int i = 0; i < nPlayers; i++)
+            m_mirrors.push_back(std::make_unique<CTableMirror>(m_library, i, kFirstUserID + i, Account(i).c_str()));
+        m_host.m_host.SetSeatTap(TapAll, this);
+        // A fixed deal, and the table's waits short enough for a test.
+        ASSERT_TRUE(m_host.Start(quontest::ScratchFolder("table"), nPlayers,
+                                 std::string(tabletest::kZeroWaits) + CSampleTable::FixedDealSettings()));
+        for (int i = 0; i < nPlayers; i++) {
+            m_quons.push_back(std::make_unique<QuonProcess>());
+            ASSERT_TRUE(m_quons[i]->Start(m_host.m_host.GetPort(), i));
+            m_players.push_back(std::make_unique<CMousePlayer>(*m_mirrors[i], *m_quons[i], i));
+            ASSERT_TRUE(m_players[i]->FindWindows(60000)) << "Quon.exe of seat " << i + 1 << " shows no table view";
+            // Side by side on the test's wide screen: each player reads its own window's pixels.
+            ShowWindow(m_players[i]->m_hMain, SW_RESTORE);
+            SetWindowPos(m_players[i]->m_hMain, nullptr, i * 1300, 0, 1280, 800, SWP_NOZORDER | SWP_NOACTIVATE);
+            // Seated in order: the next window joins once this one has the board.
+            ASSERT_TRUE(WaitFor([&] { m_mirrors[i]->Drain(); return m_mirrors[i]->State() != nullptr; }, 30000));
+        }
+    }
+
+    // Every player looks and moves in turn until all have seen the game over.
+    BOOL PlayGame(DWORD dwMs, const std::function<void()>& afterStep = nullptr)
+    {
+        return WaitFor([&] {
+            BOOL bAllOver = TRUE;
+            for (auto& player : m_players) {
+                if (!player->Step())
+                    return true;
+                if (afterStep)
+                    afterStep();
+                bAllOver = bAllOver && player->GameOver();
+            }
+            return bAllOver != FALSE;
+        }, dwMs);
+    }
+
+    void ExpectWholeGame()
+    {
+        // The table with the game's result, kept for a look after the test.
+        WaitFor([] { return false; }, 2000);
+        for (auto& player : m_players)
+            printf("player: the view after the game is saved as %s\n", player->SaveView().c_str());
+        EXPECT_TRUE(WaitFor([&] { return m_host.m_host.GetGamesOver() >= 1; }, 10000));
+        for (size_t i = 0; i < m_players.size(); i++) {
+            CMousePlayer& player = *m_players[i];
+            EXPECT_EQ(m_mirrors[i]->GamesOver(), 1) << player.m_strLog;
+            ASSERT_NE(m_mirrors[i]->State(), nullptr);
+            EXPECT_EQ(m_mirrors[i]->State()->nHandCount, 0) << "every card of seat " << i + 1 << " was played";
+            EXPECT_GT(player.m_nPlays, 0);
+            EXPECT_EQ(player.m_nFailures, 0) << player.m_strLog;
+            printf("player %zu: %d moves, %d of them plays\n", i + 1, player.m_nMoves, player.m_nPlays);
+        }
+    }
+
+    void TearDown() override
+    {
+        for (auto& player : m_players)
+            EXPECT_TRUE(player->Close(20000)) << "a window did not close";
+        m_host.Stop();
+    }
+
+    static void TapAll(void* pContext, int nSeat, const BYTE* pBytes, size_t nBytes)
+    {
+        auto* pThis = static_cast<WholeGameTest*>(pContext);
+        for (auto& mirror : pThis->m_mirrors)
+            CTableMirror::Tap(mirror.get(), nSeat, pBytes, nBytes);
+    }
+
+    CBoardLibrary m_library;
+    std::vector<std::unique_ptr<CTableMirror>> m_mirrors;
+    tabletest::CHostThread m_host;
+    std::vector<std::unique_ptr<QuonProcess>> m_quons;
+    std::vector<std::unique_ptr<CMousePlayer>> m_players;
+};
+
+}  // namespace
+
+TEST_F(WholeGameTest, APlayerPlaysAWholeGameInTheWindowWithTheMouse)
+{
+    Open(1);
+    EXPECT_TRUE(PlayGame(300000)) << m_players[0]->m_strLog;
+    ExpectWholeGame();
+}
+
+TEST_F(WholeGameTest, TwoWindowsAtOneTableSeeEachOthersPlays)
+{
+    Open(2);
+    // Whenever seat 2 is to play while seat 1's cards lie on the table, seat 2's window shows them:
+    // more card faces above its hand than on the empty table before the game.
+    int nEmpty = m_players[1]->TableCardPixels();
+    int nChecked = 0, nSeen = 0;
+    EXPECT_TRUE(PlayGame(300000, [&] {
+        m_mirrors[1]->Drain();
+        const BoardStateBlock* s = m_mirrors[1]->State();
+        if (s == nullptr || s->nSchedule != kScheduleTakeOut || s->nActiveSeat != 1 || s->anTrickCount[0] <= 0)
+            return;
+        nChecked++;
+        if (WaitFor([&] { return m_players[1]->TableCardPixels() > nEmpty + 1500; }, 3000))
+            nSeen++;
+    })) << m_players[0]->m_strLog << m_players[1]->m_strLog;
+    ExpectWholeGame();
+    printf("seat 2's window showed seat 1's cards on the table %d of %d times\n", nSeen, nChecked);
+    EXPECT_GT(nChecked, 5);
+    EXPECT_EQ(nSeen, nChecked) << "seat 2's window showed seat 1's play " << nSeen << " of " << nChecked << " times";
+}

@@ -1,0 +1,114 @@
+# Sourced by the end-to-end tests: a display of their own, the run script without set-up and
+# build, the wine environment for the probe, and checks of what is left behind.
+set -uo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+: "${BUILD_DIR:?}" "${QUON_PROBE:?}"
+export QUON_NO_BUILD=1
+# The end-to-end tests share one prefix of their own (never the unit tests' one).
+E2E_PREFIX="$BUILD_DIR/wineprefix-e2e"
+export QUON_RUN_PREFIX="$E2E_PREFIX"
+WORK="$BUILD_DIR/testwork/$(basename "$0" .sh)"
+rm -rf "$WORK"
+mkdir -p "$WORK"
+
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+    local what="$1"; shift
+    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+
+xvfb_pid=""
+start_display() {
+    # Wide enough for two windows side by side.
+    Xvfb -displayfd 4 -screen 0 2600x820x24 -nolisten tcp 4>"$WORK/display" >"$WORK/xvfb.log" 2>&1 </dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+    export DISPLAY=":$(head -n1 "$WORK/display")"
+}
+
+# The prefix made ready as the run script makes it, with the game's data folder (My Documents) inside
+# the prefix instead of wine's link to the home folder: the tests leave the user's files alone.
+# Prints the data folder of the game.
+prepare_e2e_prefix() {
+    (
+        source "$ROOT/scripts/wine-env.sh"
+        export WINEPREFIX="$E2E_PREFIX"
+        prepare_run_prefix >/dev/null 2>&1
+        stop_wineserver
+    )
+    local docs
+    for docs in "$E2E_PREFIX"/drive_c/users/*/Documents; do
+        [ "$(basename "$(dirname "$docs")")" = Public ] && continue
+        if [ -L "$docs" ]; then rm -f "$docs"; mkdir -p "$docs"; fi
+        echo "$docs/tevarin/Quon"
+        return
+    done
+}
+
+# probe ARGS...: QuonProbe in the run's prefix and on the display.
+probe() {
+    local out rc=0
+    out="$(source "$ROOT/scripts/wine-env.sh" && WINEPREFIX="$E2E_PREFIX" wine64 "$QUON_PROBE" "$@" 2>&1)" || rc=$?
+    printf '%s\n' "$out"
+    [ "$rc" -eq 0 ] && grep -q '^probe: passed' <<<"$out"
+}
+
+# Processes of the prefix still running (their pids), none when all is gone.
+prefix_processes() {
+    local p
+    for p in /proc/[0-9]*; do
+        if tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qx "WINEPREFIX=$E2E_PREFIX"; then
+            echo "${p#/proc/}"
+        fi
+    done
+}
+
+# wait_for_line OUTPUT-FILE TEXT: until the run script has written the text (a line starting with it).
+wait_for_line() {
+    for _ in $(seq 600); do
+        grep -q "^$2" "$1" 2>/dev/null && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# wait_for_table OUTPUT-FILE: until the run script has opened its table (the prefix is ready then);
+# prints the table's port.
+wait_for_table() {
+    local port=""
+    for _ in $(seq 600); do
+        port="$(sed -n 's/^run: table on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$1")"
+        [ -n "$port" ] && break
+        sleep 0.2
+    done
+    echo "$port"
+    [ -n "$port" ]
+}
+
+# end_within SECONDS PID: waits for the process to end; kills it when it does not; its exit code
+# (124 when it had to be killed).
+end_within() {
+    local n=$(( $1 * 5 )) rc=0
+    for _ in $(seq "$n"); do kill -0 "$2" 2>/dev/null || break; sleep 0.2; done
+    if kill -0 "$2" 2>/dev/null; then
+        kill "$2" 2>/dev/null; wait "$2" 2>/dev/null
+        return 124
+    fi
+    wait "$2" || rc=$?
+    return "$rc"
+}
+
+nothing_left() {
+    local left
+    left="$(prefix_processes)"
+    [ -z "$left" ] || { echo "left running:"; ps -o pid,args -p "$(echo $left | tr ' ' ',')"; return 1; }
+}
+
+finish() {
+    local pid
+    for pid in $(prefix_processes); do kill "$pid" 2>/dev/null; done
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+    if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
+    echo "all checks passed"
+    exit 0
+}
