@@ -1,6 +1,8 @@
 // The road of one play through the table view's window: mouse clicks on the hand and the bottom cards
 // and on the buttons, against the real Quon_Board.dll; what reaches the server is checked.
-#include "GameViewFixture.h"
+#include "GameViewFixture.h"  // WinSock first
+
+#include "DialogTestTheme.h"
 #include "SuitDlg.h"
 
 namespace {
@@ -312,22 +314,10 @@ void CALLBACK RunSuitScript(HWND, UINT, UINT_PTR nTimer, DWORD)
     g_suitScript(hDlg);
 }
 
-// The skinned dialog's look from the framework's test skin.
-void UseDialogSkin()
-{
-    std::string theme = quontest::ScratchFolder("suitchooser") + "\\test.thm";
-    std::string folder = quontest::SourceFolder() + "\\tests\\framework\\fixtures\\skin\\";
-    strcpy(theThemeSettings.szThemeFile, theme.c_str());
-    strcpy(theThemeSettings.szThemeFolder, folder.c_str());
-    theThemeSettings.nThemeResMode = 0;
-    ::WritePrivateProfileStringA("QVDLG", "backgrdbmp", "dlg_back.bmp", theme.c_str());
-    ::WritePrivateProfileStringA("QVDLG", "backgrdbmpNA", "dlg_backna.bmp", theme.c_str());
-    ::WritePrivateProfileStringA("QVDLG", "titleclose", "dlg_close.bmp", theme.c_str());
-}
 
 int RunSuitChooser(const std::function<void(HWND)>& script)
 {
-    UseDialogSkin();
+    quontest::UseDialogTestTheme("suitchooser");
     g_suitScript = script;
     UINT_PTR nTimer = SetTimer(nullptr, 0, 20, RunSuitScript);
     CSuitDlg dlg;
