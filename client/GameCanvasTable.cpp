@@ -130,35 +130,12 @@ BOOL CGameCanvas::DrawMarker(CDC* pDC, int nId, int x, int y, int nMaskId)
         return FALSE;
     CQVBitmap* pMask = nMaskId ? GetIdPicture(nMaskId) : nullptr;
     SIZE sizeMask = nMaskId ? IdPictureSize(nMaskId) : SIZE{0, 0};
-    if (!pMask || sizeMask.cx < size.cx || sizeMask.cy < size.cy)
-        return DrawTransparent(pDC, x, y, size.cx, size.cy, (HBITMAP)pPicture->GetSafeHandle(), 0, 0, kSceneKey);
-
-    // The mask made monochrome: its white pixels (1) keep the table, the others (0) take the picture.
-    HDC hdc = pDC->GetSafeHdc();
-    HDC hdcMask = CreateCompatibleDC(hdc);
-    HDC hdcMono = CreateCompatibleDC(hdc);
-    HDC hdcPicture = CreateCompatibleDC(hdc);
-    HBITMAP hMono = CreateBitmap(size.cx, size.cy, 1, 1, nullptr);
-    BOOL bOk = hdcMask && hdcMono && hdcPicture && hMono;
-    if (bOk)
-    {
-        HGDIOBJ hOldMask = SelectObject(hdcMask, pMask->GetSafeHandle());
-        HGDIOBJ hOldMono = SelectObject(hdcMono, hMono);
-        HGDIOBJ hOldPicture = SelectObject(hdcPicture, pPicture->GetSafeHandle());
-        SetBkColor(hdcMask, RGB(255, 255, 255));
-        BitBlt(hdcMono, 0, 0, size.cx, size.cy, hdcMask, 0, 0, SRCCOPY);
-        bOk = MaskBlt(hdc, x, y, size.cx, size.cy, hdcPicture, 0, 0, hMono, 0, 0, MAKEROP4(0x00AA0029, SRCCOPY));
-        SelectObject(hdcPicture, hOldPicture);
-        SelectObject(hdcMono, hOldMono);
-        SelectObject(hdcMask, hOldMask);
-    }
+    if (!pMask || sizeMask.cx != size.cx || sizeMask.cy != size.cy)
+        return DrawSprite(pDC, x, y, size.cx, size.cy, (HBITMAP)pPicture->GetSafeHandle(), 0, 0, kSceneKey);
+    BOOL bOk = DrawSprite(pDC, x, y, size.cx, size.cy, (HBITMAP)pPicture->GetSafeHandle(), 0, 0, kSceneKey,
+        (HBITMAP)pMask->GetSafeHandle());
     if (!bOk)
         theLog.WriteLine("[CGameCanvas::DrawMarker] picture %d through mask %d failed", nId, nMaskId);
-    if (hMono)
-        DeleteObject(hMono);
-    for (HDC h : {hdcMask, hdcMono, hdcPicture})
-        if (h)
-            DeleteDC(h);
     return bOk;
 }
 

@@ -24,10 +24,7 @@ CString ReadSpec(LPCSTR pszSection, LPCSTR pszKey, const CString& strDefault)
 
 CBlockBar::CBlockBar() : m_bVertical(FALSE), m_bReversed(FALSE)
 {
-    for (int i = 0; i < BLOCK_COLOR_COUNT; ++i) {
-        m_colors[i] = s_colors[i];
-        m_bColorSet[i] = FALSE;
-    }
+    m_colors.Reset(s_colors);
     for (int i = 0; i < BLOCK_VALUE_COUNT; ++i) {
         m_values[i] = s_values[i];
         m_bValueSet[i] = FALSE;
@@ -52,9 +49,7 @@ void CBlockBar::LoadBlockSettings(LPCSTR pszSection)
 
 void CBlockBar::ApplyBlockTheme()
 {
-    for (int i = 0; i < BLOCK_COLOR_COUNT; ++i)
-        if (!m_bColorSet[i])
-            m_colors[i] = s_colors[i];
+    m_colors.ApplyTheme(s_colors);
     for (int i = 0; i < BLOCK_VALUE_COUNT; ++i)
         if (!m_bValueSet[i])
             m_values[i] = s_values[i];
@@ -70,9 +65,7 @@ COLORREF CBlockBar::SetBlockColor(int nIndex, COLORREF color)
 {
     if (nIndex < 0 || nIndex >= BLOCK_COLOR_COUNT)
         return (COLORREF)-1;
-    COLORREF old = m_colors[nIndex];
-    m_colors[nIndex] = color;
-    m_bColorSet[nIndex] = TRUE;
+    COLORREF old = m_colors.Set(nIndex, color, (COLORREF)-1);
     return old;
 }
 

@@ -1,5 +1,6 @@
 #include "ODListCtrl.h"
 
+#include "ODWndClass.h"
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -84,16 +85,7 @@ CODListCtrl::~CODListCtrl()
 
 void CODListCtrl::RegisterWndClass()
 {
-    WNDCLASSA wc = {};
-    if (GetClassInfoA(AfxGetInstanceHandle(), kClassName, &wc))
-        return;
-    wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-    wc.lpfnWndProc = ::DefWindowProcA;
-    wc.hInstance = AfxGetInstanceHandle();
-    wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-    wc.hbrBackground = (HBRUSH)5;
-    wc.lpszClassName = kClassName;
-    if (!RegisterClassA(&wc))
+    if (!ODRegisterWndClass(kClassName, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, (HBRUSH)5))
         AfxThrowResourceException();
 }
 

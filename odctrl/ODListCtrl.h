@@ -13,6 +13,7 @@
 #include "ODImageStrip.h"
 #include "ODListTipCtrl.h"
 #include "ODListTypes.h"
+#include "ODThemeValues.h"
 #include "QVMemBitmap.h"
 
 class CODColumnListBox;
@@ -392,8 +393,7 @@ private:
     CRect m_rcTopRow;
     int m_nTopIndex;
     int m_nScrollX;
-    COLORREF m_crRoles[ODLC_COUNT];
-    BOOL m_bRoleSet[ODLC_COUNT];
+    CODThemeValues<COLORREF, ODLC_COUNT> m_crRoles;  // the colour set, with the colours set for this list
     int m_nCellColumn;  // the model column of the cell being drawn
     BOOL m_bCellSelected;
     BOOL m_bCellFocused;

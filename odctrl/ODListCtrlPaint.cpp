@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "LogFile.h"
+#include "ODMemDC.h"
 
 // Painting.
 
@@ -34,13 +35,11 @@ void CODListCtrl::OnPaint()
     if (rcUpdate.IsRectEmpty())
         return;
     // One off-screen bitmap of the update rectangle, one copy to the screen.
-    CDC mem;
-    CBitmap bitmap;
-    if (!mem.CreateCompatibleDC(&paint) || !bitmap.CreateCompatibleBitmap(&paint, rcUpdate.Width(), rcUpdate.Height())) {
+    CODMemDC mem;
+    if (!mem.Begin(&paint, rcUpdate)) {
         DrawList(&paint);
         return;
     }
-    CBitmap* pOld = mem.SelectObject(&bitmap);
     // On a palette device the list's palette is realised for the copy.
     HPALETTE hOldPalette = nullptr, hOldMemPalette = nullptr;
     if (m_palette.GetSafeHandle() && (paint.GetDeviceCaps(RASTERCAPS) & RC_PALETTE)) {
@@ -51,12 +50,11 @@ void CODListCtrl::OnPaint()
     mem.SetViewportOrg(-rcUpdate.left, -rcUpdate.top);
     DrawList(&mem);
     mem.SetViewportOrg(0, 0);
-    paint.BitBlt(rcUpdate.left, rcUpdate.top, rcUpdate.Width(), rcUpdate.Height(), &mem, 0, 0, SRCCOPY);
-    if (hOldPalette)
-        ::SelectPalette(paint.GetSafeHdc(), hOldPalette, FALSE);
     if (hOldMemPalette)
         ::SelectPalette(mem.GetSafeHdc(), hOldMemPalette, FALSE);
-    mem.SelectObject(pOld);
+    mem.End(TRUE);
+    if (hOldPalette)
+        ::SelectPalette(paint.GetSafeHdc(), hOldPalette, FALSE);
 }
 
 
@@ -222,8 +220,9 @@ void CODListCtrl::DrawItem(CDC* pDC, const CRect& rcRow, int nPos, const ODLVITE
         m_bCellSelected = bSelected;
         m_bCellFocused = (row.state & ODLVIS_FOCUSED) != 0;
         m_nCellRowState = row.state;
+        // The margin on both sides: the content ends where the cell's text area ends (GetItemRect).
         CRect rcContent = rcCell;
-        rcContent.left += m_nCellMargin;
+        rcContent.DeflateRect(m_nCellMargin, 0);
         if (!rcContent.IsRectEmpty())
             DrawCellContent(pDC, rcContent, cell);
         if (bCellFocused && bFocus && !m_hEditor) {

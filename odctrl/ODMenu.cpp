@@ -66,10 +66,7 @@ CODMenu::CODMenu(BOOL bAutoDelete)
         m_strEdgeSpec[i] = s_strEdgeSpecs[i];
         m_bEdgeSpecSet[i] = FALSE;
     }
-    for (int i = 0; i < ODMENU_COLOR_COUNT; ++i) {
-        m_colors[i] = s_colors[i];
-        m_bColorSet[i] = FALSE;
-    }
+    m_colors.Reset(s_colors);
     for (int k = 0; k < 4; ++k)
         for (int s = 0; s < ODMI_STATE_COUNT; ++s)
             m_itemColors[k][s] = (COLORREF)-1;
@@ -109,10 +106,7 @@ void CODMenu::LoadThemeSettings()
 
 void CODMenu::ApplyTheme()
 {
-    for (int i = 0; i < ODMENU_COLOR_COUNT; ++i) {
-        if (!m_bColorSet[i])
-            m_colors[i] = s_colors[i];
-    }
+    m_colors.ApplyTheme(s_colors);
     for (int i = 0; i < 8; ++i) {
         if (!m_bEdgeSpecSet[i])
             m_strEdgeSpec[i] = s_strEdgeSpecs[i];
@@ -129,11 +123,8 @@ void CODMenu::ApplyTheme()
 
 LRESULT CODMenu::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == ChangeThemeMsg) {
-        ApplyTheme();
-        if (GetSafeHwnd())
-            ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    }
+    // The menu's class values are read by the menu edge and item classes; the menu only applies them.
+    ODOnThemeChange(this, message, [] {}, [this] { ApplyTheme(); });
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
 
@@ -368,9 +359,7 @@ COLORREF CODMenu::SetMenuColor(int nIndex, COLORREF color)
 {
     if (nIndex < 0 || nIndex >= ODMENU_COLOR_COUNT)
         return (COLORREF)-1;
-    COLORREF old = m_colors[nIndex];
-    m_colors[nIndex] = color;
-    m_bColorSet[nIndex] = TRUE;
+    COLORREF old = m_colors.Set(nIndex, color, (COLORREF)-1);
     return old;
 }
 
@@ -387,8 +376,7 @@ COLORREF CODMenu::SetItemColor(COLORREF color, int nKind, int nState)
     m_itemColors[nKind][nState] = color;
     for (const ThemedEntry& entry : kThemedEntries) {
         if (entry.nKind == nKind && entry.nState == nState) {
-            m_colors[entry.nColor] = color;
-            m_bColorSet[entry.nColor] = TRUE;
+            m_colors.Set(entry.nColor, color, (COLORREF)-1);
         }
     }
     return old;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <afxwin.h>
+
+#include "ODThemeValues.h"
 #include <afxtempl.h>
 
 #include "ODFrame.h"
@@ -176,8 +178,7 @@ private:
     int m_nColumnWidth;
     int m_nColumnHeight;
     BOOL m_bSeparatorIndent;
-    COLORREF m_colors[ODMENU_COLOR_COUNT];
-    BOOL m_bColorSet[ODMENU_COLOR_COUNT];
+    CODThemeValues<COLORREF, ODMENU_COLOR_COUNT> m_colors;
     COLORREF m_itemColors[4][ODMI_STATE_COUNT];
     LOGFONTA m_font;
     CODMenu* m_pParentMenu;

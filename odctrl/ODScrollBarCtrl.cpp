@@ -1,5 +1,6 @@
 #include "ODScrollBarCtrl.h"
 
+#include "ODWndClass.h"
 #include "BmpReader.h"
 #include "ODCtrl.h"
 #include "ODDrawHelpers.h"
@@ -63,16 +64,7 @@ CODScrollBarCtrl::~CODScrollBarCtrl()
 
 void CODScrollBarCtrl::RegisterWndClass()
 {
-    WNDCLASSA wc = {};
-    if (GetClassInfoA(AfxGetInstanceHandle(), kClassName, &wc))
-        return;
-    wc.style = CS_VREDRAW | CS_HREDRAW;
-    wc.lpfnWndProc = ::DefWindowProcA;
-    wc.hInstance = AfxGetInstanceHandle();
-    wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kClassName;
-    if (!RegisterClassA(&wc))
+    if (!ODRegisterWndClass(kClassName, CS_VREDRAW | CS_HREDRAW, (HBRUSH)(COLOR_BTNFACE + 1)))
         AfxThrowResourceException();
 }
 
@@ -100,12 +92,7 @@ void CODScrollBarCtrl::PreSubclassWindow()
 
 LRESULT CODScrollBarCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == ChangeThemeMsg) {
-        LoadThemeSettings();
-        ApplyTheme();
-        if (GetSafeHwnd())
-            ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    }
+    ODOnThemeChange(this, message, &LoadThemeSettings, [this] { ApplyTheme(); });
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
 

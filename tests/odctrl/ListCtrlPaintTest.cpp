@@ -152,3 +152,22 @@ TEST(ODListPaint, WindowPaintShowsRows)
     EXPECT_EQ(GetPixel(hdc, 150, f.RowTop(1) + 5), RGB(250, 250, 250));
     ReleaseDC(f.list.m_hWnd, hdc);
 }
+
+TEST(ODListPaint, RightAlignedTextKeepsTheMarginOnBothSides)
+{
+    CPaintFixture f;
+    ODLVCOLUMN column;
+    f.list.GetColumn(1, &column);
+    column.flags |= 1;  // right-aligned
+    f.list.SetColumn(1, column);
+    f.list.SetItemText(0, 1, "888");
+    CDibCanvas canvas(300, 200);
+    f.list.DrawList(&canvas.dc);
+    CRect rcCell, rcText;
+    ASSERT_TRUE(f.list.GetItemRect(0, 1, 0, &rcCell));
+    ASSERT_TRUE(f.list.GetItemRect(0, 1, 3, &rcText));
+    EXPECT_EQ(rcText.right, rcCell.right - 6);
+    // The text ends inside the text area: nothing in the margin, something just left of it.
+    EXPECT_EQ(f.Count(canvas, CRect(rcText.right, rcCell.top, rcCell.right, rcCell.bottom), RGB(0, 0, 200)), 0);
+    EXPECT_GT(f.Count(canvas, CRect(rcText.right - 8, rcCell.top, rcText.right, rcCell.bottom), RGB(0, 0, 200)), 0);
+}
