@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../board/BoardHost.h"
+#include "../board/ClientBoardTest.h"
 #include "ChannelMessages.h"
 #include "FrameBody.h"
 #include "FrameCompression.h"
@@ -18,6 +18,8 @@
 #include "FuzzSeeds.h"
 #include "GuardedBytes.h"
 #include "board/GameMessages.h"
+
+std::vector<DWORD> CClientBoard::s_pauses;
 
 namespace {
 
@@ -54,48 +56,53 @@ std::vector<FuzzBytes> FrameSeeds()
     return seeds;
 }
 
-// Every reader of a frame's body: the channel's own messages and the game messages' layouts.
+// The reader of the frame's id, as the channel dispatches it; a game message also goes through
+// the layouts of the game messages.
 void ReadFrame(CGameFrame& frame)
 {
-    EnterRoomBody enter;
-    ParseEnterRoom(frame, enter);
-    CGameFrame copy = frame;
-    EnterRoomReply reply;
-    ParseEnterRoomReply(copy, reply);
     std::string str;
-    ParseTrusteeQuitRequest(frame, str);
-    OptionFlagsBody flags;
-    ParseOptionFlags(frame, flags);
-    RoomDataMessage room;
-    ParseRoomData(frame, room);
-    OpenPageOrder page;
-    ParseOpenPage(frame, page);
-    ParsePlayerNotice(frame, str);
     DWORD dw = 0;
-    ParseLeaveAllowed(frame, dw);
-    MessageBoxRequest box;
-    ParseMessageBox(frame, box);
-    MessageBoxAnswer answer;
-    ParseMessageBoxAnswer(frame, answer);
-    LocalAddressBody address;
-    ParseLocalAddressAnswer(frame, address);
-    ShowMessageOrder show;
-    ParseShowMessage(frame, show);
-    OwnPlayerRecord own;
-    ParseOwnPlayerRecord(frame, own);
-    TipWindowBody tip;
-    ParseTipWindow(frame, tip);
-    ParseTextMessage(frame, str);
-    TrusteeChange change;
-    ParseTrusteeChange(frame, change);
-    std::vector<ScoreRecord> scores;
-    ParseScoreList(frame, scores);
-    Port80Body port;
-    ParsePort80Header(frame, port);
-    ServerRequestBody request;
-    ParseServerRequest(frame, request);
-    ServerReply serverReply;
-    ParseServerReply(frame, serverReply);
+    bool bGame = (frame.GetId() & 0xFFFF0000u) == 0x80020000u;
+    switch (frame.GetId()) {
+    case MSG_ENTER_ROOM: { EnterRoomBody b; ParseEnterRoom(frame, b); break; }
+    case MSG_ENTER_ROOM_REPLY: { EnterRoomReply b; ParseEnterRoomReply(frame, b); break; }
+    case MSG_TRUSTEE_QUIT_REQUEST: ParseTrusteeQuitRequest(frame, str); break;
+    case MSG_OPTION_FLAGS: { OptionFlagsBody b; ParseOptionFlags(frame, b); break; }
+    case MSG_ROOM_DATA: { RoomDataMessage b; ParseRoomData(frame, b); break; }
+    case MSG_OPEN_PAGE: { OpenPageOrder b; ParseOpenPage(frame, b); break; }
+    case MSG_PLAYER_LOST:
+    case MSG_PLAYER_BACK: ParsePlayerNotice(frame, str); break;
+    case MSG_LEAVE_ALLOWED: ParseLeaveAllowed(frame, dw); break;
+    case MSG_MESSAGE_BOX: { MessageBoxRequest b; ParseMessageBox(frame, b); break; }
+    case MSG_MESSAGE_BOX_ANSWER: { MessageBoxAnswer b; ParseMessageBoxAnswer(frame, b); break; }
+    default: {
+        if (bGame)
+            break;
+        // Ids without a name here: every remaining reader takes its turn (each checks the id).
+        LocalAddressBody address;
+        ParseLocalAddressAnswer(frame, address);
+        ShowMessageOrder show;
+        ParseShowMessage(frame, show);
+        OwnPlayerRecord own;
+        ParseOwnPlayerRecord(frame, own);
+        TipWindowBody tip;
+        ParseTipWindow(frame, tip);
+        ParseTextMessage(frame, str);
+        TrusteeChange change;
+        ParseTrusteeChange(frame, change);
+        std::vector<ScoreRecord> scores;
+        ParseScoreList(frame, scores);
+        Port80Body port;
+        ParsePort80Header(frame, port);
+        ServerRequestBody request;
+        ParseServerRequest(frame, request);
+        ServerReply serverReply;
+        ParseServerReply(frame, serverReply);
+        break;
+    }
+    }
+    if (!bGame)
+        return;
 
     // A game message: the whole frame is the message; its layouts read it from an exact copy.
     quontest::CGuardedBytes bytes(frame.GetData(), frame.GetSize());
@@ -135,7 +142,7 @@ void ReadFrame(CGameFrame& frame)
 TEST(Fuzz, Frames)
 {
     std::vector<FuzzBytes> seeds = FrameSeeds();
-    FuzzResult r = RunFuzzTarget("frames", seeds, 600, [](const BYTE* p, size_t n) {
+    FuzzResult r = RunFuzzTarget("frames", seeds, 3000, [](const BYTE* p, size_t n) {
         // The stream arrives in pieces whose sizes follow from the input.
         CFrameReassembler reassembler;
         size_t nAt = 0, nFrames = 0;
@@ -164,22 +171,16 @@ TEST(Fuzz, Frames)
 
 TEST(Fuzz, GameMessages)
 {
-    static CBoardHost host;
-    ASSERT_TRUE(host.IsLoaded());
     // A fresh board takes the opening; the later runs meet a board that has not seen the deal.
     std::vector<FuzzBytes> seeds = fuzzseeds::GameStreams();
     ASSERT_GT(seeds[0].size(), 1000u);
-    FuzzResult r = RunFuzzTarget("game_messages", seeds, 150, [](const BYTE* p, size_t n) {
-        // A client board of seat 0 reads the messages one after another, each from an exact copy of
-        // its bytes (as the channel hands over whole frames); the stream ends at the first message
+    FuzzResult r = RunFuzzTarget("game_messages", seeds, 20000, [](const BYTE* p, size_t n) {
+        // A client board of seat 0 (the rules library's own code, its pause after a closing trick
+        // recorded instead of slept) reads the messages one after another, each from an exact copy
+        // of its bytes as the channel hands over whole frames; the stream ends at the first message
         // whose length word runs past it or past the channel's limit.
-        if (host.Create(kBoardModeClient) == nullptr)
-            return false;
-        BoardPlayerInfo own = {};
-        own.bySeat = 0;
-        strcpy(own.szName, "player1");
-        host.Event(QVBE_OWN_PLAYER, 0, 0, reinterpret_cast<INT_PTR>(&own));
-        host.Event(QVBE_LOADMAP);
+        CClientBoard board(0);
+        board.OnEvent(QVBE_LOADMAP, 0, 0, 0);
         size_t nAt = 0;
         int nRead = 0;
         quontest::CGuardedBytes message;
@@ -188,8 +189,9 @@ TEST(Fuzz, GameMessages)
             if (dwLength > FRAME_MAX_BODY || dwLength > n - nAt - 12)
                 break;
             message.Assign(p + nAt, 12 + dwLength);
-            host.Event(QVBE_MESSAGE, 0, 0, reinterpret_cast<INT_PTR>(message.Data()));
-            host.Clear();
+            board.OnEvent(QVBE_MESSAGE, -1, -1, reinterpret_cast<INT_PTR>(message.Data()));
+            board.m_calls.clear();
+            CClientBoard::s_pauses.clear();
             nAt += 12 + dwLength;
             nRead++;
         }

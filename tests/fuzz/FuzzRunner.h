@@ -3,7 +3,8 @@
 // scratch folder and one line naming target and iteration; the same iteration can then be run alone.
 //
 // Environment: QUON_FUZZ_ITERATIONS (inputs per target; the target's CI count when unset),
-// QUON_FUZZ_START (first iteration), QUON_FUZZ_HANG_SECONDS (one input's limit, 30 when unset).
+// QUON_FUZZ_START (first iteration), QUON_FUZZ_HANG_SECONDS (one input's limit, 30 when unset),
+// QUON_FUZZ_WORKER (a name that keeps the files of processes sharing a target apart).
 #pragma once
 
 #include <functional>
