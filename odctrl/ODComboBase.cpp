@@ -23,6 +23,13 @@ BEGIN_MESSAGE_MAP(CODComboBase, CODNcMgrWnd)
     ON_MESSAGE(WM_SETTEXT, OnSetText)
 END_MESSAGE_MAP()
 
+void ODComboTheme::Load()
+{
+    crBk = ODCtrlGetThemeColor("ODComboBox", "ColorBk", crBk);
+    nImageDropBtnIn = ODCtrlGetThemeInt("ODComboBox", "ImageDropBtnIn", nImageDropBtnIn);
+    nImageDropBtnOut = ODCtrlGetThemeInt("ODComboBox", "ImageDropBtnOut", nImageDropBtnOut);
+}
+
 CODComboBase::CODComboBase()
     : m_nDropWidth(200), m_nDropHeight(200), m_bDropped(FALSE), m_nButtonWidth(20), m_nFieldHeight(20),
       m_crBk(GetSysColor(COLOR_WINDOW)), m_dwCancelTime(0), m_bCancelTimeSet(FALSE)
@@ -84,11 +91,9 @@ BOOL CODComboBase::Create(DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT n
 
 void CODComboBase::SetButtonBitmaps()
 {
-    COLORREF crBk;
-    int nIn = 0, nOut = 0;
-    GetThemeValues(crBk, nIn, nOut);
-    HBITMAP hIn = ODCtrlLoadThemeImage(nIn, "GIF");
-    HBITMAP hOut = ODCtrlLoadThemeImage(nOut, "GIF");
+    const ODComboTheme& theme = GetClassTheme();
+    HBITMAP hIn = ODCtrlLoadThemeImage(theme.nImageDropBtnIn, "GIF");
+    HBITMAP hOut = ODCtrlLoadThemeImage(theme.nImageDropBtnOut, "GIF");
     m_button.SetBitmaps(TRUE, hIn, CLR_NONE, hOut, CLR_NONE);
     if (hIn)
         ::DeleteObject(hIn);
@@ -273,6 +278,7 @@ void CODComboBase::ShowDropDown()
         ::SendMessageA(hOwner, WM_SETREDRAW, TRUE, 0);
     }
     SetDroppedState(TRUE, FALSE);
+    OnDropDownShown();
 }
 
 void CODComboBase::SetDroppedState(BOOL bDropped, BOOL bCancel)
@@ -316,6 +322,19 @@ void CODComboBase::TakeChoiceText()
         if (IsDropDownList())
             Invalidate(TRUE);
     }
+    SendNotify(CBN_SELCHANGE);
+}
+
+void CODComboBase::ShowItemInField(int nIndex)
+{
+    CString strText;
+    GetLBText(nIndex, strText);
+    if (strText.IsEmpty())
+        return;
+    if (IsDropDownList())
+        SetEditTextAndRedraw(strText);
+    else
+        m_edit.SetWindowText(strText);
     SendNotify(CBN_SELCHANGE);
 }
 
@@ -393,8 +412,7 @@ void CODComboBase::SetBkColor(COLORREF color, BOOL bRedraw)
 
 void CODComboBase::ApplyTheme()
 {
-    int nIn = 0, nOut = 0;
-    GetThemeValues(m_crBk, nIn, nOut);
+    m_crBk = GetClassTheme().crBk;
     if (GetSafeHwnd())
         Invalidate(TRUE);
     if (m_button.GetSafeHwnd())
@@ -411,7 +429,7 @@ void CODComboBase::PreSubclassWindow()
 LRESULT CODComboBase::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == ChangeThemeMsg) {
-        LoadClassTheme();
+        GetClassTheme().Load();
         ApplyTheme();
         if (GetSafeHwnd())
             ::InvalidateRect(m_hWnd, nullptr, TRUE);

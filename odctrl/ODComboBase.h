@@ -19,6 +19,16 @@ enum
     ODCOMBO_EDIT_ID = 4318
 };
 
+// The class values of a combo class, read from the theme section "ODComboBox" with the current values
+// as defaults: the field colour and the drop button's pressed or hot and normal images ("GIF").
+struct ODComboTheme
+{
+    COLORREF crBk;
+    int nImageDropBtnIn;
+    int nImageDropBtnOut;
+    void Load();
+};
+
 class CODComboBase : public CODNcMgrWnd
 {
     DECLARE_DYNAMIC(CODComboBase)
@@ -73,6 +83,8 @@ public:
     void OnDropButton(BOOL bCancel);
     // The drop-down's choice: the current item's text into the field, then CBN_SELCHANGE.
     void TakeChoiceText();
+    // A set selection: a non-empty item text goes into the field, then CBN_SELCHANGE.
+    void ShowItemInField(int nIndex);
     void SendNotify(UINT nCode);
     BOOL IsDropDownList() const;
     void ApplyTheme();
@@ -86,12 +98,13 @@ protected:
 
     // The registered window class ("ODComboBox", "ODComboList").
     virtual LPCSTR GetComboClassName() const = 0;
-    // The class values of the derived class: field colour and drop-button images.
-    virtual void GetThemeValues(COLORREF& crBk, int& nImageIn, int& nImageOut) const = 0;
-    virtual void LoadClassTheme() = 0;
+    // The class values of the derived class.
+    virtual ODComboTheme& GetClassTheme() const = 0;
     virtual CSBContainerWnd* GetDropContainer() = 0;
     // After the drop-down window exists (the list control's column).
     virtual void OnDropDownCreated() {}
+    // The drop-down was just shown.
+    virtual void OnDropDownShown() {}
 
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnKillFocus(CWnd* pNewWnd);

@@ -3,16 +3,14 @@
 #include "ODCtrl.h"
 #include "ODImageStrip.h"
 
-COLORREF CODComboBox::s_crBk = GetSysColor(COLOR_WINDOW);
-int CODComboBox::s_nImageDropBtnIn = 0;
-int CODComboBox::s_nImageDropBtnOut = 0;
+ODComboTheme CODComboBox::s_theme = {GetSysColor(COLOR_WINDOW), 0, 0};
 
 IMPLEMENT_DYNAMIC(CODComboBox, CODComboBase)
 
 CODComboBox::CODComboBox()
 {
     RegisterComboClass("ODComboBox");
-    m_crBk = s_crBk;
+    m_crBk = s_theme.crBk;
     m_dropDown.SetOwner(this);
 }
 
@@ -21,20 +19,6 @@ CODComboBox::~CODComboBox()
     // The drop-down is a pop-up of the parent: it goes with the combo.
     if (m_dropDown.GetSafeHwnd())
         m_dropDown.DestroyWindow();
-}
-
-void CODComboBox::LoadThemeSettings()
-{
-    s_crBk = ODCtrlGetThemeColor("ODComboBox", "ColorBk", s_crBk);
-    s_nImageDropBtnIn = ODCtrlGetThemeInt("ODComboBox", "ImageDropBtnIn", s_nImageDropBtnIn);
-    s_nImageDropBtnOut = ODCtrlGetThemeInt("ODComboBox", "ImageDropBtnOut", s_nImageDropBtnOut);
-}
-
-void CODComboBox::GetThemeValues(COLORREF& crBk, int& nImageIn, int& nImageOut) const
-{
-    crBk = s_crBk;
-    nImageIn = s_nImageDropBtnIn;
-    nImageOut = s_nImageDropBtnOut;
 }
 
 int CODComboBox::AddString(LPCSTR pszText)
@@ -140,15 +124,7 @@ int CODComboBox::SetCurSel(int nIndex)
     BOOL bNotify = List()->SetNotify(FALSE);
     List()->SetCurSel(nIndex);
     List()->SetNotify(bNotify);
-    CString strText;
-    GetLBText(nIndex, strText);
-    if (!strText.IsEmpty()) {
-        if (IsDropDownList())
-            SetEditTextAndRedraw(strText);
-        else
-            m_edit.SetWindowText(strText);
-        SendNotify(CBN_SELCHANGE);
-    }
+    ShowItemInField(nIndex);
     return nIndex;
 }
 

@@ -17,10 +17,8 @@ public:
     ~CODComboBox() override;
 
     // Class values of the theme section "ODComboBox".
-    static void LoadThemeSettings();
-    static COLORREF s_crBk;
-    static int s_nImageDropBtnIn;
-    static int s_nImageDropBtnOut;
+    static void LoadThemeSettings() { s_theme.Load(); }
+    static ODComboTheme s_theme;
 
     CODNcMgrWnd* GetDropDownWnd() override { return &m_dropDown; }
     CODComboLB* GetDropDown() { return &m_dropDown; }
@@ -53,8 +51,7 @@ public:
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LPCSTR GetComboClassName() const override { return "ODComboBox"; }
-    void GetThemeValues(COLORREF& crBk, int& nImageIn, int& nImageOut) const override;
-    void LoadClassTheme() override { LoadThemeSettings(); }
+    ODComboTheme& GetClassTheme() const override { return s_theme; }
     CSBContainerWnd* GetDropContainer() override { return m_dropDown.GetContainer(); }
 
 private:

@@ -9,6 +9,7 @@
 #include "LogFile.h"
 #include "ODButton.h"
 #include "ODComboBox.h"
+#include "ODComboList.h"
 #include "ODDialog.h"
 #include "ODEdit.h"
 #include "ODHeaderCtrl.h"
@@ -59,6 +60,7 @@ void RunClassReaders()
     CODListCtrl::LoadThemeSettings();
     CODListBox::LoadThemeSettings();
     CODComboBox::LoadThemeSettings();
+    CODComboList::LoadThemeSettings();
 }
 
 BOOL DeliverBroadcast(HWND hWnd, LPCSTR pszProperty, const ODBroadcastBlock* pBlock)
