@@ -440,3 +440,32 @@ TEST_F(GameViewTest, BottomAndLastRoundShowForTwoSeconds)
     EXPECT_FALSE(m_view.IsShowingLastRound());
     KillTimer(nullptr, nTimer);
 }
+
+TEST_F(GameViewTest, ThreeJokersShownAskForTheSuit)
+{
+    Import([](BYTE* b) {
+        SetBlockWord(b, kBlockSchedule, STAGE_SHOW);
+        SetBlockWord(b, kBlockLevel, 12);
+        SetHand(b, {53, 53 + 54, 53 + 108, 12});
+    });
+    ASSERT_TRUE(Enabled(ID_BTN_JOKER));
+    struct Case
+    {
+        int nSuit;  // what the chooser answers
+        size_t nSent;
+    } cases[] = {
+        {-1, 0},  // cancelled: nothing is shown
+        {2, 1},   // hearts
+    };
+    for (const Case& c : cases) {
+        m_view.m_sent.clear();
+        m_view.m_nSuit = c.nSuit;
+        ClickButton(ID_BTN_JOKER);
+        std::vector<std::vector<BYTE>> sent = Sent(0x2F00B);
+        ASSERT_EQ(sent.size(), c.nSent) << c.nSuit;
+        if (c.nSent != 0) {
+            EXPECT_EQ(MessageWord(sent[0], 5), 53);  // the big jokers shown
+            EXPECT_EQ(MessageWord(sent[0], 6), c.nSuit);
+        }
+    }
+}
