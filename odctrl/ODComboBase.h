@@ -105,6 +105,8 @@ protected:
     virtual void OnDropDownCreated() {}
     // The drop-down was just shown.
     virtual void OnDropDownShown() {}
+    // A cancel puts back the selection that was last announced (the mouse moves it in the open list).
+    virtual void RestoreSelection(int) {}
 
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnKillFocus(CWnd* pNewWnd);
@@ -139,4 +141,6 @@ protected:
     // focus away from it must not open it again.
     DWORD m_dwCancelTime;
     BOOL m_bCancelTimeSet;
+    // The selection at the last CBN_SELCHANGE or at opening.
+    int m_nAnnouncedSel;
 };

@@ -82,6 +82,15 @@ bool ReplayFile(CHistoryFile& file)
     return false;
 }
 
+// The launch record's mapping, named for this process.
+const char* MappingName()
+{
+    static char szName[64];
+    if (szName[0] == '\0')
+        snprintf(szName, sizeof(szName), "QuonFuzzLaunchRecord%lu", GetCurrentProcessId());
+    return szName;
+}
+
 }  // namespace
 
 TEST(Fuzz, Recorder)
@@ -158,14 +167,14 @@ TEST(Fuzz, LaunchRecord)
         bool bOk = ReadLaunchRecordFromCommandLine(wide.data(), read) != FALSE;
         // ... and as the bytes of a mapping of exactly that size.
         HANDLE hMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, (DWORD)std::max<size_t>(n, 1),
-                                             "QuonFuzzLaunchRecord");
+                                             MappingName());
         if (hMapping) {
             if (void* pView = MapViewOfFile(hMapping, FILE_MAP_WRITE, 0, 0, n)) {
                 memcpy(pView, p, n);
                 UnmapViewOfFile(pView);
             }
             LaunchRecord mapped = {};
-            if (ReadLaunchRecordFromMapping("QuonFuzzLaunchRecord", mapped)) {
+            if (ReadLaunchRecordFromMapping(MappingName(), mapped)) {
                 bOk = true;
                 EXPECT_LT(strlen(mapped.szAccount), sizeof(mapped.szAccount));
                 EXPECT_LT(strlen(mapped.szChatColumn), sizeof(mapped.szChatColumn));

@@ -39,7 +39,7 @@ const PlayedGame& Game()
     bPlayed = true;
     char szOld[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, szOld);
-    std::string folder = quontest::ScratchFolder("fuzz_game");
+    std::string folder = WorkerFolder("fuzz_game");
     auto table = std::make_unique<CSampleTable>();
     std::string path = folder + "\\sample.Quonh";
     if (table->Open(quontest::ProgramFolder().c_str(), folder.c_str()) && table->PlayGame() &&

@@ -19,9 +19,19 @@ namespace fuzzseeds {
 
 namespace {
 
+}  // namespace
+
+std::string WorkerFolder(const char* pszName)
+{
+    const char* pszWorker = getenv("QUON_FUZZ_WORKER");
+    return quontest::ScratchFolder(std::string(pszName) + (pszWorker ? std::string("_") + pszWorker : ""));
+}
+
+namespace {
+
 std::string SeedFolder()
 {
-    static const std::string folder = quontest::ScratchFolder("fuzz_seeds");
+    static const std::string folder = WorkerFolder("fuzz_seeds");
     return folder;
 }
 

@@ -40,6 +40,8 @@ std::vector<FuzzBytes> ThemePackages();
 // List rows written by the row codec.
 std::vector<FuzzBytes> RowStrings();
 
+// A fresh scratch folder of that name for this process (with QUON_FUZZ_WORKER's suffix).
+std::string WorkerFolder(const char* pszName);
 // The file's bytes through Win32 (empty when it cannot be read).
 FuzzBytes ReadFileBytes(const std::string& path);
 // The picture every seed folder holds as "pic.bmp" (24-bit, 8 x 6), written by the DIB writer.

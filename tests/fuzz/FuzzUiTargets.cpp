@@ -182,7 +182,7 @@ TEST(Fuzz, GameWndIni)
     App();
     std::vector<FuzzBytes> seeds = fuzzseeds::GameWndInis();
     // The window is made once from the seed; every input is then loaded as a reload (F4) does.
-    std::string folder = quontest::ScratchFolder("fuzz_gamewnd_files");
+    std::string folder = fuzzseeds::WorkerFolder("fuzz_gamewnd_files");
     WritePictureFolder(folder);
     ASSERT_TRUE(FuzzWriteFile(folder + "\\fuzz_bk.bgd", seeds[0].data(), seeds[0].size()));
     CFuzzGameWnd* pWnd = new CFuzzGameWnd;
@@ -205,7 +205,7 @@ TEST(Fuzz, GameWndIni)
 TEST(Fuzz, SceneFile)
 {
     std::vector<FuzzBytes> seeds = fuzzseeds::SceneFiles();
-    std::string folder = quontest::ScratchFolder("fuzz_scene_files");
+    std::string folder = fuzzseeds::WorkerFolder("fuzz_scene_files");
     WritePictureFolder(folder);
     static gwtest::CTestHost host;
     host.m_strAppPath = folder + "\\";
@@ -233,7 +233,7 @@ TEST(Fuzz, SceneFile)
 TEST(Fuzz, EffectFile)
 {
     std::vector<FuzzBytes> seeds = fuzzseeds::EffectFiles();
-    std::string folder = quontest::ScratchFolder("fuzz_effect_files");
+    std::string folder = fuzzseeds::WorkerFolder("fuzz_effect_files");
     WritePictureFolder(folder);
     static CEffectPack pack;
     ASSERT_EQ(pack.Open((folder + "\\picture").c_str()), CResPack::OPEN_OK);

@@ -147,6 +147,12 @@ TEST(ODComboBox, KeysOpenChooseAndCancel)
     EXPECT_FALSE(f.combo.GetDropDown()->IsWindowVisible());
     EXPECT_EQ(f.parent.commands, (Codes{CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}));
     EXPECT_STREQ(f.Text(), "item 1");  // Escape leaves the field as it was
+    // ... and the selection the mouse moved in the open list goes back.
+    f.Key(*f.combo.GetEditWnd(), VK_F4);
+    f.List().SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 3 * 12 + 3));
+    EXPECT_EQ(f.combo.GetCurSel(), 3);
+    f.KeyInList(VK_ESCAPE);
+    EXPECT_EQ(f.combo.GetCurSel(), 1);
 
     f.parent.Clear();
     EXPECT_TRUE(f.Key(*f.combo.GetEditWnd(), VK_DOWN, TRUE));
@@ -322,6 +328,34 @@ TEST(ODComboBox, PaintsFieldItemDisabledAndOpenList)
     EXPECT_EQ(GetPixel(hdc, 120, 12 + 5), RGB(20, 60, 200));
     EXPECT_EQ(GetPixel(hdc, 120, 5), RGB(255, 255, 255));
     ReleaseDC(f.List().m_hWnd, hdc);
+}
+
+TEST(ODComboBox, DropButtonShowsNormalHotAndDisabledArrows)
+{
+    CComboFixture f;
+    CWnd& button = *f.combo.GetButtonWnd();
+    auto pixels = [&](COLORREF& crFace, COLORREF& crArrow) {
+        button.Invalidate(FALSE);
+        button.UpdateWindow();
+        HDC hdc = GetDC(button.m_hWnd);
+        crFace = GetPixel(hdc, 4, 2);
+        crArrow = GetPixel(hdc, 10, 10);
+        ReleaseDC(button.m_hWnd, hdc);
+    };
+    COLORREF crFace, crArrow;
+    pixels(crFace, crArrow);
+    EXPECT_EQ(crFace, GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(crArrow, GetSysColor(COLOR_BTNTEXT));
+    // Hot: the lighter face of the pressed picture.
+    button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    COLORREF crHotFace, crHotArrow;
+    pixels(crHotFace, crHotArrow);
+    EXPECT_NE(crHotFace, crFace);
+    EXPECT_EQ(crHotArrow, GetSysColor(COLOR_BTNTEXT));
+    // Disabled: a grey arrow.
+    f.combo.EnableWindow(FALSE);
+    pixels(crFace, crArrow);
+    EXPECT_EQ(crArrow, GetSysColor(COLOR_GRAYTEXT));
 }
 
 TEST(ODComboBox, ReplacesADialogsComboBox)
