@@ -746,9 +746,16 @@ void CGameCanvas::DrawClock(CDC* pDC, CartoonItem* pItem)
     int x, y;
     if (place.nSide == 0)
     {
+        // Centred, and never over the own hand's top, where the cards show their ranks.
         SIZE client = m_pHost->GetClientSize();
         x = (client.cx - 222) / 2 - 80;
         y = client.cy - (m_pHost->IsBigTable() ? 249 : 184);
+        const CardRecord* pCards = nullptr;
+        int nCount = 0, nStep = 0, nRaise = 0;
+        POINT ptHand = {};
+        m_pHost->GetOwnHand(&pCards, &nCount, &ptHand, &nStep, &nRaise);
+        if (nCount > 0 && y + m_sizeClock.cy > ptHand.y)
+            y = ptHand.y - m_sizeClock.cy;
     }
     else
     {

@@ -37,12 +37,26 @@ int CGameCanvas::StartLanterns()
 {
     if (!m_pHost || !HasPicture(PIC_LANTERN1))
         return -1;
+    // The first left of the top seat's panel (right of the logo), the second right of the room's
+    // window, where the room puts it.
     SIZE client = m_pHost->GetClientSize();
     int cxFrame = PictureSize(m_pictures[PIC_LANTERN1]).cx / kLanternFrames;
+    int cxWindow = PictureSize(m_pictures[PIC_WINDOW]).cx / 2;
+    int xWindow = client.cx / 2 - cxWindow / 2;
+    int xFirst = xWindow - 40 - cxFrame;
+    for (int nSeat = 0; nSeat < 4; nSeat++)
+    {
+        ScenePlace place = {};
+        if (m_pHost->GetSeatPlace(nSeat, &place) && place.nSide == 2)
+            xFirst = place.rcSeat.left - 30 - cxFrame;
+    }
+    int xLogoEnd = 10 + PictureSize(m_pictures[PIC_LOGO]).cx / 2 + 10;
+    if (xFirst < xLogoEnd)
+        xFirst = xLogoEnd;
     CartoonItem item = {};
-    item.nData0 = 130;
+    item.nData0 = xFirst;
     item.nData1 = 0;
-    item.nData7 = client.cx - 222 - 130 - cxFrame;
+    item.nData7 = xWindow + cxWindow + 40;
     item.nData6 = SCENE_CARTOON_LANTERN;
     item.nSortKey = kLanternKey;
     item.nInterval = kLanternInterval;

@@ -1,6 +1,6 @@
-// The library's cards as the scene draws them: each card set and size is composed once into a card
-// atlas (every picture on black, and a mask white around the cards), so that a card costs two blits
-// from DCs that stay selected.
+// The library's cards as the scene draws them: each card set is composed once into a card atlas
+// (every picture on black, and a mask white around the cards), so that a card costs two blits from
+// DCs that stay selected; a card of another size is stretched from its set's cell.
 #include "GameCanvas.h"
 
 #include "LogFile.h"
@@ -62,16 +62,29 @@ void CGameCanvas::ReleaseCardAtlases()
 
 BOOL CGameCanvas::DrawLibraryCard(CDC* pDC, int nPicture, int x, int y, int nMode, int cx, int cy)
 {
+    // The atlas holds the set's own size; another size is stretched from it.
     int cxSet = 0, cySet = 0;
     if (!CCardBitmaps::GetCardSize((WORD)nMode, &cxSet, &cySet))
         return FALSE;
-    CardAtlas* pAtlas = GetCardAtlas(pDC, nMode, cx ? cx : cxSet, cy ? cy : cySet);
+    if (cx <= 0)
+        cx = cxSet;
+    if (cy <= 0)
+        cy = cySet;
+    CardAtlas* pAtlas = GetCardAtlas(pDC, nMode, cxSet, cySet);
     int nRow = (nPicture >> 4) - 1, nColumn = (nPicture & 15) - 1;
     if (!pAtlas || nRow < 0 || nRow >= kAtlasRows || nColumn < 0 || nColumn >= kAtlasColumns)
-        return m_cards.DrawCard(pDC, nPicture, x, y, cx, cy, (WORD)nMode) == CARD_DRAWN;
-    int xCell = nColumn * pAtlas->cx, yCell = nRow * pAtlas->cy;
-    pDC->BitBlt(x, y, pAtlas->cx, pAtlas->cy, &pAtlas->dcMask, xCell, yCell, SRCAND);
-    pDC->BitBlt(x, y, pAtlas->cx, pAtlas->cy, &pAtlas->dcFace, xCell, yCell, SRCPAINT);
+        return FALSE;
+    int xCell = nColumn * cxSet, yCell = nRow * cySet;
+    if (cx == cxSet && cy == cySet)
+    {
+        pDC->BitBlt(x, y, cx, cy, &pAtlas->dcMask, xCell, yCell, SRCAND);
+        pDC->BitBlt(x, y, cx, cy, &pAtlas->dcFace, xCell, yCell, SRCPAINT);
+        return TRUE;
+    }
+    int nOldMode = pDC->SetStretchBltMode(COLORONCOLOR);
+    pDC->StretchBlt(x, y, cx, cy, &pAtlas->dcMask, xCell, yCell, cxSet, cySet, SRCAND);
+    pDC->StretchBlt(x, y, cx, cy, &pAtlas->dcFace, xCell, yCell, cxSet, cySet, SRCPAINT);
+    pDC->SetStretchBltMode(nOldMode);
     return TRUE;
 }
 

@@ -399,13 +399,13 @@ TEST_F(GameCanvasTableTest, MarkersInfoPanelAndPopup)
     ASSERT_TRUE(CreateScene({1024, 768}));
     auto pScene = Render();
 
-    // The banker's badge (seat 0) centred on the plate's top left corner, its mask's white row left out.
+    // The banker's badge (seat 0) left of its plate, centred on it, its mask's white row left out.
     ScenePlace place;
     m_host.GetSeatPlace(0, &place);
     POINT plate = NamePlateCorner(place);
-    EXPECT_EQ(pScene->At(plate.x, plate.y), kRed);
-    EXPECT_EQ(pScene->At(plate.x - 5, plate.y + 5), kRed);
-    EXPECT_NE(pScene->At(plate.x, plate.y - 6), kRed);
+    EXPECT_EQ(pScene->At(plate.x - 8, plate.y + 15), kRed);
+    EXPECT_NE(pScene->At(plate.x - 8, plate.y + 9), kRed);
+    EXPECT_NE(pScene->At(plate.x + 1, plate.y + 15), kRed);
     // The level badge on the top right corner of the banker's side (seats 0 and 2) only.
     EXPECT_EQ(pScene->At(plate.x + 114, plate.y), kBlue);
     for (int nSeat : {1, 3})
@@ -413,14 +413,16 @@ TEST_F(GameCanvasTableTest, MarkersInfoPanelAndPopup)
         m_host.GetSeatPlace(nSeat, &place);
         POINT pt = NamePlateCorner(place);
         EXPECT_NE(pScene->At(pt.x + 114, pt.y), kBlue) << nSeat;
-        EXPECT_NE(pScene->At(pt.x, pt.y), kRed) << nSeat;
+        EXPECT_NE(pScene->At(pt.x - 8, pt.y + 15), kRed) << nSeat;
     }
-    // Seat 3 is offline: its mark at the top right of its area, the key column left out.
+    // Seat 3 is offline: its mark right of its plate, the key column left out.
     m_host.GetSeatPlace(3, &place);
-    EXPECT_EQ(pScene->At(place.rcSeat.right - 5, place.rcSeat.top + 5), kYellow);
-    EXPECT_NE(pScene->At(place.rcSeat.right - 10, place.rcSeat.top + 5), kGreen);
+    plate = NamePlateCorner(place);
+    EXPECT_EQ(pScene->At(plate.x + 116 + 5, plate.y + 15), kYellow);
+    EXPECT_NE(pScene->At(plate.x + 116, plate.y + 15), kGreen);
     m_host.GetSeatPlace(2, &place);
-    EXPECT_NE(pScene->At(place.rcSeat.right - 5, place.rcSeat.top + 5), kYellow);
+    plate = NamePlateCorner(place);
+    EXPECT_NE(pScene->At(plate.x + 116 + 5, plate.y + 15), kYellow);
 
     // Information panel: the two level boxes (own side first), texts in the panel's colour.
     POINT info = m_host.GetInfoPlace();

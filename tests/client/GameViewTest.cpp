@@ -1,6 +1,8 @@
 // The road of one play through the table view's window: mouse clicks on the hand and the bottom cards
 // and on the buttons, against the real Quon_Board.dll; what reaches the server is checked.
-#include "GameViewFixture.h"
+#include "GameViewFixture.h"  // WinSock first
+
+#include "DialogTestTheme.h"
 #include "SuitDlg.h"
 
 namespace {
@@ -312,22 +314,10 @@ void CALLBACK RunSuitScript(HWND, UINT, UINT_PTR nTimer, DWORD)
     g_suitScript(hDlg);
 }
 
-// The skinned dialog's look from the framework's test skin.
-void UseDialogSkin()
-{
-    std::string theme = quontest::ScratchFolder("suitchooser") + "\\test.thm";
-    std::string folder = quontest::SourceFolder() + "\\tests\\framework\\fixtures\\skin\\";
-    strcpy(theThemeSettings.szThemeFile, theme.c_str());
-    strcpy(theThemeSettings.szThemeFolder, folder.c_str());
-    theThemeSettings.nThemeResMode = 0;
-    ::WritePrivateProfileStringA("QVDLG", "backgrdbmp", "dlg_back.bmp", theme.c_str());
-    ::WritePrivateProfileStringA("QVDLG", "backgrdbmpNA", "dlg_backna.bmp", theme.c_str());
-    ::WritePrivateProfileStringA("QVDLG", "titleclose", "dlg_close.bmp", theme.c_str());
-}
 
 int RunSuitChooser(const std::function<void(HWND)>& script)
 {
-    UseDialogSkin();
+    quontest::UseDialogTestTheme("suitchooser");
     g_suitScript = script;
     UINT_PTR nTimer = SetTimer(nullptr, 0, 20, RunSuitScript);
     CSuitDlg dlg;
@@ -449,4 +439,33 @@ TEST_F(GameViewTest, BottomAndLastRoundShowForTwoSeconds)
     EXPECT_GT(g_nLastRoundShown, 0);
     EXPECT_FALSE(m_view.IsShowingLastRound());
     KillTimer(nullptr, nTimer);
+}
+
+TEST_F(GameViewTest, ThreeJokersShownAskForTheSuit)
+{
+    Import([](BYTE* b) {
+        SetBlockWord(b, kBlockSchedule, STAGE_SHOW);
+        SetBlockWord(b, kBlockLevel, 12);
+        SetHand(b, {53, 53 + 54, 53 + 108, 12});
+    });
+    ASSERT_TRUE(Enabled(ID_BTN_JOKER));
+    struct Case
+    {
+        int nSuit;  // what the chooser answers
+        size_t nSent;
+    } cases[] = {
+        {-1, 0},  // cancelled: nothing is shown
+        {2, 1},   // hearts
+    };
+    for (const Case& c : cases) {
+        m_view.m_sent.clear();
+        m_view.m_nSuit = c.nSuit;
+        ClickButton(ID_BTN_JOKER);
+        std::vector<std::vector<BYTE>> sent = Sent(0x2F00B);
+        ASSERT_EQ(sent.size(), c.nSent) << c.nSuit;
+        if (c.nSent != 0) {
+            EXPECT_EQ(MessageWord(sent[0], 5), 53);  // the big jokers shown
+            EXPECT_EQ(MessageWord(sent[0], 6), c.nSuit);
+        }
+    }
 }

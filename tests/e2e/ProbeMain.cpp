@@ -57,24 +57,6 @@ BOOL ChildState(HWND hParent, int nId, BOOL* pbVisible, BOOL* pbEnabled)
     return FALSE;
 }
 
-// Pixels of the result panel's paper (a warm light colour, unlike the white card faces) in the
-// middle of the view.
-int CountPanelPixels(HWND hView)
-{
-    RECT rc = {};
-    GetClientRect(hView, &rc);
-    POINT pt = {0, 0};
-    ClientToScreen(hView, &pt);
-    Pixels pixels;
-    if (!CaptureScreen({pt.x + rc.right / 6, pt.y + rc.bottom / 5, pt.x + rc.right * 5 / 6, pt.y + rc.bottom * 3 / 5}, pixels))
-        return 0;
-    int nCount = 0;
-    for (DWORD w : pixels.words) {
-        int r = (w >> 16) & 0xFF, g = (w >> 8) & 0xFF, b = w & 0xFF;
-        nCount += r >= 225 && g >= 200 && b >= 160 && r - b >= 20 ? 1 : 0;
-    }
-    return nCount;
-}
 
 // The commonest colour and how colourful it is (the largest difference between two channels).
 DWORD CommonestColour(const Pixels& pixels, int nTop, int nBottom, int* pnChroma)
@@ -197,7 +179,7 @@ int CommandReplay(const char* pszTitle, DWORD dwMs)
         ChildState(hView, kNextButton, &bNextVisible, &bNextEnabled);
         return bRunning && bVisible && bEnabled && !bNextEnabled;
     }, dwMs);
-    int nPanel = CountPanelPixels(hView);
+    int nPanel = CountResultPanelPixels(hView);
     printf("probe: replay %s; %d pixels of the result panel\n", bEnded ? "ended" : "did not end", nPanel);
     if (!bEnded || nPanel < 20000) {
         printf("probe: the replay did not reach the result panel\n");
@@ -215,6 +197,8 @@ int CommandClose(const char* pszTitle, DWORD dwMs)
     }
     for (const TopWindow& window : windows)
         PostMessageA(window.hWnd, WM_CLOSE, 0, 0);
+    printf("probe: asked %zu window(s) to close\n", windows.size());
+    fflush(stdout);
     // A question before leaving a game is answered with its OK button.
     BOOL bGone = WaitFor([&] {
         BOOL bAny = FALSE;

@@ -15,7 +15,7 @@ printf '[Setting]\r\nSpeedPlay=20\r\n' >"$data/Quon.ini"
 run_pid=$!
 check "the viewer starts" wait_for_line "$WORK/run1.out" "run: replaying"
 check "the history viewer replays the sample to the result panel" probe replay "复盘" 120
-check "the viewer closes" probe close "复盘" 20
+check "the viewer is asked to close" close_windows "复盘" 20
 end_within 20 "$run_pid"; rc=$?
 cat "$WORK/run1.out"
 check "the replay run ends well ($rc)" test "$rc" -eq 0

@@ -53,6 +53,16 @@ probe() {
     [ "$rc" -eq 0 ] && grep -q '^probe: passed' <<<"$out"
 }
 
+# close_windows TITLE SECONDS: asks the windows to close (answering the exit question). The run
+# script ends the prefix's processes, the probe among them, once the last window is gone: that the
+# windows went is checked by the run's end, here only that they were asked.
+close_windows() {
+    local out
+    out="$(probe close "$@")"
+    printf '%s\n' "$out"
+    grep -q '^probe: asked [1-9]' <<<"$out"
+}
+
 # Processes of the prefix still running (their pids), none when all is gone.
 prefix_processes() {
     local p
