@@ -337,6 +337,10 @@ void CODComboBase::ShowDropDown()
     if (nCur >= 0)
         SetTopIndex(nCur);
     ::SetWindowPos(pDrop->GetSafeHwnd(), HWND_NOTOPMOST, rc.left, rc.top, rc.Width(), rc.Height(), SWP_SHOWWINDOW);
+    // The drop-down takes the keys while it is open; losing the focus closes it.
+    HWND hFocus = ::GetFocus();
+    if (hFocus != pDrop->GetSafeHwnd() && !::IsChild(pDrop->GetSafeHwnd(), hFocus))
+        pDrop->SetFocus();
     // The frame keeps its active caption while the pop-up shows: the first window up the parent
     // chain that is not a child.
     HWND hOwner = m_hWnd;
@@ -366,6 +370,10 @@ void CODComboBase::SetDroppedState(BOOL bDropped, BOOL bCancel)
     }
     SendNotify(bCancel ? CBN_SELENDCANCEL : CBN_SELENDOK);
     SendNotify(CBN_CLOSEUP);
+    // Keys go back to the field, unless the focus went elsewhere (a click on another window).
+    HWND hDrop = GetDropDownWnd()->GetSafeHwnd(), hFocus = ::GetFocus();
+    if (hDrop && hFocus && (hFocus == hDrop || ::IsChild(hDrop, hFocus)) && m_edit.GetSafeHwnd())
+        m_edit.SetFocus();
 }
 
 void CODComboBase::OnDropButton(BOOL bCancel)

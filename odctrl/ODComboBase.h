@@ -8,6 +8,7 @@
 #include <afxwin.h>
 
 #include "ODButton.h"
+#include "ODCtrl.h"
 #include "ODEdit.h"
 #include "ODNcMgrWnd.h"
 
@@ -29,7 +30,7 @@ struct ODComboTheme
     void Load();
 };
 
-class CODComboBase : public CODNcMgrWnd
+class CODComboBase : public CODNcMgrWnd, public CODDlgItemReplacer
 {
     DECLARE_DYNAMIC(CODComboBase)
 public:
@@ -43,6 +44,8 @@ public:
     virtual BOOL ReplaceWindow(HWND hWnd);
     // Puts the combo in place of the parent's child with that id; 0 when there is none or creation fails.
     virtual BOOL ReplaceDlgItem(UINT nID, CWnd* pParent);
+    // The dialog-data-exchange entry: the same as ReplaceWindow.
+    BOOL ReplaceDlgItem(HWND hWndItem) override { return ReplaceWindow(hWndItem); }
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nID);
     virtual CODNcMgrWnd* GetDropDownWnd() = 0;
     virtual CODEdit* GetEditWnd() { return &m_edit; }

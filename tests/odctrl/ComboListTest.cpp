@@ -22,7 +22,7 @@ struct CComboListFixture
     {
         parent.CreateParent(CRect(100, 100, 500, 400));
         combo.Create(WS_CHILD | WS_VISIBLE | dwKind, CRect(10, 10, 160, 40), &parent, 5);
-        other.CreateEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE, CRect(10, 200, 100, 220), &parent, 6);
+        other.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(10, 200, 100, 220), &parent, 6);
         for (int i = 0; i < 5; ++i) {
             CString s;
             s.Format("row %d", i);
