@@ -340,11 +340,14 @@ HBITMAP LoadPictureFromBytes(const void* pBytes, DWORD nSize)
 {
     if (pBytes == nullptr || nSize == 0)
         return nullptr;
-    // Icons and cursors go to the system's icon loader, which trusts their parts: check them first.
+    // The system's loader trusts what it is given: only the forms it is here for reach it (JPEG, GIF,
+    // and icons and cursors whose parts were checked). Other bytes can make it fault.
     const BYTE* pHead = (const BYTE*)pBytes;
-    if (nSize >= 4 && pHead[0] == 0 && pHead[1] == 0 && (pHead[2] == 1 || pHead[2] == 2) && pHead[3] == 0 &&
-        !CheckIconBytes(pBytes, nSize, pHead[2])) {
-        theLog.WriteLine("[LoadPictureFromBytes] damaged icon or cursor of %lu bytes", (unsigned long)nSize);
+    bool bIcon = nSize >= 4 && pHead[0] == 0 && pHead[1] == 0 && (pHead[2] == 1 || pHead[2] == 2) && pHead[3] == 0;
+    bool bJpeg = nSize >= 3 && pHead[0] == 0xFF && pHead[1] == 0xD8 && pHead[2] == 0xFF;
+    bool bGif = nSize >= 6 && (memcmp(pHead, "GIF87a", 6) == 0 || memcmp(pHead, "GIF89a", 6) == 0);
+    if (!bJpeg && !bGif && !(bIcon && CheckIconBytes(pBytes, nSize, pHead[2]))) {
+        theLog.WriteLine("[LoadPictureFromBytes] %lu bytes of no picture form the loader is given", (unsigned long)nSize);
         return nullptr;
     }
     HGLOBAL hGlobal = GlobalAlloc(GMEM_MOVEABLE, nSize);

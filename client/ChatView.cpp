@@ -1,6 +1,7 @@
 #include "ChatView.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "LogFile.h"
 #include "QuonApp.h"
@@ -33,6 +34,8 @@ int CChatView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (CWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
     m_nMemberWidth = (int)theApp.GetProfileInt(kSettingsSection, kMemberWidthKey, DEFAULT_MEMBER_WIDTH);
+    if (m_nMemberWidth <= 0 || m_nMemberWidth > SHRT_MAX)  // the control takes a 16-bit width
+        m_nMemberWidth = DEFAULT_MEMBER_WIDTH;
     if (!m_chat.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, IDC_CHAT_CONTROL)) {
         theLog.WriteLine("[CChatView::OnCreate] create chat control failed");
         return -1;

@@ -263,6 +263,8 @@ BOOL CGameCanvas::Destroy()
     {
         CDrawLock lock(this);
         ReleaseScenePictures();
+        ReleaseCardAtlases();
+        m_dcRoom.DeleteDC();
         for (CQVBitmap& picture : m_idPictures)
             picture.DeleteObject();
         if (m_hClock)
@@ -274,6 +276,8 @@ BOOL CGameCanvas::Destroy()
 
 void CGameCanvas::ReleaseScenePictures()
 {
+    ReleaseSprites();
+    ReleaseRoom();
     for (int i = 0; i < PIC_COUNT; i++)
     {
         m_pictures[i].DeleteObject();
@@ -338,7 +342,7 @@ void CGameCanvas::DrawCard(CDC* pDC, int32_t nCode, int x, int y, int nMode, int
 {
     if (nMode == 1 || nMode == 4 || nMode == 8)
     {
-        m_cards.DrawCard(pDC, CardPictureIndex(nCode), x, y, cx, cy, (WORD)nMode);
+        DrawLibraryCard(pDC, CardPictureIndex(nCode), x, y, nMode, cx, cy);
         return;
     }
     const CQVBitmap& sheet = m_pictures[m_pHost && m_pHost->ShowsScene() ? PIC_CARD2 : PIC_CARD1];
@@ -353,7 +357,7 @@ void CGameCanvas::DrawCard(CDC* pDC, int32_t nCode, int x, int y, int nMode, int
         nColumn = c >= 52 ? c - 52 : c % 13;
         nRow = c >= 52 ? 4 : c / 13;
     }
-    DrawTransparent(pDC, x, y, cxCell, cyCell, (HBITMAP)sheet.GetSafeHandle(), nColumn * cxCell, nRow * cyCell,
+    DrawSprite(pDC, x, y, cxCell, cyCell, (HBITMAP)sheet.GetSafeHandle(), nColumn * cxCell, nRow * cyCell,
         kSceneKey);
 }
 
@@ -362,14 +366,7 @@ void CGameCanvas::OnUpdateBackground(CDC* pDC, const RECT* prcView, const RECT* 
     Guarded("OnUpdateBackground", [&] {
         if (!m_pHost)
             return;
-        // Nothing of the last picture shows where the room or the back image leave a gap.
-        pDC->FillSolidRect(0, 0, prcView->right - prcView->left, prcView->bottom - prcView->top, kRoomBack);
-        if (m_pHost->ShowsScene())
-            PaintRoom(pDC);
-        else if (HasPicture(PIC_BACK))
-            m_pictures[PIC_BACK].Draw(pDC, 0, 0);
-        if (HasPicture(PIC_LOGO))
-            DrawAlphaPicture(pDC, PIC_LOGO, 10, 10);
+        PaintBackdrop(pDC, prcView);
         const BYTE* pBlock = m_pHost->SceneBlock();
         if (!pBlock)
             return;
@@ -386,8 +383,60 @@ void CGameCanvas::OnUpdateBackground(CDC* pDC, const RECT* prcView, const RECT* 
     });
 }
 
+// The room (or, without the scene, the back image) and the logo change only with the window's size,
+// the table and the panel's lower edge: they are composed once into a picture of their own and copied
+// in from there. Nothing of an earlier picture shows where they leave a gap.
+void CGameCanvas::PaintBackdrop(CDC* pDC, const RECT* prcView)
+{
+    SIZE client = m_pHost->GetClientSize();
+    SIZE view = {prcView->right - prcView->left, prcView->bottom - prcView->top};
+    SIZE size = {client.cx > view.cx ? client.cx : view.cx, client.cy > view.cy ? client.cy : view.cy};
+    BOOL bScene = m_pHost->ShowsScene();
+    BOOL bBig = m_pHost->IsBigTable();
+    int nEdge = RightPanelEdge();
+    if (!m_bmRoom.GetSafeHandle() || m_sizeRoom.cx != size.cx || m_sizeRoom.cy != size.cy || m_bRoomScene != bScene ||
+        m_bRoomBig != bBig || m_nRoomEdge != nEdge)
+    {
+        ReleaseRoom();
+        if (size.cx <= 0 || size.cy <= 0 || (!m_dcRoom.GetSafeHdc() && !m_dcRoom.CreateCompatibleDC(pDC)) ||
+            !m_bmRoom.CreateCompatibleBitmap(pDC, size.cx, size.cy))
+        {
+            theLog.WriteLine("[CGameCanvas::PaintBackdrop] no room picture of %d x %d", size.cx, size.cy);
+            m_bmRoom.DeleteObject();
+            ComposeBackdrop(pDC, size);
+            return;
+        }
+        m_pOldRoom = m_dcRoom.SelectObject(&m_bmRoom);
+        ComposeBackdrop(&m_dcRoom, size);
+        m_sizeRoom = size;
+        m_bRoomScene = bScene;
+        m_bRoomBig = bBig;
+        m_nRoomEdge = nEdge;
+    }
+    pDC->BitBlt(0, 0, size.cx, size.cy, &m_dcRoom, 0, 0, SRCCOPY);
+}
+
+void CGameCanvas::ReleaseRoom()
+{
+    if (m_pOldRoom)
+        m_dcRoom.SelectObject(m_pOldRoom);
+    m_pOldRoom = nullptr;
+    m_bmRoom.DeleteObject();
+}
+
+void CGameCanvas::ComposeBackdrop(CDC* pDC, SIZE size)
+{
+    pDC->FillSolidRect(0, 0, size.cx, size.cy, kRoomBack);
+    if (m_pHost->ShowsScene())
+        ComposeRoom(pDC);
+    else if (HasPicture(PIC_BACK))
+        m_pictures[PIC_BACK].Draw(pDC, 0, 0);
+    if (HasPicture(PIC_LOGO))
+        DrawAlphaPicture(pDC, PIC_LOGO, 10, 10);
+}
+
 // The room, back to front; every piece is a picture with its alpha mask.
-void CGameCanvas::PaintRoom(CDC* pDC)
+void CGameCanvas::ComposeRoom(CDC* pDC)
 {
     SIZE client = m_pHost->GetClientSize();
     auto size = [this](int n) { return PictureSize(m_pictures[n]); };
@@ -420,20 +469,26 @@ void CGameCanvas::PaintRoom(CDC* pDC)
     PaintRightPanel(pDC);
 }
 
+// The right-hand panel's lower edge: 136 pixels above the bottom, or with the big table 176 above it
+// while the own hand reaches past the table part, else the bottom.
+int CGameCanvas::RightPanelEdge()
+{
+    SIZE client = m_pHost->GetClientSize();
+    if (!m_pHost->IsBigTable())
+        return client.cy - 136;
+    const CardRecord* pCards = nullptr;
+    int nCount = 0, nStep = 0, nRaise = 0;
+    POINT pt = {};
+    m_pHost->GetOwnHand(&pCards, &nCount, &pt, &nStep, &nRaise);
+    return (nCount - 1) * nStep + 87 > client.cx - 382 ? client.cy - 176 : client.cy;
+}
+
 void CGameCanvas::PaintRightPanel(CDC* pDC)
 {
     SIZE client = m_pHost->GetClientSize();
     SIZE top = PictureSize(m_pictures[PIC_RIGHT_TOP]), centre = PictureSize(m_pictures[PIC_RIGHT_CENTER]),
          bottom = PictureSize(m_pictures[PIC_RIGHT_BOTTOM]);
-    int nEdge = client.cy - 136;
-    if (m_pHost->IsBigTable())
-    {
-        const CardRecord* pCards = nullptr;
-        int nCount = 0, nStep = 0, nRaise = 0;
-        POINT pt = {};
-        m_pHost->GetOwnHand(&pCards, &nCount, &pt, &nStep, &nRaise);
-        nEdge = (nCount - 1) * nStep + 87 > client.cx - 382 ? client.cy - 176 : client.cy;
-    }
+    int nEdge = RightPanelEdge();
     int yTop = 13;
     int yBottom = nEdge - 7 - bottom.cy;
     if (HasPicture(PIC_RIGHT_TOP))
@@ -570,7 +625,7 @@ void CGameCanvas::PaintTaskPanel(CDC* pDC, const BYTE* pBlock)
     {
         SIZE size = PictureSize(m_pictures[PIC_TASK_IN]);
         if (size.cx > 0)
-            DrawTransparent(pDC, rc.left + 20, rc.top + 20, size.cx, size.cy,
+            DrawSprite(pDC, rc.left + 20, rc.top + 20, size.cx, size.cy,
                 (HBITMAP)m_pictures[PIC_TASK_IN].GetSafeHandle(), 0, 0, kTaskKey);
         return;
     }
@@ -646,7 +701,7 @@ void CGameCanvas::DrawLantern(CDC* pDC, CartoonItem* pItem)
             continue;
         int cx = size.cx / pItem->nFrameCount;
         int nFrame = (pItem->nFrame + i * pItem->nFrameCount / 2) % pItem->nFrameCount;
-        DrawTransparent(pDC, (int)(i ? pItem->nData7 : pItem->nData0), (int)pItem->nData1, cx, size.cy,
+        DrawSprite(pDC, (int)(i ? pItem->nData7 : pItem->nData0), (int)pItem->nData1, cx, size.cy,
             (HBITMAP)m_pictures[nPicture].GetSafeHandle(), nFrame * cx, 0, kSceneKey);
     }
 }
@@ -691,16 +746,23 @@ void CGameCanvas::DrawClock(CDC* pDC, CartoonItem* pItem)
     int x, y;
     if (place.nSide == 0)
     {
+        // Centred, and never over the own hand's top, where the cards show their ranks.
         SIZE client = m_pHost->GetClientSize();
         x = (client.cx - 222) / 2 - 80;
         y = client.cy - (m_pHost->IsBigTable() ? 249 : 184);
+        const CardRecord* pCards = nullptr;
+        int nCount = 0, nStep = 0, nRaise = 0;
+        POINT ptHand = {};
+        m_pHost->GetOwnHand(&pCards, &nCount, &ptHand, &nStep, &nRaise);
+        if (nCount > 0 && y + m_sizeClock.cy > ptHand.y)
+            y = ptHand.y - m_sizeClock.cy;
     }
     else
     {
         x = place.nSide == 1 ? place.rcSeat.right : place.rcSeat.left - cxFrame;
         y = place.rcSeat.bottom - m_sizeClock.cy;
     }
-    DrawTransparent(pDC, x, y, cxFrame, m_sizeClock.cy, m_hClock, nFrame * cxFrame, 0, kSceneKey);
+    DrawSprite(pDC, x, y, cxFrame, m_sizeClock.cy, m_hClock, nFrame * cxFrame, 0, kSceneKey);
 }
 
 void CGameCanvas::RedrawClientRect(const RECT& rcClient)

@@ -6,6 +6,7 @@
 
 #include <afxwin.h>
 
+#include <memory>
 #include <vector>
 
 #include "BoardRecords.h"
@@ -202,7 +203,11 @@ protected:
 private:
     void LoadScenePictures();
     void ReleaseScenePictures();
-    void PaintRoom(CDC* pDC);
+    void PaintBackdrop(CDC* pDC, const RECT* prcView);
+    void ComposeBackdrop(CDC* pDC, SIZE size);
+    void ReleaseRoom();
+    void ComposeRoom(CDC* pDC);
+    int RightPanelEdge();
     void PaintRightPanel(CDC* pDC);
     void PaintNamePlates(CDC* pDC, const BYTE* pBlock);
     void PaintResult(CDC* pDC);
@@ -228,6 +233,39 @@ private:
     POINT CapturedCardPoint(int i);
     BOOL DrawMarker(CDC* pDC, int nId, int x, int y, int nMaskId = 0);
     SIZE IdPictureSize(int nId);
+
+    // The library's cards of one set and size, composed once (GameCanvasCards.cpp).
+    struct CardAtlas
+    {
+        int nMode, cx, cy;
+        CDC dcFace, dcMask;  // the pictures on black; white around them, black where they are
+        CBitmap bmFace, bmMask;
+        CBitmap* pOldFace = nullptr;
+        CBitmap* pOldMask = nullptr;
+    };
+    static const size_t kMaxAtlases = 6;
+    CardAtlas* GetCardAtlas(CDC* pDC, int nMode, int cx, int cy);
+    void ReleaseCardAtlases();
+    BOOL DrawLibraryCard(CDC* pDC, int nPicture, int x, int y, int nMode, int cx, int cy);
+
+    // Keyed and masked pictures, made once into a face and a mask (GameCanvasCards.cpp).
+    struct Sprite
+    {
+        HBITMAP hPicture;
+        COLORREF crKey;
+        HBITMAP hMask;
+        SIZE size;
+        CDC dcFace, dcMask;
+        CBitmap bmFace, bmMask;
+        CBitmap* pOldFace = nullptr;
+        CBitmap* pOldMask = nullptr;
+    };
+    static const size_t kMaxSprites = 48;
+    Sprite* GetSprite(CDC* pDC, HBITMAP hPicture, COLORREF crKey, HBITMAP hMask);
+    void ReleaseSprites();
+    // DrawTransparent of a picture the scene keeps; with hMask, that picture's black shows the picture.
+    BOOL DrawSprite(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hPicture, int sx, int sy, COLORREF crKey,
+        HBITMAP hMask = nullptr);
 
     // Flight items and their cards (GameCanvasAnim.cpp).
     class CFlightKeeper : public CCartoonListener
@@ -263,6 +301,16 @@ private:
     CFont m_fonts[4];
     CFont m_fontTask;
     CCardImage m_cards;
+    // The composed room (or back image) with the logo, and what it was composed for.
+    CBitmap m_bmRoom;
+    SIZE m_sizeRoom = {0, 0};
+    BOOL m_bRoomScene = FALSE;
+    BOOL m_bRoomBig = FALSE;
+    int m_nRoomEdge = 0;
+    std::vector<std::unique_ptr<CardAtlas>> m_atlases;  // under the drawing lock
+    std::vector<std::unique_ptr<Sprite>> m_sprites;  // under the drawing lock
+    CDC m_dcRoom;  // holds m_bmRoom
+    CBitmap* m_pOldRoom = nullptr;
     CFlightKeeper m_flightKeeper{this};
     std::vector<Flight> m_flights;  // under the cartoon list's lock
     volatile LONG m_nHiddenCaptured = 0;

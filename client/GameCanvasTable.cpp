@@ -99,9 +99,12 @@ void CGameCanvas::PaintInfoPanel(CDC* pDC, const BYTE* pBlock)
         DrawTextA(hdc, szRank, -1, &rcBox, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
 
+    // This game: the trump suit and the level played.
     int nTrump = BlockWord(pBlock, kBlockTrump);
     CString strTrump = nTrump >= 0 && nTrump <= 3 ? m_pHost->GetSceneString(6016 - nTrump) : CString("-");
-    CString strLine = m_pHost->GetSceneString(1002) + ":" + strTrump;
+    char szLevel[4];
+    RankName(BlockWord(pBlock, kBlockLevel), szLevel, sizeof(szLevel));
+    CString strLine = m_pHost->GetSceneString(1002) + ":" + strTrump + " " + szLevel;
     TextOutA(hdc, pt.x, pt.y + 48, strLine, strLine.GetLength());
 
     int nBanker = BlockWord(pBlock, kBlockBanker);
@@ -130,43 +133,23 @@ BOOL CGameCanvas::DrawMarker(CDC* pDC, int nId, int x, int y, int nMaskId)
         return FALSE;
     CQVBitmap* pMask = nMaskId ? GetIdPicture(nMaskId) : nullptr;
     SIZE sizeMask = nMaskId ? IdPictureSize(nMaskId) : SIZE{0, 0};
-    if (!pMask || sizeMask.cx < size.cx || sizeMask.cy < size.cy)
-        return DrawTransparent(pDC, x, y, size.cx, size.cy, (HBITMAP)pPicture->GetSafeHandle(), 0, 0, kSceneKey);
-
-    // The mask made monochrome: its white pixels (1) keep the table, the others (0) take the picture.
-    HDC hdc = pDC->GetSafeHdc();
-    HDC hdcMask = CreateCompatibleDC(hdc);
-    HDC hdcMono = CreateCompatibleDC(hdc);
-    HDC hdcPicture = CreateCompatibleDC(hdc);
-    HBITMAP hMono = CreateBitmap(size.cx, size.cy, 1, 1, nullptr);
-    BOOL bOk = hdcMask && hdcMono && hdcPicture && hMono;
-    if (bOk)
-    {
-        HGDIOBJ hOldMask = SelectObject(hdcMask, pMask->GetSafeHandle());
-        HGDIOBJ hOldMono = SelectObject(hdcMono, hMono);
-        HGDIOBJ hOldPicture = SelectObject(hdcPicture, pPicture->GetSafeHandle());
-        SetBkColor(hdcMask, RGB(255, 255, 255));
-        BitBlt(hdcMono, 0, 0, size.cx, size.cy, hdcMask, 0, 0, SRCCOPY);
-        bOk = MaskBlt(hdc, x, y, size.cx, size.cy, hdcPicture, 0, 0, hMono, 0, 0, MAKEROP4(0x00AA0029, SRCCOPY));
-        SelectObject(hdcPicture, hOldPicture);
-        SelectObject(hdcMono, hOldMono);
-        SelectObject(hdcMask, hOldMask);
-    }
+    if (!pMask || sizeMask.cx != size.cx || sizeMask.cy != size.cy)
+        return DrawSprite(pDC, x, y, size.cx, size.cy, (HBITMAP)pPicture->GetSafeHandle(), 0, 0, kSceneKey);
+    BOOL bOk = DrawSprite(pDC, x, y, size.cx, size.cy, (HBITMAP)pPicture->GetSafeHandle(), 0, 0, kSceneKey,
+        (HBITMAP)pMask->GetSafeHandle());
     if (!bOk)
         theLog.WriteLine("[CGameCanvas::DrawMarker] picture %d through mask %d failed", nId, nMaskId);
-    if (hMono)
-        DeleteObject(hMono);
-    for (HDC h : {hdcMask, hdcMono, hdcPicture})
-        if (h)
-            DeleteDC(h);
     return bOk;
 }
 
-// The banker's badge on the top left corner of the banker's name plate, the level badge on the
-// top right corner of the plates of the banker's side (the level played is theirs), and on each
-// seat's area a mark for a player who is offline, has left the table or is played by the trustee.
+// Beside each seat's name plate (the avatar panels are windows over the seat's area): the banker's
+// badge left of the banker's plate, the level badge on the top right corner of the plates of the
+// banker's side (the level played is theirs), and a mark for a player who is offline, has left the
+// table or is played by the trustee right of the plate. A badge that would leave the window goes to
+// the plate's other side.
 void CGameCanvas::PaintMarkers(CDC* pDC, const BYTE* pBlock)
 {
+    SIZE client = m_pHost->GetClientSize();
     int nBanker = BlockWord(pBlock, kBlockBanker);
     int nSeats = m_pHost->GetSeatCount();
     for (int nSeat = 0; nSeat < nSeats && nSeat < 4; nSeat++)
@@ -175,12 +158,23 @@ void CGameCanvas::PaintMarkers(CDC* pDC, const BYTE* pBlock)
         if (!m_pHost->GetSeatPlace(nSeat, &place))
             continue;
         POINT plate = NamePlateCorner(place);
+        int xLeft = plate.x - 2, xRight = plate.x + 114 + 2;  // the free ends on either side
+        auto besidePlate = [&](int nId, bool bLeft) {
+            SIZE size = IdPictureSize(nId);
+            if (bLeft && xLeft - size.cx < 0)
+                bLeft = false;
+            else if (!bLeft && xRight + size.cx > client.cx)
+                bLeft = true;
+            int x = bLeft ? xLeft - size.cx : xRight;
+            (bLeft ? xLeft : xRight) += bLeft ? -(size.cx + 2) : size.cx + 2;
+            return POINT{x, plate.y + (30 - size.cy) / 2};
+        };
         if (nBanker >= 0 && nBanker <= 3)
         {
             if (nSeat == nBanker)
             {
-                SIZE size = IdPictureSize(8000);
-                DrawMarker(pDC, 8000, plate.x - size.cx / 2, plate.y - size.cy / 2, 8029);
+                POINT pt = besidePlate(8000, true);
+                DrawMarker(pDC, 8000, pt.x, pt.y, 8029);
             }
             if (nSeat % 2 == nBanker % 2)
             {
@@ -196,8 +190,8 @@ void CGameCanvas::PaintMarkers(CDC* pDC, const BYTE* pBlock)
                                                           : 0;
         if (nStatus)
         {
-            SIZE size = IdPictureSize(nStatus);
-            DrawMarker(pDC, nStatus, place.rcSeat.right - size.cx, place.rcSeat.top);
+            POINT pt = besidePlate(nStatus, false);
+            DrawMarker(pDC, nStatus, pt.x, pt.y);
         }
     }
 }

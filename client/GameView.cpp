@@ -76,8 +76,7 @@ CString ShortSeatName(const CString& strName)
 
 }  // namespace
 
-// The program's folder without its trailing backslash.
-static CString ProgramFolder()
+CString ViewProgramFolder()
 {
     char szFolder[MAX_PATH] = "";
     GetModuleDir(szFolder);
@@ -89,7 +88,7 @@ static CString ProgramFolder()
 
 BOOL IGameViewHost::LoadBoardLibrary(CBoardCallbackHost* pHost)
 {
-    return GetBoardBinding().Load(ProgramFolder(), pHost);
+    return GetBoardBinding().Load(ViewProgramFolder(), pHost);
 }
 
 int IGameViewHost::GetReplayStep()
@@ -103,7 +102,7 @@ LPCSTR IGameViewHost::GetAppFolder()
 {
     static CString s_strFolder;
     if (s_strFolder.IsEmpty())
-        s_strFolder = ProgramFolder();
+        s_strFolder = ViewProgramFolder();
     return s_strFolder;
 }
 
@@ -392,7 +391,7 @@ void CGameView::LayOutSeats(int cx, int cy)
         switch (nSide) {
         case 0: {
             RECT rcHand = HandRect();
-            int yBottom = rcHand.top - 8 - 34 - 6;
+            int yBottom = rcHand.top - 8 - 34 - 28;  // above the button row and the pop-up line
             rcPlayed = {tw / 2 - nTrickWidth / 2, yBottom - kTrickCardHeight, tw / 2 + nTrickWidth / 2, yBottom};
             break;
         }

@@ -77,6 +77,9 @@ public:
 // takes it.
 IGameViewHost* GetAppViewHost();
 
+// The program's folder without its trailing backslash (the rules library, sounds and Temp.ini).
+CString ViewProgramFolder();
+
 // Messages of the view.
 const UINT WM_VIEW_RESUME_RECEIVE = WM_USER + 1;  // resume receiving on the game channel
 const UINT WM_VIEW_SHOW_WINDOW = WM_USER + 2;     // (window, show flag)

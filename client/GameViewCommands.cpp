@@ -149,12 +149,7 @@ void CGameView::StartTurnClock(int nSeconds)
 {
     if (!m_bCanvasMade)
         return;
-    char szFolder[MAX_PATH] = "";
-    GetModuleDir(szFolder);
-    size_t n = strlen(szFolder);
-    if (n > 0 && szFolder[n - 1] == '\\')
-        szFolder[n - 1] = '\0';
-    nSeconds = TurnClockSeconds(szFolder, nSeconds);
+    nSeconds = TurnClockSeconds(ViewProgramFolder(), nSeconds);
     if (m_nClockItem != -1) {
         int nOld = m_nClockItem;
         m_nClockItem = -1;

@@ -157,13 +157,8 @@ void CGameView::PlaySeatSound(int nSound, int nSeat)
     if (!MayPlaySeatSound(nSound, GetBoardState() != nullptr, m_pTable->m_settings.nHaveSound != 0, bForeground,
                           IsConnected(), m_bReplay != FALSE))
         return;
-    char szFolder[MAX_PATH] = "";
-    GetModuleDir(szFolder);
-    size_t n = strlen(szFolder);
-    if (n > 0 && szFolder[n - 1] == '\\')
-        szFolder[n - 1] = '\0';
     static CRandom random;
-    CString strFile = FindSeatSoundFile(szFolder, nSound, nSeat, random);
+    CString strFile = FindSeatSoundFile(ViewProgramFolder(), nSound, nSeat, random);
     if (!strFile.IsEmpty())
         PlaySoundFile(strFile);
 }

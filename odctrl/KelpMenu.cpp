@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "LogFile.h"
+#include "ODMemDC.h"
 
 IMPLEMENT_DYNAMIC(KelpMenu, CMenu)
 
@@ -1178,11 +1179,9 @@ void KelpMenu::DrawXP(LPDRAWITEMSTRUCT lpDIS)
     CDC* pTarget = CDC::FromHandle(lpDIS->hDC);
     KelpMenuItem* pItem = (KelpMenuItem*)lpDIS->itemData;
     CRect rcItem(lpDIS->rcItem);
-    CDC memDC;
-    CBitmap bitmap;
-    if (!memDC.CreateCompatibleDC(pTarget) || !bitmap.CreateCompatibleBitmap(pTarget, rcItem.Width(), rcItem.Height()))
+    CODMemDC memDC;
+    if (!memDC.Begin(pTarget, rcItem))
         return;
-    CBitmap* pOld = memDC.SelectObject(&bitmap);
     CDC* pDC = &memDC;
     CRect rc(0, 0, rcItem.Width(), rcItem.Height());
 
@@ -1242,6 +1241,5 @@ void KelpMenu::DrawXP(LPDRAWITEMSTRUCT lpDIS)
         SelectObject(pDC->m_hDC, hOldFont);
         DeleteObject(hFont);
     }
-    pTarget->BitBlt(rcItem.left, rcItem.top, rcItem.Width(), rcItem.Height(), &memDC, 0, 0, SRCCOPY);
-    memDC.SelectObject(pOld);
+    memDC.End(TRUE);
 }

@@ -24,14 +24,8 @@ CString ReadSpec(LPCSTR pszSection, LPCSTR pszKey, const CString& strDefault)
 
 CBlockBar::CBlockBar() : m_bVertical(FALSE), m_bReversed(FALSE)
 {
-    for (int i = 0; i < BLOCK_COLOR_COUNT; ++i) {
-        m_colors[i] = s_colors[i];
-        m_bColorSet[i] = FALSE;
-    }
-    for (int i = 0; i < BLOCK_VALUE_COUNT; ++i) {
-        m_values[i] = s_values[i];
-        m_bValueSet[i] = FALSE;
-    }
+    m_colors.Reset(s_colors);
+    m_values.Reset(s_values);
     m_strBlockImg = s_strBlockImg;
     m_strVertBlockImg = s_strVertBlockImg;
 }
@@ -52,12 +46,8 @@ void CBlockBar::LoadBlockSettings(LPCSTR pszSection)
 
 void CBlockBar::ApplyBlockTheme()
 {
-    for (int i = 0; i < BLOCK_COLOR_COUNT; ++i)
-        if (!m_bColorSet[i])
-            m_colors[i] = s_colors[i];
-    for (int i = 0; i < BLOCK_VALUE_COUNT; ++i)
-        if (!m_bValueSet[i])
-            m_values[i] = s_values[i];
+    m_colors.ApplyTheme(s_colors);
+    m_values.ApplyTheme(s_values);
     m_strBlockImg = s_strBlockImg;
     m_strVertBlockImg = s_strVertBlockImg;
     if (m_values[BLOCK_MODE] == 1)
@@ -70,9 +60,7 @@ COLORREF CBlockBar::SetBlockColor(int nIndex, COLORREF color)
 {
     if (nIndex < 0 || nIndex >= BLOCK_COLOR_COUNT)
         return (COLORREF)-1;
-    COLORREF old = m_colors[nIndex];
-    m_colors[nIndex] = color;
-    m_bColorSet[nIndex] = TRUE;
+    COLORREF old = m_colors.Set(nIndex, color, (COLORREF)-1);
     return old;
 }
 
@@ -85,10 +73,7 @@ int CBlockBar::SetBlockValue(int nIndex, int nValue)
 {
     if (nIndex < 0 || nIndex >= BLOCK_VALUE_COUNT)
         return -1;
-    int nOld = m_values[nIndex];
-    m_values[nIndex] = nValue;
-    m_bValueSet[nIndex] = TRUE;
-    return nOld;
+    return m_values.Set(nIndex, nValue, -1);
 }
 
 int CBlockBar::GetBlockValue(int nIndex) const

@@ -4,6 +4,8 @@
 
 #include <afxwin.h>
 
+#include "ODThemeValues.h"
+
 #include "ODImage.h"
 
 enum
@@ -55,10 +57,8 @@ private:
     // The rectangle of the piece [from, from + length) along the bar.
     CRect Piece(const CRect& rc, int nFrom, int nLength) const;
 
-    COLORREF m_colors[BLOCK_COLOR_COUNT];
-    BOOL m_bColorSet[BLOCK_COLOR_COUNT];
-    int m_values[BLOCK_VALUE_COUNT];
-    BOOL m_bValueSet[BLOCK_VALUE_COUNT];
+    CODThemeValues<COLORREF, BLOCK_COLOR_COUNT> m_colors;
+    CODThemeValues<int, BLOCK_VALUE_COUNT> m_values;
     CString m_strBlockImg;
     CString m_strVertBlockImg;
     BOOL m_bVertical;

@@ -7,6 +7,7 @@
 #include "BmpReader.h"
 #include "ODCtrl.h"
 #include "ODDrawHelpers.h"
+#include "ODMemDC.h"
 
 IMPLEMENT_DYNAMIC(CODButton, CButton)
 
@@ -242,13 +243,10 @@ LRESULT CODButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return (LRESULT)m_hIcon;
     if (message == WM_WINDOWPOSCHANGED)
         m_bkCache.Clear();  // moved or sized: the background under it is taken again
-    if (message == ChangeThemeMsg) {
+    ODOnThemeChange(this, message, &LoadThemeSettings, [this] {
         m_bkCache.Clear();
-        LoadThemeSettings();
         ApplyTheme();
-        if (GetSafeHwnd())
-            ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    }
+    });
     return CButton::DefWindowProc(message, wParam, lParam);
 }
 
@@ -636,11 +634,9 @@ void CODButton::DrawItem(LPDRAWITEMSTRUCT lpDIS)
 {
     CDC* pTarget = CDC::FromHandle(lpDIS->hDC);
     CRect rcItem(lpDIS->rcItem);
-    CDC memDC;
-    CBitmap bitmap;
-    if (!memDC.CreateCompatibleDC(pTarget) || !bitmap.CreateCompatibleBitmap(pTarget, rcItem.Width(), rcItem.Height()))
+    CODMemDC memDC;
+    if (!memDC.Begin(pTarget, rcItem))
         return;
-    CBitmap* pOldBitmap = memDC.SelectObject(&bitmap);
     CRect rc(0, 0, rcItem.Width(), rcItem.Height());
 
     BOOL bSelected = (lpDIS->itemState & ODS_SELECTED) != 0;
@@ -683,8 +679,7 @@ void CODButton::DrawItem(LPDRAWITEMSTRUCT lpDIS)
         rcFocus.DeflateRect(1, 1);
         memDC.DrawFocusRect(&rcFocus);
     }
-    pTarget->BitBlt(rcItem.left, rcItem.top, rcItem.Width(), rcItem.Height(), &memDC, 0, 0, SRCCOPY);
-    memDC.SelectObject(pOldBitmap);
+    memDC.End(TRUE);
 }
 
 void CODButton::DrawBackground(CDC* pDC, CRect& rc, BOOL bIn, BOOL bFocused)

@@ -8,9 +8,12 @@
 #include "IconUtil.h"
 #include "LogFile.h"
 #include "ODButton.h"
+#include "ODComboBox.h"
+#include "ODComboList.h"
 #include "ODDialog.h"
 #include "ODEdit.h"
 #include "ODHeaderCtrl.h"
+#include "ODListBox.h"
 #include "ODListCtrl.h"
 #include "ODImage.h"
 #include "ODMenu.h"
@@ -55,6 +58,9 @@ void RunClassReaders()
     CSBContainerWnd::LoadThemeSettings();
     CODHeaderCtrl::LoadThemeSettings();
     CODListCtrl::LoadThemeSettings();
+    CODListBox::LoadThemeSettings();
+    CODComboBox::LoadThemeSettings();
+    CODComboList::LoadThemeSettings();
 }
 
 BOOL DeliverBroadcast(HWND hWnd, LPCSTR pszProperty, const ODBroadcastBlock* pBlock)

@@ -39,6 +39,20 @@ void ODSetWindowProperties(HWND hWnd, LPCSTR pszClassProperty, int nClassValue);
 // RegisterWindowMessage("ChangeThemeMsg"), taken before any window exists.
 extern const UINT ChangeThemeMsg;
 
+// What a control does with ChangeThemeMsg in its DefWindowProc: its class values read again (load),
+// applied to this control (apply), the control repainted with erasing. FALSE for any other message.
+template <class TLoad, class TApply>
+BOOL ODOnThemeChange(CWnd* pWnd, UINT message, TLoad load, TApply apply)
+{
+    if (message != ChangeThemeMsg)
+        return FALSE;
+    load();
+    apply();
+    if (pWnd->GetSafeHwnd())
+        ::InvalidateRect(pWnd->m_hWnd, nullptr, TRUE);
+    return TRUE;
+}
+
 // What the enumeration callbacks send or post to the windows they find.
 struct ODBroadcastBlock
 {

@@ -1,5 +1,6 @@
 #include "ODEdit.h"
 
+#include "ODWndClass.h"
 #include "LogFile.h"
 #include "ODDialogFont.h"
 #include "ODMemDC.h"
@@ -86,10 +87,7 @@ CODEdit::CODEdit()
       m_bNotify(TRUE), m_nImageSpacing(1), m_nAnchor(-1), m_nSelLength(0), m_nMouseAnchor(0), m_bDragging(FALSE),
       m_nScroll(0), m_bHover(TRUE), m_nID(0), m_bInCreate(FALSE)
 {
-    for (int i = 0; i < ODEDIT_COLOR_COUNT; ++i) {
-        m_colors[i] = s_colors[i];
-        m_bColorSet[i] = FALSE;
-    }
+    m_colors.Reset(s_colors);
     m_logFont.lfHeight = -12;
     m_logFont.lfWeight = 400;
     m_logFont.lfCharSet = 134;
@@ -99,17 +97,8 @@ CODEdit::CODEdit()
     m_logFont.lfPitchAndFamily = 2;
     lstrcpyA(m_logFont.lfFaceName, "宋体");
     m_nLeftMargin = m_nRightMargin = (s_nBorderWidth < 1 ? 0 : s_nBorderWidth / 2) + 2;
-    WNDCLASSA wc = {};
-    if (!GetClassInfoA(AfxGetInstanceHandle(), kClassName, &wc)) {
-        wc.style = CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = AfxGetInstanceHandle();
-        wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-        wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kClassName;
-        if (!RegisterClassA(&wc))
-            AfxThrowResourceException();
-    }
+    if (!ODRegisterWndClass(kClassName, CS_HREDRAW | CS_VREDRAW, (HBRUSH)(COLOR_BTNFACE + 1)))
+        AfxThrowResourceException();
 }
 
 CODEdit::~CODEdit()
@@ -225,9 +214,7 @@ BOOL CODEdit::UsesPwdImages() const
 
 void CODEdit::ApplyTheme()
 {
-    for (int i = 0; i < ODEDIT_COLOR_COUNT; ++i)
-        if (!m_bColorSet[i])
-            m_colors[i] = s_colors[i];
+    m_colors.ApplyTheme(s_colors);
     if (!m_bValueSet[VAL_CARETWIDTH])
         m_nCaretWidth = s_nCaretWidth;
     if (!m_bValueSet[VAL_BORDERWIDTH])
@@ -262,12 +249,7 @@ void CODEdit::ApplyTheme()
 
 LRESULT CODEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == ChangeThemeMsg) {
-        LoadThemeSettings();
-        ApplyTheme();
-        if (GetSafeHwnd())
-            ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    }
+    ODOnThemeChange(this, message, &LoadThemeSettings, [this] { ApplyTheme(); });
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
 
@@ -305,9 +287,7 @@ COLORREF CODEdit::SetColor(int nIndex, COLORREF color)
 {
     if (nIndex < 0 || nIndex >= ODEDIT_COLOR_COUNT)
         return (COLORREF)-1;
-    COLORREF old = m_colors[nIndex];
-    m_colors[nIndex] = color;
-    m_bColorSet[nIndex] = TRUE;
+    COLORREF old = m_colors.Set(nIndex, color, (COLORREF)-1);
     if (nIndex == ODEDIT_BORDER)
         CODFrame::SetColor(color, 0);
     if (old != color)

@@ -5,6 +5,8 @@
 
 #include <afxwin.h>
 
+#include "ODThemeValues.h"
+
 #include "ODBkCache.h"
 #include "ODCtrl.h"
 #include "ODFrame.h"
@@ -146,8 +148,7 @@ private:
     void DrawCaret(CDC* pDC, const CRect& rc, int nTextTop, int nTextHeight);
 
     CODBkCache m_bkCache;
-    COLORREF m_colors[ODEDIT_COLOR_COUNT];
-    BOOL m_bColorSet[ODEDIT_COLOR_COUNT];
+    CODThemeValues<COLORREF, ODEDIT_COLOR_COUNT> m_colors;
     int m_nCaretWidth;
     int m_nBorderWidth;
     BOOL m_bUsePwdImg;

@@ -1,5 +1,6 @@
 #include "ODHeaderDragWnd.h"
 
+#include "ODWndClass.h"
 #include <cstring>
 
 #include "LogFile.h"
@@ -22,19 +23,8 @@ CODHeaderDragWnd::CODHeaderDragWnd() : m_pHeader(nullptr), m_nColumn(-1), m_item
 BOOL CODHeaderDragWnd::Create(int nLeft, int nTop, int nRight, int nBottom, CODHeaderCtrl* pHeader, int nColumn,
                               const HDITEMA* pItem)
 {
-    WNDCLASSA wc = {};
-    if (!GetClassInfoA(AfxGetInstanceHandle(), kClassName, &wc)) {
-        wc.style = CS_SAVEBITS;
-        wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = AfxGetInstanceHandle();
-        wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-        wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kClassName;
-        if (!RegisterClassA(&wc)) {
-            theLog.WriteLine("[CODHeaderDragWnd::Create] the window class could not be registered");
-            return FALSE;
-        }
-    }
+    if (!ODRegisterWndClass(kClassName, CS_SAVEBITS, (HBRUSH)(COLOR_BTNFACE + 1)))
+        return FALSE;
     m_pHeader = pHeader;
     m_nColumn = nColumn;
     if (pItem) {

@@ -1,5 +1,6 @@
 #include "ODHeaderDropWnd.h"
 
+#include "ODWndClass.h"
 #include "LogFile.h"
 
 namespace {
@@ -22,19 +23,8 @@ CODHeaderDropWnd::~CODHeaderDropWnd()
 
 BOOL CODHeaderDropWnd::Create(int nHeaderHeight)
 {
-    WNDCLASSA wc = {};
-    if (!GetClassInfoA(AfxGetInstanceHandle(), kClassName, &wc)) {
-        wc.style = CS_SAVEBITS;
-        wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = AfxGetInstanceHandle();
-        wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-        wc.hbrBackground = m_hBrush;
-        wc.lpszClassName = kClassName;
-        if (!RegisterClassA(&wc)) {
-            theLog.WriteLine("[CODHeaderDropWnd::Create] the window class could not be registered");
-            return FALSE;
-        }
-    }
+    if (!ODRegisterWndClass(kClassName, CS_SAVEBITS, m_hBrush))
+        return FALSE;
     m_nHeight = nHeaderHeight + 20;
     if (!CreateEx(WS_EX_TOOLWINDOW, kClassName, "", WS_POPUP | WS_DISABLED, 0, 0, 12, m_nHeight, nullptr, nullptr))
         return FALSE;

@@ -13,6 +13,7 @@
 #include "ODImageStrip.h"
 #include "ODListTipCtrl.h"
 #include "ODListTypes.h"
+#include "ODThemeValues.h"
 #include "QVMemBitmap.h"
 
 class CODColumnListBox;
@@ -134,7 +135,10 @@ public:
     void DrawTreeLines(CDC* pDC);
     void SetTreeLines(BOOL bOn);
     BOOL GetTreeLines() const { return m_bTreeLines; }
-    void SetFirstColumnExtra(int nPixels) { m_nFirstColumnExtra = std::max(nPixels, 0); }
+    // Extra pixels on the first displayed column, on top of its own width. Column operations take it
+    // off first and give it back afterwards; GetColumnWidth and the saved state never include it.
+    void SetFirstColumnExtra(int nPixels);
+    int GetFirstColumnExtra() const { return m_nFirstColumnExtra; }
     // The width of one cell's content: margin, image, check state and text (in the bold font for bold
     // rows); with bIndent the tree indent of the first displayed column too.
     int GetCellContentWidth(int nItem, int nCol, BOOL bIndent);
@@ -375,12 +379,21 @@ private:
     void RebuildPalette();
     CODListNode m_treeRoot;  // the parent of the top-level nodes
     int m_nFirstColumnExtra;
+    int m_nExtraIndex;  // the header item that carries the extra, -1 none
+    void TakeFirstColumnExtraOff();
+    void PutFirstColumnExtraOn();
+    // Takes the extra off for the lifetime of the object.
+    struct CExtraOff
+    {
+        CODListCtrl* m_pList;
+        explicit CExtraOff(CODListCtrl* pList) : m_pList(pList) { pList->TakeFirstColumnExtraOff(); }
+        ~CExtraOff() { m_pList->PutFirstColumnExtraOn(); }
+    };
     CRect m_rcRows;
     CRect m_rcTopRow;
     int m_nTopIndex;
     int m_nScrollX;
-    COLORREF m_crRoles[ODLC_COUNT];
-    BOOL m_bRoleSet[ODLC_COUNT];
+    CODThemeValues<COLORREF, ODLC_COUNT> m_crRoles;  // the colour set, with the colours set for this list
     int m_nCellColumn;  // the model column of the cell being drawn
     BOOL m_bCellSelected;
     BOOL m_bCellFocused;

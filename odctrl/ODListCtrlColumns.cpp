@@ -19,6 +19,42 @@ void CODListCtrl::SetColumnChooser(CODColumnListBox* pChooser)
     }
 }
 
+void CODListCtrl::SetFirstColumnExtra(int nPixels)
+{
+    TakeFirstColumnExtraOff();
+    m_nFirstColumnExtra = std::max(nPixels, 0);
+    PutFirstColumnExtraOn();
+    RecalcLayout();
+}
+
+void CODListCtrl::TakeFirstColumnExtraOff()
+{
+    int nIndex = m_nExtraIndex;
+    m_nExtraIndex = -1;
+    if (nIndex < 0 || !m_header.GetSafeHwnd() || nIndex >= m_header.GetItemCount())
+        return;
+    HDITEMA item = {HDI_WIDTH};
+    m_header.GetItem(nIndex, &item);
+    // The column's own width again, at least 20 pixels when nothing would be left.
+    item.cxy -= m_nFirstColumnExtra;
+    if (item.cxy <= 0)
+        item.cxy = 20;
+    m_header.SetItem(nIndex, &item);
+}
+
+void CODListCtrl::PutFirstColumnExtraOn()
+{
+    if (m_nExtraIndex >= 0 || m_nFirstColumnExtra <= 0 || !m_header.GetSafeHwnd() || m_header.GetItemCount() == 0)
+        return;
+    int nIndex = m_header.OrderToIndex(0);
+    HDITEMA item = {HDI_WIDTH};
+    if (!m_header.GetItem(nIndex, &item))
+        return;
+    m_nExtraIndex = nIndex;
+    item.cxy += m_nFirstColumnExtra;
+    m_header.SetItem(nIndex, &item);
+}
+
 void CODListCtrl::RefillChooser()
 {
     if (m_pChooser)
@@ -79,6 +115,7 @@ BOOL CODListCtrl::GetColumn(int nCol, ODLVCOLUMN* pColumn) const
 
 BOOL CODListCtrl::SetColumn(int nCol, const ODLVCOLUMN& column, BOOL bUpdateChooser)
 {
+    CExtraOff extraOff(this);
     if (nCol < 0 || nCol >= (int)m_columns.size())
         return FALSE;
     m_columns[nCol] = column;
@@ -100,6 +137,7 @@ BOOL CODListCtrl::SetColumn(int nCol, const ODLVCOLUMN& column, BOOL bUpdateChoo
 
 BOOL CODListCtrl::DeleteColumn(int nCol)
 {
+    CExtraOff extraOff(this);
     if (nCol < 0 || nCol >= (int)m_columns.size())
         return FALSE;
     HideColumn(nCol);
@@ -124,6 +162,7 @@ void CODListCtrl::DeleteAllColumns()
 
 int CODListCtrl::ShowColumn(int nCol, int nOrder)
 {
+    CExtraOff extraOff(this);
     if (nCol < 0 || nCol >= (int)m_columns.size() || IsColumnShown(nCol) || !m_header.GetSafeHwnd())
         return -1;
     const ODLVCOLUMN& column = m_columns[nCol];
@@ -132,7 +171,7 @@ int CODListCtrl::ShowColumn(int nCol, int nOrder)
     item.fmt = (int)(column.flags & 0xFFFF) | HDF_STRING;
     item.pszText = const_cast<LPSTR>((LPCSTR)column.title);
     item.lParam = nCol;
-    if (column.flags & 0x0800) {
+    if (column.flags & ODLVCF_HEADERIMAGE) {
         item.mask |= HDI_IMAGE;
         item.iImage = column.image;
     }
@@ -162,6 +201,7 @@ int CODListCtrl::ShowColumn(int nCol, int nOrder)
 
 BOOL CODListCtrl::HideColumn(int nCol)
 {
+    CExtraOff extraOff(this);
     int nIndex = HeaderIndexOf(nCol);
     if (nIndex < 0)
         return FALSE;
@@ -193,11 +233,12 @@ int CODListCtrl::GetColumnWidth(int nCol) const
         return m_columns[nCol].width;
     HDITEMA item = {HDI_WIDTH};
     m_header.GetItem(nIndex, &item);
-    return item.cxy;
+    return item.cxy - (nIndex == m_nExtraIndex ? m_nFirstColumnExtra : 0);
 }
 
 BOOL CODListCtrl::SetColumnWidth(int nCol, int nWidth)
 {
+    CExtraOff extraOff(this);
     if (nCol < 0 || nCol >= (int)m_columns.size())
         return FALSE;
     int nOld = GetColumnWidth(nCol);
@@ -272,6 +313,7 @@ int CODListCtrl::GetCellContentWidth(int nItem, int nCol, BOOL bIndent)
 
 void CODListCtrl::AutoSizeColumn(int nHeaderItem)
 {
+    CExtraOff extraOff(this);
     if (m_rows.empty() || IsVirtual() || !m_header.GetSafeHwnd())
         return;
     HDITEMA item = {HDI_LPARAM};

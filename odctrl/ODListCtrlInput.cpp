@@ -404,6 +404,9 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
             break;
         HDITEMA item = {HDI_WIDTH | HDI_FORMAT};
         m_header.GetItem(pHeader->iItem, &item);
+        // The record keeps the column's own width, without the first column's extra.
+        if (pHeader->iItem == m_nExtraIndex)
+            item.cxy -= m_nFirstColumnExtra;
         m_nTotalWidth += item.cxy - m_columns[nCol].width;
         m_columns[nCol].width = item.cxy;
         m_columns[nCol].flags = (m_columns[nCol].flags & ~3u) | (item.fmt & 3);
@@ -424,6 +427,7 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         if (SendNotify(&nm, ODLVN_DIVIDERDBLCLK) || IsVirtual() || nCol < 0 || (m_columns[nCol].flags & ODLVCF_NOAUTOSIZE) ||
             m_rows.empty())
             break;
+        CExtraOff extraOff(this);
         int nWidest = 0;
         for (int nItem = 0; nItem < (int)m_rows.size(); ++nItem)
             nWidest = std::max(nWidest, GetCellContentWidth(nItem, nCol, FALSE));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "LogFile.h"
+#include "ODMemDC.h"
 
 // Painting.
 
@@ -34,13 +35,11 @@ void CODListCtrl::OnPaint()
     if (rcUpdate.IsRectEmpty())
         return;
     // One off-screen bitmap of the update rectangle, one copy to the screen.
-    CDC mem;
-    CBitmap bitmap;
-    if (!mem.CreateCompatibleDC(&paint) || !bitmap.CreateCompatibleBitmap(&paint, rcUpdate.Width(), rcUpdate.Height())) {
+    CODMemDC mem;
+    if (!mem.Begin(&paint, rcUpdate)) {
         DrawList(&paint);
         return;
     }
-    CBitmap* pOld = mem.SelectObject(&bitmap);
     // On a palette device the list's palette is realised for the copy.
     HPALETTE hOldPalette = nullptr, hOldMemPalette = nullptr;
     if (m_palette.GetSafeHandle() && (paint.GetDeviceCaps(RASTERCAPS) & RC_PALETTE)) {
@@ -51,12 +50,11 @@ void CODListCtrl::OnPaint()
     mem.SetViewportOrg(-rcUpdate.left, -rcUpdate.top);
     DrawList(&mem);
     mem.SetViewportOrg(0, 0);
-    paint.BitBlt(rcUpdate.left, rcUpdate.top, rcUpdate.Width(), rcUpdate.Height(), &mem, 0, 0, SRCCOPY);
-    if (hOldPalette)
-        ::SelectPalette(paint.GetSafeHdc(), hOldPalette, FALSE);
     if (hOldMemPalette)
         ::SelectPalette(mem.GetSafeHdc(), hOldMemPalette, FALSE);
-    mem.SelectObject(pOld);
+    mem.End(TRUE);
+    if (hOldPalette)
+        ::SelectPalette(paint.GetSafeHdc(), hOldPalette, FALSE);
 }
 
 
@@ -64,6 +62,12 @@ void CODListCtrl::DrawList(CDC* pDC)
 {
     if (!pDC || !GetSafeHwnd())
         return;
+    // The extra follows the first displayed column (a header drag may have moved it).
+    if (m_nFirstColumnExtra > 0 && GetShownColumnCount() > 0 && m_nExtraIndex != m_header.OrderToIndex(0)) {
+        TakeFirstColumnExtraOff();
+        PutFirstColumnExtraOn();
+        RecalcLayout();
+    }
     CRect rcClient;
     GetClientRect(&rcClient);
     BOOL bEnabled = IsWindowEnabled();
@@ -110,6 +114,16 @@ void CODListCtrl::DrawList(CDC* pDC)
         int nHeight = m_nRowHeight + (m_bRowExtraHeight ? row.extraHeight : 0);
         CRect rcRow(m_rcRows.left - m_nScrollX, y, m_rcRows.right, y + m_nRowHeight);
         DrawItem(pDC, rcRow, nPos, row, (nPos & 1) != 0);
+        if (nHeight > m_nRowHeight) {
+            // The row's extra height below its cells is the parent's to draw.
+            NMODLVCUSTOMDRAW draw = {};
+            draw.nm.item = nItem;
+            draw.nm.subItem = -1;
+            draw.hdc = pDC->GetSafeHdc();
+            draw.rc = CRect(rcRow.left, rcRow.bottom, rcRow.right, rcRow.bottom + nHeight - m_nRowHeight);
+            draw.item = row;
+            SendNotify(&draw.nm, ODLVN_CUSTOMDRAW);
+        }
         if (m_dwStyle & ODLVS_HGRID) {
             CPen* pOld = pDC->SelectObject(&gridPen);
             pDC->MoveTo(rcRow.left, rcRow.bottom - 1);
@@ -216,8 +230,9 @@ void CODListCtrl::DrawItem(CDC* pDC, const CRect& rcRow, int nPos, const ODLVITE
         m_bCellSelected = bSelected;
         m_bCellFocused = (row.state & ODLVIS_FOCUSED) != 0;
         m_nCellRowState = row.state;
+        // The margin on both sides: the content ends where the cell's text area ends (GetItemRect).
         CRect rcContent = rcCell;
-        rcContent.left += m_nCellMargin;
+        rcContent.DeflateRect(m_nCellMargin, 0);
         if (!rcContent.IsRectEmpty())
             DrawCellContent(pDC, rcContent, cell);
         if (bCellFocused && bFocus && !m_hEditor) {
@@ -233,13 +248,7 @@ void CODListCtrl::DrawItem(CDC* pDC, const CRect& rcRow, int nPos, const ODLVITE
 int CODListCtrl::DrawCellContent(CDC* pDC, const CRect& rc, const ODLVITEM& cell)
 {
     if ((m_nCellRowState & ODLVIS_PARENTDRAW) || (m_dwStyle & ODLVS_CUSTOMDRAW)) {
-        struct
-        {
-            NMODLISTCTRL nm;
-            HDC hdc;
-            RECT rc;
-            ODLVITEM item;
-        } draw = {};
+        NMODLVCUSTOMDRAW draw = {};
         draw.nm.item = cell.iItem;
         draw.nm.subItem = cell.iSubItem;
         draw.hdc = pDC->GetSafeHdc();
@@ -277,7 +286,8 @@ int CODListCtrl::DrawCellImage(CDC* pDC, const CRect& rc, const ODLVITEM& cell)
     case 2: nFlags |= bFocusedRow ? ODSTRIP_SELECTED : 0; break;
     case 3: nFlags |= m_bCellSelected ? ODSTRIP_FOCUSED : bFocusedRow ? ODSTRIP_SELECTED : 0; break;
     default:
-        nFlags |= ((m_nCellRowState & 0x80) ? ODSTRIP_SELECTED : 0) | ((m_nCellRowState & 0x100) ? ODSTRIP_FOCUSED : 0);
+        nFlags |= ((m_nCellRowState & ODLVIS_MARKFOCUS) ? ODSTRIP_SELECTED : 0) |
+                  ((m_nCellRowState & ODLVIS_MARKSELECT) ? ODSTRIP_FOCUSED : 0);
         break;
     }
     int y = rc.top + rc.Height() / 2 - m_sizeImage.cy / 2 + 1;

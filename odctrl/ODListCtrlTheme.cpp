@@ -25,19 +25,14 @@ void CODListCtrl::LoadThemeSettings()
 
 void CODListCtrl::ResetThemeColors()
 {
-    for (int i = 0; i < ODLC_COUNT; ++i) {
-        m_crRoles[i] = s_colors[i];
-        m_bRoleSet[i] = FALSE;
-    }
+    m_crRoles.Reset(s_colors);
 }
 
 COLORREF CODListCtrl::SetRoleColor(int nRole, COLORREF color)
 {
     if (nRole < 0 || nRole >= ODLC_COUNT)
         return CLR_NONE;
-    COLORREF old = m_crRoles[nRole];
-    m_crRoles[nRole] = color;
-    m_bRoleSet[nRole] = TRUE;
+    COLORREF old = m_crRoles.Set(nRole, color, CLR_NONE);
     if (GetSafeHwnd())
         Invalidate(FALSE);
     return old;
@@ -63,9 +58,7 @@ COLORREF CODListCtrl::SetThemeColor(int nIndex, COLORREF color, BOOL bRedraw)
 {
     if (nIndex < 1 || nIndex > 8)
         return (COLORREF)nIndex;
-    COLORREF& target = m_crRoles[kThemeIndexRole[nIndex]];
-    COLORREF old = target;
-    target = color;
+    COLORREF old = m_crRoles.Assign(kThemeIndexRole[nIndex], color, CLR_NONE);
     if (old != color && bRedraw && GetSafeHwnd())
         Invalidate(FALSE);
     return old;
@@ -78,9 +71,7 @@ COLORREF CODListCtrl::GetThemeColor(int nIndex) const
 
 void CODListCtrl::LoadThemeColors()
 {
-    for (int i = 0; i < ODLC_COUNT; ++i)
-        if (!m_bRoleSet[i])
-            m_crRoles[i] = s_colors[i];
+    m_crRoles.ApplyTheme(s_colors);
     if (GetSafeHwnd())
         Invalidate(FALSE);
     LoadThemePictures();
@@ -88,10 +79,7 @@ void CODListCtrl::LoadThemeColors()
 
 LRESULT CODListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == ChangeThemeMsg) {
-        LoadThemeSettings();
-        LoadThemeColors();
-    }
+    ODOnThemeChange(this, message, &LoadThemeSettings, [this] { LoadThemeColors(); });
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
 
@@ -126,13 +114,13 @@ LRESULT CODListCtrl::OnFindItem(WPARAM wParam, LPARAM lParam)
         return -1;
     ODLVFINDINFO find;
     if (pInfo->flags & LVFI_STRING)
-        find.flags |= 0x01;
+        find.flags |= ODLVFI_TEXT;
     if (pInfo->flags & LVFI_PARTIAL)
-        find.flags |= 0x02;
+        find.flags |= ODLVFI_PARTIAL;
     if (pInfo->flags & LVFI_PARAM)
-        find.flags |= 0x10;
+        find.flags |= ODLVFI_DATA;
     if (pInfo->flags & LVFI_WRAP)
-        find.flags |= 0x100;
+        find.flags |= ODLVFI_WRAP;
     find.pszText = pInfo->psz;
     find.data = (DWORD_PTR)pInfo->lParam;
     int nFound = FindItem(&find, 0, (int)wParam);

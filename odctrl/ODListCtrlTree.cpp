@@ -353,4 +353,18 @@ void CODListCtrl::DrawTreeLines(CDC* pDC)
         }
         y += h;
     }
+    // The expansion buttons stay readable: drawn again over the lines that cross them.
+    y = m_rcRows.top;
+    for (int nPos = m_nTopIndex; nPos < (int)m_display.size() && y < rcClient.bottom; ++nPos) {
+        ODLVITEM row;
+        row.iItem = m_display[nPos];
+        row.iSubItem = 0;
+        if (!GetItem(&row))
+            break;
+        if (row.indent >= 1 && (row.state & (ODLVIS_CHILDREN | ODLVIS_EXPANDED))) {
+            int nRight = m_rcRows.left - m_nScrollX + row.indent * r;
+            DrawTreeButton(pDC, CRect(nRight - r, y, nRight, y + r), (row.state & ODLVIS_EXPANDED) != 0);
+        }
+        y += r + (m_bRowExtraHeight ? row.extraHeight : 0);
+    }
 }

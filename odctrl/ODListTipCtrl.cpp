@@ -1,5 +1,6 @@
 #include "ODListTipCtrl.h"
 
+#include "ODWndClass.h"
 #include <algorithm>
 
 #include "LogFile.h"
@@ -42,17 +43,8 @@ CODListTipCtrl::CODListTipCtrl()
     : m_pOwner(nullptr), m_bLayered(FALSE), m_nAlpha(0), m_rcHit(0, 0, 0, 0), m_rcLast(0, 0, 0, 0), m_hFont(nullptr),
       m_nMargin(6), m_nDoubleClickTime(GetDoubleClickTime())
 {
-    WNDCLASSA wc = {};
-    if (!GetClassInfoA(AfxGetInstanceHandle(), kClassName, &wc)) {
-        wc.style = CS_SAVEBITS;
-        wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = AfxGetInstanceHandle();
-        wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-        wc.hbrBackground = (HBRUSH)(COLOR_INFOBK + 1);
-        wc.lpszClassName = kClassName;
-        if (!RegisterClassA(&wc))
-            AfxThrowResourceException();
-    }
+    if (!ODRegisterWndClass(kClassName, CS_SAVEBITS, (HBRUSH)(COLOR_INFOBK + 1)))
+        AfxThrowResourceException();
     BindLayeredFunctions();
     m_bLayered = s_pfnUpdateLayered != nullptr;
 }

@@ -62,14 +62,8 @@ CODMenu::CODMenu(BOOL bAutoDelete)
       m_nSelColumn(-1), m_nSelRow(-1), m_nHoverColumn(-1), m_nHoverRow(-1), m_ptOpen{0, 0}, m_nOpenFlags(0),
       m_bAutoDelete(bAutoDelete), m_bTopLevel(TRUE), m_bKeepOpen(FALSE), m_nHoverDelay(500)
 {
-    for (int i = 0; i < 8; ++i) {
-        m_strEdgeSpec[i] = s_strEdgeSpecs[i];
-        m_bEdgeSpecSet[i] = FALSE;
-    }
-    for (int i = 0; i < ODMENU_COLOR_COUNT; ++i) {
-        m_colors[i] = s_colors[i];
-        m_bColorSet[i] = FALSE;
-    }
+    m_strEdgeSpec.Reset(s_strEdgeSpecs);
+    m_colors.Reset(s_colors);
     for (int k = 0; k < 4; ++k)
         for (int s = 0; s < ODMI_STATE_COUNT; ++s)
             m_itemColors[k][s] = (COLORREF)-1;
@@ -109,14 +103,8 @@ void CODMenu::LoadThemeSettings()
 
 void CODMenu::ApplyTheme()
 {
-    for (int i = 0; i < ODMENU_COLOR_COUNT; ++i) {
-        if (!m_bColorSet[i])
-            m_colors[i] = s_colors[i];
-    }
-    for (int i = 0; i < 8; ++i) {
-        if (!m_bEdgeSpecSet[i])
-            m_strEdgeSpec[i] = s_strEdgeSpecs[i];
-    }
+    m_colors.ApplyTheme(s_colors);
+    m_strEdgeSpec.ApplyTheme(s_strEdgeSpecs);
     for (const ThemedEntry& entry : kThemedEntries)
         m_itemColors[entry.nKind][entry.nState] = m_colors[entry.nColor];
     CODImage* apImages[8] = {&m_imgLeft,     &m_imgRight,     &m_imgTop,        &m_imgBottom,
@@ -129,11 +117,8 @@ void CODMenu::ApplyTheme()
 
 LRESULT CODMenu::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == ChangeThemeMsg) {
-        ApplyTheme();
-        if (GetSafeHwnd())
-            ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    }
+    // The menu's class values are read by the menu edge and item classes; the menu only applies them.
+    ODOnThemeChange(this, message, [] {}, [this] { ApplyTheme(); });
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
 
@@ -368,9 +353,7 @@ COLORREF CODMenu::SetMenuColor(int nIndex, COLORREF color)
 {
     if (nIndex < 0 || nIndex >= ODMENU_COLOR_COUNT)
         return (COLORREF)-1;
-    COLORREF old = m_colors[nIndex];
-    m_colors[nIndex] = color;
-    m_bColorSet[nIndex] = TRUE;
+    COLORREF old = m_colors.Set(nIndex, color, (COLORREF)-1);
     return old;
 }
 
@@ -387,8 +370,7 @@ COLORREF CODMenu::SetItemColor(COLORREF color, int nKind, int nState)
     m_itemColors[nKind][nState] = color;
     for (const ThemedEntry& entry : kThemedEntries) {
         if (entry.nKind == nKind && entry.nState == nState) {
-            m_colors[entry.nColor] = color;
-            m_bColorSet[entry.nColor] = TRUE;
+            m_colors.Set(entry.nColor, color, (COLORREF)-1);
         }
     }
     return old;

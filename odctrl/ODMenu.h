@@ -4,6 +4,8 @@
 #pragma once
 
 #include <afxwin.h>
+
+#include "ODThemeValues.h"
 #include <afxtempl.h>
 
 #include "ODFrame.h"
@@ -167,8 +169,7 @@ private:
     CArray<CSubMenuColumn*, CSubMenuColumn*> m_subMenus;
     CArray<CODImage*, CODImage*> m_images;
     CODImageStrip* m_pStrip;
-    CString m_strEdgeSpec[8];
-    BOOL m_bEdgeSpecSet[8];
+    CODThemeValues<CString, 8> m_strEdgeSpec;
     int m_nLeftImageWidth;
     int m_nRightImageWidth;
     int m_nTextWidth;
@@ -176,8 +177,7 @@ private:
     int m_nColumnWidth;
     int m_nColumnHeight;
     BOOL m_bSeparatorIndent;
-    COLORREF m_colors[ODMENU_COLOR_COUNT];
-    BOOL m_bColorSet[ODMENU_COLOR_COUNT];
+    CODThemeValues<COLORREF, ODMENU_COLOR_COUNT> m_colors;
     COLORREF m_itemColors[4][ODMI_STATE_COUNT];
     LOGFONTA m_font;
     CODMenu* m_pParentMenu;

@@ -114,12 +114,7 @@ void CODNcMgrWnd::ApplyTheme()
 
 LRESULT CODNcMgrWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == ChangeThemeMsg) {
-        LoadThemeSettings();
-        ApplyTheme();
-        if (GetSafeHwnd())
-            ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    }
+    ODOnThemeChange(this, message, &LoadThemeSettings, [this] { ApplyTheme(); });
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
 

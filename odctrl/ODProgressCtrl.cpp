@@ -41,10 +41,7 @@ CODProgressCtrl::CODProgressCtrl()
       m_nLower(0), m_nUpper(100), m_nStep(1), m_nSegmentStart(0), m_nSegmentLength(40), m_bHover(FALSE),
       m_bCreating(FALSE)
 {
-    for (int i = 0; i < ODPRG_COLOR_COUNT; ++i) {
-        m_colors[i] = s_colors[i];
-        m_bColorSet[i] = FALSE;
-    }
+    m_colors.Reset(s_colors);
     m_logFont.lfHeight = -12;
     m_logFont.lfWeight = 400;
     m_logFont.lfCharSet = 134;
@@ -133,9 +130,7 @@ void CODProgressCtrl::LoadModeImages()
 
 void CODProgressCtrl::ApplyTheme()
 {
-    for (int i = 0; i < ODPRG_COLOR_COUNT; ++i)
-        if (!m_bColorSet[i])
-            m_colors[i] = s_colors[i];
+    m_colors.ApplyTheme(s_colors);
     if (!m_bModeSet[0])
         m_nBkMode = s_nBkMode;
     if (!m_bModeSet[1])
@@ -155,12 +150,7 @@ void CODProgressCtrl::ApplyTheme()
 
 LRESULT CODProgressCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == ChangeThemeMsg) {
-        LoadThemeSettings();
-        ApplyTheme();
-        if (GetSafeHwnd())
-            ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    }
+    ODOnThemeChange(this, message, &LoadThemeSettings, [this] { ApplyTheme(); });
     return CProgressCtrl::DefWindowProc(message, wParam, lParam);
 }
 
@@ -269,9 +259,7 @@ COLORREF CODProgressCtrl::SetColor(COLORREF color, int nIndex)
 {
     if (nIndex < 0 || nIndex >= ODPRG_COLOR_COUNT)
         return (COLORREF)-1;
-    COLORREF old = m_colors[nIndex];
-    m_colors[nIndex] = color;
-    m_bColorSet[nIndex] = TRUE;
+    COLORREF old = m_colors.Set(nIndex, color, (COLORREF)-1);
     SetColors(m_colors[ODPRG_BAR_START], m_colors[ODPRG_BAR_END]);
     if (GetSafeHwnd())
         Invalidate(FALSE);

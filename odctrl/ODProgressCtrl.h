@@ -4,6 +4,8 @@
 #pragma once
 
 #include <afxwin.h>
+
+#include "ODThemeValues.h"
 #include <afxcmn.h>
 
 #include "ODBkCache.h"
@@ -114,8 +116,7 @@ private:
     CRect FilledRect(const CRect& rc) const;
 
     CODBkCache m_bkCache;
-    COLORREF m_colors[ODPRG_COLOR_COUNT];
-    BOOL m_bColorSet[ODPRG_COLOR_COUNT];
+    CODThemeValues<COLORREF, ODPRG_COLOR_COUNT> m_colors;
     int m_nBkMode;
     int m_nPrgMode;
     COLORREF m_crBorder;

@@ -193,12 +193,7 @@ void CODTabCtrl::OnSize(UINT nType, int cx, int cy)
 
 LRESULT CODTabCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == ChangeThemeMsg) {
-        LoadThemeSettings();
-        ApplyTheme();
-        if (GetSafeHwnd())
-            ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    }
+    ODOnThemeChange(this, message, &LoadThemeSettings, [this] { ApplyTheme(); });
     return CTabCtrl::DefWindowProc(message, wParam, lParam);
 }
 

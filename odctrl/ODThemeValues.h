@@ -10,7 +10,11 @@ template <class T, int N>
 class CODThemeValues
 {
 public:
-    explicit CODThemeValues(const T* pClassValues)
+    CODThemeValues() : m_values(), m_bSet() {}
+    explicit CODThemeValues(const T* pClassValues) { Reset(pClassValues); }
+
+    // Every value from the class table, none set by the control.
+    void Reset(const T* pClassValues)
     {
         for (int i = 0; i < N; ++i) {
             m_values[i] = pClassValues[i];
@@ -37,6 +41,16 @@ public:
         T old = m_values[nIndex];
         m_values[nIndex] = value;
         m_bSet[nIndex] = TRUE;
+        return old;
+    }
+
+    // Changes the value and leaves its flag as it was: the next ApplyTheme may overwrite it.
+    T Assign(int nIndex, T value, T invalid)
+    {
+        if (!IsIndex(nIndex))
+            return invalid;
+        T old = m_values[nIndex];
+        m_values[nIndex] = value;
         return old;
     }
 

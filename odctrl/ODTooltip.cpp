@@ -1,5 +1,6 @@
 #include "ODTooltip.h"
 
+#include "ODWndClass.h"
 #include <cstdlib>
 
 #include "LogFile.h"
@@ -90,16 +91,8 @@ CODTooltip::CODTooltip()
         m_bColorSet[i] = FALSE;
     SetDefaultColors(FALSE);
     SetDefaultSizes(TRUE);
-    WNDCLASSA wc = {};
-    if (!GetClassInfoA(AfxGetInstanceHandle(), kClassName, &wc)) {
-        wc.style = CS_SAVEBITS;
-        wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = AfxGetInstanceHandle();
-        wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-        wc.lpszClassName = kClassName;
-        if (!RegisterClassA(&wc))
-            AfxThrowResourceException();
-    }
+    if (!ODRegisterWndClass(kClassName, CS_SAVEBITS, nullptr))
+        AfxThrowResourceException();
 }
 
 CODTooltip::~CODTooltip()
@@ -138,14 +131,12 @@ void CODTooltip::LoadThemeSettings()
 
 LRESULT CODTooltip::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == ChangeThemeMsg) {
+    ODOnThemeChange(this, message, [] {}, [this] {
         for (int i = 0; i < 9; ++i) {
             if (!m_bColorSet[ODTIP_COLOR_FG + i])
                 m_colors[ODTIP_COLOR_FG + i] = s_classColors[i];
         }
-        if (GetSafeHwnd())
-            ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    }
+    });
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
 

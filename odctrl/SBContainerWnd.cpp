@@ -1,5 +1,6 @@
 #include "SBContainerWnd.h"
 
+#include "ODWndClass.h"
 #include "LogFile.h"
 #include "ODCtrl.h"
 
@@ -43,16 +44,7 @@ CSBContainerWnd::~CSBContainerWnd()
 
 void CSBContainerWnd::RegisterWndClass()
 {
-    WNDCLASSA wc = {};
-    if (GetClassInfoA(AfxGetInstanceHandle(), kClassName, &wc))
-        return;
-    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-    wc.lpfnWndProc = ::DefWindowProcA;
-    wc.hInstance = AfxGetInstanceHandle();
-    wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kClassName;
-    if (!RegisterClassA(&wc))
+    if (!ODRegisterWndClass(kClassName, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, (HBRUSH)(COLOR_BTNFACE + 1)))
         AfxThrowResourceException();
 }
 
@@ -115,12 +107,7 @@ void CSBContainerWnd::ApplyTheme()
 
 LRESULT CSBContainerWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == ChangeThemeMsg) {
-        LoadThemeSettings();
-        ApplyTheme();
-        if (GetSafeHwnd())
-            ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    }
+    ODOnThemeChange(this, message, &LoadThemeSettings, [this] { ApplyTheme(); });
     return CODNcMgrWnd::DefWindowProc(message, wParam, lParam);
 }
 

@@ -130,11 +130,28 @@ quoted_history_path() {
     windows_path "$link/$(basename "$1")"
 }
 
+# The folder of the saved games: "SavePath" of the player's Quon.ini in the game's data folder
+# (My Documents\tevarin\Quon), by default the "Quon复盘" folder there.
+saved_games_folder() {
+    local docs data path
+    for docs in "$WINEPREFIX"/drive_c/users/*/Documents; do
+        [ "$(basename "$(dirname "$docs")")" = Public ] && continue
+        data="$docs/tevarin/Quon"
+        path=""
+        if [ -f "$data/Quon.ini" ]; then
+            path="$(iconv -f GBK -t UTF-8 "$data/Quon.ini" 2>/dev/null | tr -d '\r' | sed -n 's/^SavePath=//p' | head -n1)"
+        fi
+        if [ -n "$path" ]; then wine64 winepath -u "$path" 2>/dev/null; else echo "$data/Quon复盘"; fi
+        return
+    done
+}
+
 newest_saved_game() {
-    local users="$WINEPREFIX/drive_c/users"
-    [ -d "$users" ] || return 0
-    find -L "$users" -path '*/Quon/*' -name '*.Quonh' -type f -printf '%T@ %p\n' 2>/dev/null \
-        | sort -rn | head -n1 | cut -d' ' -f2-
+    local folder
+    folder="$(saved_games_folder)"
+    if [ -n "$folder" ] && [ -d "$folder" ]; then
+        find "$folder" -maxdepth 1 -name '*.Quonh' -type f -printf '%T@ %p\n' | sort -rn | head -n1 | cut -d' ' -f2-
+    fi
 }
 
 cd "$BIN"

@@ -2,9 +2,8 @@
 // cancels.
 #include "ExitDlg.h"
 #include "QuonDialogsRes.h"
+#include "DialogTestTheme.h"
 #include "QuonGTest.h"
-#include "TestPaths.h"
-#include "ThemePaths.h"
 
 namespace {
 
@@ -37,22 +36,9 @@ private:
     UINT m_nThen;
 };
 
-// A theme with the dialog background of the framework's test skin.
-void UseTestTheme()
-{
-    std::string theme = quontest::ScratchFolder("exitdlg") + "\\test.thm";
-    std::string folder = quontest::SourceFolder() + "\\tests\\framework\\fixtures\\skin\\";
-    strcpy(theThemeSettings.szThemeFile, theme.c_str());
-    strcpy(theThemeSettings.szThemeFolder, folder.c_str());
-    theThemeSettings.nThemeResMode = 0;
-    ::WritePrivateProfileStringA("QVDLG", "backgrdbmp", "dlg_back.bmp", theme.c_str());
-    ::WritePrivateProfileStringA("QVDLG", "backgrdbmpNA", "dlg_backna.bmp", theme.c_str());
-    ::WritePrivateProfileStringA("QVDLG", "titleclose", "dlg_close.bmp", theme.c_str());
-}
-
 TEST(ExitDlg, CountsDownFromTenAndCancelsAfterZero)
 {
-    UseTestTheme();
+    quontest::UseDialogTestTheme("exitdlg");
     {
         CTickedExitDlg dlg(0, 10, IDOK);  // ten ticks leave 0 shown; OK still ends it
         EXPECT_EQ(dlg.DoModal(), IDOK);

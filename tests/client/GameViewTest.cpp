@@ -1,6 +1,8 @@
 // The road of one play through the table view's window: mouse clicks on the hand and the bottom cards
 // and on the buttons, against the real Quon_Board.dll; what reaches the server is checked.
-#include "GameViewFixture.h"
+#include "GameViewFixture.h"  // WinSock first
+
+#include "DialogTestTheme.h"
 #include "SuitDlg.h"
 
 namespace {
@@ -312,22 +314,10 @@ void CALLBACK RunSuitScript(HWND, UINT, UINT_PTR nTimer, DWORD)
     g_suitScript(hDlg);
 }
 
-// The skinned dialog's look from the framework's test skin.
-void UseDialogSkin()
-{
-    std::string theme = quontest::ScratchFolder("suitchooser") + "\\test.thm";
-    std::string folder = quontest::SourceFolder() + "\\tests\\framework\\fixtures\\skin\\";
-    strcpy(theThemeSettings.szThemeFile, theme.c_str());
-    strcpy(theThemeSettings.szThemeFolder, folder.c_str());
-    theThemeSettings.nThemeResMode = 0;
-    ::WritePrivateProfileStringA("QVDLG", "backgrdbmp", "dlg_back.bmp", theme.c_str());
-    ::WritePrivateProfileStringA("QVDLG", "backgrdbmpNA", "dlg_backna.bmp", theme.c_str());
-    ::WritePrivateProfileStringA("QVDLG", "titleclose", "dlg_close.bmp", theme.c_str());
-}
 
 int RunSuitChooser(const std::function<void(HWND)>& script)
 {
-    UseDialogSkin();
+    quontest::UseDialogTestTheme("suitchooser");
     g_suitScript = script;
     UINT_PTR nTimer = SetTimer(nullptr, 0, 20, RunSuitScript);
     CSuitDlg dlg;
@@ -409,4 +399,73 @@ TEST_F(GameViewTest, ALostConnectionClosesTheMainWindowAndFreesTheLeave)
     EXPECT_TRUE(m_view.GetTable().m_bFreeLeave);
     MSG msg;
     EXPECT_TRUE(PeekMessageA(&msg, m_parent.GetSafeHwnd(), WM_CLOSE, WM_CLOSE, PM_REMOVE));
+}
+
+namespace {
+
+// Samples the view's two-second displays from a timer while the command waits.
+CGameView* g_pSampled = nullptr;
+int g_nBottomShown = 0, g_nLastRoundShown = 0;
+
+void CALLBACK SampleShowFlags(HWND, UINT, UINT_PTR, DWORD)
+{
+    g_nBottomShown += g_pSampled->IsShowingBottom() ? 1 : 0;
+    g_nLastRoundShown += g_pSampled->IsShowingLastRound() ? 1 : 0;
+}
+
+}  // namespace
+
+TEST_F(GameViewTest, BottomAndLastRoundShowForTwoSeconds)
+{
+    Import([](BYTE* b) {
+        SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+        SetBlockWord(b, kBlockActiveSeat, kOwn);
+        SetBlockWord(b, kBlockTrickCounts, 1);
+        SetBlockWord(b, kBlockTricks, 5);
+        SetHand(b, {6, 7});
+    });
+    g_pSampled = &m_view;
+    UINT_PTR nTimer = SetTimer(nullptr, 0, 100, SampleShowFlags);
+    m_view.SendMessage(WM_COMMAND, ID_BTN_BOTTOM_CARD);
+    EXPECT_GT(g_nBottomShown, 0);
+    EXPECT_FALSE(m_view.IsShowingBottom());
+    // Without a closed trick there is no last round to show.
+    m_view.SendMessage(WM_COMMAND, ID_BTN_LAST_ROUND);
+    EXPECT_EQ(g_nLastRoundShown, 0);
+    // A closing play keeps the trick as the last round.
+    Feed(ServerMessage(0x8002F011, {2, 3, 1, 0, 0, 5 + 54}));
+    ASSERT_GT(m_view.GetTable().LastRoundCount(), 0);
+    m_view.SendMessage(WM_COMMAND, ID_BTN_LAST_ROUND);
+    EXPECT_GT(g_nLastRoundShown, 0);
+    EXPECT_FALSE(m_view.IsShowingLastRound());
+    KillTimer(nullptr, nTimer);
+}
+
+TEST_F(GameViewTest, ThreeJokersShownAskForTheSuit)
+{
+    Import([](BYTE* b) {
+        SetBlockWord(b, kBlockSchedule, STAGE_SHOW);
+        SetBlockWord(b, kBlockLevel, 12);
+        SetHand(b, {53, 53 + 54, 53 + 108, 12});
+    });
+    ASSERT_TRUE(Enabled(ID_BTN_JOKER));
+    struct Case
+    {
+        int nSuit;  // what the chooser answers
+        size_t nSent;
+    } cases[] = {
+        {-1, 0},  // cancelled: nothing is shown
+        {2, 1},   // hearts
+    };
+    for (const Case& c : cases) {
+        m_view.m_sent.clear();
+        m_view.m_nSuit = c.nSuit;
+        ClickButton(ID_BTN_JOKER);
+        std::vector<std::vector<BYTE>> sent = Sent(0x2F00B);
+        ASSERT_EQ(sent.size(), c.nSent) << c.nSuit;
+        if (c.nSent != 0) {
+            EXPECT_EQ(MessageWord(sent[0], 5), 53);  // the big jokers shown
+            EXPECT_EQ(MessageWord(sent[0], 6), c.nSuit);
+        }
+    }
 }

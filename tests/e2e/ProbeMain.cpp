@@ -6,6 +6,9 @@
 //                                       table: a coloured table and cards in the hand after Start;
 //                                       prints what it saw. With X the window is first moved to
 //                                       that column (windows side by side on a wide screen).
+//   QuonProbe.exe replay TITLE SECONDS  in a history viewer's window: confirms the loaded file,
+//                                       presses Play and waits until the replay has reached the
+//                                       game's end with the result panel on the table
 //   QuonProbe.exe close TITLE SECONDS   asks every such window to close (confirming the exit
 //                                       question when one comes) and waits until all are gone
 //
@@ -23,8 +26,37 @@ using namespace e2e;
 
 namespace {
 
-// The table's Start button.
+// The table's Start button, the replay's Play and Next buttons.
 constexpr int kStartButton = 7012;
+constexpr int kPlayButton = 7019;
+constexpr int kNextButton = 7022;
+
+// Message boxes of the program beside its main window are confirmed with OK; TRUE when one was.
+BOOL ConfirmBoxes(const TopWindow& window)
+{
+    BOOL bAny = FALSE;
+    for (const TopWindow& other : FindOtherWindows(window.dwProcessId, window.hWnd))
+        for (const ChildWindow& child : ListChildren(other.hWnd))
+            if ((child.nId == IDOK || child.nId == IDYES) && child.bVisible && child.bEnabled) {
+                printf("probe: confirmed \"%s\"\n", other.strTitle.c_str());
+                ClickWindow(child.hWnd);
+                bAny = TRUE;
+            }
+    return bAny;
+}
+
+// The state of a child window of hParent by its id: visible and enabled.
+BOOL ChildState(HWND hParent, int nId, BOOL* pbVisible, BOOL* pbEnabled)
+{
+    for (const ChildWindow& child : ListChildren(hParent))
+        if (child.nId == nId) {
+            *pbVisible = child.bVisible;
+            *pbEnabled = child.bEnabled;
+            return TRUE;
+        }
+    return FALSE;
+}
+
 
 // The commonest colour and how colourful it is (the largest difference between two channels).
 DWORD CommonestColour(const Pixels& pixels, int nTop, int nBottom, int* pnChroma)
@@ -110,6 +142,52 @@ int CommandTable(const char* pszTitle, DWORD dwMs, int nX)
     return 0;
 }
 
+int CommandReplay(const char* pszTitle, DWORD dwMs)
+{
+    TopWindow window;
+    HWND hView = nullptr;
+    if (!WaitFor([&] {
+            for (const TopWindow& top : FindTopWindows(pszTitle))
+                for (const ChildWindow& child : ListChildren(top.hWnd))
+                    if (child.nId == kPlayButton) {
+                        window = top;
+                        hView = GetParent(child.hWnd);
+                        return true;
+                    }
+            return false;
+        }, dwMs)) {
+        printf("probe: no history viewer with \"%s\" in its title\n", pszTitle);
+        return 1;
+    }
+    printf("probe: history viewer \"%s\"\n", window.strTitle.c_str());
+    // Play starts the replay (the button hides); at the game's end it comes back and Next is off.
+    BOOL bPressed = FALSE, bRunning = FALSE, bVisible = FALSE, bEnabled = FALSE;
+    BOOL bEnded = WaitFor([&] {
+        if (ConfirmBoxes(window))
+            return false;
+        if (!ChildState(hView, kPlayButton, &bVisible, &bEnabled))
+            return false;
+        if (!bPressed && bVisible && bEnabled) {
+            printf("probe: Play pressed\n");
+            ClickWindow(GetDlgItem(hView, kPlayButton));
+            bPressed = TRUE;
+            return false;
+        }
+        if (bPressed && !bVisible)
+            bRunning = TRUE;
+        BOOL bNextVisible = FALSE, bNextEnabled = TRUE;
+        ChildState(hView, kNextButton, &bNextVisible, &bNextEnabled);
+        return bRunning && bVisible && bEnabled && !bNextEnabled;
+    }, dwMs);
+    int nPanel = CountResultPanelPixels(hView);
+    printf("probe: replay %s; %d pixels of the result panel\n", bEnded ? "ended" : "did not end", nPanel);
+    if (!bEnded || nPanel < 20000) {
+        printf("probe: the replay did not reach the result panel\n");
+        return 1;
+    }
+    return 0;
+}
+
 int CommandClose(const char* pszTitle, DWORD dwMs)
 {
     auto windows = FindTopWindows(pszTitle);
@@ -119,6 +197,8 @@ int CommandClose(const char* pszTitle, DWORD dwMs)
     }
     for (const TopWindow& window : windows)
         PostMessageA(window.hWnd, WM_CLOSE, 0, 0);
+    printf("probe: asked %zu window(s) to close\n", windows.size());
+    fflush(stdout);
     // A question before leaving a game is answered with its OK button.
     BOOL bGone = WaitFor([&] {
         BOOL bAny = FALSE;
@@ -146,7 +226,7 @@ int CommandClose(const char* pszTitle, DWORD dwMs)
 int main(int argc, char** argv)
 {
     if (argc != 4 && argc != 5) {
-        fprintf(stderr, "usage: QuonProbe.exe table|close TITLE SECONDS [X]\n");
+        fprintf(stderr, "usage: QuonProbe.exe table|replay|close TITLE SECONDS [X]\n");
         return 2;
     }
     DWORD dwMs = (DWORD)atoi(argv[3]) * 1000;
@@ -154,10 +234,16 @@ int main(int argc, char** argv)
     int nResult = 2;
     if (strCommand == "table")
         nResult = CommandTable(argv[2], dwMs, argc == 5 ? atoi(argv[4]) : -1);
+    else if (strCommand == "replay")
+        nResult = CommandReplay(argv[2], dwMs);
     else if (strCommand == "close")
         nResult = CommandClose(argv[2], dwMs);
     else
         fprintf(stderr, "probe: unknown command %s\n", argv[1]);
+    // The last line says the check passed: a probe ended from outside (its prefix's server went
+    // away) does not pass for one that succeeded.
+    if (nResult == 0)
+        printf("probe: passed\n");
     fflush(stdout);
     return nResult;
 }

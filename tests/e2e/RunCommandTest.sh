@@ -19,6 +19,7 @@ out="$(DISPLAY=:4095 "$RUN" 2>&1)"; rc=$?
 check "a display that cannot be opened is refused" test "$rc" -eq 2 -a -n "$(grep -F 'cannot open the display :4095' <<<"$out")"
 
 start_display
+prepare_e2e_prefix >/dev/null
 
 # The run command with a screenshot: the player joins, presses Start and is dealt a hand.
 shot="$WORK/table.png"
@@ -40,7 +41,7 @@ run_pid=$!
 table_port="$(wait_for_table "$WORK/run2.out")"
 check "the window shows the table again" probe table player1 20
 check "a port in use is refused" refused "port $table_port is in use" --port "$table_port"
-check "the window closes" probe close player1 20
+check "the window is asked to close" close_windows player1 20
 end_within 20 "$run_pid"; rc=$?
 cat "$WORK/run2.out"
 check "closing the window ends the run well ($rc)" test "$rc" -eq 0
@@ -60,7 +61,7 @@ wait "$probe2"; rc2=$?
 cat "$WORK/probe1.out" "$WORK/probe2.out"
 check "the first window shows its hand" test "$rc1" -eq 0
 check "the second window shows its hand" test "$rc2" -eq 0
-check "both windows close" probe close player 20
+check "both windows are asked to close" close_windows player 20
 end_within 20 "$run_pid"; rc=$?
 cat "$WORK/run3.out"
 check "closing both windows ends the run well ($rc)" test "$rc" -eq 0

@@ -63,7 +63,7 @@ class CMousePlayer
 {
 public:
     CMousePlayer(CTableMirror& mirror, const QuonProcess& quon, int nSeat)
-        : m_mirror(mirror), m_quon(quon), m_nSeat(nSeat)
+        : m_nSeatNumber(nSeat + 1), m_mirror(mirror), m_quon(quon), m_nSeat(nSeat)
     {
     }
 
@@ -161,6 +161,7 @@ public:
 
     HWND m_hMain = nullptr;
     HWND m_hView = nullptr;
+    int m_nSeatNumber = 0;  // 1-based, for messages
     int m_nPlays = 0;
     int m_nMoves = 0;
     int m_nFailures = 0;
@@ -365,10 +366,13 @@ protected:
 
     void ExpectWholeGame()
     {
-        // The table with the game's result, kept for a look after the test.
-        WaitFor([] { return false; }, 2000);
-        for (auto& player : m_players)
+        // The game ends with the result panel on the table; the view is kept for a look after the test.
+        for (auto& player : m_players) {
+            HWND hView = player->m_hView;
+            EXPECT_TRUE(WaitFor([&] { return CountResultPanelPixels(hView) >= 20000; }, 10000))
+                << "no result panel on the table of seat " << player->m_nSeatNumber;
             printf("player: the view after the game is saved as %s\n", player->SaveView().c_str());
+        }
         EXPECT_TRUE(WaitFor([&] { return m_host.m_host.GetGamesOver() >= 1; }, 10000));
         for (size_t i = 0; i < m_players.size(); i++) {
             CMousePlayer& player = *m_players[i];

@@ -156,6 +156,23 @@ BOOL SaveBitmap(const Pixels& pixels, const char* pszPath)
     return bDone;
 }
 
+int CountResultPanelPixels(HWND hView)
+{
+    RECT rc = {};
+    GetClientRect(hView, &rc);
+    POINT pt = {0, 0};
+    ClientToScreen(hView, &pt);
+    Pixels pixels;
+    if (!CaptureScreen({pt.x + rc.right / 6, pt.y + rc.bottom / 5, pt.x + rc.right * 5 / 6, pt.y + rc.bottom * 3 / 5}, pixels))
+        return 0;
+    int nCount = 0;
+    for (DWORD w : pixels.words) {
+        int r = (w >> 16) & 0xFF, g = (w >> 8) & 0xFF, b = w & 0xFF;
+        nCount += r >= 225 && g >= 200 && b >= 160 && r - b >= 20 ? 1 : 0;
+    }
+    return nCount;
+}
+
 void ClickClient(HWND hWnd, POINT pt)
 {
     LPARAM lParam = MAKELPARAM(pt.x, pt.y);

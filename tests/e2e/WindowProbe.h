@@ -52,6 +52,10 @@ BOOL CaptureScreen(const RECT& rc, Pixels& pixels);
 // Writes the pixels as a 32-bit .bmp file (a Windows path), to look at after a failed test.
 BOOL SaveBitmap(const Pixels& pixels, const char* pszPath);
 
+// Pixels of the table view's result panel: its paper, a warm light colour unlike the white card
+// faces, in the middle of the view. A panel on the table shows some tens of thousands.
+int CountResultPanelPixels(HWND hView);
+
 // A click of the left button at a point of hWnd's client area, as the mouse gives it.
 void ClickClient(HWND hWnd, POINT pt);
 // A click in the middle of a window.

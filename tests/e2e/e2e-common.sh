@@ -26,9 +26,41 @@ start_display() {
     export DISPLAY=":$(head -n1 "$WORK/display")"
 }
 
+# The prefix made ready as the run script makes it, with the game's data folder (My Documents) inside
+# the prefix instead of wine's link to the home folder: the tests leave the user's files alone.
+# Prints the data folder of the game.
+prepare_e2e_prefix() {
+    (
+        source "$ROOT/scripts/wine-env.sh"
+        export WINEPREFIX="$E2E_PREFIX"
+        prepare_run_prefix >/dev/null 2>&1
+        stop_wineserver
+    )
+    local docs
+    for docs in "$E2E_PREFIX"/drive_c/users/*/Documents; do
+        [ "$(basename "$(dirname "$docs")")" = Public ] && continue
+        if [ -L "$docs" ]; then rm -f "$docs"; mkdir -p "$docs"; fi
+        echo "$docs/tevarin/Quon"
+        return
+    done
+}
+
 # probe ARGS...: QuonProbe in the run's prefix and on the display.
 probe() {
-    (source "$ROOT/scripts/wine-env.sh" && WINEPREFIX="$E2E_PREFIX" wine64 "$QUON_PROBE" "$@")
+    local out rc=0
+    out="$(source "$ROOT/scripts/wine-env.sh" && WINEPREFIX="$E2E_PREFIX" wine64 "$QUON_PROBE" "$@" 2>&1)" || rc=$?
+    printf '%s\n' "$out"
+    [ "$rc" -eq 0 ] && grep -q '^probe: passed' <<<"$out"
+}
+
+# close_windows TITLE SECONDS: asks the windows to close (answering the exit question). The run
+# script ends the prefix's processes, the probe among them, once the last window is gone: that the
+# windows went is checked by the run's end, here only that they were asked.
+close_windows() {
+    local out
+    out="$(probe close "$@")"
+    printf '%s\n' "$out"
+    grep -q '^probe: asked [1-9]' <<<"$out"
 }
 
 # Processes of the prefix still running (their pids), none when all is gone.
@@ -39,6 +71,15 @@ prefix_processes() {
             echo "${p#/proc/}"
         fi
     done
+}
+
+# wait_for_line OUTPUT-FILE TEXT: until the run script has written the text (a line starting with it).
+wait_for_line() {
+    for _ in $(seq 600); do
+        grep -q "^$2" "$1" 2>/dev/null && return 0
+        sleep 0.2
+    done
+    return 1
 }
 
 # wait_for_table OUTPUT-FILE: until the run script has opened its table (the prefix is ready then);

@@ -176,3 +176,40 @@ TEST(ODListGeometry, TopRowBandAndTreeLinesSwitch)
     EXPECT_TRUE(GetUpdateRect(f.list.m_hWnd, nullptr, FALSE));
     EXPECT_TRUE(f.list.GetTreeLines());
 }
+
+TEST(ODListGeometry, FirstColumnExtraStaysOffTheColumnsOwnWidth)
+{
+    CGeoFixture f;  // two 80-pixel columns
+    f.list.SetFirstColumnExtra(30);
+    CRect rc;
+    ASSERT_TRUE(f.list.GetItemRect(0, 1, 0, &rc));
+    EXPECT_EQ(rc.left, 110);  // the first column is drawn 30 pixels wider
+    EXPECT_EQ(f.list.GetColumnWidth(0), 80);
+    ODLVCOLUMN column;
+    f.list.GetColumn(0, &column);
+    EXPECT_EQ(column.width, 80);
+    // Width changes keep the extra on top.
+    f.list.SetColumnWidth(0, 60);
+    EXPECT_EQ(f.list.GetColumnWidth(0), 60);
+    ASSERT_TRUE(f.list.GetItemRect(0, 1, 0, &rc));
+    EXPECT_EQ(rc.left, 90);
+    // A divider drag on the header: the record takes the width less the extra.
+    HDITEMA item = {HDI_WIDTH};
+    item.cxy = 120;
+    f.list.GetHeaderCtrl()->SetItem(f.list.GetHeaderCtrl()->OrderToIndex(0), &item);
+    EXPECT_EQ(f.list.GetColumnWidth(0), 90);
+    // The saved state never holds it.
+    EXPECT_EQ(f.list.FormatColumnState(), "(2,2) 90 80 0 1");
+    // Hidden, the extra moves to the column that is now first; shown again, it stays there.
+    f.list.HideColumn(0);
+    EXPECT_EQ(f.list.GetColumnWidth(0), 90);
+    EXPECT_EQ(f.list.GetColumnWidth(1), 80);
+    ASSERT_TRUE(f.list.GetItemRect(0, 1, 0, &rc));
+    EXPECT_EQ(rc.Width(), 110);
+    f.list.ShowColumn(0, 1);
+    ASSERT_TRUE(f.list.GetItemRect(0, 0, 0, &rc));
+    EXPECT_EQ(rc, CRect(110, rc.top, 200, rc.bottom));
+    f.list.SetFirstColumnExtra(0);
+    ASSERT_TRUE(f.list.GetItemRect(0, 0, 0, &rc));
+    EXPECT_EQ(rc.left, 80);
+}

@@ -237,6 +237,17 @@ TEST(ODListTree, DottedLinesByPixel)
         EXPECT_EQ(blackIn(after, 0, top + 51, 20, top + 60), 0);
         EXPECT_GT(blackIn(after, 11, top + 50, 29, top + 51), 0);
 
+        // A parent's button stays readable over the vertical line that crosses it: expanded, a minus.
+        CODListNode* pFirst = f.list.GetNextNode(nullptr, ODLVGN_CHILD);
+        f.Add("", pFirst);
+        f.list.Expand(pFirst, ODLVE_EXPAND);
+        CDibCanvas button(300, 200);
+        f.list.DrawList(&button.dc);
+        EXPECT_EQ(button.At(10, top + 10), f.list.GetRoleColor(CODListCtrl::ODLC_TEXT));  // the minus
+        for (int y : {top + 7, top + 8, top + 12, top + 13})
+            EXPECT_EQ(button.At(10, y), f.list.GetRoleColor(CODListCtrl::ODLC_BACKGROUND)) << y;
+        f.list.Expand(pFirst, ODLVE_COLLAPSE);
+
         // A list's own line colour, until the next theme change.
         f.list.SetThemeColor(8, RGB(255, 0, 0), TRUE);
         CDibCanvas red(300, 200);

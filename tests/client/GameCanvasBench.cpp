@@ -1,0 +1,222 @@
+// The scene's cost against one copy of the whole canvas, in the same run: a full repaint of the table
+// at 1024 x 768 (room, plates, cards, panels and animations: all three layers) and one cartoon frame
+// (animations over the cached foreground). Pictures from the program folder's theme.
+#include <afxwin.h>
+
+#include <cstring>
+#include <string>
+
+#include "../odctrl/DibCanvas.h"
+#include "BoardBinding.h"
+#include "GameCanvas.h"
+#include "QuonBenchmark.h"
+#include "TableLayout.h"
+
+namespace {
+
+const int kWidth = 1024, kHeight = 768;
+
+// A table in the middle of a game: 25 cards in the own hand, a trick of three plays, twelve captured
+// point cards, the banker and the levels known.
+class CBenchHost : public IGameSceneHost
+{
+public:
+    CBenchHost()
+    {
+        memset(m_block, 0, sizeof(m_block));
+        SetBlockWord(m_block, kBlockSchedule, 8);
+        SetBlockWord(m_block, kBlockActiveSeat, 1);
+        SetBlockWord(m_block, kBlockBanker, 2);
+        SetBlockWord(m_block, kBlockTrump, 3);
+        for (int nSeat = 0; nSeat < 4; nSeat++)
+        {
+            BoardPlayerInfo info = MakeOwnPlayerInfo(nSeat, false, ("player" + std::to_string(nSeat)).c_str());
+            memcpy(m_block + kBlockPlayers + 88 * nSeat, &info, sizeof(info));
+            for (int i = 0; i < 24; i++)
+                m_tricks[nSeat][i] = nSeat == 1 ? -1 : (nSeat * 7 + i) % 52;
+        }
+        for (int i = 0; i < 25; i++)
+            m_hand[i] = {(i * 5) % 54, 0, 0, 0, i % 7 == 0};
+        for (int i = 0; i < 12; i++)
+            m_captured[i] = 3 + 13 * (i % 4);
+        m_strTheme = quontest::ProgramFolder();
+    }
+    const BYTE* SceneBlock() override { return m_block; }
+    BOOL ShowsScene() override { return TRUE; }
+    BOOL IsBigTable() override { return FALSE; }
+    SIZE GetClientSize() override { return {kWidth, kHeight}; }
+    int GetSeatCount() override { return 4; }
+    BOOL IsOnlooker() override { return FALSE; }
+    BOOL IsHistoryViewer() override { return FALSE; }
+    LPCSTR GetThemeFolder() override { return m_strTheme.c_str(); }
+    BOOL GetSeatPlace(int nSeat, ScenePlace* p) override
+    {
+        int cx = kWidth - 222, cy = kHeight;
+        POINT c = nSeat == 0 ? POINT{cx / 2 - 250, cy - 110}
+                  : nSeat == 1 ? POINT{cx - 70, cy / 2 - 40}
+                  : nSeat == 2 ? POINT{cx / 2 - 200, 80}
+                               : POINT{130, cy / 2 - 40};
+        *p = {};
+        p->nSide = nSeat;
+        p->nAvatarWidth = 104;
+        p->rcSeat = {c.x - 52, c.y - 62, c.x + 52, c.y + 62};
+        p->ptAnchor = nSeat == 2 ? POINT{c.x + 52, c.y + 30} : POINT{c.x, c.y + 62};
+        p->rcTrick = {c.x - 100, cy / 2 - 60, c.x + 100, cy / 2 + 20};
+        return TRUE;
+    }
+    void GetSeatNames(int nSeat, LPCSTR* ppszSecond, LPCSTR* ppszFirst) override
+    {
+        *ppszSecond = "player";
+        *ppszFirst = "account";
+    }
+    POINT GetSuitPicturePlace() override { return {300, 300}; }
+    POINT GetResultPlace() override { return {200, 200}; }
+    LPCSTR GetResultLine(int) override { return ""; }
+    void GetOwnHand(const CardRecord** ppCards, int* pnCount, POINT* pptStart, int* pnStep, int* pnRaise) override
+    {
+        *ppCards = m_hand;
+        *pnCount = 25;
+        *pptStart = {150, kHeight - 250};
+        *pnStep = 18;
+        *pnRaise = 15;
+    }
+    void GetCapturedRows(POINT* pptStart, int* pnPerRow, int* pnRowStep) override
+    {
+        *pptStart = {kWidth - 210, 300};
+        *pnPerRow = 10;
+        *pnRowStep = 30;
+    }
+    void GetReplayHand(int, const CardRecord** ppCards, int* pnCount) override
+    {
+        *ppCards = nullptr;
+        *pnCount = 0;
+    }
+    RECT GetTaskPanelRect() override { return {kWidth - 210, 500, kWidth - 10, 590}; }
+    int GetTaskMode() override { return 1; }
+    LPCSTR GetTaskText() override { return "task"; }
+    int GetTaskSeconds() override { return 3700; }
+    RECT GetSecondPanelRect() override { return GetTaskPanelRect(); }
+    int GetOwnSeat() override { return 0; }
+    void GetTableCards(SceneCards* p) override
+    {
+        *p = {};
+        p->nShowSeat = -1;
+        for (int nSeat = 0; nSeat < 4; nSeat++)
+        {
+            p->apTrick[nSeat] = m_tricks[nSeat];
+            p->anTrick[nSeat] = nSeat == 1 ? 0 : 2;
+        }
+        p->pCaptured = m_captured;
+        p->nCaptured = 12;
+    }
+    SIZE GetCardSize() override { return {71, 96}; }
+    RECT GetBottomArea(int nCount) override { return BottomArea({0, 0, kWidth, kHeight}, nCount, 20, {71, 96}); }
+    const CardRecord* GetBottomRecords() override { return m_hand; }
+    BOOL IsShowingBottom() override { return FALSE; }
+    const int32_t* GetShownLastRound(int* pnCount) override
+    {
+        *pnCount = 0;
+        return nullptr;
+    }
+    CString GetPopupText() override { return CString("popup"); }
+    RECT GetPopupRect() override { return {200, 420, 600, 460}; }
+    POINT GetInfoPlace() override { return {kWidth - 222, 0}; }
+    CString GetSceneString(int nId) override { return CString("text"); }
+
+private:
+    BYTE m_block[kStateBlockSize];
+    CardRecord m_hand[64];
+    int32_t m_tricks[4][24];
+    int32_t m_captured[48];
+    std::string m_strTheme;
+};
+
+// The scene with its lanterns, the clock and a trick in flight, paused so that the cartoon thread
+// leaves the canvas to the benchmark.
+struct SceneUnderBench
+{
+    CBenchHost host;
+    CWnd wnd;
+    CGameCanvas canvas;
+    CDibCanvas target{kWidth, kHeight};
+    bool bOk = false;
+
+    SceneUnderBench()
+    {
+        wnd.CreateEx(0, AfxRegisterWndClass(0), "bench", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, 0);
+        canvas.SetAppFolder(quontest::ProgramFolder().c_str());
+        GameCanvasCreateInfo info = {};
+        info.hWnd = wnd.GetSafeHwnd();
+        info.dwStyle = CANVAS_BACKGROUND | CANVAS_FOREGROUND | CANVAS_CARTOON;
+        info.cxCanvas = info.cxView = kWidth;
+        info.cyCanvas = info.cyView = kHeight;
+        info.pHost = &host;
+        bOk = canvas.CreateCanvas(&info) != FALSE && canvas.HasPicture(CGameCanvas::PIC_WALL);
+        canvas.StartLanterns();
+        canvas.StartClock(30, nullptr, 0);
+        FlyingCard cards[4] = {{3, 100, 100, 700, 300, 0, 0}, {16, 200, 100, 700, 300, 0, 0},
+            {29, 300, 100, 700, 300, 0, 0}, {42, 400, 100, 700, 300, 0, 0}};
+        canvas.StartFlight(cards, 4, 8, 40);
+        canvas.PauseCartoon(-1);
+        canvas.Redraw(CANVAS_BACKGROUND);
+    }
+    ~SceneUnderBench()
+    {
+        canvas.Destroy();
+        wnd.DestroyWindow();
+    }
+};
+
+SceneUnderBench& Scene()
+{
+    static SceneUnderBench* pScene = new SceneUnderBench;
+    return *pScene;
+}
+
+// The scene, or null (the run marked skipped) without the program folder's pictures.
+SceneUnderBench* ReadyScene(benchmark::State& state)
+{
+    SceneUnderBench& scene = Scene();
+    if (scene.bOk)
+        return &scene;
+    state.SkipWithError("no scene pictures in the program folder");
+    return nullptr;
+}
+
+void BM_BlitWholeCanvas(benchmark::State& state)
+{
+    if (SceneUnderBench* pScene = ReadyScene(state))
+        for (auto _ : state)
+        {
+            pScene->canvas.BlitTo(&pScene->target.dc, 0, 0);
+            GdiFlush();
+        }
+}
+
+void BM_FullRepaint(benchmark::State& state)
+{
+    if (SceneUnderBench* pScene = ReadyScene(state))
+        for (auto _ : state)
+        {
+            pScene->canvas.Redraw(CANVAS_BACKGROUND);
+            GdiFlush();
+        }
+}
+
+void BM_CartoonFrame(benchmark::State& state)
+{
+    if (SceneUnderBench* pScene = ReadyScene(state))
+        for (auto _ : state)
+        {
+            pScene->canvas.Redraw(CANVAS_CARTOON);
+            GdiFlush();
+        }
+}
+
+}  // namespace
+
+BENCHMARK(BM_BlitWholeCanvas)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CartoonFrame)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

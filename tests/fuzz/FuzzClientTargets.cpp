@@ -1,0 +1,187 @@
+// Fuzz targets of the game client's readers: the recorder (server messages recorded, saved and
+// replayed), history files replayed step by step with Last and Pause, and the launch record.
+#include "QuonGTest.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FuzzRunner.h"
+#include "FuzzSeeds.h"
+#include "GuardedBytes.h"
+#include "HistoryFile.h"
+#include "LaunchRecord.h"
+
+namespace {
+
+// A replay host without a board: each fed message is read whole from an exact copy.
+class CFuzzReplayHost : public IReplayHost
+{
+public:
+    CFuzzReplayHost()
+    {
+        memset(&m_display, 0, sizeof(m_display));
+        m_display.ClearTricks();
+        memset(m_block, 0, sizeof(m_block));
+    }
+    ReplayDisplay& Display() override { return m_display; }
+    BYTE* ReplayBlock() override { return m_block; }
+    void BeginReplay() override {}
+    int FeedBoard(const BYTE* pMsg) override
+    {
+        int32_t nBody = 0;
+        memcpy(&nBody, pMsg + 4, 4);
+        EXPECT_GE(nBody, 0);
+        EXPECT_LE(nBody, 4096);
+        if (nBody < 0 || nBody > 4096)
+            return 0;
+        quontest::CGuardedBytes copy(pMsg, 12 + (size_t)nBody);
+        BYTE sum = 0;
+        for (size_t i = 0; i < copy.Size(); ++i)
+            sum ^= copy.Data()[i];
+        m_nSum += sum;
+        return 1;
+    }
+    void EnableReplayButton(int, BOOL) override {}
+    void OnReplayHandChanged(int) override {}
+    void RedrawReplay() override {}
+
+    ReplayDisplay m_display;
+    BYTE m_block[kStateBlockSize];
+    int m_nSum = 0;
+};
+
+// Plays the open file to its end as the replay timer does, taking steps back (Last) and pausing
+// (which aligns the step) on the way; true when the game over was reached.
+bool ReplayFile(CHistoryFile& file)
+{
+    auto host = std::make_unique<CFuzzReplayHost>();
+    auto rec = std::make_unique<HistoryRecord>();
+    rec->Clear();
+    int32_t nTag = kTagHeader;
+    for (int nStep = 0; nStep < 4000; ++nStep) {
+        BOOL bMore = FALSE;
+        if (!file.Play(host.get(), rec.get(), nTag, &bMore))
+            return false;
+        if (nTag == kTagGameOver)
+            return true;
+        nTag = rec->nNextSection;
+        if (nStep % 7 == 5) {
+            file.AlignStep(*rec);
+            file.StepBack(host.get(), rec.get());
+            file.StepBack(host.get(), rec.get());
+            file.MarkForward();
+            nTag = rec->nNextSection;
+        }
+        if (nTag == 0)
+            return true;
+    }
+    return false;
+}
+
+// The launch record's mapping, named for this process.
+const char* MappingName()
+{
+    static char szName[64];
+    if (szName[0] == '\0')
+        snprintf(szName, sizeof(szName), "QuonFuzzLaunchRecord%lu", GetCurrentProcessId());
+    return szName;
+}
+
+}  // namespace
+
+TEST(Fuzz, Recorder)
+{
+    // Each input is a run of server messages: all are offered to the recorder, the record is saved
+    // and the file replayed.
+    std::vector<FuzzBytes> seeds = fuzzseeds::GameMessages();
+    ASSERT_GT(seeds.size(), 10u);
+    for (const FuzzBytes& stream : fuzzseeds::GameStreams())
+        seeds.push_back(stream);
+    FuzzResult r = RunFuzzTarget("recorder", seeds, 3000, [](const BYTE* p, size_t n) {
+        auto rec = std::make_unique<HistoryRecord>();
+        rec->Clear();
+        BYTE block[kStateBlockSize] = {};
+        SetBlockWord(block, kBlockDryBottom, 1);
+        size_t nAt = 0;
+        int nRecorded = 0;
+        quontest::CGuardedBytes message;
+        while (nAt < n) {
+            // The message as the table holds it: up to its length word, at most what is left.
+            size_t nLeft = n - nAt, nTake = nLeft;
+            if (nLeft >= 8) {
+                DWORD dwBody = 0;
+                memcpy(&dwBody, p + nAt + 4, 4);
+                nTake = std::min<size_t>(nLeft, 12 + (size_t)std::min<DWORD>(dwBody, 65536));
+            }
+            message.Assign(p + nAt, nTake);
+            if (rec->Record(message.Data(), (int)message.Size(), block))
+                nRecorded++;
+            nAt += nTake;
+        }
+        std::string path = FuzzFolder() + "\\recorded.Quonh";
+        CHistoryFile file;
+        if (!file.Open(path.c_str(), TRUE) || !file.Save(*rec, block, 0))
+            return false;
+        file.Close();
+        if (!file.Open(path.c_str(), FALSE))
+            return false;
+        return ReplayFile(file) && nRecorded > 0;
+    });
+    EXPECT_GE(r.nSeedsAccepted, 1);
+}
+
+TEST(Fuzz, HistoryFile)
+{
+    std::vector<FuzzBytes> seeds = fuzzseeds::HistoryFiles();
+    ASSERT_EQ(seeds.size(), 1u);
+    FuzzResult r = RunFuzzTarget("history_file", seeds, 150, [](const BYTE* p, size_t n) {
+        std::string path = FuzzFolder() + "\\fuzz.Quonh";
+        if (!FuzzWriteFile(path, p, n))
+            return false;
+        CHistoryFile file;
+        return file.Open(path.c_str(), FALSE) && ReplayFile(file);
+    });
+    EXPECT_EQ(r.nSeedsAccepted, 1);
+}
+
+TEST(Fuzz, LaunchRecord)
+{
+    std::vector<FuzzBytes> seeds = fuzzseeds::LaunchCommandLines();
+    // The record as a file mapping holds it.
+    LaunchRecord record = {};
+    record.nSeat = 2;
+    strcpy(record.szAccount, "player1");
+    strcpy(record.szServerHost, "127.0.0.1");
+    record.wServerPort = 43517;
+    seeds.push_back(FuzzBytesOf(&record, 1));
+    FuzzResult r = RunFuzzTarget("launch_record", seeds, 5000, [](const BYTE* p, size_t n) {
+        // As a command line (ANSI text up to its first NUL) ...
+        std::string text(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), n));
+        std::vector<WCHAR> wide(text.size() + 1);
+        MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), (int)wide.size());
+        LaunchRecord read = {};
+        bool bOk = ReadLaunchRecordFromCommandLine(wide.data(), read) != FALSE;
+        // ... and as the bytes of a mapping of exactly that size.
+        HANDLE hMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, (DWORD)std::max<size_t>(n, 1),
+                                             MappingName());
+        if (hMapping) {
+            if (void* pView = MapViewOfFile(hMapping, FILE_MAP_WRITE, 0, 0, n)) {
+                memcpy(pView, p, n);
+                UnmapViewOfFile(pView);
+            }
+            LaunchRecord mapped = {};
+            if (ReadLaunchRecordFromMapping(MappingName(), mapped)) {
+                bOk = true;
+                EXPECT_LT(strlen(mapped.szAccount), sizeof(mapped.szAccount));
+                EXPECT_LT(strlen(mapped.szChatColumn), sizeof(mapped.szChatColumn));
+            }
+            CloseHandle(hMapping);
+        }
+        return bOk;
+    });
+    EXPECT_EQ(r.nSeedsAccepted, (int)seeds.size());
+}
