@@ -37,26 +37,25 @@ int CGameCanvas::StartLanterns()
 {
     if (!m_pHost || !HasPicture(PIC_LANTERN1))
         return -1;
-    // The first left of the top seat's panel (right of the logo), the second right of the room's
-    // window, where the room puts it.
+    // In the gaps at the top of the room: the first between the top seat's panel (or the logo) and the
+    // room's window, the second between the window and the right-hand panel.
     SIZE client = m_pHost->GetClientSize();
     int cxFrame = PictureSize(m_pictures[PIC_LANTERN1]).cx / kLanternFrames;
     int cxWindow = PictureSize(m_pictures[PIC_WINDOW]).cx / 2;
-    int xWindow = client.cx / 2 - cxWindow / 2;
-    int xFirst = xWindow - 40 - cxFrame;
+    int xWindow = client.cx / 2 - cxWindow / 2;  // where the room puts it
+    int xGap = 10 + PictureSize(m_pictures[PIC_LOGO]).cx / 2;
     for (int nSeat = 0; nSeat < 4; nSeat++)
     {
         ScenePlace place = {};
-        if (m_pHost->GetSeatPlace(nSeat, &place) && place.nSide == 2)
-            xFirst = place.rcSeat.left - 30 - cxFrame;
+        if (m_pHost->GetSeatPlace(nSeat, &place) && place.nSide == 2 && place.rcSeat.right > xGap)
+            xGap = place.rcSeat.right;
     }
-    int xLogoEnd = 10 + PictureSize(m_pictures[PIC_LOGO]).cx / 2 + 10;
-    if (xFirst < xLogoEnd)
-        xFirst = xLogoEnd;
+    int xFirst = (xGap + xWindow) / 2 - cxFrame / 2;
+    int xSecond = (xWindow + cxWindow + client.cx - 222) / 2 - cxFrame / 2;
     CartoonItem item = {};
     item.nData0 = xFirst;
     item.nData1 = 0;
-    item.nData7 = xWindow + cxWindow + 40;
+    item.nData7 = xSecond;
     item.nData6 = SCENE_CARTOON_LANTERN;
     item.nSortKey = kLanternKey;
     item.nInterval = kLanternInterval;

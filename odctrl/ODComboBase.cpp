@@ -32,7 +32,7 @@ void ODComboTheme::Load()
 
 CODComboBase::CODComboBase()
     : m_nDropWidth(200), m_nDropHeight(200), m_bDropped(FALSE), m_nButtonWidth(20), m_nFieldHeight(20),
-      m_crBk(GetSysColor(COLOR_WINDOW)), m_dwCancelTime(0), m_bCancelTimeSet(FALSE)
+      m_crBk(GetSysColor(COLOR_WINDOW)), m_dwCancelTime(0), m_bCancelTimeSet(FALSE), m_nAnnouncedSel(-1)
 {
 }
 
@@ -70,6 +70,8 @@ void CODComboBase::SendNotify(UINT nCode)
 {
     if (!GetSafeHwnd())
         return;
+    if (nCode == CBN_SELCHANGE)
+        m_nAnnouncedSel = GetCurSel();
     if (CWnd* pParent = GetParent())
         pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), nCode), (LPARAM)m_hWnd);
 }
@@ -89,12 +91,76 @@ BOOL CODComboBase::Create(DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT n
     return TRUE;
 }
 
+namespace {
+
+// The key colour of the drop arrow's picture: the button's own background shows there.
+const COLORREF kArrowKey = RGB(255, 0, 255);
+
+// The drop button's picture where the theme has none: a down arrow (grey while disabled) and a shadow
+// line towards the field, over the key colour.
+HBITMAP MakeDropArrow(int cx, int cy, BOOL bEnabled)
+{
+    if (cx <= 0 || cy <= 0)
+        return nullptr;
+    HDC hScreen = ::GetDC(nullptr);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, cx, cy);
+    HDC hdc = ::CreateCompatibleDC(hScreen);
+    ::ReleaseDC(nullptr, hScreen);
+    if (!hBitmap || !hdc) {
+        if (hBitmap)
+            ::DeleteObject(hBitmap);
+        if (hdc)
+            ::DeleteDC(hdc);
+        return nullptr;
+    }
+    HGDIOBJ hOld = ::SelectObject(hdc, hBitmap);
+    COLORREF crFace = kArrowKey;
+    RECT rc = {0, 0, cx, cy};
+    ::SetBkColor(hdc, crFace);
+    ::ExtTextOutA(hdc, 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr);
+    RECT rcLine = {0, 0, 1, cy};
+    ::SetBkColor(hdc, ::GetSysColor(COLOR_3DSHADOW));
+    ::ExtTextOutA(hdc, 0, 0, ETO_OPAQUE, &rcLine, nullptr, 0, nullptr);
+    // A triangle of rows that narrow by one pixel on each side.
+    int nHalf = std::max(2, std::min(cx, cy) / 4);
+    int xMid = (cx + 1) / 2, yTop = (cy - nHalf) / 2;
+    RECT rcRow;
+    ::SetBkColor(hdc, ::GetSysColor(bEnabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    for (int i = 0; i < nHalf; ++i) {
+        ::SetRect(&rcRow, xMid - nHalf + i, yTop + i, xMid + nHalf - i - 1, yTop + i + 1);
+        ::ExtTextOutA(hdc, 0, 0, ETO_OPAQUE, &rcRow, nullptr, 0, nullptr);
+    }
+    ::SelectObject(hdc, hOld);
+    ::DeleteDC(hdc);
+    return hBitmap;
+}
+
+}  // namespace
+
 void CODComboBase::SetButtonBitmaps()
 {
+    if (!m_button.GetSafeHwnd())
+        return;
     const ODComboTheme& theme = GetClassTheme();
     HBITMAP hIn = ODCtrlLoadThemeImage(theme.nImageDropBtnIn, "GIF");
     HBITMAP hOut = ODCtrlLoadThemeImage(theme.nImageDropBtnOut, "GIF");
-    m_button.SetBitmaps(TRUE, hIn, CLR_NONE, hOut, CLR_NONE);
+    COLORREF crKey = CLR_NONE;
+    if (!hIn && !hOut) {
+        CRect rc;
+        m_button.GetClientRect(&rc);
+        hIn = MakeDropArrow(rc.Width(), rc.Height(), IsWindowEnabled());
+        hOut = MakeDropArrow(rc.Width(), rc.Height(), IsWindowEnabled());
+        crKey = kArrowKey;
+        // Hot and pressed: the face a quarter of the way to the highlight colour.
+        COLORREF crFace = m_button.GetColor(ODBTN_COLOR_BK_OUT), crHi = ::GetSysColor(COLOR_HIGHLIGHT);
+        if (crFace != CLR_NONE)
+            m_button.SetColor(ODBTN_COLOR_BK_IN,
+                              RGB((GetRValue(crFace) * 3 + GetRValue(crHi)) / 4,
+                                  (GetGValue(crFace) * 3 + GetGValue(crHi)) / 4,
+                                  (GetBValue(crFace) * 3 + GetBValue(crHi)) / 4),
+                              FALSE);
+    }
+    m_button.SetBitmaps(TRUE, hIn, crKey, hOut, crKey);
     if (hIn)
         ::DeleteObject(hIn);
     if (hOut)
@@ -163,6 +229,7 @@ void CODComboBase::Layout()
     }
     if (m_button.GetSafeHwnd())
         m_button.MoveWindow(nButtonLeft, rcClient.top, m_nButtonWidth, m_nFieldHeight, TRUE);
+    SetButtonBitmaps();
 }
 
 void CODComboBase::OnSize(UINT nType, int cx, int cy)
@@ -178,6 +245,7 @@ void CODComboBase::OnSize(UINT nType, int cx, int cy)
     if (m_edit.GetSafeHwnd())
         m_edit.MoveWindow(rcClient.left, rcClient.top, std::max<int>(nButtonLeft - rcClient.left, 0),
                           rcClient.Height(), TRUE);
+    SetButtonBitmaps();
 }
 
 BOOL CODComboBase::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
@@ -211,6 +279,7 @@ void CODComboBase::SetButtonWidth(int nWidth)
         pContainer->SetBarSizes(nWidth, nWidth);
     if (m_edit.GetSafeHwnd())
         m_edit.MoveWindow(rc.left, rc.top, std::max<int>(rc.Width() - nWidth, 0), rc.Height(), TRUE);
+    SetButtonBitmaps();
 }
 
 // The drop-down.
@@ -268,6 +337,10 @@ void CODComboBase::ShowDropDown()
     if (nCur >= 0)
         SetTopIndex(nCur);
     ::SetWindowPos(pDrop->GetSafeHwnd(), HWND_NOTOPMOST, rc.left, rc.top, rc.Width(), rc.Height(), SWP_SHOWWINDOW);
+    // The drop-down takes the keys while it is open; losing the focus closes it.
+    HWND hFocus = ::GetFocus();
+    if (hFocus != pDrop->GetSafeHwnd() && !::IsChild(pDrop->GetSafeHwnd(), hFocus))
+        pDrop->SetFocus();
     // The frame keeps its active caption while the pop-up shows: the first window up the parent
     // chain that is not a child.
     HWND hOwner = m_hWnd;
@@ -277,6 +350,7 @@ void CODComboBase::ShowDropDown()
         ::SendMessageA(hOwner, WM_NCACTIVATE, TRUE, 0);
         ::SendMessageA(hOwner, WM_SETREDRAW, TRUE, 0);
     }
+    m_nAnnouncedSel = nCur;
     SetDroppedState(TRUE, FALSE);
     OnDropDownShown();
 }
@@ -292,9 +366,14 @@ void CODComboBase::SetDroppedState(BOOL bDropped, BOOL bCancel)
     if (bCancel) {
         m_dwCancelTime = (DWORD)::GetMessageTime();
         m_bCancelTimeSet = TRUE;
+        RestoreSelection(m_nAnnouncedSel);
     }
     SendNotify(bCancel ? CBN_SELENDCANCEL : CBN_SELENDOK);
     SendNotify(CBN_CLOSEUP);
+    // Keys go back to the field, unless the focus went elsewhere (a click on another window).
+    HWND hDrop = GetDropDownWnd()->GetSafeHwnd(), hFocus = ::GetFocus();
+    if (hDrop && hFocus && (hFocus == hDrop || ::IsChild(hDrop, hFocus)) && m_edit.GetSafeHwnd())
+        m_edit.SetFocus();
 }
 
 void CODComboBase::OnDropButton(BOOL bCancel)
@@ -463,6 +542,7 @@ void CODComboBase::OnEnable(BOOL bEnable)
         m_button.EnableWindow(bEnable);
     if (!bEnable && m_bDropped)
         OnDropButton(TRUE);
+    SetButtonBitmaps();
     Invalidate(TRUE);
 }
 

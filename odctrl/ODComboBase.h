@@ -8,6 +8,7 @@
 #include <afxwin.h>
 
 #include "ODButton.h"
+#include "ODCtrl.h"
 #include "ODEdit.h"
 #include "ODNcMgrWnd.h"
 
@@ -29,7 +30,7 @@ struct ODComboTheme
     void Load();
 };
 
-class CODComboBase : public CODNcMgrWnd
+class CODComboBase : public CODNcMgrWnd, public CODDlgItemReplacer
 {
     DECLARE_DYNAMIC(CODComboBase)
 public:
@@ -43,6 +44,8 @@ public:
     virtual BOOL ReplaceWindow(HWND hWnd);
     // Puts the combo in place of the parent's child with that id; 0 when there is none or creation fails.
     virtual BOOL ReplaceDlgItem(UINT nID, CWnd* pParent);
+    // The dialog-data-exchange entry: the same as ReplaceWindow.
+    BOOL ReplaceDlgItem(HWND hWndItem) override { return ReplaceWindow(hWndItem); }
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nID);
     virtual CODNcMgrWnd* GetDropDownWnd() = 0;
     virtual CODEdit* GetEditWnd() { return &m_edit; }
@@ -105,6 +108,8 @@ protected:
     virtual void OnDropDownCreated() {}
     // The drop-down was just shown.
     virtual void OnDropDownShown() {}
+    // A cancel puts back the selection that was last announced (the mouse moves it in the open list).
+    virtual void RestoreSelection(int) {}
 
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnKillFocus(CWnd* pNewWnd);
@@ -139,4 +144,6 @@ protected:
     // focus away from it must not open it again.
     DWORD m_dwCancelTime;
     BOOL m_bCancelTimeSet;
+    // The selection at the last CBN_SELCHANGE or at opening.
+    int m_nAnnouncedSel;
 };

@@ -140,6 +140,18 @@ int CODComboBox::SelectString(int nStart, LPCSTR pszText)
     return nIndex;
 }
 
+void CODComboBox::RestoreSelection(int nIndex)
+{
+    CODListBox* pList = List();
+    if (!pList || pList->GetCurSel() == nIndex)
+        return;
+    BOOL bNotify = pList->SetNotify(FALSE);
+    pList->SetCurSel(nIndex);
+    pList->SetNotify(bNotify);
+    if (IsDropDownList())
+        Invalidate(TRUE);
+}
+
 void CODComboBox::FitDropHeight()
 {
     CODListBox* pList = List();

@@ -53,6 +53,7 @@ protected:
     LPCSTR GetComboClassName() const override { return "ODComboBox"; }
     ODComboTheme& GetClassTheme() const override { return s_theme; }
     CSBContainerWnd* GetDropContainer() override { return m_dropDown.GetContainer(); }
+    void RestoreSelection(int nIndex) override;
 
 private:
     CODListBox* List() const { return m_dropDown.GetList(); }

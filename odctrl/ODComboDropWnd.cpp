@@ -80,9 +80,3 @@ void CODComboDropWnd::Cancel()
     if (m_pOwner)
         m_pOwner->SetDroppedState(FALSE, TRUE);
 }
-
-void CODComboDropWnd::FocusField()
-{
-    if (m_pOwner && m_pOwner->GetEditWnd()->GetSafeHwnd())
-        m_pOwner->GetEditWnd()->SetFocus();
-}

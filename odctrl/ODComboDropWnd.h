@@ -31,8 +31,6 @@ protected:
     BOOL IsContainerBar(CWnd* pWnd) const;
     // Hides the drop-down and closes the combo as a cancel.
     void Cancel();
-    // The focus back to the combo's field.
-    void FocusField();
 
     afx_msg int OnCreate(LPCREATESTRUCTA lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);

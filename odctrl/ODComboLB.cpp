@@ -47,7 +47,6 @@ void CODComboLB::OnKillFocus(CWnd* pNewWnd)
 
 void CODComboLB::Choose()
 {
-    BOOL bHadFocus = GetFocus() == this || (GetFocus() && ::IsChild(m_hWnd, GetFocus()->GetSafeHwnd()));
     if (m_pOwner && m_pList) {
         int nHot = m_pList->GetHotIndex();
         if (m_pList->GetCurSel() < 0 && nHot >= 0 && nHot < m_pList->GetCount()) {
@@ -61,8 +60,6 @@ void CODComboLB::Choose()
         m_pOwner->SetDroppedState(FALSE, FALSE);
     }
     ShowWindow(SW_HIDE);
-    if (bHadFocus)
-        FocusField();
 }
 
 BOOL CODComboLB::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -102,7 +99,6 @@ BOOL CODComboLB::PreTranslateMessage(MSG* pMsg)
         }
         if (nKey == VK_ESCAPE) {
             Cancel();
-            FocusField();
             return TRUE;
         }
         if (!bAlt && (nKey == VK_UP || nKey == VK_DOWN) && m_pOwner && m_pList) {

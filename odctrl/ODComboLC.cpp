@@ -69,12 +69,10 @@ BOOL CODComboLC::PreTranslateMessage(MSG* pMsg)
                 m_pOwner->SetDroppedState(FALSE, FALSE);
             }
             ShowWindow(SW_HIDE);
-            FocusField();
             return TRUE;
         }
         if (nKey == VK_ESCAPE) {
             Cancel();
-            FocusField();
             return TRUE;
         }
     }

@@ -147,8 +147,6 @@ void CODComboList::Choose()
     AnnounceRow(GetCurSel());
     SetDroppedState(FALSE, FALSE);
     m_dropDown.ShowWindow(SW_HIDE);
-    if (m_edit.GetSafeHwnd())
-        m_edit.SetFocus();
 }
 
 BOOL CODComboList::OnCommand(WPARAM wParam, LPARAM lParam)

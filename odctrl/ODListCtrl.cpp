@@ -138,29 +138,29 @@ BOOL CODListCtrl::InitControl()
 BOOL CODListCtrl::SetOption(int nCode, DWORD_PTR dwValue)
 {
     switch (nCode) {
-    case 1: m_nCellMargin = (int)dwValue; break;
-    case 2: m_sizeCheck = CSize(LOWORD(dwValue), HIWORD(dwValue)); break;
-    case 3: m_strEmptyText = dwValue ? (LPCSTR)dwValue : ""; break;
-    case 4:
+    case ODLVO_MARGIN: m_nCellMargin = (int)dwValue; break;
+    case ODLVO_CHECKSIZE: m_sizeCheck = CSize(LOWORD(dwValue), HIWORD(dwValue)); break;
+    case ODLVO_EMPTYTEXT: m_strEmptyText = dwValue ? (LPCSTR)dwValue : ""; break;
+    case ODLVO_GRIDSTYLE:
         if (dwValue > 2)
             return FALSE;
         m_nGridPenStyle = dwValue == 0 ? PS_DOT : dwValue == 1 ? PS_DASH : PS_SOLID;
         break;
-    case 5: m_strHeaderTip = dwValue ? (LPCSTR)dwValue : ""; break;
-    case 6: m_dwNotifyMask = (DWORD)dwValue; break;
-    case 7: m_bCache = dwValue != 0; break;
-    case 8: CODRowString::SetSeparator((char)dwValue); break;
-    case 9: m_bRowExtraHeight = dwValue != 0; break;
-    case 10: m_bHorzScroll = dwValue != 0; break;
-    case 11:
+    case ODLVO_HEADERTIP: m_strHeaderTip = dwValue ? (LPCSTR)dwValue : ""; break;
+    case ODLVO_NOTIFYMASK: m_dwNotifyMask = (DWORD)dwValue; break;
+    case ODLVO_ROWCACHE: m_bCache = dwValue != 0; break;
+    case ODLVO_SEPARATOR: CODRowString::SetSeparator((char)dwValue); break;
+    case ODLVO_ROWEXTRAHEIGHT: m_bRowExtraHeight = dwValue != 0; break;
+    case ODLVO_HSCROLL: m_bHorzScroll = dwValue != 0; break;
+    case ODLVO_CHECKFRAME:
         if (dwValue > 2)
             return FALSE;
         m_nCheckFrameStyle = (int)dwValue;
         break;
-    case 12: m_nImageMode = (int)(dwValue & 3); break;
-    case 13: m_crOption13 = (COLORREF)dwValue; break;
-    case 14: s_chExportSeparator = (char)dwValue; break;
-    case 15: s_strExportIndent = dwValue ? (LPCSTR)dwValue : ""; break;
+    case ODLVO_IMAGEMODE: m_nImageMode = (int)(dwValue & 3); break;
+    case ODLVO_COLOR: m_crOption13 = (COLORREF)dwValue; break;
+    case ODLVO_EXPORTSEPARATOR: s_chExportSeparator = (char)dwValue; break;
+    case ODLVO_EXPORTINDENT: s_strExportIndent = dwValue ? (LPCSTR)dwValue : ""; break;
     default: return FALSE;
     }
     RecalcLayout();
@@ -170,18 +170,18 @@ BOOL CODListCtrl::SetOption(int nCode, DWORD_PTR dwValue)
 DWORD CODListCtrl::GetOption(int nCode) const
 {
     switch (nCode) {
-    case 1: return m_nCellMargin;
-    case 2: return MAKELONG(m_sizeCheck.cx, m_sizeCheck.cy);
-    case 4: return m_nGridPenStyle;
-    case 6: return m_dwNotifyMask;
-    case 7: return m_bCache;
-    case 8: return (BYTE)CODRowString::GetSeparator();
-    case 9: return m_bRowExtraHeight;
-    case 10: return m_bHorzScroll;
-    case 11: return m_nCheckFrameStyle;
-    case 12: return m_nImageMode;
-    case 13: return m_crOption13;
-    case 14: return (BYTE)s_chExportSeparator;
+    case ODLVO_MARGIN: return m_nCellMargin;
+    case ODLVO_CHECKSIZE: return MAKELONG(m_sizeCheck.cx, m_sizeCheck.cy);
+    case ODLVO_GRIDSTYLE: return m_nGridPenStyle;
+    case ODLVO_NOTIFYMASK: return m_dwNotifyMask;
+    case ODLVO_ROWCACHE: return m_bCache;
+    case ODLVO_SEPARATOR: return (BYTE)CODRowString::GetSeparator();
+    case ODLVO_ROWEXTRAHEIGHT: return m_bRowExtraHeight;
+    case ODLVO_HSCROLL: return m_bHorzScroll;
+    case ODLVO_CHECKFRAME: return m_nCheckFrameStyle;
+    case ODLVO_IMAGEMODE: return m_nImageMode;
+    case ODLVO_COLOR: return m_crOption13;
+    case ODLVO_EXPORTSEPARATOR: return (BYTE)s_chExportSeparator;
     default: return 0;
     }
 }
@@ -285,6 +285,10 @@ void CODListCtrl::OnSize(UINT nType, int cx, int cy)
 
 void CODListCtrl::OnDestroy()
 {
+    // An editor still open goes with the list; its last report is not waited for.
+    m_hEditor = nullptr;
+    m_nEditItem = -2;
+    m_nEditCol = -1;
     DeleteAllItems();
     CWnd::OnDestroy();
 }
@@ -517,7 +521,7 @@ BOOL CODListCtrl::ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bF
     switch (nPart) {
     case 0:
         break;
-    case 1:
+    case ODLVO_MARGIN:
         if (!bImage)
             return FALSE;
         rc.left += m_nCellMargin;
@@ -525,7 +529,7 @@ BOOL CODListCtrl::ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bF
         if (rc.right > nRight - m_nCellMargin)
             return FALSE;
         break;
-    case 2:
+    case ODLVO_CHECKSIZE:
         if (!bCheck)
             return FALSE;
         rc.left += m_nCellMargin + (bImage ? m_sizeImage.cx + m_nCellMargin : 0);
@@ -533,8 +537,8 @@ BOOL CODListCtrl::ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bF
         if (rc.right > nRight - m_nCellMargin)
             return FALSE;
         break;
-    case 3:
-    case 4:
+    case ODLVO_EMPTYTEXT:
+    case ODLVO_GRIDSTYLE:
         rc.left += m_nCellMargin + (bImage ? m_sizeImage.cx + m_nCellMargin : 0) +
                    (bCheck ? GetCheckWidth() + m_nCellMargin : 0);
         rc.right = nRight - m_nCellMargin;

@@ -171,7 +171,7 @@ int CODListCtrl::ShowColumn(int nCol, int nOrder)
     item.fmt = (int)(column.flags & 0xFFFF) | HDF_STRING;
     item.pszText = const_cast<LPSTR>((LPCSTR)column.title);
     item.lParam = nCol;
-    if (column.flags & 0x0800) {
+    if (column.flags & ODLVCF_HEADERIMAGE) {
         item.mask |= HDI_IMAGE;
         item.iImage = column.image;
     }

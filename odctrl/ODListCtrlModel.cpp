@@ -715,8 +715,8 @@ int CODListCtrl::FindItem(const ODLVFINDINFO* pFind, int nCol, int nStart)
     int nCount = (int)m_rows.size();
     if (!pFind || nCount == 0 || nCol < 0 || nCol >= (int)m_columns.size())
         return -2;
-    BOOL bBack = (pFind->flags & 0x200) != 0;
-    BOOL bWrap = (pFind->flags & 0x100) != 0;
+    BOOL bBack = (pFind->flags & ODLVFI_BACKWARD) != 0;
+    BOOL bWrap = (pFind->flags & ODLVFI_WRAP) != 0;
     int nStep = bBack ? -1 : 1;
     int nItem = nStart;
     for (int nVisited = 0; nVisited < nCount; ++nVisited) {
@@ -737,18 +737,18 @@ int CODListCtrl::FindItem(const ODLVFINDINFO* pFind, int nCol, int nStart)
         item.cchTextMax = sizeof(szText);
         GetItem(&item);
         BOOL bMatch = TRUE;
-        if (pFind->flags & 0x03) {
+        if (pFind->flags & (ODLVFI_TEXT | ODLVFI_PARTIAL)) {
             LPCSTR pszFind = pFind->pszText ? pFind->pszText : "";
-            if (pFind->flags & 0x02)
+            if (pFind->flags & ODLVFI_PARTIAL)
                 bMatch = strncmp(szText, pszFind, strlen(pszFind)) == 0;
             else
                 bMatch = strcmp(szText, pszFind) == 0;
         }
-        if ((pFind->flags & 0x04) && item.image != pFind->image)
+        if ((pFind->flags & ODLVFI_IMAGE) && item.image != pFind->image)
             bMatch = FALSE;
-        if ((pFind->flags & 0x08) && item.check != pFind->check)
+        if ((pFind->flags & ODLVFI_CHECK) && item.check != pFind->check)
             bMatch = FALSE;
-        if ((pFind->flags & 0x10) && item.data != pFind->data)
+        if ((pFind->flags & ODLVFI_DATA) && item.data != pFind->data)
             bMatch = FALSE;
         if (bMatch)
             return nItem;

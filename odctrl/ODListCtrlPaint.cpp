@@ -114,6 +114,16 @@ void CODListCtrl::DrawList(CDC* pDC)
         int nHeight = m_nRowHeight + (m_bRowExtraHeight ? row.extraHeight : 0);
         CRect rcRow(m_rcRows.left - m_nScrollX, y, m_rcRows.right, y + m_nRowHeight);
         DrawItem(pDC, rcRow, nPos, row, (nPos & 1) != 0);
+        if (nHeight > m_nRowHeight) {
+            // The row's extra height below its cells is the parent's to draw.
+            NMODLVCUSTOMDRAW draw = {};
+            draw.nm.item = nItem;
+            draw.nm.subItem = -1;
+            draw.hdc = pDC->GetSafeHdc();
+            draw.rc = CRect(rcRow.left, rcRow.bottom, rcRow.right, rcRow.bottom + nHeight - m_nRowHeight);
+            draw.item = row;
+            SendNotify(&draw.nm, ODLVN_CUSTOMDRAW);
+        }
         if (m_dwStyle & ODLVS_HGRID) {
             CPen* pOld = pDC->SelectObject(&gridPen);
             pDC->MoveTo(rcRow.left, rcRow.bottom - 1);
@@ -238,13 +248,7 @@ void CODListCtrl::DrawItem(CDC* pDC, const CRect& rcRow, int nPos, const ODLVITE
 int CODListCtrl::DrawCellContent(CDC* pDC, const CRect& rc, const ODLVITEM& cell)
 {
     if ((m_nCellRowState & ODLVIS_PARENTDRAW) || (m_dwStyle & ODLVS_CUSTOMDRAW)) {
-        struct
-        {
-            NMODLISTCTRL nm;
-            HDC hdc;
-            RECT rc;
-            ODLVITEM item;
-        } draw = {};
+        NMODLVCUSTOMDRAW draw = {};
         draw.nm.item = cell.iItem;
         draw.nm.subItem = cell.iSubItem;
         draw.hdc = pDC->GetSafeHdc();
@@ -282,7 +286,8 @@ int CODListCtrl::DrawCellImage(CDC* pDC, const CRect& rc, const ODLVITEM& cell)
     case 2: nFlags |= bFocusedRow ? ODSTRIP_SELECTED : 0; break;
     case 3: nFlags |= m_bCellSelected ? ODSTRIP_FOCUSED : bFocusedRow ? ODSTRIP_SELECTED : 0; break;
     default:
-        nFlags |= ((m_nCellRowState & 0x80) ? ODSTRIP_SELECTED : 0) | ((m_nCellRowState & 0x100) ? ODSTRIP_FOCUSED : 0);
+        nFlags |= ((m_nCellRowState & ODLVIS_MARKFOCUS) ? ODSTRIP_SELECTED : 0) |
+                  ((m_nCellRowState & ODLVIS_MARKSELECT) ? ODSTRIP_FOCUSED : 0);
         break;
     }
     int y = rc.top + rc.Height() / 2 - m_sizeImage.cy / 2 + 1;

@@ -114,13 +114,13 @@ LRESULT CODListCtrl::OnFindItem(WPARAM wParam, LPARAM lParam)
         return -1;
     ODLVFINDINFO find;
     if (pInfo->flags & LVFI_STRING)
-        find.flags |= 0x01;
+        find.flags |= ODLVFI_TEXT;
     if (pInfo->flags & LVFI_PARTIAL)
-        find.flags |= 0x02;
+        find.flags |= ODLVFI_PARTIAL;
     if (pInfo->flags & LVFI_PARAM)
-        find.flags |= 0x10;
+        find.flags |= ODLVFI_DATA;
     if (pInfo->flags & LVFI_WRAP)
-        find.flags |= 0x100;
+        find.flags |= ODLVFI_WRAP;
     find.pszText = pInfo->psz;
     find.data = (DWORD_PTR)pInfo->lParam;
     int nFound = FindItem(&find, 0, (int)wParam);

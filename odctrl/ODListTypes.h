@@ -43,7 +43,29 @@ enum
     ODLVIS_BOLD = 0x04,
     ODLVIS_PARENTDRAW = 0x10,
     ODLVIS_CHILDREN = 0x20,
-    ODLVIS_EXPANDED = 0x40
+    ODLVIS_EXPANDED = 0x40,
+    ODLVIS_MARKFOCUS = 0x80,    // image drawing mode 0: the image drawn as focused
+    ODLVIS_MARKSELECT = 0x100   // image drawing mode 0: the image drawn as selected
+};
+
+// Option codes of SetOption.
+enum
+{
+    ODLVO_MARGIN = 1,           // horizontal cell margin in pixels
+    ODLVO_CHECKSIZE = 2,        // check area: width in the low 16 bits, height in the high 16 bits
+    ODLVO_EMPTYTEXT = 3,        // the empty-list text
+    ODLVO_GRIDSTYLE = 4,        // grid lines: 0 dotted, 1 dashed, 2 solid
+    ODLVO_HEADERTIP = 5,        // tip format of a sortable column's header item
+    ODLVO_NOTIFYMASK = 6,       // bit k enables the notification -(2048 + k)
+    ODLVO_ROWCACHE = 7,         // virtual lists keep the rows they receive
+    ODLVO_SEPARATOR = 8,        // the library-wide cell separator
+    ODLVO_ROWEXTRAHEIGHT = 9,   // each row adds its own extra height
+    ODLVO_HSCROLL = 10,         // the horizontal scroll bar is allowed
+    ODLVO_CHECKFRAME = 11,      // check-box frame: 0 flat, 1 mono, 2 three-dimensional
+    ODLVO_IMAGEMODE = 12,       // how images mark selection and focus, 0 to 3
+    ODLVO_COLOR = 13,           // a stored colour
+    ODLVO_EXPORTSEPARATOR = 14, // library-wide column separator of the text export
+    ODLVO_EXPORTINDENT = 15     // library-wide indent string of the text export
 };
 
 // List styles (the low 16 bits of the window style).
@@ -66,9 +88,11 @@ enum
     ODLVS_TREEONLY = 0x8000
 };
 
-// Column flags above the header format.
+// Column flags: the header format, then flags above it.
 enum
 {
+    ODLVCF_HEADERIMAGE = 0x0800,
+    ODLVCF_HEADERTEXT = 0x4000,
     ODLVCF_SORTABLE = 0x080000,
     ODLVCF_NOAUTOSIZE = 0x040000,
     ODLVCF_IMAGEROOM = 0x01000000,
@@ -164,6 +188,16 @@ struct NMODLVENDEDIT
     int cchTextMax;
 };
 
+// The record of -2063: the parent draws one cell (subItem its model column), or a row's extra-height
+// area below its cells (subItem -1), into the device context.
+struct NMODLVCUSTOMDRAW
+{
+    NMODLISTCTRL nm;
+    HDC hdc;
+    RECT rc;
+    ODLVITEM item;
+};
+
 // The record of -2056: the notification followed by the item the parent fills.
 struct NMODLVROWDATA
 {
@@ -171,9 +205,21 @@ struct NMODLVROWDATA
     ODLVITEM item;
 };
 
+// FindItem's criteria and walk.
+enum
+{
+    ODLVFI_TEXT = 0x01,      // the text equals
+    ODLVFI_PARTIAL = 0x02,   // the text begins with the search text
+    ODLVFI_IMAGE = 0x04,
+    ODLVFI_CHECK = 0x08,
+    ODLVFI_DATA = 0x10,
+    ODLVFI_WRAP = 0x100,
+    ODLVFI_BACKWARD = 0x200
+};
+
 struct ODLVFINDINFO
 {
-    UINT flags = 0;  // 0x01 text, 0x02 prefix, 0x04 image, 0x08 check, 0x10 data, 0x100 wrap, 0x200 backwards
+    UINT flags = 0;  // ODLVFI_ bits
     LPCSTR pszText = nullptr;
     int image = -1;
     int check = -1;

@@ -110,11 +110,11 @@ public:
         p->pCaptured = reinterpret_cast<const int32_t*>(b + 1132);
         p->nCaptured = BlockWord(b, 412);
     }
-    SIZE GetCardSize() override { return {71, 96}; }
+    SIZE GetCardSize() override { return m_card; }
     RECT GetBottomArea(int nCount) override
     {
         RECT rcClient = {0, 0, m_size.cx, m_size.cy};
-        return BottomArea(rcClient, nCount, 20, {71, 96});
+        return BottomArea(rcClient, nCount, 20, m_card);
     }
     const CardRecord* GetBottomRecords() override { return m_table.Bottom(); }
     BOOL IsShowingBottom() override { return m_bShowBottom; }
@@ -134,6 +134,7 @@ public:
 
     CGameTable& m_table;
     SIZE m_size = {1024, 768};
+    SIZE m_card = {71, 96};
     BOOL m_bScene = FALSE;
     BOOL m_bShowBottom = FALSE;
     BOOL m_bShowLastRound = FALSE;
@@ -375,6 +376,30 @@ TEST_F(GameCanvasTableTest, BottomCardsShowByStageAndOnRequest)
     ExpectCardAt(*pShown, *CardAlone(12, rc.left, rc.top, 8, 71, 96), rc.left, rc.top, 20, 96);
     m_host.m_bShowBottom = FALSE;
     EXPECT_EQ(Differences(*pHidden, *Render(), rc), 0);
+
+    // The large cards (87 x 120) are the set's cards stretched: nothing of the neighbouring cells
+    // of the card pictures shows at their right or lower edge.
+    m_host.m_card = {87, 120};
+    m_host.m_bShowBottom = TRUE;
+    rc = m_host.GetBottomArea(2);
+    auto pLarge = Render();
+    auto pSmall = CardAlone(25, 0, 0, 8);
+    int nCompared = 0;
+    for (int y = 2; y < 96; y += 5)
+        for (int x = 2; x < 71; x += 5)
+        {
+            int xLarge = rc.left + 20 + x * 87 / 71, yLarge = rc.top + y * 120 / 96;
+            COLORREF cr = pSmall->At(x, y);
+            bool bUniform = cr != kBlack;  // inside one colour, where scaling cannot round to another
+            for (int dy = -1; dy <= 1; dy++)
+                for (int dx = -1; dx <= 1; dx++)
+                    bUniform = bUniform && pSmall->At(x + dx, y + dy) == cr;
+            if (!bUniform)
+                continue;
+            ASSERT_EQ(pLarge->At(xLarge, yLarge), pSmall->At(x, y)) << x << "," << y;
+            nCompared++;
+        }
+    EXPECT_GT(nCompared, 150);
 }
 
 TEST_F(GameCanvasTableTest, BottomCardsLieFaceDownToPick)

@@ -5,6 +5,7 @@
 #include "ComboTestWindows.h"
 #include "DibCanvas.h"
 #include "ODComboBox.h"
+#include "ODComboList.h"
 #include "SBContainerWnd.h"
 #include "QuonGTest.h"
 
@@ -21,7 +22,7 @@ struct CComboFixture
     {
         parent.CreateParent(CRect(100, 100, 500, 400));
         combo.Create(WS_CHILD | WS_VISIBLE | dwKind, CRect(10, 10, 160, 40), &parent, 5);
-        other.CreateEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE, CRect(10, 200, 100, 220), &parent, 6);
+        other.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(10, 200, 100, 220), &parent, 6);
         for (int i = 0; i < nRows; ++i) {
             CString s;
             s.Format("item %d", i);
@@ -108,6 +109,7 @@ TEST(ODComboBox, ButtonOpensAndClosesWithNotifications)
     f.ClickButton();
     EXPECT_TRUE(f.combo.GetDroppedState());
     EXPECT_TRUE(f.combo.GetDropDown()->IsWindowVisible());
+    EXPECT_EQ(::GetFocus(), f.combo.GetDropDown()->GetSafeHwnd());  // the open list takes the keys
     EXPECT_EQ(f.parent.commands, (Codes{CBN_DROPDOWN}));
     // The list opens below the combo, left-aligned.
     CRect rcCombo, rcDrop;
@@ -147,6 +149,12 @@ TEST(ODComboBox, KeysOpenChooseAndCancel)
     EXPECT_FALSE(f.combo.GetDropDown()->IsWindowVisible());
     EXPECT_EQ(f.parent.commands, (Codes{CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}));
     EXPECT_STREQ(f.Text(), "item 1");  // Escape leaves the field as it was
+    // ... and the selection the mouse moved in the open list goes back.
+    f.Key(*f.combo.GetEditWnd(), VK_F4);
+    f.List().SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 3 * 12 + 3));
+    EXPECT_EQ(f.combo.GetCurSel(), 3);
+    f.KeyInList(VK_ESCAPE);
+    EXPECT_EQ(f.combo.GetCurSel(), 1);
 
     f.parent.Clear();
     EXPECT_TRUE(f.Key(*f.combo.GetEditWnd(), VK_DOWN, TRUE));
@@ -185,6 +193,7 @@ TEST(ODComboBox, ClickOnARowChoosesAndFocusLossCancels)
     EXPECT_EQ(f.parent.commands, (Codes{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
     EXPECT_STREQ(f.Text(), "item 2");
     EXPECT_FALSE(f.combo.GetDropDown()->IsWindowVisible());
+    EXPECT_EQ(::GetFocus(), f.combo.GetEditWnd()->GetSafeHwnd());  // keys go back to the field
 
     // Focus moving to the drop-down's scroll bar keeps it open; elsewhere it cancels.
     f.ClickButton();
@@ -195,7 +204,8 @@ TEST(ODComboBox, ClickOnARowChoosesAndFocusLossCancels)
     EXPECT_TRUE(f.combo.GetDroppedState());
     f.combo.GetDropDown()->SendMessage(WM_KILLFOCUS, (WPARAM)f.List().GetSafeHwnd(), 0);
     EXPECT_TRUE(f.combo.GetDroppedState());
-    f.combo.GetDropDown()->SendMessage(WM_KILLFOCUS, (WPARAM)f.other.GetSafeHwnd(), 0);
+    f.other.SetFocus();
+    EXPECT_EQ(::GetFocus(), f.other.GetSafeHwnd());  // the window clicked keeps the focus
     EXPECT_FALSE(f.combo.GetDroppedState());
     EXPECT_FALSE(f.combo.GetDropDown()->IsWindowVisible());
     EXPECT_EQ(f.parent.commands, (Codes{CBN_SELENDCANCEL, CBN_CLOSEUP}));
@@ -324,6 +334,34 @@ TEST(ODComboBox, PaintsFieldItemDisabledAndOpenList)
     ReleaseDC(f.List().m_hWnd, hdc);
 }
 
+TEST(ODComboBox, DropButtonShowsNormalHotAndDisabledArrows)
+{
+    CComboFixture f;
+    CWnd& button = *f.combo.GetButtonWnd();
+    auto pixels = [&](COLORREF& crFace, COLORREF& crArrow) {
+        button.Invalidate(FALSE);
+        button.UpdateWindow();
+        HDC hdc = GetDC(button.m_hWnd);
+        crFace = GetPixel(hdc, 4, 2);
+        crArrow = GetPixel(hdc, 10, 10);
+        ReleaseDC(button.m_hWnd, hdc);
+    };
+    COLORREF crFace, crArrow;
+    pixels(crFace, crArrow);
+    EXPECT_EQ(crFace, GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(crArrow, GetSysColor(COLOR_BTNTEXT));
+    // Hot: the lighter face of the pressed picture.
+    button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    COLORREF crHotFace, crHotArrow;
+    pixels(crHotFace, crHotArrow);
+    EXPECT_NE(crHotFace, crFace);
+    EXPECT_EQ(crHotArrow, GetSysColor(COLOR_BTNTEXT));
+    // Disabled: a grey arrow.
+    f.combo.EnableWindow(FALSE);
+    pixels(crFace, crArrow);
+    EXPECT_EQ(crArrow, GetSysColor(COLOR_GRAYTEXT));
+}
+
 TEST(ODComboBox, ReplacesADialogsComboBox)
 {
     CNotifyRecorder parent;
@@ -346,5 +384,17 @@ TEST(ODComboBox, ReplacesADialogsComboBox)
     combo.GetWindowRect(&rc);
     parent.ScreenToClient(&rc);
     EXPECT_EQ(rc.TopLeft(), CPoint(20, 30));
+
+    // The same through dialog data exchange, for the twin with a list control.
+    HWND hItem = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWN, 20, 80, 160, 100, parent.m_hWnd,
+                                 (HMENU)88, nullptr, nullptr);
+    ::SendMessageA(hItem, CB_ADDSTRING, 0, (LPARAM) "one");
+    CDataExchange dx(&parent, FALSE);
+    CODComboList list;
+    DDX_ODControl(&dx, 88, &list);
+    EXPECT_EQ(::GetDlgItem(parent.m_hWnd, 88), list.m_hWnd);
+    EXPECT_FALSE(::IsWindow(hItem));
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_FALSE(list.IsDropDownList());
     parent.DestroyWindow();
 }

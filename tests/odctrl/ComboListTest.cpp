@@ -2,7 +2,9 @@
 // the CBN_ notifications in order, the drop-down's scroll bars and focus loss, and the list control's
 // other notifications passed on to the combo's parent.
 #include "ComboTestWindows.h"
+#include "ODComboBox.h"
 #include "ODComboList.h"
+#include "ODCtrl.h"
 #include "ODListCtrl.h"
 #include "SBContainerWnd.h"
 #include "QuonGTest.h"
@@ -20,7 +22,7 @@ struct CComboListFixture
     {
         parent.CreateParent(CRect(100, 100, 500, 400));
         combo.Create(WS_CHILD | WS_VISIBLE | dwKind, CRect(10, 10, 160, 40), &parent, 5);
-        other.CreateEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE, CRect(10, 200, 100, 220), &parent, 6);
+        other.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(10, 200, 100, 220), &parent, 6);
         for (int i = 0; i < 5; ++i) {
             CString s;
             s.Format("row %d", i);
@@ -162,4 +164,25 @@ TEST(ODComboList, OtherListNotificationsReachTheParent)
     EXPECT_EQ(f.parent.notifies, (std::vector<int>{ODLVN_RBUTTONDOWN}));
     EXPECT_TRUE(f.combo.GetDroppedState());
     EXPECT_TRUE(f.parent.commands.empty());
+}
+
+TEST(ODComboList, MarksThemeReloadAndFocus)
+{
+    CComboListFixture f;
+    EXPECT_EQ((INT_PTR)GetPropA(f.combo.m_hWnd, "ODCtrl"), 4096);
+    EXPECT_EQ((INT_PTR)GetPropA(f.combo.m_hWnd, "ODComboBox"), 4106);
+    // The theme-change message rereads the class values and applies them.
+    ODComboTheme saved = CODComboList::s_theme;
+    CODComboList::s_theme.crBk = RGB(1, 2, 3);
+    f.combo.SendMessage(ChangeThemeMsg, 0, 0);
+    EXPECT_EQ(f.combo.GetBkColor(), RGB(1, 2, 3));
+    EXPECT_EQ(CODComboBox::s_theme.crBk == RGB(1, 2, 3), FALSE);  // the twin keeps its own values
+    CODComboList::s_theme = saved;
+
+    // The focus given to the combo goes on to its field, announced as CBN_SETFOCUS.
+    f.parent.Clear();
+    f.combo.SetFocus();
+    EXPECT_EQ(::GetFocus(), f.combo.GetEditWnd()->GetSafeHwnd());
+    ASSERT_FALSE(f.parent.commands.empty());
+    EXPECT_EQ(f.parent.commands.front(), (UINT)CBN_SETFOCUS);
 }

@@ -3,6 +3,7 @@
 // the highlighted row and owner-drawn rows.
 #include "ComboTestWindows.h"
 #include "DibCanvas.h"
+#include "ODCtrl.h"
 #include "ODListBox.h"
 #include "QuonGTest.h"
 
@@ -330,4 +331,16 @@ TEST(ODListBox, OwnerDrawnRowsAreMeasuredAndHandedToDrawItem)
     list.GetItemRect(1, &rc);
     EXPECT_EQ(rc.top, 30);
     EXPECT_EQ(list.GetTotalSize().cy, 30 + 15 + 10 + 15 + 10 + 15);
+}
+
+TEST(ODListBox, MarksAndThemeReload)
+{
+    CListFixture f(0, 2);
+    EXPECT_EQ((INT_PTR)GetPropA(f.list.m_hWnd, "ODCtrl"), 4096);
+    EXPECT_EQ((INT_PTR)GetPropA(f.list.m_hWnd, "ODListBox"), 4102);
+    COLORREF crOld = CODListBox::s_crNormalText;
+    CODListBox::s_crNormalText = RGB(9, 8, 7);
+    f.list.SendMessage(ChangeThemeMsg, 0, 0);
+    EXPECT_EQ(f.list.GetNormalTextColor(), RGB(9, 8, 7));
+    CODListBox::s_crNormalText = crOld;
 }

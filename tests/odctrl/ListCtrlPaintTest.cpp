@@ -171,3 +171,54 @@ TEST(ODListPaint, RightAlignedTextKeepsTheMarginOnBothSides)
     EXPECT_EQ(f.Count(canvas, CRect(rcText.right, rcCell.top, rcCell.right, rcCell.bottom), RGB(0, 0, 200)), 0);
     EXPECT_GT(f.Count(canvas, CRect(rcText.right - 8, rcCell.top, rcText.right, rcCell.bottom), RGB(0, 0, 200)), 0);
 }
+
+namespace {
+
+// Draws every extra-height area it is handed in red.
+class CExtraAreaParent : public CWnd
+{
+public:
+    int m_nAreas = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NOTIFY && (int)reinterpret_cast<NMHDR*>(lParam)->code == ODLVN_CUSTOMDRAW) {
+            auto* pDraw = reinterpret_cast<NMODLVCUSTOMDRAW*>(lParam);
+            if (pDraw->nm.subItem == -1) {
+                ++m_nAreas;
+                HBRUSH hRed = CreateSolidBrush(RGB(255, 0, 0));
+                FillRect(pDraw->hdc, &pDraw->rc, hRed);
+                DeleteObject(hRed);
+            }
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+TEST(ODListPaint, ExtraHeightAreaIsTheParents)
+{
+    CExtraAreaParent parent;
+    CODListCtrl list;
+    CreateTwoColumnList(parent, list, 0);
+    for (int i = 0; i < 3; ++i)
+        list.InsertItem("");
+    ODLVITEM item;
+    item.mask = ODLVIF_EXTRAHEIGHT;
+    item.iItem = 1;
+    item.extraHeight = 10;
+    ASSERT_TRUE(list.SetItem(&item));
+    int top = list.GetRowsRect().top;
+    CDibCanvas canvas(300, 200);
+    list.DrawList(&canvas.dc);
+    EXPECT_EQ(parent.m_nAreas, 1);
+    EXPECT_EQ(canvas.At(50, top + 40 + 5), RGB(255, 0, 0));  // below row 1's cells
+    EXPECT_NE(canvas.At(50, top + 40 + 15), RGB(255, 0, 0));  // row 2 starts after the extra area
+    // Without per-row extra heights nothing is handed over.
+    list.SetOption(ODLVO_ROWEXTRAHEIGHT, 0);
+    CDibCanvas plain(300, 200);
+    list.DrawList(&plain.dc);
+    EXPECT_EQ(parent.m_nAreas, 1);
+    parent.DestroyWindow();
+}
