@@ -160,6 +160,7 @@ public:
     void StartTurnClock(int nSeconds) override;
     void StopTurnClock() override;
     void AnimateTrickCollection() override;
+    void AnimateDeal() override;
     void StartTableAnimation() override;
     void StartTimer(int nId, int nMs) override;
     void StopTimer(int nId) override;
