@@ -80,12 +80,13 @@ std::string CSampleTable::FixedDealSettings()
     return strLines;
 }
 
-BOOL CSampleTable::Open(LPCSTR pszLibraryFolder, LPCSTR pszWorkFolder)
+BOOL CSampleTable::Open(LPCSTR pszLibraryFolder, LPCSTR pszWorkFolder, const std::string& strDeal)
 {
     // The referee reads its settings from the current folder at every reset.
     std::string strIni = std::string(pszWorkFolder) + "\\QVQuonService.ini";
     std::string strSettings = "DealCardIntervalTime=0\nShowResultTime=0\nRoundTakeOutTime=0\n"
-                              "ShowBottomCardTime=0\nWaitNotifyTime=0\n" + FixedDealSettings();
+                              "ShowBottomCardTime=0\nWaitNotifyTime=0\n" +
+                              (strDeal.empty() ? FixedDealSettings() : strDeal);
     std::string strSection;
     for (char c : strSettings)
         strSection += c == '\n' ? '\0' : c;

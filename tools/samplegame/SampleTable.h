@@ -28,7 +28,8 @@ public:
     // Writes the referee's settings (no waits, the fixed deal) into pszWorkFolder, which becomes
     // the current folder, loads the library from pszLibraryFolder and seats the four players.
     // FALSE, with a log line, when a step fails.
-    BOOL Open(LPCSTR pszLibraryFolder, LPCSTR pszWorkFolder);
+    // strDeal replaces the fixed deal's lines when it is given.
+    BOOL Open(LPCSTR pszLibraryFolder, LPCSTR pszWorkFolder, const std::string& strDeal = std::string());
     // Plays until the game is over. FALSE when the table stops before (nobody can act).
     BOOL PlayGame();
     // Writes the recorded game as a history file.
