@@ -232,6 +232,8 @@ protected:
     void EnterSetJoker();
     // Asks the next seat of the set-joker round, or starts the play when the round is over.
     void AskNextSetJoker();
+    int MaxSetJokerCount(int nSeat) const;
+    void SendSetJokerOffer(int nSeat, int nWait);
     void EnterTakeOut();
     void PromptTakeOut(int nSeat);
     void EnterRoundEnd();

@@ -128,7 +128,9 @@ void CQuonBoard::AutoPlay(int nSeat)
             Log("AutoPlay,QV_SCHEDULE_SET_JOKER");
             return;
         }
-        bBuilt = BuildSetJokerRequest({nSeat, kSetJokerDecline, 0, {}, {}}, msg);
+        // Kind 1: nothing to set; kind 2: decline the decision.
+        bBuilt = BuildSetJokerRequest(
+            {nSeat, m_state.nSetJokerKind == 1 ? kSetJokerNone : kSetJokerDecline, 0, {}, {}}, msg);
         break;
     case kScheduleTakeOut:
         bBuilt = BuildTakeOutRequest({nSeat, m_nTrickPosition, -1, {}}, msg);

@@ -1,8 +1,15 @@
 // The referee's set-joker round: after the bottom is laid every seat, in turn from the banker + 1,
 // may put jokers of its hand into the bottom, taking one bottom card that is not a joker for each.
 //
+// The prompt of a seat is kind 1 (may set; the bottom stays hidden) or, when the laid bottom is open,
+// kind 2 with the bottom cards (decide now). A seat holding jokers answers a kind-1 prompt with kind 2
+// to ask to set: it then gets a kind-2 prompt of its own with the bottom cards (shown to that seat
+// only while the bottom is hidden), flag 1 and, as count, the most jokers it may set. A kind-2
+// prompt with flag 0 tells that the seat has nothing to set.
+//
 // The exchange rule:
-//   - kind 1 (no joker to set) and kind 2 (decline) carry no cards and pass the turn;
+//   - kind 1 (no joker to set) and kind 2 (decline) carry no cards and pass the turn, except the
+//     kind-2 request above;
 //   - kind 3 sets n jokers: the n hand cards are jokers of the hand, big jokers first (as many big
 //     jokers as the hand holds, up to n), and the n bottom cards are different cards of the bottom
 //     that are not jokers; a bottom card of -1 lets the server take the next such card (a seat that
@@ -22,6 +29,8 @@ bool IsPointOrJoker(int nCard)
 {
     return IsJoker(nCard) || CardPoints(nCard) > 0;
 }
+
+constexpr int kSetJokerMayFlag = 1;   // prompt flag of kind 2: the seat may set jokers
 
 }  // namespace
 
@@ -46,21 +55,69 @@ void CQuonBoard::AskNextSetJoker()
     }
     const int nSeat = (m_state.nBanker + 1 + m_nSetJokerAsked) % kSeatCount;
     // An open bottom of jokers and point cards is shown with the prompt, which asks for a decision.
-    const bool bShow = m_bBottomOpen && bPointsOnly;
+    if (m_bBottomOpen && bPointsOnly) {
+        SendSetJokerOffer(nSeat, kSetJokerDecideTime);
+        return;
+    }
     MsgSetJokerInfo prompt = {};
     prompt.nSeat = nSeat;
-    prompt.nKind = bShow ? 2 : 1;
-    prompt.nWait = bShow ? kSetJokerDecideTime
-                         : (m_nSetJokerAsked == 0 ? m_settings.m_nSetJokerTime : m_settings.m_nQuerySetJokerTime);
-    prompt.nBottomCount = bShow ? nBottom : 0;
-    for (int i = 0; i < prompt.nBottomCount; i++)
-        prompt.anBottom[i] = m_state.anBottom[i];
+    prompt.nKind = 1;
+    prompt.nWait = m_nSetJokerAsked == 0 ? m_settings.m_nSetJokerTime : m_settings.m_nQuerySetJokerTime;
     m_state.nSetJokerCount = 0;
     m_state.nSetJokerKind = prompt.nKind;
     SetActiveSeat(nSeat, prompt.nWait);
     GameMsgBuffer out;
     if (BuildSetJokerInfo(prompt, out))
         BroadcastAndSave(out);
+}
+
+int CQuonBoard::MaxSetJokerCount(int nSeat) const
+{
+    int anHand[kHandSlots];
+    const int nHand = SeatHandCodes(nSeat, anHand);
+    int nHandJokers = 0;
+    for (int i = 0; i < nHand; i++)
+        nHandJokers += IsJoker(anHand[i]);
+    const int nBottom = std::clamp<int>(m_state.nBottomCount, 0, kBottomSlots);
+    int nBottomPlain = 0;
+    for (int i = 0; i < nBottom; i++)
+        nBottomPlain += !IsJoker(m_state.anBottom[i]);
+    return std::min(nHandJokers, nBottomPlain);
+}
+
+void CQuonBoard::SendSetJokerOffer(int nSeat, int nWait)
+{
+    const int nMax = MaxSetJokerCount(nSeat);
+    MsgSetJokerInfo offer = {};
+    offer.nSeat = nSeat;
+    offer.nKind = 2;
+    offer.nWait = nWait;
+    offer.nFlag = nMax > 0 ? kSetJokerMayFlag : 0;
+    offer.nCount = nMax;
+    offer.nBottomCount = std::clamp<int>(m_state.nBottomCount, 0, kBottomSlots);
+    for (int i = 0; i < offer.nBottomCount; i++)
+        offer.anBottom[i] = m_state.anBottom[i];
+    m_state.nSetJokerCount = nMax;
+    m_state.nSetJokerKind = offer.nKind;
+    SetActiveSeat(nSeat, nWait);
+    GameMsgBuffer out;
+    if (!BuildSetJokerInfo(offer, out))
+        return;
+    if (m_bBottomOpen) {
+        BroadcastAndSave(out);
+        return;
+    }
+    // A hidden bottom goes to the asking seat (and its onlookers when it lets them watch) only.
+    MsgSetJokerInfo masked = offer;
+    masked.nBottomCount = 0;
+    GameMsgBuffer maskedOut;
+    if (!BuildSetJokerInfo(masked, maskedOut))
+        return;
+    SaveHistory(maskedOut.data());
+    for (int i = 0; i < kSeatCount; i++) {
+        SendToPlayer((i == nSeat ? out : maskedOut).data(), i);
+        SendToOnlookers((i == nSeat && m_state.anWatchPermit[i] != 0 ? out : maskedOut).data(), i);
+    }
 }
 
 int CQuonBoard::OnServerMsgSetJoker(const GameMsgView& msg)
@@ -81,6 +138,11 @@ int CQuonBoard::OnServerMsgSetJoker(const GameMsgView& msg)
         (req.nKind == kSetJokerSet && (req.nCount == 0 || req.nCount < -1))) {
         Log("CQuonBoard::OnServerMsgSetJoker,seat=%d,type=%d,setjokercount=%d", nSeat, req.nKind, req.nCount);
         return 0;
+    }
+    if (req.nKind == kSetJokerDecline && m_state.nSetJokerKind == 1 && MaxSetJokerCount(nSeat) > 0) {
+        // The seat asks to set: it sees the bottom and decides.
+        SendSetJokerOffer(nSeat, m_settings.m_nSetJokerTime);
+        return 1;
     }
     if (bPass) {
         m_nSetJokerAsked++;

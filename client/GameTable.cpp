@@ -514,6 +514,8 @@ int CGameTable::OnSetJoker(const BoardNotice& notice)
                 ClearMarks();
             }
             ShowGameButton(ID_BTN_FINISH_SET_JOKER, true);
+            // A joker click that asked to set disabled the button; the decision needs it again.
+            m_ui.EnableButton(ID_BTN_FINISH_SET_JOKER, true);
         } else {
             m_strPopup = FormatString(6059, (LPCSTR)SeatName(nActive));
             m_ui.ShowButton(ID_BTN_FINISH_SET_JOKER, false);

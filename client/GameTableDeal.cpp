@@ -43,6 +43,7 @@ void CGameTable::LayDealtCard(int32_t nCard, int nDealt, bool& bShownDone)
         }
     }
     m_ui.PlaySeatSound(SND_DEAL, m_nOwnSeat);
+    m_ui.AnimateDeal();
     CardRecord rec = {};
     if (m_nHand < kHandCapacity && m_binding.Event(BEV_CARD_RECORD, 0, nCard, reinterpret_cast<INT_PTR>(&rec)) == 1) {
         rec.nMark = 0;

@@ -253,3 +253,10 @@ CString CGameView::GetSceneString(int nId)
 {
     return String(nId);
 }
+
+void CGameView::AnimateDeal()
+{
+    // A card back from the middle of the table to each seat; it goes by itself when it lands.
+    if (m_bCanvasMade)
+        m_canvas.StartDealFlight();
+}

@@ -778,7 +778,9 @@ BOOL CHistoryFile::PlayGameOver(IReplayHost* pHost, HistoryRecord* pRec)
 
 void CHistoryFile::MarkForward()
 {
-    if (!m_bForward && m_nPlayStep > 1)
+    // After a step back the index is that of the last record still shown: the next is one on.
+    // Index 0 after a step back means nothing is shown any more (the first record was undone too).
+    if (!m_bForward && m_nPlayStep > 0)
         m_nPlayStep++;
     m_bForward = TRUE;
 }

@@ -46,6 +46,8 @@ public:
     virtual void StopTurnClock() = 0;
     // The trick collection animation, and the table animation started at an import.
     virtual void AnimateTrickCollection() = 0;
+    // One card of the deal laid: a card goes out to each seat.
+    virtual void AnimateDeal() = 0;
     virtual void StartTableAnimation() = 0;
 
     virtual void StartTimer(int nId, int nMs) = 0;

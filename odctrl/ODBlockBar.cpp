@@ -25,10 +25,7 @@ CString ReadSpec(LPCSTR pszSection, LPCSTR pszKey, const CString& strDefault)
 CBlockBar::CBlockBar() : m_bVertical(FALSE), m_bReversed(FALSE)
 {
     m_colors.Reset(s_colors);
-    for (int i = 0; i < BLOCK_VALUE_COUNT; ++i) {
-        m_values[i] = s_values[i];
-        m_bValueSet[i] = FALSE;
-    }
+    m_values.Reset(s_values);
     m_strBlockImg = s_strBlockImg;
     m_strVertBlockImg = s_strVertBlockImg;
 }
@@ -50,9 +47,7 @@ void CBlockBar::LoadBlockSettings(LPCSTR pszSection)
 void CBlockBar::ApplyBlockTheme()
 {
     m_colors.ApplyTheme(s_colors);
-    for (int i = 0; i < BLOCK_VALUE_COUNT; ++i)
-        if (!m_bValueSet[i])
-            m_values[i] = s_values[i];
+    m_values.ApplyTheme(s_values);
     m_strBlockImg = s_strBlockImg;
     m_strVertBlockImg = s_strVertBlockImg;
     if (m_values[BLOCK_MODE] == 1)
@@ -78,10 +73,7 @@ int CBlockBar::SetBlockValue(int nIndex, int nValue)
 {
     if (nIndex < 0 || nIndex >= BLOCK_VALUE_COUNT)
         return -1;
-    int nOld = m_values[nIndex];
-    m_values[nIndex] = nValue;
-    m_bValueSet[nIndex] = TRUE;
-    return nOld;
+    return m_values.Set(nIndex, nValue, -1);
 }
 
 int CBlockBar::GetBlockValue(int nIndex) const

@@ -58,8 +58,7 @@ private:
     CRect Piece(const CRect& rc, int nFrom, int nLength) const;
 
     CODThemeValues<COLORREF, BLOCK_COLOR_COUNT> m_colors;
-    int m_values[BLOCK_VALUE_COUNT];
-    BOOL m_bValueSet[BLOCK_VALUE_COUNT];
+    CODThemeValues<int, BLOCK_VALUE_COUNT> m_values;
     CString m_strBlockImg;
     CString m_strVertBlockImg;
     BOOL m_bVertical;

@@ -285,6 +285,10 @@ void CODListCtrl::OnSize(UINT nType, int cx, int cy)
 
 void CODListCtrl::OnDestroy()
 {
+    // An editor still open goes with the list; its last report is not waited for.
+    m_hEditor = nullptr;
+    m_nEditItem = -2;
+    m_nEditCol = -1;
     DeleteAllItems();
     CWnd::OnDestroy();
 }

@@ -62,10 +62,7 @@ CODMenu::CODMenu(BOOL bAutoDelete)
       m_nSelColumn(-1), m_nSelRow(-1), m_nHoverColumn(-1), m_nHoverRow(-1), m_ptOpen{0, 0}, m_nOpenFlags(0),
       m_bAutoDelete(bAutoDelete), m_bTopLevel(TRUE), m_bKeepOpen(FALSE), m_nHoverDelay(500)
 {
-    for (int i = 0; i < 8; ++i) {
-        m_strEdgeSpec[i] = s_strEdgeSpecs[i];
-        m_bEdgeSpecSet[i] = FALSE;
-    }
+    m_strEdgeSpec.Reset(s_strEdgeSpecs);
     m_colors.Reset(s_colors);
     for (int k = 0; k < 4; ++k)
         for (int s = 0; s < ODMI_STATE_COUNT; ++s)
@@ -107,10 +104,7 @@ void CODMenu::LoadThemeSettings()
 void CODMenu::ApplyTheme()
 {
     m_colors.ApplyTheme(s_colors);
-    for (int i = 0; i < 8; ++i) {
-        if (!m_bEdgeSpecSet[i])
-            m_strEdgeSpec[i] = s_strEdgeSpecs[i];
-    }
+    m_strEdgeSpec.ApplyTheme(s_strEdgeSpecs);
     for (const ThemedEntry& entry : kThemedEntries)
         m_itemColors[entry.nKind][entry.nState] = m_colors[entry.nColor];
     CODImage* apImages[8] = {&m_imgLeft,     &m_imgRight,     &m_imgTop,        &m_imgBottom,

@@ -169,8 +169,7 @@ private:
     CArray<CSubMenuColumn*, CSubMenuColumn*> m_subMenus;
     CArray<CODImage*, CODImage*> m_images;
     CODImageStrip* m_pStrip;
-    CString m_strEdgeSpec[8];
-    BOOL m_bEdgeSpecSet[8];
+    CODThemeValues<CString, 8> m_strEdgeSpec;
     int m_nLeftImageWidth;
     int m_nRightImageWidth;
     int m_nTextWidth;

@@ -277,8 +277,9 @@ void CODScrollBarCtrl::ShowBar(int nCmdShow)
 void CODScrollBarCtrl::SetSkinBitmap(BOOL bDeleteSource, HBITMAP hBitmap)
 {
     m_skin.Destroy();
-    if (hBitmap)
-        m_skin.CreateFromBitmap(hBitmap);
+    // Skin pictures leave out their magenta pixels, as every skin picture of the platform does.
+    if (hBitmap && m_skin.CreateFromBitmap(hBitmap))
+        m_skin.SetColorKey(RGB(255, 0, 255));
     if (bDeleteSource && hBitmap)
         DeleteObject(hBitmap);
     Repaint();
@@ -675,6 +676,8 @@ void CODScrollBarCtrl::OnPaint()
     CODMemDC mem;
     if (!mem.Begin(&dc, rc))
         return;
+    // Under a skin's see-through pixels: the class background.
+    mem.FillSolidRect(0, 0, rc.Width(), rc.Height(), GetSysColor(COLOR_BTNFACE));
     BOOL bDisabled = !IsWindowEnabled();
     static const int s_anOrder[] = {ODSB_TRACK, ODSB_PAGEBEFORE, ODSB_PAGEAFTER, ODSB_FIRSTARROW, ODSB_SECONDARROW,
                                     ODSB_THUMB};
@@ -705,11 +708,41 @@ void CODScrollBarCtrl::DrawPart(ODSBPART& part)
         if (rcSource.left < 0)
             rcSource = GetPartSource(part.nPart, 0);
         if (rcSource.left >= 0) {
-            m_skin.StretchDraw(part.pDC->GetSafeHdc(), &rcSource, &part.rect);
+            DrawSkinCell(part.pDC, rcSource, part.rect);
             return;
         }
     }
     DrawDefault(part);
+}
+
+void CODScrollBarCtrl::DrawSkinCell(CDC* pDC, const CRect& rcSource, const CRect& rcDest)
+{
+    if (!m_skin.GetColorKey(nullptr)) {
+        m_skin.StretchDraw(pDC->GetSafeHdc(), &rcSource, &rcDest);
+        return;
+    }
+    if (rcSource.Size() == rcDest.Size()) {
+        m_skin.DrawTransparent(pDC->GetSafeHdc(), &rcSource, rcDest.left, rcDest.top);
+        return;
+    }
+    // Stretched: the cell at its own size in a bitmap with one spare column that shows the key as the
+    // device renders it, then stretched onto the part with that colour left out.
+    const int w = rcSource.Width(), h = rcSource.Height();
+    CDC mem;
+    CBitmap bitmap;
+    CSurface16 key;
+    if (!mem.CreateCompatibleDC(pDC) || !bitmap.CreateCompatibleBitmap(pDC, w + 1, h) || !key.Create(1, 1)) {
+        m_skin.StretchDraw(pDC->GetSafeHdc(), &rcSource, &rcDest);
+        return;
+    }
+    CBitmap* pOld = mem.SelectObject(&bitmap);
+    m_skin.Draw(mem.GetSafeHdc(), &rcSource, 0, 0);
+    key.FillRect565(0, 0, 1, 1, m_skin.KeyPixel());
+    key.Draw(mem.GetSafeHdc(), nullptr, w, 0);
+    COLORREF crKey = mem.GetPixel(w, 0);
+    TransparentBlt(pDC->GetSafeHdc(), rcDest.left, rcDest.top, rcDest.Width(), rcDest.Height(), mem.GetSafeHdc(), 0, 0,
+                   w, h, crKey);
+    mem.SelectObject(pOld);
 }
 
 void CODScrollBarCtrl::DrawDefault(ODSBPART& part)

@@ -133,6 +133,8 @@ private:
     int PartOfHit(int nHit) const;
     int CodeOfPart(int nPart) const;
     void DrawDefault(ODSBPART& part);
+    // One cell of the skin into a part, stretched, its key colour left out.
+    void DrawSkinCell(CDC* pDC, const CRect& rcSource, const CRect& rcDest);
     void DrawThumb(ODSBPART& part);
     void Repaint();
     void EndTracking();

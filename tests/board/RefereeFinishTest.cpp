@@ -222,6 +222,57 @@ TEST_F(RefereeFinish, TheBankerLaysTheBottomAndALaidBottomOfPointCardsIsOpen)
     EXPECT_EQ(prompt.nWait, 10);
     ASSERT_EQ(prompt.nBottomCount, 2);
     EXPECT_EQ(prompt.anBottom[0], nFive);
+    // Seat 1 holds no joker: nothing to set (flag 0, count 0).
+    EXPECT_EQ(prompt.nFlag, 0);
+    EXPECT_EQ(prompt.nCount, 0);
+}
+
+TEST_F(RefereeFinish, ASeatWithJokersAsksToSetAndIsShownTheBottomAlone)
+{
+    const std::vector<int> hand1 = {53, 52, CardOf(1, 4)};
+    const std::vector<int> bottom = {CardOf(0, 3), CardOf(3, 8), 106};
+    Setup({{CardOf(1, 1)}, hand1, {CardOf(2, 1)}, {CardOf(3, 1)}}, bottom);
+    m_board.SetSchedule(kScheduleSetJoker);
+    const BoardStateBlock& s = m_board.GetState();
+    ASSERT_EQ(s.nActiveSeat, 1);
+
+    // Kind 2 answering the kind-1 prompt asks to set: seat 1 alone gets the bottom, flag 1 and
+    // the most it may set (two jokers, two plain bottom cards); the others a copy without cards.
+    m_board.m_calls.clear();
+    ASSERT_EQ(SetJoker(1, 2, {}, {}, 0), 1);
+    EXPECT_TRUE(m_board.CallsOf(QVBCB_SEND_ALL, MSG_S_SET_JOKER).empty());
+    auto toPlayers = m_board.CallsOf(QVBCB_SEND_PLAYER, MSG_S_SET_JOKER);
+    ASSERT_EQ(toPlayers.size(), 4u);
+    for (const auto& call : toPlayers) {
+        auto offer = ParseCall<MsgSetJokerInfo>(call, ParseSetJokerInfo);
+        EXPECT_EQ(offer.nSeat, 1);
+        EXPECT_EQ(offer.nKind, 2);
+        EXPECT_EQ(offer.nFlag, 1);
+        EXPECT_EQ(offer.nCount, 2);
+        EXPECT_EQ(offer.nWait, 30);
+        EXPECT_EQ(offer.nBottomCount, call.nValue == 1 ? 3 : 0) << call.nValue;
+        if (call.nValue == 1)
+            EXPECT_EQ(offer.anBottom[1], CardOf(3, 8));
+    }
+    EXPECT_EQ(s.nActiveSeat, 1);
+    EXPECT_EQ(s.nSetJokerCount, 2);
+
+    // The exchange the seat chose; then seat 2, without jokers, passes with kind 2 as a decline.
+    m_board.m_calls.clear();
+    ASSERT_EQ(SetJoker(1, 3, {53}, {CardOf(3, 8)}), 1);
+    EXPECT_EQ(s.anBottom[1], 53);
+    EXPECT_EQ(s.nActiveSeat, 2);
+    ASSERT_EQ(SetJoker(2, 2, {}, {}, 0), 1);
+    EXPECT_EQ(s.nActiveSeat, 3);
+    EXPECT_EQ(s.nSetJokerKind, 1);
+
+    // A seat asked to decide (kind 2) declines with kind 2: its turn passes.
+    m_board.SetSeatHand(3, {52, CardOf(3, 1)});
+    ASSERT_EQ(SetJoker(3, 2, {}, {}, 0), 1);
+    ASSERT_EQ(s.nActiveSeat, 3);
+    ASSERT_EQ(s.nSetJokerKind, 2);
+    ASSERT_EQ(SetJoker(3, 2, {}, {}, 0), 1);
+    EXPECT_EQ(s.nActiveSeat, 0);
 }
 
 TEST_F(RefereeFinish, ADryBottomStaysWhereItIsAndSkipsTheSetJokerRound)

@@ -173,49 +173,44 @@ SceneUnderBench& Scene()
     return *pScene;
 }
 
-void BM_BlitWholeCanvas(benchmark::State& state)
+// The scene, or null (the run marked skipped) without the program folder's pictures.
+SceneUnderBench* ReadyScene(benchmark::State& state)
 {
     SceneUnderBench& scene = Scene();
-    if (!scene.bOk)
-    {
-        state.SkipWithError("no scene pictures in the program folder");
-        return;
-    }
-    for (auto _ : state)
-    {
-        scene.canvas.BlitTo(&scene.target.dc, 0, 0);
-        GdiFlush();
-    }
+    if (scene.bOk)
+        return &scene;
+    state.SkipWithError("no scene pictures in the program folder");
+    return nullptr;
+}
+
+void BM_BlitWholeCanvas(benchmark::State& state)
+{
+    if (SceneUnderBench* pScene = ReadyScene(state))
+        for (auto _ : state)
+        {
+            pScene->canvas.BlitTo(&pScene->target.dc, 0, 0);
+            GdiFlush();
+        }
 }
 
 void BM_FullRepaint(benchmark::State& state)
 {
-    SceneUnderBench& scene = Scene();
-    if (!scene.bOk)
-    {
-        state.SkipWithError("no scene pictures in the program folder");
-        return;
-    }
-    for (auto _ : state)
-    {
-        scene.canvas.Redraw(CANVAS_BACKGROUND);
-        GdiFlush();
-    }
+    if (SceneUnderBench* pScene = ReadyScene(state))
+        for (auto _ : state)
+        {
+            pScene->canvas.Redraw(CANVAS_BACKGROUND);
+            GdiFlush();
+        }
 }
 
 void BM_CartoonFrame(benchmark::State& state)
 {
-    SceneUnderBench& scene = Scene();
-    if (!scene.bOk)
-    {
-        state.SkipWithError("no scene pictures in the program folder");
-        return;
-    }
-    for (auto _ : state)
-    {
-        scene.canvas.Redraw(CANVAS_CARTOON);
-        GdiFlush();
-    }
+    if (SceneUnderBench* pScene = ReadyScene(state))
+        for (auto _ : state)
+        {
+            pScene->canvas.Redraw(CANVAS_CARTOON);
+            GdiFlush();
+        }
 }
 
 }  // namespace

@@ -355,6 +355,7 @@ TEST_F(GameTableTest, DealLaysEveryArrivedCardAndAcknowledges)
     for (int i = 1; i < 6; i++)
         EXPECT_GE(m_table.Hand()[i - 1].nWeight, m_table.Hand()[i].nWeight);
     EXPECT_EQ(m_ui.m_sounds.size(), 6u);
+    EXPECT_EQ(m_ui.m_nDealFlights, 6);  // a card goes out to the seats with each one
     ASSERT_EQ(m_ui.m_sent.size(), 2u);
     EXPECT_EQ(MessageWord(m_ui.m_sent[0], 0), 0x2F00A);
     EXPECT_EQ(MessageWord(m_ui.m_sent[0], 3), 6);    // early acknowledgement with the dealt count

@@ -24,7 +24,10 @@ const char kHostSettings[] =
     "BottomCardTime=10\n"
     "SetJokerTime=10\n"
     "QuerySetJokerTime=10\n"
-    "TakeOutTime=5\n";
+    "TakeOutTime=5\n"
+    // The player holds two small jokers, to set them by the mouse.
+    "TestCard=1\n"
+    "SeatCard1=52,106\n";
 
 }  // namespace
 
@@ -111,12 +114,30 @@ protected:
             }
             return false;
         }
-        case STAGE_SET_JOKER:
-            if (Ready(ID_BTN_FINISH_SET_JOKER)) {
-                ClickButton(ID_BTN_FINISH_SET_JOKER);
+        case STAGE_SET_JOKER: {
+            if (!Ready(ID_BTN_FINISH_SET_JOKER))
+                return false;
+            // Asked whether to set (kind 1): a click on a joker asks to; asked to decide (kind 2):
+            // mark one joker (its bottom card goes with it) and finish.
+            int nJoker = -1;
+            for (int i = 0; i < table.HandCount() && nJoker < 0; i++) {
+                if (table.Hand()[i].nSuit >= 52)
+                    nJoker = i;
+            }
+            const int nKind = BoardStateWord(kBlockJokerKind);
+            if (nKind == 1 && nJoker >= 0 && !m_bAskedJoker) {
+                m_bAskedJoker = true;
+                ClickHandCard(nJoker);
                 return true;
             }
-            return false;
+            if (nKind == 2 && nJoker >= 0 && table.CountMarked() == 0) {
+                ClickHandCard(nJoker);
+                m_bMarkedJoker = table.CountMarked() == 1;
+                return true;
+            }
+            ClickButton(ID_BTN_FINISH_SET_JOKER);
+            return true;
+        }
         case STAGE_TAKE_OUT:
             return Shown(ID_BTN_TAKEOUT) && TryTakeOut();
         default:
@@ -168,6 +189,8 @@ protected:
     int m_nRefused = 0;
     int m_nTurns = 0;
     bool m_bTookBack = false;
+    bool m_bAskedJoker = false;
+    bool m_bMarkedJoker = false;
     // The own turn on which the player lets the time run out (the table plays it).
     static const int kIdleTurn = 3;
 };
@@ -202,6 +225,15 @@ TEST_F(GameViewPlayTest, AWholeGameByTheMouse)
     // The plays went out through the channel; the first ready and the one for the next game too.
     EXPECT_GE(Sent(0x2F011).size(), static_cast<size_t>(m_nPlays));
     EXPECT_GE(Sent(0x2F004).size(), 1u);
+    // The player asked to set a joker (kind 2), was shown the bottom and set one (kind 3).
+    EXPECT_TRUE(m_bAskedJoker);
+    EXPECT_TRUE(m_bMarkedJoker);
+    std::vector<std::vector<BYTE>> jokers = Sent(0x2F010);
+    ASSERT_GE(jokers.size(), 2u);
+    EXPECT_EQ(MessageWord(jokers[0], 3), 2);
+    EXPECT_EQ(MessageWord(jokers[1], 3), 3);
+    EXPECT_EQ(MessageWord(jokers[1], 4), 1);
+    EXPECT_GE(MessageWord(jokers[1], 5) % 54, 52);  // a joker (a big one first when dealt one)
 
     // The game saved, then replayed in a history viewer to its end.
     m_view.SaveGame();

@@ -83,6 +83,17 @@ TEST_F(GameViewTest, EachStageIsPlayedByTheMouse)
              SetHand(b, {12, 25});
          },
          {}, {{true, 5}}, 0, 0x2F00C, [](const std::vector<BYTE>& m) { EXPECT_EQ(MessageWord(m, 3), 5); }},
+        {"ask to set a joker", [](BYTE* b) {
+             SetBlockWord(b, kBlockSchedule, STAGE_BOTTOM);
+             SetBlockWord(b, kBlockBanker, 0);
+             SetBlockWord(b, kBlockBottomCount, 2);
+             SetHand(b, {12, 53, 25});
+         },
+         {ServerMessage(0x8002F010, {kOwn, 1, 30, 0, 0, 0})}, {{false, 0}}, 0, 0x2F010,
+         [](const std::vector<BYTE>& m) {
+             EXPECT_EQ(MessageWord(m, 3), 2);  // kind 2: the player wants to set
+             EXPECT_EQ(MessageWord(m, 4), 0);
+         }},
         {"set a joker against a bottom card", [](BYTE* b) {
              SetBlockWord(b, kBlockSchedule, STAGE_BOTTOM);
              SetBlockWord(b, kBlockBanker, 0);

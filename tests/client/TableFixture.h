@@ -60,6 +60,7 @@ public:
     void StartTurnClock(int nSeconds) override { m_nClock = nSeconds; }
     void StopTurnClock() override { m_nClock = -1; }
     void AnimateTrickCollection() override { m_nCollections++; }
+    void AnimateDeal() override { m_nDealFlights++; }
     void StartTableAnimation() override { m_bTableAnimation = true; }
     void StartTimer(int nId, int nMs) override { m_timers[nId] = nMs; }
     void StopTimer(int nId) override { m_timers.erase(nId); }
@@ -122,7 +123,7 @@ public:
     std::vector<std::pair<int, int>> m_sounds;
     std::vector<std::vector<BYTE>> m_sent;
     int m_nAnswer = IDNO, m_nSuit = -1, m_nStartX = 0, m_nRepaints = 0, m_nLightRepaints = 0, m_nClock = -1;
-    int m_nCollections = 0, m_nFlashes = 0, m_nAvatarWidth = 0, m_nDealThreads = 0, m_nChatNames = 0, m_nSaves = 0;
+    int m_nCollections = 0, m_nDealFlights = 0, m_nFlashes = 0, m_nAvatarWidth = 0, m_nDealThreads = 0, m_nChatNames = 0, m_nSaves = 0;
     int m_nChecksLeft = -1, m_nReplayDealLaid = 0, m_nIdleNotices = 0, m_nAnimations = 0;
     bool m_bSuspended = false;
     std::vector<DWORD> m_tasks;

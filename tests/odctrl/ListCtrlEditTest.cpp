@@ -298,3 +298,19 @@ TEST(ODListBorder, SunkenEdgeAllRound)
     EXPECT_EQ(rcClient.Height(), 100 - 2 * GetSystemMetrics(SM_CYEDGE));
     parent.DestroyWindow();
 }
+
+TEST(ODListEdit, ListDestroyedWhileEditing)
+{
+    CEditParent* pParent = new CEditParent;
+    CODListCtrl* pList = new CODListCtrl;
+    CreateTwoColumnList(*pParent, *pList, ODLVS_CELLFOCUS);
+    pList->InsertItem("row");
+    ASSERT_TRUE(pList->BeginEdit(0, 0, 1));
+    HWND hEditor = pList->GetEditor();
+    pParent->DestroyWindow();
+    Pump();
+    EXPECT_FALSE(::IsWindow(hEditor));
+    EXPECT_EQ(pParent->Count(ODLVN_DELETEITEM), 1);
+    delete pList;
+    delete pParent;
+}

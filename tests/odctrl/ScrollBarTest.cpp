@@ -324,3 +324,30 @@ TEST(ODScrollBar, SkinFromAResourceOrAFile)
     f.bar.UpdateWindow();
     EXPECT_EQ(ClientPixel(f.bar.m_hWnd, 9, 150), RGB(0, 0, 255));
 }
+
+TEST(ODScrollBar, SkinLeavesOutItsMagentaPixels)
+{
+    CBarFixture f(SBS_VERT, CRect(0, 0, 18, 200));
+    f.bar.SetScrollRange(0, 99, FALSE);
+    f.bar.SetPage(50);
+    f.bar.SetPartSizes(4, 4, 2, 2);  // as above: the first arrow at 8, the thumb middle slice at 12
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap skin;
+    BITMAPINFO bmi = {{sizeof(BITMAPINFOHEADER), 21, -4, 1, 32}};
+    void* pBits = nullptr;
+    skin.Attach(CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0));
+    CBitmap* pOld = dc.SelectObject(&skin);
+    dc.FillSolidRect(0, 0, 21, 4, RGB(0, 255, 0));
+    dc.FillSolidRect(8, 0, 2, 4, RGB(255, 0, 255));  // the first arrow's left half: see-through
+    dc.FillSolidRect(10, 0, 2, 4, RGB(255, 0, 0));
+    dc.FillSolidRect(12, 0, 4, 4, RGB(0, 0, 255));
+    dc.FillSolidRect(20, 0, 1, 4, RGB(255, 255, 0));
+    dc.SelectObject(pOld);
+    f.bar.SetSkinBitmap(FALSE, (HBITMAP)skin.GetSafeHandle());
+    f.bar.Invalidate();
+    f.bar.UpdateWindow();
+    EXPECT_EQ(ClientPixel(f.bar.m_hWnd, 3, 9), GetSysColor(COLOR_BTNFACE));  // stretched, key left out
+    EXPECT_EQ(ClientPixel(f.bar.m_hWnd, 14, 9), RGB(255, 0, 0));
+    EXPECT_EQ(ClientPixel(f.bar.m_hWnd, 9, 150), RGB(255, 255, 0));
+}

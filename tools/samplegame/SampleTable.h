@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+struct BoardEventCall;
+
 class CSampleTable
 {
 public:
@@ -26,7 +28,8 @@ public:
     // Writes the referee's settings (no waits, the fixed deal) into pszWorkFolder, which becomes
     // the current folder, loads the library from pszLibraryFolder and seats the four players.
     // FALSE, with a log line, when a step fails.
-    BOOL Open(LPCSTR pszLibraryFolder, LPCSTR pszWorkFolder);
+    // strDeal replaces the fixed deal's lines when it is given.
+    BOOL Open(LPCSTR pszLibraryFolder, LPCSTR pszWorkFolder, const std::string& strDeal = std::string());
     // Plays until the game is over. FALSE when the table stops before (nobody can act).
     BOOL PlayGame();
     // Writes the recorded game as a history file.
@@ -52,6 +55,7 @@ private:
     void Queue(BOOL bToServer, const void* pMessage);
     void Deliver(const Message& message);
     void Act();
+    INT_PTR Event(const BoardEventCall& call);
 
     CBoardLibrary m_library;
     HQVBOARD m_hServer = nullptr;

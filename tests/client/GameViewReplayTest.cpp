@@ -1,0 +1,251 @@
+// The history viewer's replay buttons on a whole recorded game, through the real library: NEXT and
+// LAST step over plays and trick ends and back to the same table, PAUSE followed by LAST, a replay
+// that was stepped about ends where a plain one ends, and a dry bottom replays with its bottom.
+#include "GameViewFixture.h"
+
+#include <algorithm>
+
+#include "SampleHistory.h"
+#include "TestGamePeer.h"
+
+namespace {
+
+// What the table shows of a replay: the four seats' played cards, the bottom, the captured point
+// cards, the two point counters, the own hand and the result texts.
+struct ShownTable
+{
+    std::vector<int32_t> trick[4];
+    std::vector<int32_t> bottom, captured, hand;
+    int nPoints1 = 0, nPoints2 = 0;
+    std::vector<std::string> texts;
+
+    bool operator==(const ShownTable& o) const
+    {
+        return std::equal(trick, trick + 4, o.trick) && bottom == o.bottom && captured == o.captured &&
+               hand == o.hand && nPoints1 == o.nPoints1 && nPoints2 == o.nPoints2 && texts == o.texts;
+    }
+};
+
+std::string Describe(const ShownTable& t)
+{
+    std::string s;
+    auto list = [&s](const char* pszName, const std::vector<int32_t>& v) {
+        s += pszName;
+        for (int32_t n : v)
+            s += " " + std::to_string(n);
+        s += ";";
+    };
+    for (int i = 0; i < 4; i++)
+        list("trick", t.trick[i]);
+    list(" bottom", t.bottom);
+    list(" captured", t.captured);
+    list(" hand", t.hand);
+    s += " points " + std::to_string(t.nPoints1) + "/" + std::to_string(t.nPoints2);
+    return s;
+}
+
+ShownTable Capture(CGameView& view)
+{
+    ShownTable t;
+    SceneCards cards = {};
+    view.GetTableCards(&cards);
+    for (int i = 0; i < 4; i++)
+        t.trick[i].assign(cards.apTrick[i], cards.apTrick[i] + cards.anTrick[i]);
+    t.bottom.assign(cards.pBottom, cards.pBottom + cards.nBottom);
+    t.captured.assign(cards.pCaptured, cards.pCaptured + cards.nCaptured);
+    // The hand as a set: cards of one face from different decks may swap places in a re-sort.
+    for (int i = 0; i < view.GetTable().HandCount(); i++)
+        t.hand.push_back(view.GetTable().Hand()[i].nCode);
+    std::sort(t.hand.begin(), t.hand.end());
+    t.nPoints1 = view.Display().nPoints1;
+    t.nPoints2 = view.Display().nPoints2;
+    for (int i = 0; i < kSeatTexts; i++)
+        t.texts.emplace_back((LPCSTR)view.GetTable().SeatText(i));
+    return t;
+}
+
+bool CountsInRange(CGameView& view)
+{
+    const ReplayDisplay& d = view.Display();
+    for (int i = 0; i < 4; i++) {
+        if (d.nTrick[i] < 0 || d.nTrick[i] > kTrickSlot)
+            return false;
+    }
+    return d.nPointCards >= 0 && d.nBottom >= 0;
+}
+
+}  // namespace
+
+class GameViewReplayTest : public GameViewTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_replay.GetSafeHwnd() != nullptr)
+            m_replay.DestroyWindow();
+        GameViewTest::TearDown();
+    }
+
+    // The game's view gives way to a history viewer of seat 0 with the file loaded.
+    void OpenViewer(const std::string& strPath)
+    {
+        m_view.DestroyWindow();
+        m_host.m_binding.Unload();
+        m_host.m_bHistoryViewer = TRUE;
+        m_host.m_nOwnSeat = 0;
+        ASSERT_TRUE(m_replay.Create(&m_parent, CRect(0, 0, 1000, 720), 101, &m_host));
+        ASSERT_TRUE(m_replay.LoadHistoryFile(strPath.c_str()));
+    }
+
+    int Section() { return m_replay.GetTable().Record().nNextSection; }
+    int PlayStep() { return m_replay.GetHistoryFile().GetPlayStep(); }
+    bool ReplayShown(int nId) { return m_replay.IsButtonShown(nId); }
+    bool ReplayEnabled(int nId) { return m_replay.IsButtonEnabled(nId); }
+    void Press(int nId) { ClickButtonOf(m_replay, nId); }
+    // NEXT, and the delayed start of a trick it may leave to timer 5; pFinished receives the table
+    // shown meanwhile (the finished trick), when there is one.
+    void Next(std::vector<ShownTable>* pFinished = nullptr)
+    {
+        Press(ID_BTN_NEXT);
+        if (m_replay.IsReplayStepDelayed() && pFinished != nullptr)
+            pFinished->push_back(Capture(m_replay));
+        EXPECT_TRUE(nettest::PumpUntil([&] { return !m_replay.IsReplayStepDelayed(); }, 3000));
+    }
+    bool PlayToEnd()
+    {
+        Press(ID_BTN_PLAY);
+        return nettest::PumpUntil([&] { return m_replay.GetTable().m_bReplayEnded; }, 60000) != FALSE;
+    }
+
+    CTestView m_replay;
+};
+
+TEST_F(GameViewReplayTest, NextAndLastStepOverPlaysAndTrickEnds)
+{
+    SampleHistory sample = MakeSampleHistory(quontest::ScratchFolder("replay_sample"), false);
+    ASSERT_FALSE(sample.strPath.empty());
+    OpenViewer(sample.strPath);
+
+    // The game as a plain replay shows it at its end.
+    ASSERT_TRUE(PlayToEnd()) << "section " << Section();
+    ShownTable end = Capture(m_replay);
+    EXPECT_FALSE(end.texts[1].empty());
+    EXPECT_FALSE(ReplayEnabled(ID_BTN_NEXT));
+
+    // Again from the start, paused at the first plays.
+    Press(ID_BTN_PLAY);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return Section() == kTagPlays && PlayStep() >= 3; }, 30000));
+    Press(ID_BTN_PAUSE);
+    EXPECT_TRUE(m_replay.IsReplayPaused());
+    EXPECT_TRUE(ReplayShown(ID_BTN_PLAY) && !ReplayShown(ID_BTN_PAUSE));
+
+    // NEXT over the plays: the tables it shows; at a trick's end the full trick stays on show until
+    // timer 5 starts the next trick.
+    std::vector<ShownTable> seen{Capture(m_replay)};
+    auto full = [](const ShownTable& t) {
+        return !t.trick[0].empty() && !t.trick[1].empty() && !t.trick[2].empty() && !t.trick[3].empty();
+    };
+    int nTrickEnds = 0;
+    while (Section() == kTagPlays && seen.size() < 60) {
+        size_t nBefore = seen.size();
+        Next(&seen);
+        if (seen.size() > nBefore) {
+            EXPECT_TRUE(full(seen.back())) << "the table before a trick starts:\n" << Describe(seen.back());
+            nTrickEnds++;
+        }
+        ASSERT_TRUE(CountsInRange(m_replay)) << "after NEXT " << seen.size();
+        EXPECT_TRUE(m_replay.IsReplayPaused());
+        EXPECT_TRUE(ReplayEnabled(ID_BTN_LAST));
+        seen.push_back(Capture(m_replay));
+    }
+    ASSERT_GE(seen.size(), 60u);
+    EXPECT_GE(nTrickEnds, 3);
+
+    // LAST back over them: every table it shows is one NEXT showed, going back, and a trick end
+    // stepped back over shows the finished trick again; counts never fall below 0.
+    size_t nAt = seen.size() - 1;
+    int nFullAgain = 0;
+    for (size_t nPresses = 0; nAt > 0; nPresses++) {
+        ASSERT_LT(nPresses, seen.size()) << "LAST stays at " << nAt << ", play " << PlayStep();
+        ASSERT_TRUE(ReplayEnabled(ID_BTN_LAST)) << nAt;
+        Press(ID_BTN_LAST);
+        ASSERT_TRUE(CountsInRange(m_replay)) << "after LAST from " << nAt;
+        ShownTable back = Capture(m_replay);
+        size_t j = nAt;
+        while (j > 0 && !(seen[j - 1] == back))
+            j--;
+        ASSERT_GT(j, 0u) << "LAST from " << nAt << " shows a table NEXT never showed:\n" << Describe(back) << "\nafter\n"
+                         << Describe(seen[nAt]) << "\n" << Describe(seen[nAt - 1]) << "\n" << Describe(seen[nAt - 2]);
+        nFullAgain += full(back) && !full(seen[nAt]) ? 1 : 0;
+        nAt = j - 1;
+        EXPECT_TRUE(m_replay.IsReplayPaused());
+        EXPECT_TRUE(ReplayEnabled(ID_BTN_NEXT));
+    }
+    EXPECT_GE(nFullAgain, 3);
+
+    // NEXT from there brings the tables back in their order.
+    for (size_t k = nAt + 1; k < 12; k++) {
+        std::vector<ShownTable> finished;
+        Next(&finished);
+        size_t j = nAt + 1;
+        while (j < seen.size() && !(seen[j] == Capture(m_replay)))
+            j++;
+        ASSERT_LT(j, seen.size()) << "NEXT after LAST shows a table NEXT never showed:\n" << Describe(Capture(m_replay));
+        EXPECT_GT(j, nAt);
+        nAt = j;
+    }
+
+    // Stepped about, the replay still ends with the same table.
+    ASSERT_TRUE(PlayToEnd());
+    EXPECT_TRUE(Capture(m_replay) == end) << Describe(Capture(m_replay)) << "\ninstead of\n" << Describe(end);
+    EXPECT_TRUE(m_replay.m_sent.empty());
+}
+
+TEST_F(GameViewReplayTest, PauseThenLastWhilePlaying)
+{
+    SampleHistory sample = MakeSampleHistory(quontest::ScratchFolder("replay_pause"), false);
+    ASSERT_FALSE(sample.strPath.empty());
+    OpenViewer(sample.strPath);
+    ASSERT_TRUE(PlayToEnd());
+    ShownTable end = Capture(m_replay);
+
+    struct Case
+    {
+        int nPlays;   // pause once this many play records are replayed
+        int nLasts;   // LAST presses after the pause
+    } cases[] = {{9, 1}, {16, 2}, {40, 3}, {60, 1}, {2, 3}};
+    for (const Case& c : cases) {
+        Press(ID_BTN_PLAY);
+        ASSERT_TRUE(nettest::PumpUntil([&] { return Section() == kTagPlays && PlayStep() >= c.nPlays; }, 30000));
+        Press(ID_BTN_PAUSE);
+        int nPaused = PlayStep();
+        for (int i = 0; i < c.nLasts && ReplayEnabled(ID_BTN_LAST); i++) {
+            Press(ID_BTN_LAST);
+            ASSERT_TRUE(CountsInRange(m_replay)) << c.nPlays << ", LAST " << i;
+        }
+        EXPECT_LT(PlayStep(), nPaused) << c.nPlays;
+        EXPECT_TRUE(m_replay.IsReplayPaused());
+        EXPECT_TRUE(ReplayShown(ID_BTN_PLAY) && ReplayEnabled(ID_BTN_PLAY));
+        EXPECT_FALSE(ReplayShown(ID_BTN_PAUSE));
+        EXPECT_TRUE(ReplayEnabled(ID_BTN_NEXT));
+        ASSERT_TRUE(PlayToEnd()) << c.nPlays;
+        EXPECT_TRUE(Capture(m_replay) == end) << c.nPlays << ": " << Describe(Capture(m_replay));
+    }
+}
+
+TEST_F(GameViewReplayTest, ADryBottomReplaysWithItsBottom)
+{
+    SampleHistory sample = MakeSampleHistory(quontest::ScratchFolder("replay_dry"), true);
+    ASSERT_FALSE(sample.strPath.empty());
+    OpenViewer(sample.strPath);
+    Press(ID_BTN_PLAY);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return Section() == kTagPlays || m_replay.GetTable().m_bReplayEnded; }, 30000));
+    // Straight from the bottom to the plays: no second bottom, no set-joker section.
+    EXPECT_NE(BlockWord(m_replay.ReplayBlock(), kBlockDryBottom), 0);
+    EXPECT_EQ(Section(), kTagPlays);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return m_replay.GetTable().m_bReplayEnded; }, 60000)) << Section();
+    ShownTable end = Capture(m_replay);
+    std::vector<int32_t> bottom(sample.bottom.begin(), sample.bottom.end());
+    EXPECT_EQ(end.bottom, bottom) << Describe(end);
+    EXPECT_FALSE(end.texts[1].empty());
+}
