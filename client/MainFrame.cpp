@@ -351,3 +351,11 @@ BOOL CMainFrame::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct)
     AppMessageBox(kHistoryLoaded, MB_OK, kHistoryLoadedSeconds);
     return TRUE;
 }
+
+int CMainFrame::OnOtherChatText(int nSeat, LPCSTR pszText)
+{
+    int nShown = CQVGameWnd::OnOtherChatText(nSeat, pszText);
+    if (pszText != nullptr && m_pView != nullptr && m_pView->GetSafeHwnd() != nullptr)
+        m_pView->SendMessage(WM_VIEW_CHAT_TEXT, 0, reinterpret_cast<LPARAM>(pszText));
+    return nShown;
+}

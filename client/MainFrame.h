@@ -50,6 +50,9 @@ public:
     CDrawElement* CreatePictureElement(LPCSTR pszName) override;
     BOOL OnCreateNameWnd(CDrawElement* pElement, CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName) override;
     BOOL OnCreateSpliteGrid(CGridElement* pGrid, LPCSTR pszName) override;
+    // Another player's chat line: shown as the frame shows it, and passed to the table, whose ticker
+    // runs the lines of the notice senders.
+    int OnOtherChatText(int nSeat, LPCSTR pszText) override;
 
     // The smallest window for a screen, given the taskbar's height (0: none).
     static CSize ComputeMinTrackSize(int cxScreen, int cyScreen, int nTaskbarHeight);
