@@ -33,7 +33,22 @@ FIBITMAP* LoadMemory(int nFormat, const void* pData, size_t nSize)
     FIMEMORY* pMemory = FreeImage_OpenMemory((BYTE*)pData, (DWORD)nSize);
     if (pMemory == nullptr)
         return nullptr;
-    FIBITMAP* p = FreeImage_LoadFromMemory((FREE_IMAGE_FORMAT)nFormat, pMemory, 0);
+    // The size a header claims is checked before the pixels are allocated: a few bytes may claim
+    // gigabytes, which the library would allocate and clear.
+    FREE_IMAGE_FORMAT fif = (FREE_IMAGE_FORMAT)nFormat;
+    if (FreeImage_FIFSupportsNoPixels(fif)) {
+        FIBITMAP* pHeader = FreeImage_LoadFromMemory(fif, pMemory, FIF_LOAD_NOPIXELS);
+        unsigned long long nWidth = pHeader ? FreeImage_GetWidth(pHeader) : 0;
+        unsigned long long nHeight = pHeader ? FreeImage_GetHeight(pHeader) : 0;
+        if (pHeader)
+            FreeImage_Unload(pHeader);
+        if (nWidth > kMaxSide || nHeight > kMaxSide || nWidth * nHeight > kMaxPixels) {
+            FreeImage_CloseMemory(pMemory);
+            return nullptr;
+        }
+        FreeImage_SeekMemory(pMemory, 0, SEEK_SET);
+    }
+    FIBITMAP* p = FreeImage_LoadFromMemory(fif, pMemory, 0);
     FreeImage_CloseMemory(pMemory);
     return p;
 }

@@ -23,6 +23,9 @@ enum ImageType
 int FormatOfMemory(const void* pData, size_t nSize);
 int FormatOfName(const char* pszName);
 bool CanRead(int nFormat);
+// Pictures larger than this on a side or in pixels are refused before their pixels are allocated.
+const unsigned long long kMaxSide = 16384;
+const unsigned long long kMaxPixels = 32ull * 1024 * 1024;
 FIBITMAP* LoadMemory(int nFormat, const void* pData, size_t nSize);
 
 FIBITMAP* Allocate(int nWidth, int nHeight, int nBitsPerPixel);

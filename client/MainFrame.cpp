@@ -354,8 +354,8 @@ BOOL CMainFrame::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct)
 
 int CMainFrame::OnOtherChatText(int nSeat, LPCSTR pszText)
 {
-    int nShown = CQVGameWnd::OnOtherChatText(nSeat, pszText);
-    if (pszText != nullptr && m_pView != nullptr && m_pView->GetSafeHwnd() != nullptr)
-        m_pView->SendMessage(WM_VIEW_CHAT_TEXT, 0, reinterpret_cast<LPARAM>(pszText));
-    return nShown;
+    int nResult = CQVGameWnd::OnOtherChatText(nSeat, pszText);
+    if (nResult != 0 && m_pView != nullptr && m_pView->GetSafeHwnd() != nullptr)
+        m_pView->SendMessage(WM_VIEW_CHAT_TEXT, 0, (LPARAM)pszText);
+    return nResult;
 }

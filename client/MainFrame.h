@@ -44,15 +44,15 @@ public:
 
     // The element host's command: every row of the command table with the id runs.
     void OnElementCommand(int nId) override;
+    // Another player's chat line: the chat pane and balloon, and the table view (notice senders'
+    // lines run on its ticker).
+    int OnOtherChatText(int nSeat, LPCSTR pszText) override;
 
     // Overrides of the game frame.
     CString* GetGameInfoPath(CString* pOut) override;
     CDrawElement* CreatePictureElement(LPCSTR pszName) override;
     BOOL OnCreateNameWnd(CDrawElement* pElement, CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName) override;
     BOOL OnCreateSpliteGrid(CGridElement* pGrid, LPCSTR pszName) override;
-    // Another player's chat line: shown as the frame shows it, and passed to the table, whose ticker
-    // runs the lines of the notice senders.
-    int OnOtherChatText(int nSeat, LPCSTR pszText) override;
 
     // The smallest window for a screen, given the taskbar's height (0: none).
     static CSize ComputeMinTrackSize(int cxScreen, int cyScreen, int nTaskbarHeight);

@@ -55,6 +55,22 @@ TEST(FIBitmap, LoadsAndBringsDepthsToStandardOnes)
     EXPECT_FALSE(junk.IsValid());
 }
 
+TEST(FIBitmap, HeadersClaimingHugePicturesAreRefusedBeforeAllocation)
+{
+    // A picture of a few bytes whose header claims 30000 x 30000 pixels (2.7 GB): refused from the
+    // header, nothing allocated. A large but sane picture still loads.
+    std::string tiny = MakeBmpFile(4, 4, 24, {}, [](int, int) { return RGB(1, 2, 3); });
+    std::string huge = tiny;
+    LONG nSide = 30000;
+    memcpy(&huge[14 + 4], &nSide, 4);
+    memcpy(&huge[14 + 8], &nSide, 4);
+    CFIBitmap picture;
+    EXPECT_FALSE(picture.LoadFromMemory(huge.data(), (DWORD)huge.size()));
+    std::string wide = MakeBmpFile(4000, 2, 24, {}, [](int, int) { return RGB(1, 2, 3); });
+    EXPECT_TRUE(picture.LoadFromMemory(wide.data(), (DWORD)wide.size()));
+    EXPECT_EQ(picture.GetWidth(), 4000);
+}
+
 TEST(FIBitmap, LoadsFilesAndResources)
 {
     std::string folder = quontest::ScratchFolder("fibitmap");
