@@ -22,6 +22,8 @@ public:
     // new thread. FALSE when it cannot start.
     BOOL Start(const std::string& strFolder, int nClients, const std::string& strSettings,
                const std::string& strOptions = std::string());
+    // [Table] TableBots for the next Start.
+    BOOL m_bTableBots = FALSE;
     void Stop();
     ~CHostThread() { Stop(); }
 

@@ -164,6 +164,32 @@ TEST_F(TableHostTest, ATrusteeRequestLetsTheLibraryPlayTheSeatAndIsAnnounced)
     EXPECT_TRUE(EveryClientSeesTrustee(table, 3, false));
 }
 
+TEST_F(TableHostTest, APersonAloneWithTheTableLeavesTheSeatToTrusteeshipAndTheServerPlaysOn)
+{
+    // The three other seats are the table's bots, present players: with the person in trusteeship
+    // the server plays for him against them, and the games go on.
+    CHostThread host;
+    host.m_bTableBots = TRUE;
+    ASSERT_TRUE(host.Start(Folder(), 1, kZeroWaits));
+    CTable table;
+    CClientCore* pPerson = table.Join("alone", 1, host.m_host.GetPort());
+    ASSERT_NE(pPerson, nullptr) << table.Faults();
+    ASSERT_TRUE(nettest::PumpUntil(
+        [&] { return pPerson->GetState() != nullptr && pPerson->GetState()->nSchedule >= kScheduleShow; }, 30000))
+        << table.Faults();
+    for (int i = 0; i < kSeatCount; i++)
+        EXPECT_EQ(pPerson->GetState()->aSeat[i].dwFlags & kPlayerTrustee, 0u) << "no seat in trusteeship: " << i;
+    pPerson->m_bIdle = TRUE;
+    ASSERT_TRUE(pPerson->RequestTrustee(TRUE));
+    ASSERT_TRUE(EveryClientSeesTrustee(table, 1, true));
+    // The server goes on for him: the next game starts too, as the table's seats are ready at once
+    // and the trustee seat is said ready for him.
+    ASSERT_TRUE(table.PlayUntilGamesOver(2)) << table.Faults();
+    EXPECT_EQ(table.Faults(), "");
+    EXPECT_TRUE(nettest::PumpUntil([&] { return host.m_host.GetGamesOver() >= 2; }, 5000));
+    EXPECT_EQ(pPerson->GetLastGameOver().size(), sizeof(GameOverBody));
+}
+
 TEST_F(TableHostTest, AClientThatDropsMidGameRejoinsAndTheGameFinishes)
 {
     CHostThread host;

@@ -118,6 +118,7 @@ void CTableHost::Run()
                 Flush(connection);  // the one who asked is answered first
             }
         }
+        RunBots();
         FlushAll();
         // A player who is dropped is announced to the others, which may find more broken sockets.
         for (;;) {
@@ -365,14 +366,39 @@ void CTableHost::FillEmptySeats()
         snprintf(szName, sizeof(szName), "Table%d", i);
         SeatPlayer(i, szName);
         m_aSeats[i].bTableOwned = TRUE;
+        auto pBot = std::make_unique<CTableBot>(m_library);
+        if (m_settings.m_bTableBots && pBot->Open(i, m_aSeats[i].dwUserID, szName))
+            m_aSeats[i].pBot = std::move(pBot);
     }
-    // Every client learns the table's players from the board before their trusteeship is announced.
+    // Every player learns the table's players from the board; a seat without its bot is left to
+    // the library (trusteeship).
     for (int i = 0; i < kSeatCount; i++)
-        if (m_aSeats[i].pConnection != nullptr)
+        if (m_aSeats[i].pConnection != nullptr || m_aSeats[i].pBot != nullptr)
             SendBoardExport(i);
     for (int i = 0; i < kSeatCount; i++)
-        if (m_aSeats[i].bTableOwned)
+        if (m_aSeats[i].bTableOwned && m_aSeats[i].pBot == nullptr)
             SetTrustee(i, TRUE);
+}
+
+void CTableHost::RunBots()
+{
+    // Each round hands every bot what it was sent, then its moves to the board, which may send
+    // more; a bound keeps a fault from looping for ever.
+    for (int nRound = 0; nRound < 100000; nRound++) {
+        BOOL bWork = FALSE;
+        for (Seat& seat : m_aSeats) {
+            if (seat.pBot == nullptr || !seat.pBot->HasWork())
+                continue;
+            bWork = TRUE;
+            seat.pBot->Run();
+            for (const std::vector<BYTE>& request : seat.pBot->TakeRequests())
+                m_library.Event(m_hBoard, QVBE_MESSAGE, (INT_PTR)seat.dwUserID, 0,
+                                reinterpret_cast<INT_PTR>(request.data()));
+        }
+        if (!bWork)
+            return;
+    }
+    theLog.WriteLine("[CTableHost::RunBots] the table's seats did not come to rest");
 }
 
 void CTableHost::SetTrustee(int nSeat, BOOL bOn)
@@ -484,15 +510,21 @@ void CTableHost::FlushAll()
 
 void CTableHost::SendToSeat(int nSeat, const void* pBytes, size_t nBytes)
 {
-    if (nSeat >= 0 && nSeat < kSeatCount)
-        SendTo(m_aSeats[nSeat].pConnection, pBytes, nBytes);
+    if (nSeat < 0 || nSeat >= kSeatCount)
+        return;
+    if (m_aSeats[nSeat].pBot != nullptr)
+        m_aSeats[nSeat].pBot->Post(pBytes, nBytes);
+    SendTo(m_aSeats[nSeat].pConnection, pBytes, nBytes);
 }
 
 void CTableHost::SendToAll(const void* pBytes, size_t nBytes, const Connection* pExcept)
 {
-    for (const Seat& seat : m_aSeats)
+    for (const Seat& seat : m_aSeats) {
+        if (seat.pBot != nullptr)
+            seat.pBot->Post(pBytes, nBytes);
         if (seat.pConnection != nullptr && seat.pConnection != pExcept)
             SendTo(seat.pConnection, pBytes, nBytes);
+    }
 }
 
 int CTableHost::FindSeatByName(const char* pszName) const

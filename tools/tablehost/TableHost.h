@@ -7,7 +7,8 @@
 //     account name takes its seat back), answers 0x80000200 with the seated players (a record's
 //     last word is the player's UserID on the board) and sends the board export to the joiner;
 //   - once the configured number of clients has joined, each empty seat is given to the table and
-//     put in trusteeship, so the library plays it;
+//     put in trusteeship, so the library plays it, or, with TableBots=1, played by a CTableBot as
+//     a present player (so a person in trusteeship is played for);
 //   - game requests go to the board with event 1; the board's messages go out by seat or name;
 //   - trustee request 539 and quit request 538 of a player, leave 514/515 and a lost connection
 //     (the seat goes offline and into trusteeship) are given to the board and announced to the
@@ -23,6 +24,7 @@
 #include <winsock2.h>
 
 #include "BoardLibrary.h"
+#include "TableBot.h"
 #include "FrameReassembler.h"
 #include "TableSettings.h"
 
@@ -74,6 +76,7 @@ private:
         DWORD dwUserID = 0;
         Connection* pConnection = nullptr;
         BOOL bTableOwned = FALSE;   // given to the table because no client took it
+        std::unique_ptr<CTableBot> pBot;   // plays a seat the table owns, as a present player
     };
 
     static int WINAPI BoardCallback(BoardCallbackRecord* pRecord);
@@ -93,6 +96,9 @@ private:
     void OnPlayerGone(Connection& connection);
     void DropConnection(Connection& connection);
     void FillEmptySeats();
+    // Lets the table's own seats handle what they were sent and hands their moves to the board,
+    // until none has anything left.
+    void RunBots();
     void SetTrustee(int nSeat, BOOL bOn);
     void SeatPlayer(int nSeat, const std::string& strName);
     void SendBoardExport(int nSeat);

@@ -27,6 +27,7 @@ BOOL CTableSettings::Read(LPCSTR pszIniPath)
     char szOptions[1024] = {};
     GetPrivateProfileStringA(kTableSection, "Options", "", szOptions, sizeof(szOptions), pszIniPath);
     m_strOptions = szOptions;
+    m_bTableBots = GetPrivateProfileIntA(kTableSection, "TableBots", 0, pszIniPath) != 0;
 
     m_bOfferTasks = GetPrivateProfileIntA(kTaskSection, "Offer", 0, pszIniPath) != 0;
     m_nTaskPlayedSeconds = (int)GetPrivateProfileIntA(kTaskSection, "PlayedSeconds", 0, pszIniPath);

@@ -5,6 +5,7 @@
 //   Clients=4         ; clients awaited; once that many have joined, every seat still empty is
 //                     ; given to the table and put in trusteeship so the rules library plays it
 //   Options=          ; options of the referee, a list of numbers (index 0, 1, ...)
+//   TableBots=0       ; 1: the table plays its seats as present players (see CTableBot)
 //   [Settings]        ; the referee's service settings (deal interval, times, a fixed deal with
 //                     ; TestCard=1 and SeatCard0-3 / BottomCard), handed to the rules library as
 //                     ; QVQuonService.ini in the ini's folder
@@ -39,6 +40,9 @@ public:
     UINT m_nPort = 0;
     int m_nClients = 4;         // 0-4
     std::string m_strOptions;
+    // [Table] TableBots=1: the seats given to the table are played by CTableBot as present
+    // players (a person in trusteeship is then played for); 0: by the library in trusteeship.
+    BOOL m_bTableBots = FALSE;
 
     static constexpr const char* kTaskSection = "Tasks";
     BOOL m_bOfferTasks = FALSE;

@@ -1,0 +1,177 @@
+// CTableBot. See TableBot.h.
+#include "TableBot.h"
+
+#include "LogFile.h"
+#include "board/GameMessages.h"
+#include "client/BoardActions.h"
+
+#include <string.h>
+
+namespace {
+
+// 0x8002F011 take out: the pause after a trick (ms) is word 7, at byte 28. The client board sleeps
+// it; the table's own seats need no pause to look at the trick.
+constexpr size_t kTakeOutPauseOffset = 28;
+
+DWORD ReadWord(const BYTE* p)
+{
+    DWORD dw;
+    memcpy(&dw, p, sizeof(dw));
+    return dw;
+}
+
+}  // namespace
+
+CTableBot::CTableBot(const CBoardLibrary& library) : m_library(library) {}
+
+CTableBot::~CTableBot()
+{
+    if (m_hBoard != nullptr)
+        m_library.Destroy(m_hBoard);
+}
+
+BOOL CTableBot::Open(int nSeat, DWORD dwUserID, const std::string& strName)
+{
+    m_nSeat = nSeat;
+    BoardEnvBlock env = {};
+    env.dwSize = sizeof(env);
+    env.dwCodePage = 936;
+    strcpy(env.szMode, "Client");
+    env.dwOwnUserID = dwUserID;
+    env.byOwnIdentifyPlusOne = 1;
+    m_hBoard = m_library.Create(kBoardModeClient, OnBoard, reinterpret_cast<INT_PTR>(this), &env);
+    if (m_hBoard == nullptr) {
+        theLog.WriteLine("[CTableBot::Open] no client board for seat %d", nSeat);
+        return FALSE;
+    }
+    BoardPlayerInfo own = {};
+    own.dwUserID = dwUserID;
+    own.bySeat = (BYTE)nSeat;
+    snprintf(own.szName, sizeof(own.szName), "%s", strName.c_str());
+    Event(QVBE_OWN_PLAYER, 0, 0, reinterpret_cast<INT_PTR>(&own));
+    return TRUE;
+}
+
+void CTableBot::Post(const void* pMessage, size_t nBytes)
+{
+    // Only the board's messages: the table's notices (trusteeship, players, chat) are for people.
+    const BYTE* p = static_cast<const BYTE*>(pMessage);
+    if (nBytes < 4)
+        return;
+    DWORD dwId = ReadWord(p);
+    if (dwId != MSG_BOARD_EXPORT && (dwId & 0xFFFFF000) != 0x8002F000)
+        return;
+    m_incoming.emplace_back(p, p + nBytes);
+}
+
+std::vector<std::vector<BYTE>> CTableBot::TakeRequests()
+{
+    std::vector<std::vector<BYTE>> requests;
+    requests.swap(m_requests);
+    return requests;
+}
+
+void CTableBot::Run()
+{
+    while (m_hBoard != nullptr && !m_incoming.empty()) {
+        std::vector<BYTE> msg = std::move(m_incoming.front());
+        m_incoming.pop_front();
+        GameMsgView view;
+        if (!ReadGameMsgView(msg.data(), view)) {
+            theLog.WriteLine("[CTableBot::Run] seat %d: an unreadable message", m_nSeat);
+            continue;
+        }
+        DWORD dwId = ReadWord(msg.data());
+        if (dwId == MSG_S_TAKE_OUT && msg.size() >= kTakeOutPauseOffset + 4 &&
+            static_cast<int32_t>(ReadWord(msg.data() + kTakeOutPauseOffset)) > 0)
+            memset(msg.data() + kTakeOutPauseOffset, 0, 4);
+        m_bOwnTurn = FALSE;
+        Event(QVBE_MESSAGE, 0, 0, reinterpret_cast<INT_PTR>(msg.data()));
+        if (m_pState == nullptr)
+            continue;
+        if (dwId == MSG_BOARD_EXPORT) {
+            m_bWantReady = m_pState->nSchedule == kScheduleReset || m_pState->nSchedule == kScheduleGameOver;
+            m_bOwnTurn = m_pState->nActiveSeat == m_nSeat;
+        }
+        if (dwId == MSG_S_GAME_OVER)
+            m_bWantReady = TRUE;
+        if (dwId == MSG_S_DEAL)
+            Event(DealAckCall(m_pState->nHandCount));
+        int nPhase = m_pState->nSchedule;
+        if (m_bWantReady && (nPhase == kScheduleReset || nPhase == kScheduleGameOver)) {
+            m_bWantReady = FALSE;
+            Event(ReadyCall(0));
+        }
+        if (m_bOwnTurn && m_pState->nActiveSeat == m_nSeat) {
+            m_bOwnTurn = FALSE;
+            Act();
+        }
+    }
+}
+
+void CTableBot::Act()
+{
+    BoardEventCall call = {};
+    switch (m_pState->nSchedule) {
+    case kScheduleShow:
+        call = PassShowCall();
+        break;
+    case kSchedulePick:
+        call = PickCall(0);
+        break;
+    case kSchedulePay:
+    case kSchedulePayBack:
+        call = PayCall(m_pState->nSchedule == kSchedulePay ? 1 : 2, -1, nullptr);
+        break;
+    case kScheduleBottom:
+        call = LayBottomCall(-1, nullptr, false);
+        break;
+    case kScheduleSetJoker:
+        call = SetJokerCall(m_pState->nSetJokerKind == 2 ? kJokerCountDecline : kJokerCountNone);
+        break;
+    case kScheduleTakeOut:
+        call = TakeOutCall(-1, nullptr, false);
+        break;
+    default:
+        return;
+    }
+    if (Event(call) != 1)
+        theLog.WriteLine("[CTableBot::Act] seat %d: the move of phase %d was refused", m_nSeat, m_pState->nSchedule);
+}
+
+INT_PTR CTableBot::Event(int nCode, INT_PTR p1, INT_PTR p2, INT_PTR p3)
+{
+    return m_hBoard != nullptr ? m_library.Event(m_hBoard, nCode, p1, p2, p3) : 0;
+}
+
+int WINAPI CTableBot::OnBoard(BoardCallbackRecord* pRecord)
+{
+    if (pRecord == nullptr || pRecord->lpParam == 0)
+        return 0;
+    return reinterpret_cast<CTableBot*>(pRecord->lpParam)->OnBoardCallback(*pRecord);
+}
+
+int CTableBot::OnBoardCallback(const BoardCallbackRecord& record)
+{
+    switch (record.dwCode) {
+    case QVBCB_SEND_SERVER: {
+        const BYTE* p = static_cast<const BYTE*>(record.pData);
+        GameMsgView view;
+        if (p != nullptr && ReadGameMsgView(p, view))
+            m_requests.emplace_back(p, view.pBody + view.cbBody);
+        return 1;
+    }
+    case QVBN_IMPORTED:
+        m_pState = static_cast<const BoardStateBlock*>(record.pData);
+        return 1;
+    case QVBN_ACTIVE_SEAT:
+        if (record.nValue == m_nSeat)
+            m_bOwnTurn = TRUE;
+        return 1;
+    case QVBN_CHOOSE_SUIT:
+        *static_cast<int32_t*>(record.pData) = m_nSeat % kSuits;
+        return 1;
+    default:
+        return 1;
+    }
+}
