@@ -19,6 +19,10 @@ CODComboList::CODComboList() : m_strColumnTitle("Column0"), m_nNotifiedItem(-2)
 
 CODComboList::~CODComboList()
 {
+    // The window and its parts go while this object is whole; the drop-down is a pop-up of the
+    // parent and goes with the combo.
+    if (GetSafeHwnd())
+        DestroyWindow();
     if (m_dropDown.GetSafeHwnd())
         m_dropDown.DestroyWindow();
 }
