@@ -662,6 +662,11 @@ void CQVGameWnd::OnLButtonDown(UINT, CPoint point)
     for (INT_PTR i = 0; i < m_titleButtons.GetSize(); ++i)
         if (((CTitleButton*)m_titleButtons[i])->OnMouseDown(point))
             return;
+    // The caption's logo (the about rectangle) opens the About box, as the system menu's entry does.
+    if (m_rcTitle.PtInRect(point) && m_rcAbout.PtInRect(CPoint(point.x - m_rcTitle.left, point.y - m_rcTitle.top))) {
+        ShowAbout();
+        return;
+    }
     if (CDrawElement* p = ElementAt(point)) {
         p->OnButtonDown(point.x, point.y);
         // Elements inside a grid take their own input; the grid its bar.
