@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "ChatLines.h"
 #include "LogFile.h"
+#include "MainFrame.h"
 #include "QuonApp.h"
 
 namespace {
@@ -23,6 +25,7 @@ BEGIN_MESSAGE_MAP(CChatView, CWnd)
     ON_WM_SIZE()
     ON_WM_ERASEBKGND()
     ON_WM_DESTROY()
+    ON_MESSAGE(WM_CHAT_SELF_LINE, OnChatSelf)
 END_MESSAGE_MAP()
 
 CChatView::CChatView() : m_bFrame(FALSE), m_nMemberWidth(DEFAULT_MEMBER_WIDTH) {}
@@ -160,4 +163,19 @@ BOOL CChatView::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     return CWnd::OnCommand(wParam, lParam);
+}
+
+LRESULT CChatView::OnChatSelf(WPARAM, LPARAM lParam)
+{
+    return SendTypedLine(reinterpret_cast<LPCSTR>(lParam));
+}
+
+LRESULT CChatView::SendTypedLine(LPCSTR pszText)
+{
+    CMainFrame* pFrame = theApp.GetMainFrame();
+    if (pFrame == nullptr || pFrame->GetSafeHwnd() == nullptr || pszText == nullptr) {
+        theLog.WriteLine("[CChatView::SendTypedLine] no main frame for a typed line");
+        return 0;
+    }
+    return pFrame->OnChatCommand(0, pszText);
 }

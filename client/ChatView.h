@@ -34,6 +34,10 @@ public:
     // Shows the address in the browser strip (nothing without the browser or an address).
     void Navigate(LPCSTR pszAddress);
 
+    // A line the player typed in the chat control (handed to this view before the chat is set up,
+    // to the table view after): the main frame sends it to the table and writes it back.
+    static LRESULT SendTypedLine(LPCSTR pszText);
+
     // Where the two children go for a client size (cx, cy). A view too narrow for the chat beside
     // the browser strip gives the chat control all of it and the strip none (an empty rectangle).
     static BOOL HasBrowserStrip(int cx, BOOL bFrame);
@@ -46,6 +50,7 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnDestroy();
+    afx_msg LRESULT OnChatSelf(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     CQVChatEx m_chat;

@@ -540,9 +540,38 @@ void CGameCanvas::PaintNamePlates(CDC* pDC, const BYTE* pBlock)
     pDC->SelectObject(pOldFont);
 }
 
-void CGameCanvas::PaintResult(CDC* pDC)
+// The result's place, moved down below the other seats' panels and plates where one of those lies
+// over it (the panels are windows over the scene, and would hide its lines), as long as it still
+// fits into the window.
+POINT CGameCanvas::ResultPlace()
 {
     POINT pt = m_pHost->GetResultPlace();
+    SIZE frame = IdPictureSize(8047);
+    if (frame.cx <= 0 || frame.cy <= 0)
+        frame = {400, 200};
+    RECT rcResult = {pt.x, pt.y, pt.x + frame.cx, pt.y + frame.cy};
+    int yBelow = pt.y;
+    for (int nSeat = 0; nSeat < 4; nSeat++)
+    {
+        ScenePlace place = {};
+        RECT rcCommon;
+        if (m_pHost->GetSeatPlace(nSeat, &place) && place.nSide != 0 &&
+            IntersectRect(&rcCommon, &rcResult, &place.rcSeat))
+        {
+            int yPlate = NamePlateCorner(place).y + 30;
+            int yFree = (place.rcSeat.bottom > yPlate ? place.rcSeat.bottom : yPlate) + 4;
+            if (yFree > yBelow)
+                yBelow = yFree;
+        }
+    }
+    if (yBelow + frame.cy <= m_pHost->GetClientSize().cy)
+        pt.y = yBelow;
+    return pt;
+}
+
+void CGameCanvas::PaintResult(CDC* pDC)
+{
+    POINT pt = ResultPlace();
     if (CQVBitmap* pFrame = GetIdPicture(8047))
         pFrame->Draw(pDC, pt.x, pt.y);
     CFont* pOldFont = pDC->SelectObject(&m_fonts[2]);

@@ -125,6 +125,7 @@ BEGIN_MESSAGE_MAP(CGameView, CWnd)
     ON_MESSAGE(WM_VIEW_CALL, OnViewCall)
     ON_MESSAGE(WM_VIEW_LAYER, OnLayerNotify)
     ON_MESSAGE(WM_VIEW_CHAT_TEXT, OnChatText)
+    ON_MESSAGE(WM_VIEW_CHAT_SELF, OnChatSelf)
 END_MESSAGE_MAP()
 
 CGameView::CGameView() : m_pHistory(std::make_unique<CHistoryFile>())

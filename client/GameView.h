@@ -83,6 +83,7 @@ CString ViewProgramFolder();
 // Messages of the view.
 const UINT WM_VIEW_RESUME_RECEIVE = WM_USER + 1;  // resume receiving on the game channel
 const UINT WM_VIEW_SHOW_WINDOW = WM_USER + 2;     // (window, show flag)
+const UINT WM_VIEW_CHAT_SELF = WM_USER + 0x64;    // (0, LPCSTR a line the player typed in the chat pane)
 const UINT WM_VIEW_CHAT_TEXT = WM_USER + 0x65;    // (0, LPCSTR chat line "<name>:text")
 const UINT WM_VIEW_CALL = WM_APP + 101;           // (function*): run on the user-interface thread
 const UINT WM_VIEW_LAYER = WM_APP + 102;          // (event, item kind): a cartoon event
@@ -307,6 +308,7 @@ protected:
     afx_msg LRESULT OnViewCall(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnLayerNotify(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnChatText(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnChatSelf(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

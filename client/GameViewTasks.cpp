@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "ChatView.h"
 #include "LogFile.h"
 #include "MessageOutput.h"
 #include "TableLinks.h"
@@ -360,4 +361,9 @@ LRESULT CGameView::OnChatText(WPARAM, LPARAM lParam)
         theLog.WriteLine("[CGameView::OnChatText] exception");
     }
     return 0;
+}
+
+LRESULT CGameView::OnChatSelf(WPARAM, LPARAM lParam)
+{
+    return CChatView::SendTypedLine(reinterpret_cast<LPCSTR>(lParam));
 }

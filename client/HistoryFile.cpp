@@ -749,7 +749,7 @@ BOOL CHistoryFile::PlayRoundEnd(IReplayHost* pHost, HistoryRecord* pRec)
         SetBottom(d, e.cards, nBottom);
         AddPointCards(d.bottom, nBottom, d.pointCards, &d.nPointCards, kPointCardSlot);
     }
-    d.ClearTricks();
+    // The last trick stays on the table with the turned-up bottom, as the game ended on screen.
     d.nStage = 9;
     if (!Feed(pHost, e.head, sizeof(e)))
         return FALSE;

@@ -351,3 +351,11 @@ BOOL CMainFrame::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct)
     AppMessageBox(kHistoryLoaded, MB_OK, kHistoryLoadedSeconds);
     return TRUE;
 }
+
+int CMainFrame::OnOtherChatText(int nSeat, LPCSTR pszText)
+{
+    int nResult = CQVGameWnd::OnOtherChatText(nSeat, pszText);
+    if (nResult != 0 && m_pView != nullptr && m_pView->GetSafeHwnd() != nullptr)
+        m_pView->SendMessage(WM_VIEW_CHAT_TEXT, 0, (LPARAM)pszText);
+    return nResult;
+}

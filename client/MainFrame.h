@@ -44,6 +44,9 @@ public:
 
     // The element host's command: every row of the command table with the id runs.
     void OnElementCommand(int nId) override;
+    // Another player's chat line: the chat pane and balloon, and the table view (notice senders'
+    // lines run on its ticker).
+    int OnOtherChatText(int nSeat, LPCSTR pszText) override;
 
     // Overrides of the game frame.
     CString* GetGameInfoPath(CString* pOut) override;

@@ -26,8 +26,8 @@ const char kViewerTitle[] = "Quon复盘";
 const char kHistoryLoaded[] = "文件加载成功，请点击“播放”按钮！";
 const UINT IDS_TITLE_ONLOOKER = 33;
 const UINT IDS_TITLE_PLAYER = 34;
-const UINT kChatToViewSelf = 1124;
-const UINT kChatToViewOther = 1125;
+const UINT kChatToViewSelf = WM_VIEW_CHAT_SELF;    // 1124
+const UINT kChatToViewOther = WM_VIEW_CHAT_TEXT;   // 1125
 const DWORD kMainFrameStyle = 0x860F0000;  // popup, clip siblings and children, system menu, sizing, min/max
 
 // The eight game settings: profile name and default, in their stored order.

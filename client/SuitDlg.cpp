@@ -62,10 +62,11 @@ BOOL CSuitDlg::OnInitDialog()
     for (int i = 0; i < 4; i++) {
         const SuitButton& b = kSuitButtons[i];
         CQVBitmapButton2& button = m_aButtons[i];
-        // Without its picture a suit button is a plain button with its name.
+        // The table's shaped five-frame strips; without its picture a suit button is a plain button
+        // with its name.
         BOOL bCreated = button.Create(b.pszTip, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(b.x, b.y, b.x + 24, b.y + 24),
                                       this, b.nId);
-        if (bCreated && !button.SetSkin(b.nId, "respic", b.pszSkin, this, 0, 0, FALSE, FALSE)) {
+        if (bCreated && !button.SetSkin(b.nId, "respic", b.pszSkin, this, 0, 0, FALSE, TRUE)) {
             button.DestroyWindow();
             bCreated = button.Create(b.pszTip, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(b.x, b.y, b.x + 26, b.y + 24),
                                      this, b.nId);

@@ -7,6 +7,7 @@
 #include "CodePageConverter.h"
 #include "LogFile.h"
 #include "MessageOutput.h"
+#include "ChatLines.h"
 #include "QVChatEx.h"
 #include "QVClientSocket.h"
 #include "ThemePaths.h"
@@ -109,5 +110,6 @@ void InstallChannelHooks(CQVClientSocket& channel)
     channel.SetWaitHooks(ShowChannelWait, CloseChannelWait);
     channel.SetTipWindowHooks(ShowChannelTip, DestroyChannelTip);
     channel.SetChatScoreHook(WriteChannelScore);
+    channel.SetChatLineHook(ReceiveChatLine);
     channel.SetTextConverter(ConvertChannelText);
 }

@@ -1,8 +1,8 @@
 // What the framework hands to the game channel at start-up, so that the network client speaks to
 // the user through the framework's windows: the skinned message boxes, the wait dialog while the
 // client connects and enters (skinned with the theme, plain without), the tip window for the
-// server's notice pages, the server's score list for the chat pane, and the code-page converter for
-// texts of players who use another code page.
+// server's notice pages, the server's score list and the other players' chat lines for the chat
+// pane, and the code-page converter for texts of players who use another code page.
 #pragma once
 
 #include <windows.h>

@@ -420,9 +420,14 @@ void CCoolButton::OnLButtonDblClk(UINT nFlags, CPoint point)
     CButton::OnLButtonDblClk(nFlags, point);
 }
 
-void CCoolButton::OnLButtonUp(UINT, CPoint)
+void CCoolButton::OnLButtonUp(UINT, CPoint point)
 {
-    if (IsCursorOver())
+    // A release over the button clicks it, and so does the release of a press the button holds
+    // captured inside it (BM_CLICK sends the pair at (0, 0) without moving the cursor).
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    BOOL bPressed = ::GetCapture() == m_hWnd && rcClient.PtInRect(point) && (GetStyle() & WS_DISABLED) == 0;
+    if (bPressed || IsCursorOver())
     {
         m_bForceHover = TRUE;
         CWnd* pTarget = GetOwner();

@@ -662,6 +662,11 @@ void CQVGameWnd::OnLButtonDown(UINT, CPoint point)
     for (INT_PTR i = 0; i < m_titleButtons.GetSize(); ++i)
         if (((CTitleButton*)m_titleButtons[i])->OnMouseDown(point))
             return;
+    // The caption's logo (the about rectangle) opens the About box, as the system menu's entry does.
+    if (m_rcTitle.PtInRect(point) && m_rcAbout.PtInRect(CPoint(point.x - m_rcTitle.left, point.y - m_rcTitle.top))) {
+        ShowAbout();
+        return;
+    }
     if (CDrawElement* p = ElementAt(point)) {
         p->OnButtonDown(point.x, point.y);
         // Elements inside a grid take their own input; the grid its bar.
@@ -864,8 +869,12 @@ int CQVGameWnd::ShowChatLine(int nKind, int nSeat, LPCSTR pszText)
 {
     if (pszText == nullptr || *pszText == 0)
         return 0;
-    // The line goes to the chat pane; font symbols ("<f=Webdings...") only there.
-    m_wndChat.WriteChatText(nKind, pszText);
+    // The line goes to the chat pane (the frame's own, else the program's); font symbols
+    // ("<f=Webdings...") only there.
+    if (m_wndChat.GetSafeHwnd() != nullptr)
+        m_wndChat.WriteChatText(nKind, pszText);
+    else
+        WriteAppChatText(nKind, pszText);
     if (strncmp(pszText, "<f=Webdings", 11) == 0 || strncmp(pszText, "<f=Wingdings", 12) == 0)
         return 1;
     CQVGameApp* pApp = GameApp();
@@ -881,8 +890,13 @@ int CQVGameWnd::ShowChatLine(int nKind, int nSeat, LPCSTR pszText)
 
 int CQVGameWnd::OnChatCommand(int, LPCSTR pszText)
 {
-    // A typed line is shown over the own seat like a received one.
-    return OnSelfChatText(0, pszText);
+    if (pszText == nullptr || *pszText == '\0')
+        return 0;
+    // A typed line goes to the table through the game server, which passes it on to the others;
+    // here it is written once, with the player's name, and shown over the own seat.
+    SendChatLine(pszText);
+    CQVGameApp* pApp = GameApp();
+    return OnSelfChatText(0, FormatChatLine(pApp != nullptr ? pApp->m_pszOwnAccount : "", pszText));
 }
 
 DWORD CQVGameWnd::SetCaptionInfo(int a, int b, int c, int d, int e)

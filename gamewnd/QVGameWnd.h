@@ -11,6 +11,7 @@
 #include "FIBitmap.h"
 #include "AvatarPanel.h"
 #include "QVAdCtrl.h"
+#include "ChatLines.h"
 #include "QVChatEx.h"
 #include "ResPack.h"
 #include "ToolWnd.h"
@@ -32,8 +33,8 @@ public:
         TIMER_SCENE = 1002,
         TOOL_ID = 256,
         GAME_WINDOW_MARK = 0xFECE,
-        CHAT_MSG_SELF = WM_USER + 0x144,
-        CHAT_MSG_OTHER = WM_USER + 0x145,
+        CHAT_MSG_SELF = WM_CHAT_SELF_LINE,
+        CHAT_MSG_OTHER = WM_CHAT_OTHER_LINE,
         CHAT_ID = 1,
         ADVERT_ID = 3,
         ABOUT_ICON_ID = 128,     // the program's main icon, shown by the About box

@@ -36,6 +36,8 @@ typedef void* (*PFN_TIP_SHOW)(void* hTip, LPCSTR pszPage, LPCSTR pszTitle, int c
 typedef void (*PFN_TIP_DESTROY)(void* hTip);
 // - one record of the server's score list for the chat control;
 typedef void (*PFN_CHAT_SCORE)(LPCSTR pszName, DWORD dwValue, int nScore);
+// - a chat line another player at the table typed (seat and name as the server gives them);
+typedef void (*PFN_CHAT_LINE)(int nSeat, LPCSTR pszName, LPCSTR pszText);
 // - the code-page converter: converts the text in its buffer (nSize bytes) from nSrcCodePage into
 //   the process code page, in place; FALSE when it cannot (the text is then left as it was).
 typedef BOOL (*PFN_CONVERT_TEXT)(LPSTR pszText, int nSize, UINT nSrcCodePage);

@@ -174,6 +174,7 @@ CQVClientSocket::CQVClientSocket()
       m_pfnTipShow(nullptr),
       m_pfnTipDestroy(nullptr),
       m_pfnChatScore(nullptr),
+      m_pfnChatLine(nullptr),
       m_pfnConvertText(nullptr)
 {
     Reset();

@@ -174,6 +174,7 @@ public:
     void SetShowWaitTexts(BOOL bShow) { m_bShowWaitTexts = bShow; }
     void SetTipWindowHooks(PFN_TIP_SHOW pfnShow, PFN_TIP_DESTROY pfnDestroy);
     void SetChatScoreHook(PFN_CHAT_SCORE pfnScore) { m_pfnChatScore = pfnScore; }
+    void SetChatLineHook(PFN_CHAT_LINE pfnLine) { m_pfnChatLine = pfnLine; }
     void SetTextConverter(PFN_CONVERT_TEXT pfnConvert) { m_pfnConvertText = pfnConvert; }
 
     // ---- frames
@@ -304,6 +305,7 @@ private:
     void HandleTrusteeQuit(CGameFrame& frame);
     void HandleTrusteeChange(CGameFrame& frame);
     void HandleScoreList(const CGameFrame& frame);
+    void HandleChatLine(const CGameFrame& frame);
     void HandleDisconnect(const CGameFrame& frame);
     void HandlePlayerNotice(CGameFrame& frame);
     void RefuseMalformed(DWORD dwId);
@@ -379,5 +381,6 @@ private:
     PFN_TIP_SHOW m_pfnTipShow;
     PFN_TIP_DESTROY m_pfnTipDestroy;
     PFN_CHAT_SCORE m_pfnChatScore;
+    PFN_CHAT_LINE m_pfnChatLine;
     PFN_CONVERT_TEXT m_pfnConvertText;
 };

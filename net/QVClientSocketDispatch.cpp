@@ -3,6 +3,7 @@
 // whose lengths do not add up is a broken peer and closes the connection.
 #include "QVClientSocket.h"  // WinSock first
 
+#include "ChatMessages.h"
 #include "LogFile.h"
 #include "NoticeTextWnd.h"
 #include "afxwin.h"
@@ -181,6 +182,9 @@ BOOL CQVClientSocket::OnServerMessage(CGameFrame& frame)
         break;
     case MSG_SCORE_LIST:
         HandleScoreList(frame);
+        break;
+    case MSG_CHAT_LINE:
+        HandleChatLine(frame);
         break;
     case MSG_DISCONNECT:
         HandleDisconnect(frame);
@@ -504,6 +508,17 @@ void CQVClientSocket::HandleTrusteeChange(CGameFrame& frame)
         ShowFormatted(nStringId, MB_ICONINFORMATION, nHelpId,
                       {std::to_string(change.wValue & 255), std::to_string(change.wValue / 256)});
     }
+}
+
+void CQVClientSocket::HandleChatLine(const CGameFrame& frame)
+{
+    ChatLine line;
+    if (!ParseChatLine(frame.GetData(), frame.GetSize(), line)) {
+        theLog.WriteLine("[CQVClientSocket::HandleChatLine] malformed chat line of %u bytes", (unsigned)frame.GetSize());
+        return;
+    }
+    if (m_pfnChatLine)
+        m_pfnChatLine(line.nSeat, line.strName.c_str(), line.strText.c_str());
 }
 
 void CQVClientSocket::HandleScoreList(const CGameFrame& frame)

@@ -16,7 +16,10 @@ CODComboBox::CODComboBox()
 
 CODComboBox::~CODComboBox()
 {
-    // The drop-down is a pop-up of the parent: it goes with the combo.
+    // The window and its parts go while this object is whole; the drop-down is a pop-up of the
+    // parent and goes with the combo.
+    if (GetSafeHwnd())
+        DestroyWindow();
     if (m_dropDown.GetSafeHwnd())
         m_dropDown.DestroyWindow();
 }

@@ -1,5 +1,7 @@
 #include "ODComboList.h"
 
+#include <algorithm>
+
 #include "ODCtrl.h"
 #include "ODListCtrl.h"
 #include "SBContainerWnd.h"
@@ -17,6 +19,10 @@ CODComboList::CODComboList() : m_strColumnTitle("Column0"), m_nNotifiedItem(-2)
 
 CODComboList::~CODComboList()
 {
+    // The window and its parts go while this object is whole; the drop-down is a pop-up of the
+    // parent and goes with the combo.
+    if (GetSafeHwnd())
+        DestroyWindow();
     if (m_dropDown.GetSafeHwnd())
         m_dropDown.DestroyWindow();
 }
@@ -108,6 +114,52 @@ DWORD_PTR CODComboList::GetItemData(int nIndex)
     if (!pList || nIndex < 0 || nIndex >= pList->GetItemCount())
         return 0;
     return pList->GetItemData(pList->DisplayToData(nIndex));
+}
+
+int CODComboList::FindStringExact(int nStart, LPCSTR pszText)
+{
+    if (!List() || !pszText)
+        return -1;
+    CString strText;
+    for (int i = std::max(nStart + 1, 0); i < GetCount(); ++i)
+        if (GetLBText(i, strText) >= 0 && strText == pszText)
+            return i;
+    return -1;
+}
+
+int CODComboList::SelectString(int nStart, LPCSTR pszText)
+{
+    int nIndex = FindStringExact(nStart, pszText);
+    if (nIndex < 0)
+        return -1;
+    List()->SetFocusItem(nIndex, 0);
+    List()->SelectItem(nIndex, nIndex, TRUE, FALSE, FALSE, FALSE);
+    SetEditTextAndRedraw(pszText);
+    SendNotify(CBN_SELCHANGE);
+    return nIndex;
+}
+
+void CODComboList::ResetContent()
+{
+    if (List())
+        List()->DeleteAllItems();
+}
+
+int CODComboList::GetItemHeight(int nIndex)
+{
+    if (nIndex < 0)
+        return m_nFieldHeight;
+    return List() ? List()->GetRowHeight() : 0;
+}
+
+int CODComboList::SetItemHeight(int nIndex, int nHeight)
+{
+    if (nIndex < 0)
+        return CODComboBase::SetItemHeight(nIndex, nHeight);
+    if (!List() || nHeight <= 0)
+        return -1;
+    List()->SetRowHeight(nHeight);
+    return 0;
 }
 
 int CODComboList::GetTopIndex()

@@ -36,6 +36,13 @@ public:
     int SetCurSel(int nIndex) override;
     int SetItemData(int nIndex, DWORD_PTR dwData);
     DWORD_PTR GetItemData(int nIndex);
+    // As the list-box twin does, on the rows: exact, case-sensitive search after start (no wrap).
+    int FindStringExact(int nStart, LPCSTR pszText);
+    int SelectString(int nStart, LPCSTR pszText);
+    void ResetContent();
+    int GetItemHeight(int nIndex);
+    // Index below 0: the field's height; else the list control's row height.
+    int SetItemHeight(int nIndex, int nHeight);
     int GetTopIndex();
     // Brings the row into view.
     int SetTopIndex(int nIndex) override;

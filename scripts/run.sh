@@ -10,7 +10,7 @@
 #   --players N     N windows (1-4) at the one table, seats 1 to N; default 1
 #   --port P        the table's port (default: a free one)
 #   --replay [FILE] replays a history file (.Quonh): FILE, else the newest saved game, else a
-#                   sample game the build makes
+#                   sample game (one fixed deal, made by tools/samplegame the first time)
 #   --screenshot F  saves the screen to F (PNG) after S seconds (--after, default 5), then ends
 #                   everything
 #
@@ -26,7 +26,7 @@ fail() {
 }
 
 usage() {
-    sed -n '7,8p' "$0" | sed 's/^#  */usage: /' >&2
+    sed -n '7,8p' "$0" | sed 's/^#  */usage: /'
 }
 
 is_number() {
@@ -62,9 +62,9 @@ while [ $# -gt 0 ]; do
             [ $# -ge 2 ] && [[ "$2" =~ ^[0-9]+(\.[0-9]+)?$ ]] || fail "--after needs a number of seconds"
             after="$2"; shift 2 ;;
         -h|--help)
-            usage; exit 0 ;;
+            usage; sed -n '10,15p' "$0" | sed 's/^# //'; exit 0 ;;
         *)
-            usage; fail "unknown option $1" ;;
+            usage >&2; fail "unknown option $1" ;;
     esac
 done
 if [ "$replay" = 1 ] && [ "$players" != 1 ]; then fail "--replay opens one window: leave out --players"; fi

@@ -391,15 +391,28 @@ void CChatControl::FitColumns()
 {
     if (m_hMembers == nullptr)
         return;
-    // The columns share the list's width, less room for its scroll bar.
-    RECT rc;
-    GetClientRect(m_hMembers, &rc);
+    // Each column as wide as its caption or its widest value, whichever is wider, so that both
+    // read whole; a list too narrow for all of them scrolls sideways.
+    const int kPadding = 14;
     int nColumns = m_columns.empty() ? (int)CHAT_MIN_COLUMNS : (int)m_columns.size();
-    int nWidth = (rc.right - GetSystemMetrics(SM_CXVSCROLL)) / nColumns;
-    if (nWidth < 24)
-        nWidth = 24;
-    for (int i = 0; i < nColumns; ++i)
-        SendMessageA(m_hMembers, LVM_SETCOLUMNWIDTH, (WPARAM)i, MAKELPARAM(nWidth, 0));
+    int nRows = (int)SendMessageA(m_hMembers, LVM_GETITEMCOUNT, 0, 0);
+    for (int i = 0; i < nColumns; ++i) {
+        int nWidth = 0;
+        if (i < (int)m_columns.size())
+            nWidth = (int)SendMessageA(m_hMembers, LVM_GETSTRINGWIDTHA, 0, (LPARAM)m_columns[i].c_str());
+        for (int nRow = 0; nRow < nRows; ++nRow) {
+            char szText[64] = "";
+            LVITEMA item = {};
+            item.iSubItem = i;
+            item.pszText = szText;
+            item.cchTextMax = sizeof(szText);
+            SendMessageA(m_hMembers, LVM_GETITEMTEXTA, (WPARAM)nRow, (LPARAM)&item);
+            int nText = (int)SendMessageA(m_hMembers, LVM_GETSTRINGWIDTHA, 0, (LPARAM)szText);
+            if (nText > nWidth)
+                nWidth = nText;
+        }
+        SendMessageA(m_hMembers, LVM_SETCOLUMNWIDTH, (WPARAM)i, MAKELPARAM(nWidth + kPadding, 0));
+    }
 }
 
 void CChatControl::AddRow(const std::vector<std::string>& texts)
@@ -422,17 +435,31 @@ void CChatControl::FillRows()
     if (m_hMembers == nullptr)
         return;
     SendMessageA(m_hMembers, LVM_DELETEALLITEMS, 0, 0);
-    if (!m_ownRow.empty())
-        AddRow(m_ownRow);
-    // A member: the name in the account and nickname columns, the value in the third when there is one.
+    if (!m_ownRow.empty()) {
+        std::vector<std::string> own = m_ownRow;
+        for (const Member& member : m_members)
+            if (own.size() > 2 && IsOwnName(member.strName))
+                own.back() = std::to_string(member.nValue);
+        AddRow(own);
+    }
+    // A member: the name in the account and nickname columns, the value in the last column when
+    // there are more than two. The player's own name updates the own row's value instead.
     size_t nColumns = m_columns.empty() ? (size_t)CHAT_MIN_COLUMNS : m_columns.size();
     for (const Member& member : m_members) {
+        if (IsOwnName(member.strName))
+            continue;
         std::vector<std::string> texts(nColumns);
         texts[0] = texts[1] = member.strName;
         if (nColumns > 2)
-            texts[2] = std::to_string(member.nValue);
+            texts[nColumns - 1] = std::to_string(member.nValue);
         AddRow(texts);
     }
+    FitColumns();
+}
+
+BOOL CChatControl::IsOwnName(const std::string& strName) const
+{
+    return m_ownRow.size() >= 2 && !strName.empty() && (strName == m_ownRow[0] || strName == m_ownRow[1]);
 }
 
 BOOL CChatControl::SetOwnRow(const BYTE* pBlock, int nSize)
@@ -445,7 +472,15 @@ BOOL CChatControl::SetOwnRow(const BYTE* pBlock, int nSize)
     if (m_hOwnName != nullptr)
         SetWindowTextA(m_hOwnName, m_strOwnName.c_str());
     FillRows();
+    // The set-up is complete: the control asks its container for the table's members, as 41 does.
+    RequestMembers();
     return TRUE;
+}
+
+void CChatControl::RequestMembers()
+{
+    if (GetContainerWindow() != nullptr)
+        SendMessageA(GetContainerWindow(), WM_COMMAND, MAKEWPARAM((WORD)(SHORT)COMMAND_MEMBERS, 0), 0);
 }
 
 void CChatControl::SetMember(const std::string& strName, LONG nValue)
@@ -491,8 +526,7 @@ HRESULT CChatControl::OnInvoke(DISPID dispid, WORD wFlags, DISPPARAMS* p, VARIAN
         SetResultBool(pResult, TRUE);
         return S_OK;
     case 41:
-        if (GetContainerWindow() != nullptr)
-            SendMessageA(GetContainerWindow(), WM_COMMAND, MAKEWPARAM((WORD)(SHORT)COMMAND_MEMBERS, 0), 0);
+        RequestMembers();
         break;
     case 47:
         SetResultBool(pResult, SetOwnRow((const BYTE*)ArgPointer(p, 0), ArgInt(p, 1)));

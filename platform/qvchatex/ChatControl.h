@@ -7,13 +7,15 @@
 // Dispatch ids (method calls unless said):
 //   18 (property) text, 19 (property) 16-bit number: the player's identity, kept
 //   35 ()                   connect: TRUE (the control has no network of its own)
-//   41 ()                   asks the container for the members: WM_COMMAND with id -100 (low word)
+//   41 ()                   asks the container for the members: WM_COMMAND with id -100 (low word);
+//                           the control asks the same once its own row is set (47)
 //   47 (block*, size, text, text, text, int, int)  the own row (first row of the list); BOOL
 //   49 (block*, size)       the member-list columns (captions); BOOL
 //   50 (short) / 51 ()      member-list width (set: BOOL; get: short)
 //   52 (kind, text)         writes one line (a leading "<f=Face>" mark draws it in that face)
-//   53 (name, value)        adds or updates a member row (members set before the columns keep
-//                           their rows when the columns come)
+//   53 (name, value)        adds or updates a member row, the value in the last column (members
+//                           set before the columns keep their rows when the columns come; the
+//                           own name updates the own row)
 //   54 ()                   reset: no members, no lines
 //   56 (property get)       TRUE: nothing of the control is pending, it may close
 //   57 (BOOL)               set-up flag, kept
@@ -86,6 +88,10 @@ private:
     BOOL SetColumns(const BYTE* pBlock, int nSize);
     BOOL SetOwnRow(const BYTE* pBlock, int nSize);
     void SetMember(const std::string& strName, LONG nValue);
+    // The name is the own row's account or nickname.
+    BOOL IsOwnName(const std::string& strName) const;
+    // WM_COMMAND COMMAND_MEMBERS to the container (41, and once the own row is set).
+    void RequestMembers();
     // The list shows the columns, then the own row and the members in the order they came.
     void FillColumns();
     void FitColumns();

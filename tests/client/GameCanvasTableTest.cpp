@@ -63,7 +63,7 @@ public:
         *ppszFirst = "acct";
     }
     POINT GetSuitPicturePlace() override { return {10, 10}; }
-    POINT GetResultPlace() override { return {200, 200}; }
+    POINT GetResultPlace() override { return m_resultPlace; }
     LPCSTR GetResultLine(int nLine) override { return nLine >= 0 && nLine < 5 ? m_resultLines[nLine].c_str() : ""; }
     void GetOwnHand(const CardRecord** ppCards, int* pnCount, POINT* pptStart, int* pnStep, int* pnRaise) override
     {
@@ -135,6 +135,7 @@ public:
     CGameTable& m_table;
     SIZE m_size = {1024, 768};
     SIZE m_card = {71, 96};
+    POINT m_resultPlace = {200, 200};
     BOOL m_bScene = FALSE;
     BOOL m_bShowBottom = FALSE;
     BOOL m_bShowLastRound = FALSE;
@@ -612,6 +613,16 @@ TEST_F(GameCanvasTableTest, ResultPanelShowsTheFiveTextsAtGameOver)
                 nText += pScene->At(x, y) == (COLORREF)0x2951A9;
         EXPECT_GT(nText, 5) << "line " << nLine;
     }
+
+    // A place where a side seat's panel (a window over the scene) would hide the lines: the panel
+    // goes below that seat's panel and plate.
+    m_host.m_resultPlace = {100, 300};
+    ScenePlace place;
+    m_host.GetSeatPlace(2, &place);  // the left seat
+    int yFree = std::max<int>(place.rcSeat.bottom, NamePlateCorner(place).y + 30) + 4;
+    pScene = Render();
+    EXPECT_EQ(pScene->At(102, yFree + 2), RGB(240, 230, 200));
+    EXPECT_NE(pScene->At(300, 302), RGB(240, 230, 200));
 }
 
 TEST_F(GameCanvasTableTest, RoomFitsBothWindowSizes)

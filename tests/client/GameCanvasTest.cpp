@@ -51,12 +51,15 @@ public:
     LPCSTR GetResultLine(int) override { return ""; }
     void GetOwnHand(const CardRecord** ppCards, int* pnCount, POINT* pptStart, int* pnStep, int* pnRaise) override
     {
-        *ppCards = nullptr;
-        *pnCount = 0;
-        *pptStart = {0, 0};
+        *ppCards = hand;
+        *pnCount = nHand;
+        *pptStart = {0, yHand};
         *pnStep = 18;
         *pnRaise = 15;
     }
+    CardRecord hand[1] = {{0, 0, 0, 0, 0}};
+    int nHand = 0;
+    int yHand = 0;
     void GetCapturedRows(POINT* pptStart, int* pnPerRow, int* pnRowStep) override
     {
         *pptStart = {0, 0};
@@ -252,6 +255,14 @@ TEST_F(GameCanvasTest, ClockDrawsItsFrameBesideTheActiveSeat)
     SetBlockWord(m_host.block, 1424, 0);
     canvas.OnUpdateCartoon(&own.dc, nullptr, &item);
     EXPECT_EQ(own.At((400 - 222) / 2 - 80 + 5, 300 - 184 + 10), kRed);
+
+    // A hand whose top lies above the clock's foot: the clock stands on the hand, clear of its ranks.
+    CDibCanvas onHand(400, 300, kWhite);
+    m_host.nHand = 1;
+    m_host.yHand = 300 - 184 + 4;
+    canvas.OnUpdateCartoon(&onHand.dc, nullptr, &item);
+    EXPECT_EQ(onHand.At((400 - 222) / 2 - 80 + 5, m_host.yHand - 5), kRed);
+    EXPECT_EQ(onHand.At((400 - 222) / 2 - 80 + 5, m_host.yHand + 1), kWhite);
 }
 
 TEST_F(GameCanvasTest, CardsInFlightMoveByFrame)

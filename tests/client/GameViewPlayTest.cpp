@@ -7,6 +7,7 @@
 
 #include "ChannelMessages.h"
 #include "TestGamePeer.h"
+#include "ShownTable.h"
 #include "ViewPlayHost.h"
 
 namespace {
@@ -236,6 +237,7 @@ TEST_F(GameViewPlayTest, AWholeGameByTheMouse)
     EXPECT_GE(MessageWord(jokers[1], 5) % 54, 52);  // a joker (a big one first when dealt one)
 
     // The game saved, then replayed in a history viewer to its end.
+    ShownTable live = Capture(m_view);
     m_view.SaveGame();
     std::string strSaved = m_host.m_strFolder + "\\saved\\";
     WIN32_FIND_DATAA find = {};
@@ -262,6 +264,11 @@ TEST_F(GameViewPlayTest, AWholeGameByTheMouse)
     EXPECT_TRUE(bReplayed) << "replay stopped at section " << replay.GetTable().Record().nNextSection;
     EXPECT_EQ(replay.GetTable().GetOwnSeat(), kOwn);
     EXPECT_EQ(std::string((LPCSTR)replay.GetTable().SeatText(1)), strResult);
+    // The replay ends with the table the game ended with: every seat's played cards, the captured
+    // point cards, the bottom, the result texts (the replay's own counters are not on a live table).
+    ShownTable shown = Capture(replay);
+    shown.nPoints1 = shown.nPoints2 = 0;
+    EXPECT_TRUE(shown == live) << "replay:\n" << Describe(shown) << "\nlive:\n" << Describe(live);
     EXPECT_TRUE(replay.m_sent.empty());  // a replay never reaches a server
     // One step back from the end shows the round end again, one step on the game over.
     ClickButtonOf(replay, ID_BTN_LAST);

@@ -6,63 +6,10 @@
 #include <algorithm>
 
 #include "SampleHistory.h"
+#include "ShownTable.h"
 #include "TestGamePeer.h"
 
 namespace {
-
-// What the table shows of a replay: the four seats' played cards, the bottom, the captured point
-// cards, the two point counters, the own hand and the result texts.
-struct ShownTable
-{
-    std::vector<int32_t> trick[4];
-    std::vector<int32_t> bottom, captured, hand;
-    int nPoints1 = 0, nPoints2 = 0;
-    std::vector<std::string> texts;
-
-    bool operator==(const ShownTable& o) const
-    {
-        return std::equal(trick, trick + 4, o.trick) && bottom == o.bottom && captured == o.captured &&
-               hand == o.hand && nPoints1 == o.nPoints1 && nPoints2 == o.nPoints2 && texts == o.texts;
-    }
-};
-
-std::string Describe(const ShownTable& t)
-{
-    std::string s;
-    auto list = [&s](const char* pszName, const std::vector<int32_t>& v) {
-        s += pszName;
-        for (int32_t n : v)
-            s += " " + std::to_string(n);
-        s += ";";
-    };
-    for (int i = 0; i < 4; i++)
-        list("trick", t.trick[i]);
-    list(" bottom", t.bottom);
-    list(" captured", t.captured);
-    list(" hand", t.hand);
-    s += " points " + std::to_string(t.nPoints1) + "/" + std::to_string(t.nPoints2);
-    return s;
-}
-
-ShownTable Capture(CGameView& view)
-{
-    ShownTable t;
-    SceneCards cards = {};
-    view.GetTableCards(&cards);
-    for (int i = 0; i < 4; i++)
-        t.trick[i].assign(cards.apTrick[i], cards.apTrick[i] + cards.anTrick[i]);
-    t.bottom.assign(cards.pBottom, cards.pBottom + cards.nBottom);
-    t.captured.assign(cards.pCaptured, cards.pCaptured + cards.nCaptured);
-    // The hand as a set: cards of one face from different decks may swap places in a re-sort.
-    for (int i = 0; i < view.GetTable().HandCount(); i++)
-        t.hand.push_back(view.GetTable().Hand()[i].nCode);
-    std::sort(t.hand.begin(), t.hand.end());
-    t.nPoints1 = view.Display().nPoints1;
-    t.nPoints2 = view.Display().nPoints2;
-    for (int i = 0; i < kSeatTexts; i++)
-        t.texts.emplace_back((LPCSTR)view.GetTable().SeatText(i));
-    return t;
-}
 
 bool CountsInRange(CGameView& view)
 {
@@ -131,6 +78,13 @@ TEST_F(GameViewReplayTest, NextAndLastStepOverPlaysAndTrickEnds)
     ShownTable end = Capture(m_replay);
     EXPECT_FALSE(end.texts[1].empty());
     EXPECT_FALSE(ReplayEnabled(ID_BTN_NEXT));
+
+    // A file that cannot be read leaves the open one and its replay as they are.
+    EXPECT_FALSE(m_replay.LoadHistoryFile(quontest::ScratchFolder("replay_not_a_file").c_str()));
+    EXPECT_FALSE(m_replay.LoadHistoryFile("Z:\\no\\such\\game.Quonh"));
+    EXPECT_TRUE(m_replay.GetHistoryFile().IsOpen());
+    EXPECT_TRUE(m_replay.GetTable().m_bReplayEnded);
+    EXPECT_TRUE(Capture(m_replay) == end);
 
     // Again from the start, paused at the first plays.
     Press(ID_BTN_PLAY);

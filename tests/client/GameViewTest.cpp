@@ -326,9 +326,10 @@ void CALLBACK RunSuitScript(HWND, UINT, UINT_PTR nTimer, DWORD)
 }
 
 
-int RunSuitChooser(const std::function<void(HWND)>& script)
+int RunSuitChooser(const std::function<void(HWND)>& script, bool bDialogTheme = true)
 {
-    quontest::UseDialogTestTheme("suitchooser");
+    if (bDialogTheme)
+        quontest::UseDialogTestTheme("suitchooser");
     g_suitScript = script;
     UINT_PTR nTimer = SetTimer(nullptr, 0, 20, RunSuitScript);
     CSuitDlg dlg;
@@ -346,7 +347,8 @@ TEST(SuitChooser, ASuitClickedThenOkIsTheChoice)
         char szName[32] = "";
         GetDlgItemTextA(hDlg, IDC_SUIT_NAME, szName, sizeof(szName));
         EXPECT_STREQ(szName, "红桃");
-        SendMessageA(hDlg, WM_COMMAND, IDOK, 0);
+        // The skinned OK button clicked as a button is clicked.
+        SendMessageA(GetDlgItem(hDlg, IDOK), BM_CLICK, 0, 0);
     });
     EXPECT_EQ(nSuit, 2);
     // OK without a suit chosen is no choice.
@@ -450,6 +452,50 @@ TEST_F(GameViewTest, BottomAndLastRoundShowForTwoSeconds)
     EXPECT_GT(g_nLastRoundShown, 0);
     EXPECT_FALSE(m_view.IsShowingLastRound());
     KillTimer(nullptr, nTimer);
+}
+
+TEST(SuitChooser, ItCutsTheTablesShapedButtonStripsAndItsButtonsClick)
+{
+    // The dialog theme in a folder of its own, with the table's [respic] strips: five 48 x 24
+    // frames, the last pixel the shape key.
+    std::string folder = quontest::ScratchFolder("suitstrips") + "\\";
+    std::string fixtures = quontest::SourceFolder() + "\\tests\\framework\\fixtures\\skin\\";
+    for (const char* pszFile : {"dlg_back.bmp", "dlg_backna.bmp", "dlg_close.bmp", "dlgbutton.bmp"})
+        ASSERT_TRUE(CopyFileA((fixtures + pszFile).c_str(), (folder + pszFile).c_str(), FALSE)) << pszFile;
+    std::string thm = folder + "test.thm";
+    for (const char* pszName : {"SPADE", "HEART", "CLUB", "DIAMOND"}) {
+        std::string file = std::string(pszName) + ".bmp";
+        quontest::WriteBmpFile(folder + file, 5 * 48, 24, [](int x, int y) {
+            return x == 5 * 48 - 1 && y == 23 ? RGB(255, 0, 255) : RGB(200, 160, 60);
+        });
+        WritePrivateProfileStringA("respic", (std::string("IDB_BTN_") + pszName).c_str(), file.c_str(), thm.c_str());
+    }
+    WritePrivateProfileStringA("QVDLG", "backgrdbmp", "dlg_back.bmp", thm.c_str());
+    WritePrivateProfileStringA("QVDLG", "backgrdbmpNA", "dlg_backna.bmp", thm.c_str());
+    WritePrivateProfileStringA("QVDLG", "titleclose", "dlg_close.bmp", thm.c_str());
+    strcpy(theThemeSettings.szThemeFile, thm.c_str());
+    strcpy(theThemeSettings.szThemeFolder, folder.c_str());
+    theThemeSettings.nThemeResMode = 0;
+    int nSuit = RunSuitChooser(
+        [](HWND hDlg) {
+            for (int nId : {IDC_SUIT_SPADE, IDC_SUIT_HEART, IDC_SUIT_CLUB, IDC_SUIT_DIAMOND}) {
+                auto* pButton = static_cast<CQVBitmapButton2*>(CWnd::FromHandlePermanent(GetDlgItem(hDlg, nId)));
+                ASSERT_NE(pButton, nullptr) << nId;
+                EXPECT_TRUE(pButton->IsShaped()) << nId;
+                EXPECT_EQ(pButton->GetFrameSize().cx, 48) << nId;
+                EXPECT_EQ(pButton->GetFrameSize().cy, 24) << nId;
+                CRect rc;
+                GetWindowRect(GetDlgItem(hDlg, nId), &rc);
+                EXPECT_EQ(rc.Width(), 48) << nId;
+            }
+            SendMessageA(GetDlgItem(hDlg, IDC_SUIT_CLUB), BM_CLICK, 0, 0);
+            char szName[32] = "";
+            GetDlgItemTextA(hDlg, IDC_SUIT_NAME, szName, sizeof(szName));
+            EXPECT_STREQ(szName, "草花");
+            SendMessageA(GetDlgItem(hDlg, IDOK), BM_CLICK, 0, 0);
+        },
+        false);
+    EXPECT_EQ(nSuit, 1);
 }
 
 TEST_F(GameViewTest, ThreeJokersShownAskForTheSuit)

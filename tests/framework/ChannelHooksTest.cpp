@@ -104,7 +104,8 @@ TEST(ChannelHooksTest, TheChannelsHooksReachTheirWindowsDuringALoopbackEntry)
     char sz[32] = "";
     ListView_GetItemText(hMembers, 1, 0, sz, sizeof(sz));
     EXPECT_STREQ(sz, "bob");
-    ListView_GetItemText(hMembers, 1, 2, sz, sizeof(sz));
+    int nLast = Header_GetItemCount(ListView_GetHeader(hMembers)) - 1;
+    ListView_GetItemText(hMembers, 1, nLast, sz, sizeof(sz));
     EXPECT_STREQ(sz, "77");
 
     theGameChannel.Close();

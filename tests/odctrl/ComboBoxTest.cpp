@@ -398,3 +398,23 @@ TEST(ODComboBox, ReplacesADialogsComboBox)
     EXPECT_FALSE(list.IsDropDownList());
     parent.DestroyWindow();
 }
+
+TEST(ODComboBox, DestroyedWithItsWindowsAndDropDown)
+{
+    CNotifyRecorder parent;
+    parent.CreateParent();
+    HWND hCombo, hDrop, hEdit;
+    {
+        CODComboBox combo;
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), &parent, 3));
+        combo.AddString("x");
+        combo.OnDropButton(FALSE);
+        hCombo = combo.m_hWnd;
+        hDrop = combo.GetDropDown()->m_hWnd;
+        hEdit = combo.GetEditWnd()->m_hWnd;
+    }
+    EXPECT_FALSE(::IsWindow(hCombo));
+    EXPECT_FALSE(::IsWindow(hDrop));
+    EXPECT_FALSE(::IsWindow(hEdit));
+    parent.DestroyWindow();
+}

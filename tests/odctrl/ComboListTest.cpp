@@ -85,6 +85,19 @@ TEST(ODComboList, RowsAreTheListControlsRows)
     EXPECT_EQ(f.combo.SendMessage(CB_GETCURSEL), 3);
     EXPECT_EQ(f.combo.SendMessage(CB_SETCURSEL, 5), 0);
 
+    f.parent.Clear();
+    EXPECT_EQ(f.combo.FindStringExact(-1, "ROW 1"), -1);
+    EXPECT_EQ(f.combo.FindStringExact(-1, "row 1"), 1);
+    EXPECT_EQ(f.combo.FindStringExact(1, "row 1"), -1);
+    EXPECT_EQ(f.combo.SelectString(-1, "row 4"), 4);
+    EXPECT_EQ(f.combo.GetCurSel(), 4);
+    EXPECT_STREQ(f.combo.GetWindowText(), "row 4");
+    EXPECT_EQ(f.parent.commands, (Codes{CBN_SELCHANGE}));
+    EXPECT_EQ(f.combo.SetItemHeight(0, 24), 0);
+    EXPECT_EQ(f.combo.GetItemHeight(0), 24);
+    f.combo.ResetContent();
+    EXPECT_EQ(f.combo.GetCount(), 0);
+
     CODComboList bare;
     EXPECT_EQ(bare.AddString("x"), -1);
     EXPECT_EQ(bare.GetCount(), 0);

@@ -125,7 +125,7 @@ TEST_F(ChatStandInTest, SetupFillsTheColumnsAndTheOwnRow)
     chat.SetMember("张三", 9);
     ASSERT_EQ(RowCount(), 3);
     EXPECT_EQ(CellText(1, 0), "张三");
-    EXPECT_EQ(CellText(1, 2), "9");
+    EXPECT_EQ(CellText(1, 4), "9");  // the value in the last column
     SetupChatControl(&chat, 0, 0, nullptr, 0, 0);
     EXPECT_EQ(ColumnCount(), 2);
     EXPECT_EQ(RowCount(), 3);
@@ -145,7 +145,7 @@ TEST_F(ChatStandInTest, MembersSetBeforeTheColumnsKeepTheirRows)
     EXPECT_EQ(ColumnCount(), 4);
     ASSERT_EQ(RowCount(), 2);
     EXPECT_EQ(CellText(1, 0), "王五");
-    EXPECT_EQ(CellText(1, 2), "5");
+    EXPECT_EQ(CellText(1, 3), "5");
 }
 
 TEST_F(ChatStandInTest, ABlockThatDisagreesWithItsSizeIsRefused)

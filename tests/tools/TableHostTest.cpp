@@ -3,6 +3,7 @@
 #include "TableFixture.h"
 
 #include "ChannelMessages.h"
+#include "ChatMessages.h"
 #include "ProxySettings.h"
 #include "TestGamePeer.h"
 #include "TestPaths.h"
@@ -274,3 +275,59 @@ TEST_F(TableHostTest, AClientThroughASocks5ProxyPlaysAWholeGame)
 }
 
 }  // namespace
+
+namespace {
+
+// The chat lines each of two clients heard (the hook has no context: one function per client).
+std::vector<ChatLine> g_heardByFirst, g_heardBySecond;
+void HeardByFirst(int nSeat, LPCSTR pszName, LPCSTR pszText)
+{
+    g_heardByFirst.push_back({nSeat, pszName, pszText});
+}
+void HeardBySecond(int nSeat, LPCSTR pszName, LPCSTR pszText)
+{
+    g_heardBySecond.push_back({nSeat, pszName, pszText});
+}
+
+}  // namespace
+
+TEST_F(TableHostTest, AChatLineGoesToTheOtherPlayersWithTheSendersSeatAndName)
+{
+    CHostThread host;
+    ASSERT_TRUE(host.Start(Folder(), 2, kZeroWaits));
+    CTable table;
+    CClientCore* pFirst = table.Join("anna", 1, host.m_host.GetPort());
+    CClientCore* pSecond = table.Join("bert", 3, host.m_host.GetPort());
+    ASSERT_NE(pFirst, nullptr) << table.Faults();
+    ASSERT_NE(pSecond, nullptr) << table.Faults();
+    g_heardByFirst.clear();
+    g_heardBySecond.clear();
+    pFirst->Channel().SetChatLineHook(HeardByFirst);
+    pSecond->Channel().SetChatLineHook(HeardBySecond);
+
+    // The seat and name a client puts in are not trusted: the table fills in its own.
+    ChatLine line{0, "mallory", "你好 bert"};
+    std::vector<BYTE> bytes;
+    ASSERT_TRUE(BuildChatLine(line, bytes));
+    ASSERT_TRUE(pFirst->Channel().SendMsg(bytes.data()));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return !g_heardBySecond.empty(); }, 5000));
+    EXPECT_EQ(g_heardBySecond[0].nSeat, 1);
+    EXPECT_EQ(g_heardBySecond[0].strName, "anna");
+    EXPECT_EQ(g_heardBySecond[0].strText, "你好 bert");
+
+    // A malformed line is dropped; the next one still goes through, and the sender never hears its own.
+    std::vector<BYTE> bad = bytes;
+    bad[32] = 0xFF;
+    ASSERT_TRUE(pSecond->Channel().SendMsg(bad.data()));
+    ChatLine reply{0, "", "hi anna"};
+    ASSERT_TRUE(BuildChatLine(reply, bytes));
+    ASSERT_TRUE(pSecond->Channel().SendMsg(bytes.data()));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return !g_heardByFirst.empty(); }, 5000));
+    ASSERT_EQ(g_heardByFirst.size(), 1u);
+    EXPECT_EQ(g_heardByFirst[0].nSeat, 3);
+    EXPECT_EQ(g_heardByFirst[0].strName, "bert");
+    EXPECT_EQ(g_heardByFirst[0].strText, "hi anna");
+    EXPECT_EQ(g_heardBySecond.size(), 1u);
+    pFirst->Channel().SetChatLineHook(nullptr);
+    pSecond->Channel().SetChatLineHook(nullptr);
+}

@@ -3,6 +3,7 @@
 
 #include "FrameBody.h"
 #include "GameFrame.h"
+#include "BoardActions.h"
 #include "SampleFile.h"
 #include "LogFile.h"
 #include "board/GameMessages.h"
@@ -198,12 +199,13 @@ void CSampleTable::Deliver(const Message& message)
     if (dwId == MSG_BOARD_EXPORT && m_pState != nullptr)
         m_bOwnTurn = m_pState->nActiveSeat == 0;
     if (dwId == MSG_S_DEAL)
-        m_library.Event(m_hClient, 10010, 0, m_pState != nullptr ? m_pState->nHandCount : -1, 0);
+        Event(DealAckCall(m_pState != nullptr ? m_pState->nHandCount : -1));
     if (dwId == MSG_S_GAME_OVER)
         m_nGamesOver++;
 }
 
-// Seat 0's player: ready once, then the server's choice in every phase where it is its turn.
+// Seat 0's player: ready once, then the library's choice in every phase where it is its turn, through
+// the same player actions as the game client's.
 void CSampleTable::Act()
 {
     if (m_pState == nullptr || m_nGamesOver > 0)
@@ -211,7 +213,7 @@ void CSampleTable::Act()
     int nPhase = m_pState->nSchedule;
     if (!m_bReadySent && nPhase == kScheduleReset) {
         m_bReadySent = TRUE;
-        m_library.Event(m_hClient, 10020, 0, 0, 0);
+        Event(ReadyCall(1));
         return;
     }
     if (!m_bOwnTurn || m_pState->nActiveSeat != 0)
@@ -220,31 +222,36 @@ void CSampleTable::Act()
     INT_PTR nResult = 1;
     switch (nPhase) {
     case kScheduleShow:
-        nResult = m_library.Event(m_hClient, 10011, -1, 0, 0);
+        nResult = Event(PassShowCall());
         break;
     case kSchedulePick:
-        nResult = m_library.Event(m_hClient, 10012, 0, 0, 0);
+        nResult = Event(PickCall(0));
         break;
     case kSchedulePay:
     case kSchedulePayBack:
-        nResult = m_library.Event(m_hClient, 10014, 0, -1, 0);
+        nResult = Event(PayCall(nPhase == kSchedulePay ? 1 : 2, -1, nullptr));
         break;
     case kScheduleBottom:
-        nResult = m_library.Event(m_hClient, 10015, 0, -1, 0);
+        nResult = Event(LayBottomCall(-1, nullptr, false));
         break;
     case kScheduleSetJoker:
-        nResult = m_library.Event(m_hClient, 10016, 0, -2, 0);
+        nResult = Event(SetJokerCall(kJokerCountDecline));
         if (nResult != 1)
-            nResult = m_library.Event(m_hClient, 10016, 0, 0, 0);
+            nResult = Event(SetJokerCall(kJokerCountNone));
         break;
     case kScheduleTakeOut:
-        nResult = m_library.Event(m_hClient, 10018, 0, -1, 0);
+        nResult = Event(TakeOutCall(-1, nullptr, false));
         break;
     default:
         return;
     }
     if (nResult != 1)
         theLog.WriteLine("[CSampleTable::Act] the move in phase %d was refused (%d)", nPhase, (int)nResult);
+}
+
+INT_PTR CSampleTable::Event(const BoardEventCall& call)
+{
+    return m_library.Event(m_hClient, call.nCode, call.p1, call.p2, call.p3);
 }
 
 int WINAPI CSampleTable::ServerCallback(BoardCallbackRecord* pRecord)

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+struct BoardEventCall;
+
 class CSampleTable
 {
 public:
@@ -53,6 +55,7 @@ private:
     void Queue(BOOL bToServer, const void* pMessage);
     void Deliver(const Message& message);
     void Act();
+    INT_PTR Event(const BoardEventCall& call);
 
     CBoardLibrary m_library;
     HQVBOARD m_hServer = nullptr;

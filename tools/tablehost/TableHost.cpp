@@ -2,6 +2,7 @@
 #include "TableHost.h"
 
 #include "ChannelMessages.h"
+#include "ChatMessages.h"
 #include "FrameBody.h"
 #include "LogFile.h"
 #include "TaskMessages.h"
@@ -197,6 +198,9 @@ BOOL CTableHost::HandleFrame(Connection& connection, CGameFrame& frame)
         return TRUE;
     case MSG_TASK_REPORT:
         OnTaskReport(connection, frame);
+        return TRUE;
+    case MSG_CHAT_LINE:
+        OnChatLine(connection, frame);
         return TRUE;
     default:
         break;

@@ -12,6 +12,8 @@
 //   - trustee request 539 and quit request 538 of a player, leave 514/515 and a lost connection
 //     (the seat goes offline and into trusteeship) are given to the board and announced to the
 //     table (0x8000021B, 0x8000021A, 553); a player who comes back gets 554 and the board;
+//   - a chat line 0x2111 of a player goes to the other players at the table with the sender's seat
+//     and name (TableHostChat.cpp);
 //   - with [Tasks] Offer=1, a joining client gets the notice senders, the daily-task offer and its
 //     progress; a goal it reports (0x2F017) is answered with a prize state and the summary, the last
 //     goal also with the end of the tasks.
@@ -86,6 +88,7 @@ private:
     void OnTrusteeQuit(Connection& connection);
     void OfferTasks(Connection& connection);
     void OnTaskReport(Connection& connection, const CGameFrame& frame);
+    void OnChatLine(Connection& connection, const CGameFrame& frame);
     // The player of the connection has gone (left or lost): offline, trusteeship, a notice.
     void OnPlayerGone(Connection& connection);
     void DropConnection(Connection& connection);
