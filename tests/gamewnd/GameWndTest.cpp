@@ -235,6 +235,18 @@ TEST_F(GameWndFixture, LobbyMessageAndTitleButtonCommand)
     EXPECT_EQ(pWnd->m_commands[0], 1);
 }
 
+TEST_F(GameWndFixture, ATitleButtonIsNoLongerLitOnceThePointerLeavesTheFrame)
+{
+    ASSERT_TRUE(Open(kIni));
+    pWnd->MoveWindow(0, 0, 600, 400);
+    CTitleButton* pButton = pWnd->GetTitleButton(0);
+    CPoint pt = pButton->GetRect().CenterPoint();
+    pWnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+    EXPECT_EQ(pButton->GetMouse(), CTitleButton::MOUSE_HOVER);
+    pWnd->SendMessage(WM_MOUSELEAVE);
+    EXPECT_EQ(pButton->GetMouse(), CTitleButton::MOUSE_NORMAL);
+}
+
 TEST_F(GameWndFixture, IdleTimerOutsideARoomOnlyCounts)
 {
     ASSERT_TRUE(Open(kIni));
