@@ -249,6 +249,8 @@ BOOL CPlainWaitDlg::Show(LPCSTR pszText, BOOL bShowCancel)
     }
     ::SetWindowPos(m_hWnd, m_bTopmost ? HWND_TOPMOST : nullptr, 0, 0, nClientWidth + nFrameX, nClientHeight + nFrameY,
                    SWP_NOMOVE | SWP_NOACTIVATE | (m_bTopmost ? 0 : SWP_NOZORDER));
+    // Without an owner the window would sit in the screen's corner.
+    CenterWindow();
     ShowWindow(SW_SHOW);
     return TRUE;
 }
