@@ -196,7 +196,9 @@ BOOL CMsgBoxDlg::OnInitDialog()
     }
     if (m_hIcon == nullptr)
         m_hIcon = ::LoadIconA(nullptr, pszSystemIcon);
-    m_stIcon.ShowWindow(SW_SHOW);
+    // The static only keeps the icon's place: the dialog's paint draws the icon there, and a visible
+    // static would paint its background over it.
+    m_stIcon.ShowWindow(m_hIcon != nullptr ? SW_HIDE : SW_SHOW);
 
     // 2. The buttons.
     MsgBoxButtons buttons = GetMsgBoxButtons(m_nStyle);
@@ -268,7 +270,7 @@ void CMsgBoxDlg::Layout()
     if (CWnd* pButton = GetDlgItem(kButtonIds[0]))
         pButton->GetWindowRect(&rcButton);
     const int nButtonWidth = rcButton.Width(), nButtonHeight = rcButton.Height();
-    int nWidth = std::max((nButtonWidth + 10) * m_nButtons + 54, xText + (int)sizeText.cx + 8 + nRightMargin);
+    int nWidth = std::max((nButtonWidth + 10) * m_nButtons + 54, xText + (int)sizeText.cx + 16 + nRightMargin);
     int yButtons = std::max(rcIcon.bottom, yText + (int)sizeText.cy) + 10;
     int nHeight = yButtons + nButtonHeight + 8 + nBottomMargin;
     SetWindowPos(nullptr, 0, 0, nWidth, nHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -68,6 +68,10 @@ BOOL CWaitDlg::OnInitDialog()
             m_hIcon = (HICON)::LoadImageA(nullptr, CString(theThemeSettings.szThemeFolder) + szIcon, IMAGE_ICON, 64, 64,
                                           LR_LOADFROMFILE);
     }
+    // The dialog's paint draws the icon at the static's place; the static itself would cover it.
+    if (m_hIcon != nullptr)
+        if (CWnd* pIcon = GetDlgItem(IDC_QV_WAIT_ICON))
+            pIcon->ShowWindow(SW_HIDE);
     return TRUE;
 }
 

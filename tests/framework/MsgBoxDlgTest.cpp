@@ -24,10 +24,12 @@ public:
     int m_nFocusId = 0;
     int m_nDefId = 0;
     std::string m_strCaption1;
+    bool m_bIconStaticVisible = false;
 
     BOOL OnInitDialog() override
     {
         TBase::OnInitDialog();
+        m_bIconStaticVisible = (::GetWindowLongA(::GetDlgItem(this->m_hWnd, IDC_QV_MSGBOX_ICON), GWL_STYLE) & WS_VISIBLE) != 0;
         m_nFocusId = ::GetDlgCtrlID(::GetFocus());
         DWORD dwDef = this->GetDefID();
         m_nDefId = HIWORD(dwDef) == DC_HASDEFID ? LOWORD(dwDef) : 0;
@@ -99,6 +101,8 @@ TEST_F(MsgBoxDlgTest, SkinnedBoxCountsDownToTheDefaultResult)
     EXPECT_EQ(box.m_nDefId, IDC_QV_MSGBOX_BUTTON2);
     EXPECT_EQ(box.m_strCaption1, "确定");
     EXPECT_EQ(box.GetSecondsLeft(), 0);
+    // The icon is drawn by the box's paint; its static stays hidden so as not to paint over it.
+    EXPECT_FALSE(box.m_bIconStaticVisible);
 }
 
 TEST_F(MsgBoxDlgTest, SkinnedBoxButtonsEndWithTheirResults)
