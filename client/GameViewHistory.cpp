@@ -30,7 +30,12 @@ void CGameView::OnSaveGame()
         return;
     }
     CString strFolder = m_pHost->GetSavePath();
-    if (!strFolder.IsEmpty() && GetFileAttributesA(strFolder) == INVALID_FILE_ATTRIBUTES &&
+    if (strFolder.IsEmpty()) {
+        // No documents folder: never fall back to the root of the current drive.
+        theLog.WriteLine("[CGameView::OnSaveGame] no save folder, the game is not saved");
+        return;
+    }
+    if (GetFileAttributesA(strFolder) == INVALID_FILE_ATTRIBUTES &&
         !CreateDirectoryA(strFolder, nullptr))
         theLog.WriteLine("[CGameView::OnSaveGame] the save folder %s cannot be made", (LPCSTR)strFolder);
     SYSTEMTIME st;

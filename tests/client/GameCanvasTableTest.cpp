@@ -623,6 +623,31 @@ TEST_F(GameCanvasTableTest, ResultPanelShowsTheFiveTextsAtGameOver)
     pScene = Render();
     EXPECT_EQ(pScene->At(102, yFree + 2), RGB(240, 230, 200));
     EXPECT_NE(pScene->At(300, 302), RGB(240, 230, 200));
+
+    // The top seat's card of the game's last trick (seat 3, from x 374, y 159) reaches into the
+    // panel: the panel stays whole. Seat 0's card (right, 54 x 72 from 538, 249) stays.
+    m_host.m_resultPlace = {200, 200};
+    auto pWithTricks = [&] {
+        m_canvas.Destroy();
+        m_wnd.DestroyWindow();
+        Import([](BYTE* b) {
+            TakeOutBoard(b);
+            SetBlockWord(b, kBlockSchedule, STAGE_GAME_OVER);
+            for (int nSeat : {0, 3})
+            {
+                SetBlockWord(b, kBlockTricks + 96 * nSeat, 29);
+                SetBlockWord(b, kBlockTrickCounts + 4 * nSeat, 1);
+            }
+        });
+        EXPECT_TRUE(CreateScene({1024, 768}));
+        return Render();
+    }();
+    EXPECT_EQ(pWithTricks->At(400, 220), RGB(240, 230, 200));
+    ScenePlace right;
+    m_host.GetSeatPlace(0, &right);
+    int xRight = right.rcTrick.left + (right.rcTrick.right - right.rcTrick.left - 54) / 2;
+    int yRight = right.rcTrick.top + (right.rcTrick.bottom - right.rcTrick.top - 72) / 2;
+    ExpectCardAt(*pWithTricks, *CardAlone(29, xRight, yRight, 1), xRight, yRight, 54, 72);
 }
 
 TEST_F(GameCanvasTableTest, RoomFitsBothWindowSizes)
