@@ -738,6 +738,11 @@ void CQVGameWnd::OnMouseLeave()
 
 BOOL CQVGameWnd::PreTranslateMessage(MSG* pMsg)
 {
+    // The tooltip's one tool is a rectangle of this window (the title button or element under the
+    // pointer): it sees the pointer only through the messages relayed here.
+    if (pMsg->hwnd == m_hWnd && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST
+        && m_tooltip.GetSafeHwnd() != nullptr)
+        m_tooltip.RelayEvent(pMsg);
     if (pMsg->hwnd == m_hWnd) {
         if (pMsg->message == WM_CHAR)
             return TRUE;
