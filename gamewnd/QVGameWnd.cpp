@@ -55,6 +55,7 @@ BEGIN_MESSAGE_MAP(CQVGameWnd, CFrameWnd)
     ON_WM_MOUSELEAVE()
     ON_WM_NCPAINT()
     ON_MESSAGE(WM_SIZING, OnSizing)
+    ON_MESSAGE(WM_SETTEXT, OnSetText)
     ON_MESSAGE(CHAT_MSG_SELF, OnChatSelf)
     ON_MESSAGE(CHAT_MSG_OTHER, OnChatOther)
     ON_REGISTERED_MESSAGE(kLobbyMsg, OnLobbyFindGame)
@@ -792,6 +793,17 @@ void CQVGameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
         m_bActive = bActive;
     }
     CFrameWnd::OnActivate(nState, pWndOther, bMinimized);
+}
+
+// The caption draws the window text into the back image: a new text needs a new caption.
+LRESULT CQVGameWnd::OnSetText(WPARAM, LPARAM)
+{
+    LRESULT lResult = Default();
+    if (m_imgBack.IsValid() && MakeBackImage(&m_imgBack)) {
+        ComposeCanvas(nullptr);
+        CWnd::Invalidate(FALSE);
+    }
+    return lResult;
 }
 
 void CQVGameWnd::AppendAboutMenu(UINT nId)

@@ -247,6 +247,25 @@ TEST_F(GameWndFixture, ATitleButtonIsNoLongerLitOnceThePointerLeavesTheFrame)
     EXPECT_EQ(pButton->GetMouse(), CTitleButton::MOUSE_NORMAL);
 }
 
+TEST_F(GameWndFixture, TheCaptionShowsANewWindowText)
+{
+    std::string ini = kIni;
+    ini.replace(ini.find("aboutrect="), 0, "textrect=24,0,l\r\n");
+    ASSERT_TRUE(Open(ini.c_str()));
+    pWnd->SetWindowText("");
+    pWnd->MoveWindow(0, 0, 600, 400);
+    auto TextPixels = [&] {
+        int n = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 24; x < 300; ++x)
+                n += Back(x, y) == RGB(10, 20, 30);
+        return n;
+    };
+    EXPECT_EQ(TextPixels(), 0);
+    pWnd->SetWindowText("Quon - WWWW");
+    EXPECT_GT(TextPixels(), 20);
+}
+
 TEST_F(GameWndFixture, IdleTimerOutsideARoomOnlyCounts)
 {
     ASSERT_TRUE(Open(kIni));
