@@ -63,6 +63,9 @@ BOOL CCanvas::Destroy()
     m_pCartoon = nullptr;
     m_nCartoonInterval = 0;
     m_dwStyle = 0;
+    // A canvas made again starts from nothing: its sizes are set anew, so that the layers and the
+    // pictures of the derived canvas are made for them again.
+    m_cxCanvas = m_cyCanvas = m_cxView = m_cyView = m_xView = m_yView = 0;
     return TRUE;
 }
 

@@ -109,41 +109,96 @@ BOOL ThemePicturePath(LPCSTR pszAppFolder, int nId, LPSTR pszPath)
     return n > 0 && n < MAX_PATH;
 }
 
+namespace {
+
+// AlphaBlendBlit's work space, kept between calls (the task panel asks for one a glyph): two memory
+// DCs and three 24-bit top-down sections that grow to the largest size asked for. Kept for the
+// process's life.
+struct BlendScratch
+{
+    CRITICAL_SECTION cs;
+    HDC hdcMem = nullptr;
+    HDC hdcSource = nullptr;
+    HBITMAP hSections[3] = {};
+    BYTE* pBits[3] = {};
+    int cx = 0;
+    int cy = 0;
+
+    BlendScratch() { InitializeCriticalSection(&cs); }
+
+    // Room for cxNeed x cyNeed; false when the DCs or sections cannot be made.
+    bool Fit(int cxNeed, int cyNeed)
+    {
+        if (!hdcMem)
+            hdcMem = CreateCompatibleDC(nullptr);
+        if (!hdcSource)
+            hdcSource = CreateCompatibleDC(nullptr);
+        if (!hdcMem || !hdcSource)
+            return false;
+        if (cxNeed <= cx && cyNeed <= cy)
+            return true;
+        for (HBITMAP& h : hSections)
+        {
+            if (h)
+                DeleteObject(h);
+            h = nullptr;
+        }
+        cx = cxNeed > cx ? cxNeed : cx;
+        cy = cyNeed > cy ? cyNeed : cy;
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+        bmi.bmiHeader.biWidth = cx;
+        bmi.bmiHeader.biHeight = -cy;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 24;
+        bmi.bmiHeader.biCompression = BI_RGB;
+        for (int i = 0; i < 3; i++)
+            hSections[i] = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, (void**)&pBits[i], nullptr, 0);
+        if (hSections[0] && hSections[1] && hSections[2])
+            return true;
+        for (HBITMAP& h : hSections)
+        {
+            if (h)
+                DeleteObject(h);
+            h = nullptr;
+        }
+        cx = cy = 0;
+        return false;
+    }
+};
+
+BlendScratch& TheBlendScratch()
+{
+    static BlendScratch* pScratch = new BlendScratch;
+    return *pScratch;
+}
+
+}  // namespace
+
 BOOL AlphaBlendBlit(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hBitmap, int sx, int sy, int mx, int my)
 {
     if (!pDC || !pDC->GetSafeHdc() || !hBitmap || cx <= 0 || cy <= 0)
         return FALSE;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = cx;
-    bmi.bmiHeader.biHeight = -cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 24;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    const int cbRow = (cx * 3 + 3) & ~3;
-
-    HDC hdcMem = CreateCompatibleDC(pDC->GetSafeHdc());
-    HDC hdcSource = CreateCompatibleDC(pDC->GetSafeHdc());
-    BYTE* pBits[3] = {};
-    HBITMAP hSections[3] = {};
-    for (int i = 0; i < 3; i++)
-        hSections[i] = CreateDIBSection(pDC->GetSafeHdc(), &bmi, DIB_RGB_COLORS, (void**)&pBits[i], nullptr, 0);
-    BOOL bOk = hdcMem && hdcSource && hSections[0] && hSections[1] && hSections[2];
+    BlendScratch& scratch = TheBlendScratch();
+    EnterCriticalSection(&scratch.cs);
+    BOOL bOk = scratch.Fit(cx, cy);
     if (bOk)
     {
+        const int cbRow = (scratch.cx * 3 + 3) & ~3;
+        HDC hdcMem = scratch.hdcMem, hdcSource = scratch.hdcSource;
         HGDIOBJ hOldSource = SelectObject(hdcSource, hBitmap);
-        HGDIOBJ hOldMem = SelectObject(hdcMem, hSections[0]);
+        HGDIOBJ hOldMem = SelectObject(hdcMem, scratch.hSections[0]);
         BitBlt(hdcMem, 0, 0, cx, cy, hdcSource, sx, sy, SRCCOPY);
-        SelectObject(hdcMem, hSections[1]);
+        SelectObject(hdcMem, scratch.hSections[1]);
         BitBlt(hdcMem, 0, 0, cx, cy, hdcSource, mx, my, SRCCOPY);
-        SelectObject(hdcMem, hSections[2]);
+        SelectObject(hdcMem, scratch.hSections[2]);
         BitBlt(hdcMem, 0, 0, cx, cy, pDC->GetSafeHdc(), x, y, SRCCOPY);
         GdiFlush();
         for (int row = 0; row < cy; row++)
         {
-            const BYTE* pPicture = pBits[0] + row * cbRow;
-            const BYTE* pMask = pBits[1] + row * cbRow;
-            BYTE* pDest = pBits[2] + row * cbRow;
+            const BYTE* pPicture = scratch.pBits[0] + row * cbRow;
+            const BYTE* pMask = scratch.pBits[1] + row * cbRow;
+            BYTE* pDest = scratch.pBits[2] + row * cbRow;
             for (int col = 0; col < cx; col++)
             {
                 int a = pMask[3 * col];
@@ -157,13 +212,7 @@ BOOL AlphaBlendBlit(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hBitmap, int
     }
     else
         theLog.WriteLine("[AlphaBlendBlit] no sections for %d x %d", cx, cy);
-    for (HBITMAP h : hSections)
-        if (h)
-            DeleteObject(h);
-    if (hdcMem)
-        DeleteDC(hdcMem);
-    if (hdcSource)
-        DeleteDC(hdcSource);
+    LeaveCriticalSection(&scratch.cs);
     return bOk;
 }
 
@@ -540,9 +589,38 @@ void CGameCanvas::PaintNamePlates(CDC* pDC, const BYTE* pBlock)
     pDC->SelectObject(pOldFont);
 }
 
-void CGameCanvas::PaintResult(CDC* pDC)
+// The result's place, moved down below the other seats' panels and plates where one of those lies
+// over it (the panels are windows over the scene, and would hide its lines), as long as it still
+// fits into the window.
+POINT CGameCanvas::ResultPlace()
 {
     POINT pt = m_pHost->GetResultPlace();
+    SIZE frame = IdPictureSize(8047);
+    if (frame.cx <= 0 || frame.cy <= 0)
+        frame = {400, 200};
+    RECT rcResult = {pt.x, pt.y, pt.x + frame.cx, pt.y + frame.cy};
+    int yBelow = pt.y;
+    for (int nSeat = 0; nSeat < 4; nSeat++)
+    {
+        ScenePlace place = {};
+        RECT rcCommon;
+        if (m_pHost->GetSeatPlace(nSeat, &place) && place.nSide != 0 &&
+            IntersectRect(&rcCommon, &rcResult, &place.rcSeat))
+        {
+            int yPlate = NamePlateCorner(place).y + 30;
+            int yFree = (place.rcSeat.bottom > yPlate ? place.rcSeat.bottom : yPlate) + 4;
+            if (yFree > yBelow)
+                yBelow = yFree;
+        }
+    }
+    if (yBelow + frame.cy <= m_pHost->GetClientSize().cy)
+        pt.y = yBelow;
+    return pt;
+}
+
+void CGameCanvas::PaintResult(CDC* pDC)
+{
+    POINT pt = ResultPlace();
     if (CQVBitmap* pFrame = GetIdPicture(8047))
         pFrame->Draw(pDC, pt.x, pt.y);
     CFont* pOldFont = pDC->SelectObject(&m_fonts[2]);

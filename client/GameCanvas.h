@@ -210,6 +210,7 @@ private:
     int RightPanelEdge();
     void PaintRightPanel(CDC* pDC);
     void PaintNamePlates(CDC* pDC, const BYTE* pBlock);
+    POINT ResultPlace();
     void PaintResult(CDC* pDC);
     void PaintHands(CDC* pDC, const BYTE* pBlock);
     void PaintTaskPanel(CDC* pDC, const BYTE* pBlock);

@@ -227,6 +227,13 @@ void CGameCanvas::PaintTricks(CDC* pDC, const SceneCards& cards)
     nLastRound = Bounded(nLastRound, kTrickSlot);
     const BYTE* pBlock = m_pHost->SceneBlock();
     int nStage = pBlock ? BlockWord(pBlock, kBlockSchedule) : 0;
+    RECT rcResult = {};
+    if (nStage == 10)
+    {
+        POINT pt = ResultPlace();
+        SIZE frame = IdPictureSize(8047);
+        rcResult = {pt.x, pt.y, pt.x + frame.cx, pt.y + frame.cy};
+    }
     for (int nSeat = 0; nSeat < 4; nSeat++)
     {
         ScenePlace place = {};
@@ -237,7 +244,18 @@ void CGameCanvas::PaintTricks(CDC* pDC, const SceneCards& cards)
             PaintCardRow(pDC, pLastRound + kTrickSlot * nSeat, nLastRound, place.rcTrick, 0);
             continue;
         }
-        PaintCardRow(pDC, cards.apTrick[nSeat], Bounded(cards.anTrick[nSeat], kTrickSlot), place.rcTrick, 0);
+        int nCount = Bounded(cards.anTrick[nSeat], kTrickSlot);
+        if (nStage == 10 && nCount > 0)
+        {
+            // The game's last trick gives way to the result panel where they would meet.
+            POINT ptFirst = TrickCardPoint(place.rcTrick, nCount, 0);
+            POINT ptLast = TrickCardPoint(place.rcTrick, nCount, nCount - 1);
+            RECT rcRow = {ptFirst.x, ptFirst.y, ptLast.x + kTrickCardWidth, ptLast.y + kTrickCardHeight};
+            RECT rcCommon;
+            if (IntersectRect(&rcCommon, &rcRow, &rcResult))
+                continue;
+        }
+        PaintCardRow(pDC, cards.apTrick[nSeat], nCount, place.rcTrick, 0);
         if (nSeat == cards.nShowSeat && nStage >= 1 && nStage <= 3)
             PaintCardRow(pDC, cards.pTurned, Bounded(cards.nTurned, kTurnedSlot), place.rcTrick, kTurnedDrop);
     }

@@ -398,6 +398,9 @@ int CGameTable::OnImported(const BoardNotice& notice)
     if (BoardStateWord(kBlockActiveSeat, -1) != -1 && BoardStateWord(kBlockTimeTotal) >= 4 && !m_bReplay)
         m_ui.StartTurnClock(BoardStateWord(kBlockTimeLeft));
     m_ui.SetupChat();
+    // Every imported board names the table's players as they sit now: the chat's member list
+    // takes them (a player who sat down after this window's chat was set up included).
+    m_ui.SendPlayerNamesToChat();
     m_ui.Repaint();
     (void)notice;
     return 1;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include <commdlg.h>
 
@@ -29,7 +30,12 @@ void CGameView::OnSaveGame()
         return;
     }
     CString strFolder = m_pHost->GetSavePath();
-    if (!strFolder.IsEmpty() && GetFileAttributesA(strFolder) == INVALID_FILE_ATTRIBUTES &&
+    if (strFolder.IsEmpty()) {
+        // No documents folder: never fall back to the root of the current drive.
+        theLog.WriteLine("[CGameView::OnSaveGame] no save folder, the game is not saved");
+        return;
+    }
+    if (GetFileAttributesA(strFolder) == INVALID_FILE_ATTRIBUTES &&
         !CreateDirectoryA(strFolder, nullptr))
         theLog.WriteLine("[CGameView::OnSaveGame] the save folder %s cannot be made", (LPCSTR)strFolder);
     SYSTEMTIME st;
@@ -111,10 +117,17 @@ void CGameView::OnReplayOpen()
 
 BOOL CGameView::LoadHistoryFile(LPCSTR pszPath)
 {
-    if (pszPath == nullptr || !m_pHistory->Open(pszPath, FALSE)) {
+    // Opened apart first: a file that cannot be read leaves the replay of the open one as it is.
+    auto pFile = std::make_unique<CHistoryFile>();
+    if (pszPath == nullptr || !pFile->Open(pszPath, FALSE)) {
         theLog.WriteLine("[CGameView::LoadHistoryFile] %s cannot be opened", pszPath != nullptr ? pszPath : "");
         return FALSE;
     }
+    if (m_bInReplayStep) {
+        theLog.WriteLine("[CGameView::LoadHistoryFile] %s comes during a replay step", pszPath);
+        return FALSE;
+    }
+    m_pHistory = std::move(pFile);
     ResetReplay();
     EnableButton(ID_BTN_LAST, false);
     EnableButton(ID_BTN_NEXT, false);

@@ -38,8 +38,13 @@ BOOL SendChatLine(LPCSTR pszText)
     }
     ChatLine line;
     CQVGameApp* pApp = dynamic_cast<CQVGameApp*>(AfxGetApp());
+    if (pApp != nullptr && pApp->m_bOnlooker) {
+        // An onlooker sends nothing to the game server.
+        theLog.WriteLine("[SendChatLine] an onlooker's line stays in the own window");
+        return FALSE;
+    }
     if (pApp != nullptr) {
-        CGamePlayer* pSelf = pApp->m_bOnlooker ? nullptr : pApp->GetPlayer(0);
+        CGamePlayer* pSelf = pApp->GetPlayer(0);
         if (pSelf != nullptr)
             line.nSeat = pSelf->m_nSeat;
         if (pApp->m_pszOwnAccount != nullptr)

@@ -14,7 +14,7 @@ CString FormatChatLine(LPCSTR pszName, LPCSTR pszText);
 // The place of the named player in the application's player table (own player first), or -1.
 int FindChatPlayer(LPCSTR pszName);
 // Sends the player's typed line on the game channel; FALSE (with a log line) when it is empty, too
-// long or the channel is not connected.
+// long, the player is an onlooker (who sends nothing to the server) or the channel is not connected.
 BOOL SendChatLine(LPCSTR pszText);
 // The game channel's hook for a line another player typed.
 void ReceiveChatLine(int nSeat, LPCSTR pszName, LPCSTR pszText);

@@ -196,7 +196,9 @@ BOOL CMsgBoxDlg::OnInitDialog()
     }
     if (m_hIcon == nullptr)
         m_hIcon = ::LoadIconA(nullptr, pszSystemIcon);
-    m_stIcon.ShowWindow(SW_SHOW);
+    // The static only keeps the icon's place: the dialog's paint draws the icon there, and a visible
+    // static would paint its background over it.
+    m_stIcon.ShowWindow(m_hIcon != nullptr ? SW_HIDE : SW_SHOW);
 
     // 2. The buttons.
     MsgBoxButtons buttons = GetMsgBoxButtons(m_nStyle);
@@ -268,7 +270,7 @@ void CMsgBoxDlg::Layout()
     if (CWnd* pButton = GetDlgItem(kButtonIds[0]))
         pButton->GetWindowRect(&rcButton);
     const int nButtonWidth = rcButton.Width(), nButtonHeight = rcButton.Height();
-    int nWidth = std::max((nButtonWidth + 10) * m_nButtons + 54, xText + (int)sizeText.cx + 8 + nRightMargin);
+    int nWidth = std::max((nButtonWidth + 10) * m_nButtons + 54, xText + (int)sizeText.cx + 16 + nRightMargin);
     int yButtons = std::max(rcIcon.bottom, yText + (int)sizeText.cy) + 10;
     int nHeight = yButtons + nButtonHeight + 8 + nBottomMargin;
     SetWindowPos(nullptr, 0, 0, nWidth, nHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -421,9 +423,57 @@ BOOL CPlainMsgBoxDlg::OnInitDialog()
         GotoDlgCtrl(pFocus);
     GetDlgItem(IDC_QV_MSGBOX_EXTRA1)->ShowWindow(SW_HIDE);
     GetDlgItem(IDC_QV_MSGBOX_EXTRA2)->ShowWindow(SW_HIDE);
+    Layout();
     CenterWindow();
     StartCountdown(this, m_nSeconds);
     return FALSE;
+}
+
+void CPlainMsgBoxDlg::Layout()
+{
+    CWnd* pIcon = GetDlgItem(IDC_QV_MSGBOX_ICON);
+    CWnd* pButton1 = GetDlgItem(kButtonIds[0]);
+    if (pIcon == nullptr || pButton1 == nullptr || m_stText.GetSafeHwnd() == nullptr)
+        return;
+    CClientDC dc(this);
+    CFont* pFont = GetFont();
+    CFont* pOldFont = pFont != nullptr ? dc.SelectObject(pFont) : nullptr;
+    CSize sizeText = MeasureMsgBoxText(&dc, m_strText);
+    if (pOldFont != nullptr)
+        dc.SelectObject(pOldFont);
+
+    CRect rcIcon, rcText, rcButton, rcWindow, rcClient;
+    pIcon->GetWindowRect(&rcIcon);
+    ScreenToClient(&rcIcon);
+    m_stText.GetWindowRect(&rcText);
+    ScreenToClient(&rcText);
+    pButton1->GetWindowRect(&rcButton);
+    GetWindowRect(&rcWindow);
+    GetClientRect(&rcClient);
+    const int nButtonWidth = rcButton.Width(), nButtonHeight = rcButton.Height();
+    // The text keeps its left edge and is centred against the icon when it is shorter.
+    int yText = rcIcon.top + std::max(0, (rcIcon.Height() - (int)sizeText.cy) / 2);
+    m_stText.MoveWindow(rcText.left, yText, sizeText.cx + 4, sizeText.cy);
+    int nRow = m_nButtons * nButtonWidth + (m_nButtons - 1) * 10;
+    int nWidth = std::max((nButtonWidth + 10) * m_nButtons + 54, rcText.left + (int)sizeText.cx + 16);
+    int yButtons = std::max((int)rcIcon.bottom, yText + (int)sizeText.cy) + 12;
+    int nHeight = yButtons + nButtonHeight + 10;
+    SetWindowPos(nullptr, 0, 0, nWidth + rcWindow.Width() - rcClient.Width(),
+                 nHeight + rcWindow.Height() - rcClient.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    int x = (nWidth - nRow) / 2;
+    for (int i = 0; i < m_nButtons; i++)
+    {
+        if (CWnd* pButton = GetDlgItem(kButtonIds[i]))
+            pButton->SetWindowPos(nullptr, x, yButtons, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        x += nButtonWidth + 10;
+    }
+    // The count-down in the space right of the last button.
+    if (CWnd* pCountdown = GetDlgItem(IDC_QV_MSGBOX_COUNTDOWN))
+    {
+        int xFree = x - 10;
+        int nFree = std::max(0, nWidth - xFree);
+        pCountdown->MoveWindow(xFree + std::max(0, (nFree - 24) / 2), yButtons + (nButtonHeight - 14) / 2, 24, 14);
+    }
 }
 
 void CPlainMsgBoxDlg::OnCancel()

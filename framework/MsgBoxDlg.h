@@ -107,6 +107,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     void EndWith(int nResult);
+    // Sizes the box to its text and centres the row of buttons in use under it.
+    void Layout();
 
     CHyperLink m_stText;
     CString m_strText;

@@ -68,6 +68,10 @@ BOOL CWaitDlg::OnInitDialog()
             m_hIcon = (HICON)::LoadImageA(nullptr, CString(theThemeSettings.szThemeFolder) + szIcon, IMAGE_ICON, 64, 64,
                                           LR_LOADFROMFILE);
     }
+    // The dialog's paint draws the icon at the static's place; the static itself would cover it.
+    if (m_hIcon != nullptr)
+        if (CWnd* pIcon = GetDlgItem(IDC_QV_WAIT_ICON))
+            pIcon->ShowWindow(SW_HIDE);
     return TRUE;
 }
 
@@ -245,6 +249,8 @@ BOOL CPlainWaitDlg::Show(LPCSTR pszText, BOOL bShowCancel)
     }
     ::SetWindowPos(m_hWnd, m_bTopmost ? HWND_TOPMOST : nullptr, 0, 0, nClientWidth + nFrameX, nClientHeight + nFrameY,
                    SWP_NOMOVE | SWP_NOACTIVATE | (m_bTopmost ? 0 : SWP_NOZORDER));
+    // Without an owner the window would sit in the screen's corner.
+    CenterWindow();
     ShowWindow(SW_SHOW);
     return TRUE;
 }

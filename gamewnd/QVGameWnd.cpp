@@ -52,8 +52,10 @@ BEGIN_MESSAGE_MAP(CQVGameWnd, CFrameWnd)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_MOUSEMOVE()
+    ON_WM_MOUSELEAVE()
     ON_WM_NCPAINT()
     ON_MESSAGE(WM_SIZING, OnSizing)
+    ON_MESSAGE(WM_SETTEXT, OnSetText)
     ON_MESSAGE(CHAT_MSG_SELF, OnChatSelf)
     ON_MESSAGE(CHAT_MSG_OTHER, OnChatOther)
     ON_REGISTERED_MESSAGE(kLobbyMsg, OnLobbyFindGame)
@@ -662,6 +664,11 @@ void CQVGameWnd::OnLButtonDown(UINT, CPoint point)
     for (INT_PTR i = 0; i < m_titleButtons.GetSize(); ++i)
         if (((CTitleButton*)m_titleButtons[i])->OnMouseDown(point))
             return;
+    // The caption's logo (the about rectangle) opens the About box, as the system menu's entry does.
+    if (m_rcTitle.PtInRect(point) && m_rcAbout.PtInRect(CPoint(point.x - m_rcTitle.left, point.y - m_rcTitle.top))) {
+        ShowAbout();
+        return;
+    }
     if (CDrawElement* p = ElementAt(point)) {
         p->OnButtonDown(point.x, point.y);
         // Elements inside a grid take their own input; the grid its bar.
@@ -712,10 +719,31 @@ void CQVGameWnd::OnMouseMove(UINT nFlags, CPoint point)
     m_pHoverElement = p;
     if (p)
         p->OnMouseMove(point.x, point.y, nFlags);
+    // A pointer that leaves for a child window or off the frame sends no further move: ask for
+    // WM_MOUSELEAVE so that no title button or element stays lit.
+    TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, m_hWnd, 0};
+    ::TrackMouseEvent(&tme);
+}
+
+void CQVGameWnd::OnMouseLeave()
+{
+    const CPoint ptAway(-1000, -1000);
+    for (INT_PTR i = 0; i < m_titleButtons.GetSize(); ++i)
+        ((CTitleButton*)m_titleButtons[i])->OnMouseMove(ptAway);
+    if (m_pHoverElement && GetCapture() == nullptr && IsElementAlive(m_pHoverElement))
+        m_pHoverElement->OnMouseMove(ptAway.x, ptAway.y, 0);
+    if (GetCapture() == nullptr)
+        m_pHoverElement = nullptr;
+    Default();
 }
 
 BOOL CQVGameWnd::PreTranslateMessage(MSG* pMsg)
 {
+    // The tooltip's one tool is a rectangle of this window (the title button or element under the
+    // pointer): it sees the pointer only through the messages relayed here.
+    if (pMsg->hwnd == m_hWnd && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST
+        && m_tooltip.GetSafeHwnd() != nullptr)
+        m_tooltip.RelayEvent(pMsg);
     if (pMsg->hwnd == m_hWnd) {
         if (pMsg->message == WM_CHAR)
             return TRUE;
@@ -765,6 +793,17 @@ void CQVGameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
         m_bActive = bActive;
     }
     CFrameWnd::OnActivate(nState, pWndOther, bMinimized);
+}
+
+// The caption draws the window text into the back image: a new text needs a new caption.
+LRESULT CQVGameWnd::OnSetText(WPARAM, LPARAM)
+{
+    LRESULT lResult = Default();
+    if (m_imgBack.IsValid() && MakeBackImage(&m_imgBack)) {
+        ComposeCanvas(nullptr);
+        CWnd::Invalidate(FALSE);
+    }
+    return lResult;
 }
 
 void CQVGameWnd::AppendAboutMenu(UINT nId)

@@ -167,8 +167,10 @@ protected:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnMouseLeave();
     afx_msg void OnNcPaint();
     afx_msg LRESULT OnSizing(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnChatSelf(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnChatOther(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnLobbyFindGame(WPARAM wParam, LPARAM lParam);

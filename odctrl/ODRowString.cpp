@@ -175,5 +175,9 @@ BOOL CODRowString::SetCell(int nCell, int nF1, int nF2, int nF3, int nF4, const 
 {
     if (!InsertCell(nCell, nF1, nF2, nF3, nF4, pszText))
         return FALSE;
-    return DeleteCell(nCell + 1);
+    if (DeleteCell(nCell + 1))
+        return TRUE;
+    // The old cell has no separator (a damaged row): the row is left as it was.
+    DeleteCell(nCell);
+    return FALSE;
 }

@@ -7,7 +7,6 @@ import os
 from imaging import FONT, png_to_bmp, svg_doc, svg_to_png
 from palette import CREAM, GOLD, GOLD_DARK, GOLD_HI, LACQUER, LACQUER_DARK, LACQUER_HI, WOOD, WOOD_DARK
 
-MAGENTA = "#ff00ff"
 TITLE_H = 34
 
 
@@ -28,16 +27,18 @@ def _title_pieces(tmp, out, suffix, active):
     body = ('<rect width="8" height="%d" fill="url(#t)"/><rect width="8" height="1" fill="#ffffff" opacity="0.25"/>'
             '<rect y="%d" width="8" height="2" fill="%s"/>' % (TITLE_H, TITLE_H - 2, line))
     _piece(tmp, out, "TitleBar%s.bmp" % suffix, 8, TITLE_H, body, defs)
-    # Corners: rounded on the outside (the window region rounds them too), key colour beyond.
-    left = ('<rect width="12" height="%d" fill="%s"/>'
-            '<path d="M12 0H8A8 8 0 0 0 0 8V%dH12Z" fill="url(#t)"/><rect y="%d" width="12" height="2" fill="%s"/>'
+    # Corners: filled to the edge; the window region ("round" of the border section) rounds them. A
+    # curve drawn here with a key colour beyond it would show as a pink fringe wherever the region's
+    # smaller, unsmoothed corner does not cut it away.
+    left = ('<rect width="12" height="%d" fill="url(#t)"/><rect width="12" height="1" fill="#ffffff" opacity="0.25"/>'
+            '<rect y="%d" width="12" height="2" fill="%s"/>'
             '<rect x="0" y="8" width="2" height="%d" fill="%s" opacity="0.6"/>'
-            % (TITLE_H, MAGENTA, TITLE_H, TITLE_H - 2, line, TITLE_H - 10, WOOD_DARK))
+            % (TITLE_H, TITLE_H - 2, line, TITLE_H - 10, WOOD_DARK))
     _piece(tmp, out, "TitleLeft%s.bmp" % suffix, 12, TITLE_H, left, defs)
-    right = ('<rect width="12" height="%d" fill="%s"/>'
-             '<path d="M0 0H4A8 8 0 0 1 12 8V%dH0Z" fill="url(#t)"/><rect y="%d" width="12" height="2" fill="%s"/>'
+    right = ('<rect width="12" height="%d" fill="url(#t)"/><rect width="12" height="1" fill="#ffffff" opacity="0.25"/>'
+             '<rect y="%d" width="12" height="2" fill="%s"/>'
              '<rect x="10" y="8" width="2" height="%d" fill="%s" opacity="0.6"/>'
-             % (TITLE_H, MAGENTA, TITLE_H, TITLE_H - 2, line, TITLE_H - 10, WOOD_DARK))
+             % (TITLE_H, TITLE_H - 2, line, TITLE_H - 10, WOOD_DARK))
     _piece(tmp, out, "TitleRight%s.bmp" % suffix, 12, TITLE_H, right, defs)
 
 

@@ -393,9 +393,26 @@ void CChatControl::FitColumns()
         return;
     // Each column as wide as its caption or its widest value, whichever is wider, so that both
     // read whole; a list too narrow for all of them scrolls sideways.
+    const int kPadding = 14;
     int nColumns = m_columns.empty() ? (int)CHAT_MIN_COLUMNS : (int)m_columns.size();
-    for (int i = 0; i < nColumns; ++i)
-        SendMessageA(m_hMembers, LVM_SETCOLUMNWIDTH, (WPARAM)i, MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
+    int nRows = (int)SendMessageA(m_hMembers, LVM_GETITEMCOUNT, 0, 0);
+    for (int i = 0; i < nColumns; ++i) {
+        int nWidth = 0;
+        if (i < (int)m_columns.size())
+            nWidth = (int)SendMessageA(m_hMembers, LVM_GETSTRINGWIDTHA, 0, (LPARAM)m_columns[i].c_str());
+        for (int nRow = 0; nRow < nRows; ++nRow) {
+            char szText[64] = "";
+            LVITEMA item = {};
+            item.iSubItem = i;
+            item.pszText = szText;
+            item.cchTextMax = sizeof(szText);
+            SendMessageA(m_hMembers, LVM_GETITEMTEXTA, (WPARAM)nRow, (LPARAM)&item);
+            int nText = (int)SendMessageA(m_hMembers, LVM_GETSTRINGWIDTHA, 0, (LPARAM)szText);
+            if (nText > nWidth)
+                nWidth = nText;
+        }
+        SendMessageA(m_hMembers, LVM_SETCOLUMNWIDTH, (WPARAM)i, MAKELPARAM(nWidth + kPadding, 0));
+    }
 }
 
 void CChatControl::AddRow(const std::vector<std::string>& texts)

@@ -63,7 +63,7 @@ public:
         *ppszFirst = "acct";
     }
     POINT GetSuitPicturePlace() override { return {10, 10}; }
-    POINT GetResultPlace() override { return {200, 200}; }
+    POINT GetResultPlace() override { return m_resultPlace; }
     LPCSTR GetResultLine(int nLine) override { return nLine >= 0 && nLine < 5 ? m_resultLines[nLine].c_str() : ""; }
     void GetOwnHand(const CardRecord** ppCards, int* pnCount, POINT* pptStart, int* pnStep, int* pnRaise) override
     {
@@ -135,6 +135,7 @@ public:
     CGameTable& m_table;
     SIZE m_size = {1024, 768};
     SIZE m_card = {71, 96};
+    POINT m_resultPlace = {200, 200};
     BOOL m_bScene = FALSE;
     BOOL m_bShowBottom = FALSE;
     BOOL m_bShowLastRound = FALSE;
@@ -612,6 +613,41 @@ TEST_F(GameCanvasTableTest, ResultPanelShowsTheFiveTextsAtGameOver)
                 nText += pScene->At(x, y) == (COLORREF)0x2951A9;
         EXPECT_GT(nText, 5) << "line " << nLine;
     }
+
+    // A place where a side seat's panel (a window over the scene) would hide the lines: the panel
+    // goes below that seat's panel and plate.
+    m_host.m_resultPlace = {100, 300};
+    ScenePlace place;
+    m_host.GetSeatPlace(2, &place);  // the left seat
+    int yFree = std::max<int>(place.rcSeat.bottom, NamePlateCorner(place).y + 30) + 4;
+    pScene = Render();
+    EXPECT_EQ(pScene->At(102, yFree + 2), RGB(240, 230, 200));
+    EXPECT_NE(pScene->At(300, 302), RGB(240, 230, 200));
+
+    // The top seat's card of the game's last trick (seat 3, from x 374, y 159) reaches into the
+    // panel: the panel stays whole. Seat 0's card (right, 54 x 72 from 538, 249) stays.
+    m_host.m_resultPlace = {200, 200};
+    auto pWithTricks = [&] {
+        m_canvas.Destroy();
+        m_wnd.DestroyWindow();
+        Import([](BYTE* b) {
+            TakeOutBoard(b);
+            SetBlockWord(b, kBlockSchedule, STAGE_GAME_OVER);
+            for (int nSeat : {0, 3})
+            {
+                SetBlockWord(b, kBlockTricks + 96 * nSeat, 29);
+                SetBlockWord(b, kBlockTrickCounts + 4 * nSeat, 1);
+            }
+        });
+        EXPECT_TRUE(CreateScene({1024, 768}));
+        return Render();
+    }();
+    EXPECT_EQ(pWithTricks->At(400, 220), RGB(240, 230, 200));
+    ScenePlace right;
+    m_host.GetSeatPlace(0, &right);
+    int xRight = right.rcTrick.left + (right.rcTrick.right - right.rcTrick.left - 54) / 2;
+    int yRight = right.rcTrick.top + (right.rcTrick.bottom - right.rcTrick.top - 72) / 2;
+    ExpectCardAt(*pWithTricks, *CardAlone(29, xRight, yRight, 1), xRight, yRight, 54, 72);
 }
 
 TEST_F(GameCanvasTableTest, RoomFitsBothWindowSizes)

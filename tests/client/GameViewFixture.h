@@ -38,7 +38,7 @@ public:
     LPCSTR GetAccountName() override { return "me"; }
     void LoadSettings(GameSettings& settings) override { settings = m_settings; }
     BOOL IsAutoSave() override { return FALSE; }
-    CString GetSavePath() override { return CString(m_strFolder.c_str()) + "\\saved"; }
+    CString GetSavePath() override { return m_bNoSavePath ? CString() : CString(m_strFolder.c_str()) + "\\saved"; }
     LPCSTR GetThemeFolder() override { return m_strFolder.c_str(); }
     LPCSTR GetAppFolder() override { return m_strFolder.c_str(); }
     int GetSeatCount() override { return 4; }
@@ -55,6 +55,7 @@ public:
     BOOL m_bOnlooker = FALSE;
     BOOL m_bHistoryViewer = FALSE;
     BOOL m_bFreeLeave = FALSE;
+    BOOL m_bNoSavePath = FALSE;  // as without a documents folder
     GameSettings m_settings = {0, 1, 0, 0, 0, 0, 1, 0};
     std::string m_strFolder;
     CWnd* m_pMain = nullptr;

@@ -238,6 +238,15 @@ TEST_F(GameViewPlayTest, AWholeGameByTheMouse)
 
     // The game saved, then replayed in a history viewer to its end.
     ShownTable live = Capture(m_view);
+    // Without a save folder nothing is written, not even to the root of the drive.
+    m_host.m_bNoSavePath = TRUE;
+    m_view.SaveGame();
+    m_host.m_bNoSavePath = FALSE;
+    WIN32_FIND_DATAA rootFind = {};
+    HANDLE hRoot = FindFirstFileA("\\*.Quonh", &rootFind);
+    EXPECT_EQ(hRoot, INVALID_HANDLE_VALUE);
+    if (hRoot != INVALID_HANDLE_VALUE)
+        FindClose(hRoot);
     m_view.SaveGame();
     std::string strSaved = m_host.m_strFolder + "\\saved\\";
     WIN32_FIND_DATAA find = {};

@@ -79,6 +79,13 @@ TEST_F(GameViewReplayTest, NextAndLastStepOverPlaysAndTrickEnds)
     EXPECT_FALSE(end.texts[1].empty());
     EXPECT_FALSE(ReplayEnabled(ID_BTN_NEXT));
 
+    // A file that cannot be read leaves the open one and its replay as they are.
+    EXPECT_FALSE(m_replay.LoadHistoryFile(quontest::ScratchFolder("replay_not_a_file").c_str()));
+    EXPECT_FALSE(m_replay.LoadHistoryFile("Z:\\no\\such\\game.Quonh"));
+    EXPECT_TRUE(m_replay.GetHistoryFile().IsOpen());
+    EXPECT_TRUE(m_replay.GetTable().m_bReplayEnded);
+    EXPECT_TRUE(Capture(m_replay) == end);
+
     // Again from the start, paused at the first plays.
     Press(ID_BTN_PLAY);
     ASSERT_TRUE(nettest::PumpUntil([&] { return Section() == kTagPlays && PlayStep() >= 3; }, 30000));

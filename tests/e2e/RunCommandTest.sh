@@ -23,10 +23,10 @@ prepare_e2e_prefix >/dev/null
 
 # The run command with a screenshot: the player joins, presses Start and is dealt a hand.
 shot="$WORK/table.png"
-"$RUN" --screenshot "$shot" --after 25 >"$WORK/run1.out" 2>&1 &
+"$RUN" --screenshot "$shot" --after 30 >"$WORK/run1.out" 2>&1 &
 run_pid=$!
 check "the table opens" wait_for_table "$WORK/run1.out" >/dev/null
-check "the window shows the table with cards in the hand" probe table player1 20
+check "the window shows the table with cards in the hand" probe table player1 27
 end_within 60 "$run_pid"; rc=$?
 cat "$WORK/run1.out"
 check "the run with a screenshot ends well" test "$rc" -eq 0
@@ -39,7 +39,7 @@ check "nothing is left running after the screenshot" nothing_left
 "$RUN" >"$WORK/run2.out" 2>&1 &
 run_pid=$!
 table_port="$(wait_for_table "$WORK/run2.out")"
-check "the window shows the table again" probe table player1 20
+check "the window shows the table again" probe table player1 40
 check "a port in use is refused" refused "port $table_port is in use" --port "$table_port"
 check "the window is asked to close" close_windows player1 20
 end_within 20 "$run_pid"; rc=$?

@@ -21,6 +21,8 @@
 
 #include "QuonGTest.h"
 
+#include <commctrl.h>
+
 using namespace e2e;
 
 namespace {
@@ -435,4 +437,82 @@ TEST_F(WholeGameTest, TwoWindowsAtOneTableSeeEachOthersPlays)
     printf("seat 2's window showed seat 1's cards on the table %d of %d times\n", nSeen, nChecked);
     EXPECT_GT(nChecked, 5);
     EXPECT_EQ(nSeen, nChecked) << "seat 2's window showed seat 1's play " << nSeen << " of " << nChecked << " times";
+}
+
+namespace {
+
+// The chat control's children in a main window: its member list and its input line.
+struct ChatPane
+{
+    HWND hControl = nullptr;
+    HWND hMembers = nullptr;
+    HWND hInput = nullptr;
+};
+
+ChatPane FindChatPane(HWND hMain)
+{
+    ChatPane pane;
+    for (const ChildWindow& child : ListChildren(hMain)) {
+        if (child.strClass == "QVChatExControl")
+            pane.hControl = child.hWnd;
+    }
+    if (pane.hControl == nullptr)
+        return pane;
+    for (const ChildWindow& child : ListChildren(pane.hControl)) {
+        if (lstrcmpiA(child.strClass.c_str(), "SysListView32") == 0)
+            pane.hMembers = child.hWnd;
+        else if (lstrcmpiA(child.strClass.c_str(), "Edit") == 0)
+            pane.hInput = child.hWnd;
+    }
+    return pane;
+}
+
+// Pixels of the chat pane's lines (above the member list) in a colour: another player's lines are
+// dark blue, the player's own black.
+int CountLinePixels(const ChatPane& pane, bool bOther)
+{
+    RECT rcControl, rcMembers;
+    GetWindowRect(pane.hControl, &rcControl);
+    GetWindowRect(pane.hMembers, &rcMembers);
+    RECT rc = {rcControl.left, rcControl.top, rcControl.right, rcMembers.top};
+    Pixels pixels;
+    if (rc.bottom <= rc.top || !CaptureScreen(rc, pixels))
+        return 0;
+    int nCount = 0;
+    for (DWORD dw : pixels.words) {
+        int r = (dw >> 16) & 0xFF, g = (dw >> 8) & 0xFF, b = dw & 0xFF;
+        if (bOther ? (b >= 100 && r < 70 && g < 70) : (r < 60 && g < 60 && b < 60))
+            nCount++;
+    }
+    return nCount;
+}
+
+}  // namespace
+
+TEST_F(WholeGameTest, TwoWindowsAtOneTableTalkInTheChat)
+{
+    Open(2);
+    ChatPane panes[2] = {FindChatPane(m_players[0]->m_hMain), FindChatPane(m_players[1]->m_hMain)};
+    for (const ChatPane& pane : panes) {
+        ASSERT_NE(pane.hMembers, nullptr);
+        ASSERT_NE(pane.hInput, nullptr);
+    }
+    // Every player at the table is a member in both windows (two windows, two seats of the table).
+    for (const ChatPane& pane : panes)
+        EXPECT_TRUE(WaitFor([&] { return SendMessageA(pane.hMembers, LVM_GETITEMCOUNT, 0, 0) == 4; }, 20000))
+            << "members: " << SendMessageA(pane.hMembers, LVM_GETITEMCOUNT, 0, 0);
+    EXPECT_EQ(CountLinePixels(panes[1], true), 0);
+    EXPECT_EQ(CountLinePixels(panes[0], false), 0);
+
+    // Seat 1 types a line: it shows in seat 2's pane as another's line and once in its own.
+    SendMessageA(panes[0].hInput, WM_SETTEXT, 0, (LPARAM)"hello from seat one");
+    SendMessageA(panes[0].hInput, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(WaitFor([&] { return CountLinePixels(panes[1], true) > 50; }, 10000))
+        << "seat 2 shows no line of seat 1";
+    EXPECT_TRUE(WaitFor([&] { return CountLinePixels(panes[0], false) > 50; }, 5000))
+        << "seat 1 shows not its own line";
+    EXPECT_EQ(CountLinePixels(panes[0], true), 0) << "the own line is not written as another's";
+    char szInput[64] = "x";
+    SendMessageA(panes[0].hInput, WM_GETTEXT, sizeof(szInput), (LPARAM)szInput);
+    EXPECT_STREQ(szInput, "") << "the input line is emptied when sent";
 }

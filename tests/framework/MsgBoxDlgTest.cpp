@@ -4,6 +4,7 @@
 
 #include "MessageOutput.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,16 +25,28 @@ public:
     int m_nFocusId = 0;
     int m_nDefId = 0;
     std::string m_strCaption1;
+    bool m_bIconStaticVisible = false;
+    int m_nRowOffCentre = 0;  // first button's centre less the client area's, for a one-button box
+    int m_nButtonBelowText = 0;  // first button's top less the text's bottom
 
     BOOL OnInitDialog() override
     {
         TBase::OnInitDialog();
+        m_bIconStaticVisible = (::GetWindowLongA(::GetDlgItem(this->m_hWnd, IDC_QV_MSGBOX_ICON), GWL_STYLE) & WS_VISIBLE) != 0;
         m_nFocusId = ::GetDlgCtrlID(::GetFocus());
         DWORD dwDef = this->GetDefID();
         m_nDefId = HIWORD(dwDef) == DC_HASDEFID ? LOWORD(dwDef) : 0;
         char sz[64] = "";
         ::GetDlgItemTextA(this->m_hWnd, IDC_QV_MSGBOX_BUTTON1, sz, sizeof(sz));
         m_strCaption1 = sz;
+        CRect rcClient, rcButton, rcText;
+        this->GetClientRect(&rcClient);
+        ::GetWindowRect(::GetDlgItem(this->m_hWnd, IDC_QV_MSGBOX_BUTTON1), &rcButton);
+        ::GetWindowRect(::GetDlgItem(this->m_hWnd, IDC_QV_MSGBOX_TEXT), &rcText);
+        this->ScreenToClient(&rcButton);
+        this->ScreenToClient(&rcText);
+        m_nRowOffCentre = rcButton.CenterPoint().x - rcClient.CenterPoint().x;
+        m_nButtonBelowText = rcButton.top - rcText.bottom;
         for (const auto& step : m_script)
             ::PostMessageA(this->m_hWnd, step.first, step.second, 0);
         return FALSE;
@@ -99,6 +112,8 @@ TEST_F(MsgBoxDlgTest, SkinnedBoxCountsDownToTheDefaultResult)
     EXPECT_EQ(box.m_nDefId, IDC_QV_MSGBOX_BUTTON2);
     EXPECT_EQ(box.m_strCaption1, "确定");
     EXPECT_EQ(box.GetSecondsLeft(), 0);
+    // The icon is drawn by the box's paint; its static stays hidden so as not to paint over it.
+    EXPECT_FALSE(box.m_bIconStaticVisible);
 }
 
 TEST_F(MsgBoxDlgTest, SkinnedBoxButtonsEndWithTheirResults)
@@ -130,6 +145,14 @@ TEST_F(MsgBoxDlgTest, PlainBoxIgnoresEscapeAndEndsByButtonOrCountDown)
     timed.m_script.push_back({WM_TIMER, 1});
     EXPECT_EQ(timed.DoModal(), IDIGNORE);
     EXPECT_EQ(timed.m_nDefId, IDC_QV_MSGBOX_BUTTON3);
+
+    // The box fits its text: one button centred close under it.
+    CScripted<CPlainMsgBoxDlg> one("服务器拒绝了连接，请稍后再试。", MB_OK, 0);
+    one.m_script.push_back({WM_COMMAND, MAKEWPARAM(IDC_QV_MSGBOX_BUTTON1, BN_CLICKED)});
+    EXPECT_EQ(one.DoModal(), IDOK);
+    EXPECT_LE(std::abs(one.m_nRowOffCentre), 1);
+    EXPECT_GE(one.m_nButtonBelowText, 0);
+    EXPECT_LE(one.m_nButtonBelowText, 30);
 }
 
 // What the box on screen was, seen from a thread timer that fires inside its modal loop.

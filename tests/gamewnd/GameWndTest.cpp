@@ -46,6 +46,8 @@ public:
     void OnElementCommand(int nId) override { m_commands.push_back(nId); }
     int m_nIdleTicks = 0;
     void OnIdleTick() override { ++m_nIdleTicks; }
+    int m_nAbout = 0;
+    void ShowAbout() override { ++m_nAbout; }
     static bool Logged(const std::string& s)
     {
         for (const std::string& line : s_log)
@@ -204,6 +206,14 @@ TEST_F(GameWndFixture, HitTestsOfCaptionAboutGripAndClient)
     EXPECT_EQ(Hit(100, 100), HTCLIENT);                 // inside the layout
     EXPECT_EQ(Hit(rc.Width() - 1, rc.Height() - 1), HTBOTTOMRIGHT);
     EXPECT_EQ(Hit(0, 100), HTCAPTION);                  // the left border
+
+    // A click on the logo opens the About box; one on the caption beside it does not.
+    pWnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 10));
+    pWnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 10));
+    EXPECT_EQ(pWnd->m_nAbout, 1);
+    pWnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 10));
+    pWnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 10));
+    EXPECT_EQ(pWnd->m_nAbout, 1);
 }
 
 TEST_F(GameWndFixture, LobbyMessageAndTitleButtonCommand)
@@ -223,6 +233,37 @@ TEST_F(GameWndFixture, LobbyMessageAndTitleButtonCommand)
     pWnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
     ASSERT_EQ(pWnd->m_commands.size(), 1u);
     EXPECT_EQ(pWnd->m_commands[0], 1);
+}
+
+TEST_F(GameWndFixture, ATitleButtonIsNoLongerLitOnceThePointerLeavesTheFrame)
+{
+    ASSERT_TRUE(Open(kIni));
+    pWnd->MoveWindow(0, 0, 600, 400);
+    CTitleButton* pButton = pWnd->GetTitleButton(0);
+    CPoint pt = pButton->GetRect().CenterPoint();
+    pWnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+    EXPECT_EQ(pButton->GetMouse(), CTitleButton::MOUSE_HOVER);
+    pWnd->SendMessage(WM_MOUSELEAVE);
+    EXPECT_EQ(pButton->GetMouse(), CTitleButton::MOUSE_NORMAL);
+}
+
+TEST_F(GameWndFixture, TheCaptionShowsANewWindowText)
+{
+    std::string ini = kIni;
+    ini.replace(ini.find("aboutrect="), 0, "textrect=24,0,l\r\n");
+    ASSERT_TRUE(Open(ini.c_str()));
+    pWnd->SetWindowText("");
+    pWnd->MoveWindow(0, 0, 600, 400);
+    auto TextPixels = [&] {
+        int n = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 24; x < 300; ++x)
+                n += Back(x, y) == RGB(10, 20, 30);
+        return n;
+    };
+    EXPECT_EQ(TextPixels(), 0);
+    pWnd->SetWindowText("Quon - WWWW");
+    EXPECT_GT(TextPixels(), 20);
 }
 
 TEST_F(GameWndFixture, IdleTimerOutsideARoomOnlyCounts)

@@ -154,4 +154,7 @@ TEST(ODRowString, HalfCharactersAndCellsWithoutTheirFields)
     CODRowString cut(CString("(1,2,3,4,5"));
     c = Read(cut, 0);
     EXPECT_STREQ(c.szText, "");
+    // A cell that cannot be replaced (no separator after it) leaves the row as it was.
+    EXPECT_FALSE(cut.SetCell(0, 1, 1, 1, 1, "new"));
+    EXPECT_STREQ(cut, "(1,2,3,4,5");
 }
