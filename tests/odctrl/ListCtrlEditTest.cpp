@@ -22,43 +22,29 @@ void Pump()
     }
 }
 
-class CEditParent : public CWnd
+class CEditParent : public CListNoteParent
 {
 public:
-    std::vector<NMODLISTCTRL> m_notes;
+    CEditParent() : CListNoteParent(true) {}
     std::vector<UINT> m_endKeys;
-    int m_nVetoCode = 0;
     HWND m_hOwnEditor = nullptr;
     const char* m_pszBrowseValue = nullptr;
-    int Count(int nCode) const
+
+protected:
+    LRESULT OnNote(int nCode, LPARAM lParam) override
     {
-        int n = 0;
-        for (const NMODLISTCTRL& nm : m_notes)
-            n += (int)nm.hdr.code == nCode;
-        return n;
-    }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_NOTIFY) {
-            auto* pNm = reinterpret_cast<NMODLISTCTRL*>(lParam);
-            int nCode = (int)pNm->hdr.code;
-            if (nCode <= -2049 && nCode >= -2067 && nCode != ODLVN_CUSTOMDRAW) {
-                m_notes.push_back(*pNm);
-                if (nCode == ODLVN_ENDEDIT)
-                    m_endKeys.push_back(reinterpret_cast<NMODLVENDEDIT*>(lParam)->nKey);
-                if (nCode == ODLVN_BEGINEDIT && m_hOwnEditor) {
-                    reinterpret_cast<NMODLVBEGINEDIT*>(lParam)->hwndEditor = m_hOwnEditor;
-                    return 1;
-                }
-                if (nCode == ODLVN_EDITBROWSE && m_pszBrowseValue) {
-                    auto* pRecord = reinterpret_cast<NMODLVENDEDIT*>(lParam);
-                    lstrcpynA(pRecord->pszText, m_pszBrowseValue, pRecord->cchTextMax);
-                    return 1;
-                }
-                return nCode == m_nVetoCode;
-            }
+        if (nCode == ODLVN_ENDEDIT)
+            m_endKeys.push_back(reinterpret_cast<NMODLVENDEDIT*>(lParam)->nKey);
+        if (nCode == ODLVN_BEGINEDIT && m_hOwnEditor) {
+            reinterpret_cast<NMODLVBEGINEDIT*>(lParam)->hwndEditor = m_hOwnEditor;
+            return 1;
         }
-        return CWnd::WindowProc(message, wParam, lParam);
+        if (nCode == ODLVN_EDITBROWSE && m_pszBrowseValue) {
+            auto* pRecord = reinterpret_cast<NMODLVENDEDIT*>(lParam);
+            lstrcpynA(pRecord->pszText, m_pszBrowseValue, pRecord->cchTextMax);
+            return 1;
+        }
+        return CListNoteParent::OnNote(nCode, lParam);
     }
 };
 

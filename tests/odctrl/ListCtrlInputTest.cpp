@@ -9,31 +9,7 @@
 
 namespace {
 
-class CInputParent : public CWnd
-{
-public:
-    std::vector<NMODLISTCTRL> m_notes;
-    int m_nVetoCode = 0;
-    int Count(int nCode) const
-    {
-        int n = 0;
-        for (const NMODLISTCTRL& nm : m_notes)
-            n += (int)nm.hdr.code == nCode;
-        return n;
-    }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_NOTIFY) {
-            auto* pNm = reinterpret_cast<NMODLISTCTRL*>(lParam);
-            int nCode = (int)pNm->hdr.code;
-            if (nCode <= -2049 && nCode >= -2067) {
-                m_notes.push_back(*pNm);
-                return nCode == m_nVetoCode;
-            }
-        }
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-};
+using CInputParent = CListNoteParent;
 
 struct CInputFixture
 {

@@ -11,30 +11,10 @@
 
 namespace {
 
-class CTreeParent : public CWnd
+class CTreeParent : public CListNoteParent
 {
 public:
-    std::vector<NMODLISTCTRL> m_notes;
-    int m_nVetoCode = 0;
-    int Count(int nCode) const
-    {
-        int n = 0;
-        for (const NMODLISTCTRL& nm : m_notes)
-            n += (int)nm.hdr.code == nCode;
-        return n;
-    }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_NOTIFY) {
-            auto* pNm = reinterpret_cast<NMODLISTCTRL*>(lParam);
-            int nCode = (int)pNm->hdr.code;
-            if (nCode <= -2049 && nCode >= -2067 && nCode != ODLVN_CUSTOMDRAW) {
-                m_notes.push_back(*pNm);
-                return nCode == m_nVetoCode;
-            }
-        }
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
+    CTreeParent() : CListNoteParent(true) {}
 };
 
 struct CTreeFixture
