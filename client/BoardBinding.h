@@ -98,6 +98,7 @@ const int kBlockPlayers = 32;      // + 88 x seat
 const int kBlockBottomCount = 404;
 const int kBlockDealCount = 408;
 const int kBlockCapturedCount = 412;
+const int kBlockBottomPointCount = 416;
 const int kBlockShownCount = 420;
 const int kBlockHandCount = 424;
 const int kBlockHand = 428;
@@ -105,6 +106,7 @@ const int kBlockTricks = 684;      // + 96 x seat, 24 cards each
 const int kBlockTrickCounts = 1068;
 const int kBlockBottom = 1084;
 const int kBlockCaptured = 1132;
+const int kBlockBottomPoints = 1324;
 const int kBlockShown = 1372;
 const int kBlockSchedule = 1420;
 const int kBlockActiveSeat = 1424;
@@ -121,6 +123,7 @@ const int kBlockFirstShown = 1516;
 const int kBlockJokerCount = 1524;
 const int kBlockJokerKind = 1528;
 const int kBlockLastPlaySeat = 1532;
+const int kBlockBottomMultiplier = 1548;
 const int kBlockOption4 = 1552;
 static_assert(kBlockTricks + 4 * 96 == kBlockTrickCounts);
 static_assert(kBlockPlayers + 4 * 88 == 384);

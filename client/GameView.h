@@ -355,6 +355,10 @@ private:
     RECT m_rcButtonRow = {};
     int m_nStartX = -1;          // START's place on the button row, -1 the row's own
 
+    // The captured point cards as the table shows them: at the round end a bottom that counts for
+    // the side against the banker adds its point cards, as a replay of the game shows them.
+    int32_t m_anCapturedShown[kPointCardSlot] = {};
+
     BOOL m_bShowBottom = FALSE;
     BOOL m_bShowLastRound = FALSE;
 

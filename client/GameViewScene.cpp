@@ -199,8 +199,15 @@ void CGameView::GetTableCards(SceneCards* pCards)
     pCards->pTurned = cards(kBlockShown);
     pCards->nTurned = std::clamp(BlockWord(pBlock, kBlockShownCount), 0, kBottomSlot);
     pCards->nShowSeat = BlockWord(pBlock, kBlockLastShowSeat);
-    pCards->pCaptured = cards(kBlockCaptured);
-    pCards->nCaptured = std::clamp(BlockWord(pBlock, kBlockCapturedCount), 0, kPointCardSlot);
+    int nCaptured = std::clamp(BlockWord(pBlock, kBlockCapturedCount), 0, kPointCardSlot);
+    std::copy(cards(kBlockCaptured), cards(kBlockCaptured) + nCaptured, m_anCapturedShown);
+    if (BlockWord(pBlock, kBlockSchedule) >= STAGE_ROUND_END && BlockWord(pBlock, kBlockBottomMultiplier) > 0) {
+        const int nBottomPoints = std::clamp(BlockWord(pBlock, kBlockBottomPointCount), 0, kBottomSlot);
+        for (int i = 0; i < nBottomPoints && nCaptured < kPointCardSlot; i++)
+            m_anCapturedShown[nCaptured++] = cards(kBlockBottomPoints)[i];
+    }
+    pCards->pCaptured = m_anCapturedShown;
+    pCards->nCaptured = nCaptured;
 }
 
 SIZE CGameView::GetCardSize()

@@ -747,7 +747,10 @@ BOOL CHistoryFile::PlayRoundEnd(IReplayHost* pHost, HistoryRecord* pRec)
         d.nBottomMultiplier = e.head[5];
         d.nPoints2 += e.head[4] * e.head[5];
         SetBottom(d, e.cards, nBottom);
-        AddPointCards(d.bottom, nBottom, d.pointCards, &d.nPointCards, kPointCardSlot);
+        // The bottom's point cards go to the captured ones only when the bottom counts for the side
+        // against the banker; a bottom that does not count comes with the multiplier 0.
+        if (d.nBottomMultiplier > 0)
+            AddPointCards(d.bottom, nBottom, d.pointCards, &d.nPointCards, kPointCardSlot);
     }
     // The last trick stays on the table with the turned-up bottom, as the game ended on screen.
     d.nStage = 9;
@@ -886,8 +889,9 @@ void CHistoryFile::StepBack(IReplayHost* pHost, HistoryRecord* pRec)
     case kTagGameOver: {
         // The round end is shown: take it back and show the end of the last trick.
         d.nPoints2 -= d.nBottomPoints * d.nBottomMultiplier;
+        if (d.nBottomMultiplier > 0)
+            RemovePointCards(d.bottom, kBottomSlot, d.pointCards, &d.nPointCards);
         d.nBottomPoints = d.nBottomMultiplier = 0;
-        RemovePointCards(d.bottom, kBottomSlot, d.pointCards, &d.nPointCards);
         SetBottom(d, nullptr, 0);
         d.nStage = 8;
         pHost->RedrawReplay();

@@ -258,6 +258,34 @@ TEST_F(GameViewTest, HandCardsAndSeatsDoNotOverlapTheButtons)
     }
 }
 
+TEST_F(GameViewTest, ACountingBottomsPointCardsShowAmongTheCapturedAtTheRoundEnd)
+{
+    // Two fives captured in the tricks; the bottom held a ten and a king.
+    struct Case
+    {
+        int nStage, nMultiplier, nShown;
+    } cases[] = {{STAGE_ROUND_END, 2, 4}, {STAGE_GAME_OVER, 4, 4}, {STAGE_ROUND_END, 0, 2}, {8, 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stage " << c.nStage << " multiplier " << c.nMultiplier);
+        Import([&c](BYTE* b) {
+            SetBlockWord(b, kBlockSchedule, c.nStage);
+            SetBlockWord(b, kBlockBottomMultiplier, c.nMultiplier);
+            SetBlockWord(b, kBlockCapturedCount, 2);
+            SetBlockWord(b, kBlockCaptured, 3);
+            SetBlockWord(b, kBlockCaptured + 4, 16);
+            SetBlockWord(b, kBlockBottomPointCount, 2);
+            SetBlockWord(b, kBlockBottomPoints, 8);
+            SetBlockWord(b, kBlockBottomPoints + 4, 11);
+        });
+        SceneCards cards = {};
+        m_view.GetTableCards(&cards);
+        std::vector<int32_t> shown(cards.pCaptured, cards.pCaptured + cards.nCaptured);
+        std::vector<int32_t> expected = {3, 16, 8, 11};
+        expected.resize(c.nShown);
+        EXPECT_EQ(shown, expected);
+    }
+}
+
 TEST_F(GameViewTest, GameOverTextsFromTheRecord)
 {
     Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_ROUND_END); });

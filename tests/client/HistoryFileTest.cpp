@@ -71,7 +71,7 @@ struct GameScript
     std::vector<Message> replayed;  // what replay feeds, in order (delays of plays set to 1)
 };
 
-GameScript MakeGame(bool bDry)
+GameScript MakeGame(bool bDry, int32_t nBottomMultiplier = 2)
 {
     GameScript g;
     auto both = [&g](const Message& m) {
@@ -108,7 +108,7 @@ GameScript MakeGame(bool bDry)
         play[7] = 1;
         g.replayed.push_back(play);
     }
-    both(Msg(MSG_ROUND_END, {2, 15, 2, 3000, 8, 9}));
+    both(Msg(MSG_ROUND_END, {2, 15, nBottomMultiplier, 3000, 8, 9}));
     std::vector<int32_t> over(39, 0);
     over[31] = 3;
     both(Msg(MSG_GAME_OVER, over));
@@ -277,9 +277,9 @@ protected:
         replay->Clear();
     }
 
-    std::string SaveGame(const char* pszName)
+    std::string SaveGame(const char* pszName, int32_t nBottomMultiplier = 2)
     {
-        auto rec = Recorded(MakeGame(false), block);
+        auto rec = Recorded(MakeGame(false, nBottomMultiplier), block);
         std::string path = FilePath(pszName);
         EXPECT_TRUE(file.Open(path.c_str(), TRUE) && file.Save(*rec, block, 1));
         file.Close();
@@ -429,6 +429,34 @@ TEST_F(HistoryReplayTest, StepBackTakesPlaysBack)
     ASSERT_TRUE(Step());
     EXPECT_EQ(host.display.trick[0][0], 29);
     EXPECT_EQ(host.fed.back()[7], 1);
+}
+
+TEST_F(HistoryReplayTest, TheBottomsPointCardsAreCapturedOnlyWhenTheBottomCounts)
+{
+    // The bottom holds a ten (card 8); the trick's four fives are captured. A bottom that does not
+    // count (the banker's side took the last trick) comes with the multiplier 0.
+    for (int32_t nMultiplier : {2, 0})
+    {
+        SCOPED_TRACE(nMultiplier);
+        file.Close();
+        host = CFakeHost();
+        replay->Clear();
+        nTag = kTagHeader;
+        ASSERT_TRUE(file.Open(SaveGame(nMultiplier ? "counts.Quonh" : "nocount.Quonh", nMultiplier).c_str(), FALSE));
+        StepUntil(kTagGameOver);
+        const int nCaptured = nMultiplier > 0 ? 5 : 4;
+        EXPECT_EQ(host.display.nPointCards, nCaptured);
+        EXPECT_EQ(host.display.nPoints2, 20 + 15 * nMultiplier);
+        // A step back from the round end leaves the trick's fives; a step on shows the round end again.
+        file.StepBack(&host, replay.get());
+        EXPECT_EQ(host.display.nPointCards, 4);
+        EXPECT_EQ(host.display.pointCards[3], 16);  // seat 3's five, the last seat counted
+        EXPECT_EQ(host.display.nPoints2, 20);
+        file.MarkForward();
+        nTag = replay->nNextSection;
+        StepUntil(kTagGameOver);
+        EXPECT_EQ(host.display.nPointCards, nCaptured);
+    }
 }
 
 TEST_F(HistoryReplayTest, LastAfterATricksFourthPlayKeepsItsCards)
