@@ -55,6 +55,8 @@ const UINT kButtonSound = 8028;
 const int kRightPanel = 222;
 // The strip below the own hand that holds the own name plate.
 const int kOwnStrip = 36;
+// The gap a hand that fills the window's width leaves at its right edge.
+const int kHandRightMargin = 8;
 const int kPlateHeight = 35;
 const int kTrickCardWidth = 71;
 const int kTrickCardHeight = 96;
@@ -473,13 +475,16 @@ void CGameView::LayOutButtons(int cx, int cy)
             nSideWidth = std::max<int>(nSideWidth, p->GetFrameSize().cx);
         }
     }
+    // A hand that reaches under them puts them above its raised cards instead.
+    int xSideLeft = cx - kRightPanel / 2 - nSideWidth - 4;
+    int ySideBottom = rcHand.right > xSideLeft - 4 ? rcHand.top + 2 : cy - 12;
     for (int i = 0; i < 4; i++) {
         CQVBitmapButton2* p = GetButton(kSide[i]);
         if (p == nullptr)
             continue;
         SIZE size = p->GetFrameSize();
         int xSide = cx - kRightPanel / 2 + (i % 2 == 0 ? -nSideWidth - 4 : 4);
-        int ySide = cy - 12 - (2 - i / 2) * (nSideHeight + 6);
+        int ySide = ySideBottom - (2 - i / 2) * (nSideHeight + 6);
         p->SetWindowPos(nullptr, xSide, ySide, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     // The replay buttons: a row at the bottom of the table part.
@@ -506,10 +511,12 @@ int CGameView::HandStepNow()
 {
     int nCount = m_pTable->HandCount();
     int nStep = HandStep(nCount, m_anLayout[0], m_bLargeCard != FALSE, m_bBigLayout != FALSE, m_bSmallScreen != FALSE);
-    // A hand that would reach into the right-hand panel (a narrow table) closes up to fit from x 120.
+    // A hand wider than the window (a narrow table) closes up just enough to fit from x 120 to the
+    // window's right edge: it may run under the right-hand panel, which ends above the hand's row,
+    // and the side buttons then stand above it (LayOutButtons).
     CRect rc;
     GetClientRect(&rc);
-    int nRoom = rc.Width() - kRightPanel - 120 - 8 - HandCardSize().cx;
+    int nRoom = rc.Width() - kHandRightMargin - 120 - HandCardSize().cx;
     if (nCount > 1 && (nCount - 1) * nStep > nRoom)
         nStep = std::max(4, nRoom / (nCount - 1));
     return nStep;

@@ -10,10 +10,9 @@
 #include <cstring>
 #include <memory>
 
-#include <commdlg.h>
-
 #include "DailyTasks.h"
 #include "HistoryFile.h"
+#include "HistoryFileDialog.h"
 #include "LogFile.h"
 #include "MessageOutput.h"
 
@@ -73,31 +72,6 @@ void CGameView::OnSaveGame()
 }
 
 // ---- Opening history files -------------------------------------------------------------------
-
-namespace {
-
-// The open-file dialog over the save folder; the chosen path, empty when cancelled.
-CString ChooseHistoryFile(HWND hOwner, const CString& strFolder)
-{
-    if (!strFolder.IsEmpty() && GetFileAttributesA(strFolder) == INVALID_FILE_ATTRIBUTES)
-        CreateDirectoryA(strFolder, nullptr);
-    char szFile[MAX_PATH] = "*.Quonh";
-    static const char kFilter[] = "History Files (*.Quonh)\0*.Quonh\0\0";
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = hOwner;
-    ofn.lpstrFilter = kFilter;
-    ofn.lpstrFile = szFile;
-    ofn.nMaxFile = sizeof(szFile);
-    ofn.lpstrInitialDir = strFolder;
-    ofn.lpstrDefExt = "Quonh";
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    if (!GetOpenFileNameA(&ofn))
-        return CString();
-    return CString(szFile);
-}
-
-}  // namespace
 
 void CGameView::OnReadHistory()
 {

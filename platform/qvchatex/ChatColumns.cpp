@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 BOOL ParseChatColumns(const BYTE* pBlock, int nSize, std::vector<std::string>& texts)
 {
     if (pBlock == nullptr || nSize < 8 || nSize > CHAT_BLOCK_MAX)
@@ -27,4 +29,39 @@ BOOL ParseChatColumns(const BYTE* pBlock, int nSize, std::vector<std::string>& t
     }
     texts.swap(result);
     return TRUE;
+}
+
+std::vector<int> FitColumnWidths(const std::vector<int>& wanted, const std::vector<int>& floors, int nAvailable)
+{
+    size_t nCount = wanted.size();
+    std::vector<int> widths(nCount);
+    auto floorOf = [&](size_t i) { return i < floors.size() && floors[i] < wanted[i] ? floors[i] : wanted[i]; };
+    // The largest cap for which the columns, each cut to the cap but not below its floor, fit.
+    auto total = [&](int nCap) {
+        int nSum = 0;
+        for (size_t i = 0; i < nCount; ++i)
+            nSum += std::max(floorOf(i), std::min(wanted[i], nCap));
+        return nSum;
+    };
+    int nHigh = 0;
+    for (int n : wanted)
+        nHigh = std::max(nHigh, n);
+    int nLow = 0;
+    while (nLow < nHigh) {
+        int nMid = nLow + (nHigh - nLow + 1) / 2;
+        if (total(nMid) <= nAvailable)
+            nLow = nMid;
+        else
+            nHigh = nMid - 1;
+    }
+    int nSpare = nAvailable - total(nLow);
+    for (size_t i = 0; i < nCount; ++i) {
+        widths[i] = std::max(floorOf(i), std::min(wanted[i], nLow));
+        // What the cap leaves over goes to the cut columns, one pixel each, so the list is filled.
+        if (nSpare > 0 && wanted[i] > widths[i]) {
+            widths[i]++;
+            nSpare--;
+        }
+    }
+    return widths;
 }

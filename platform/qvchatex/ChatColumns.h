@@ -14,3 +14,8 @@ enum { CHAT_BLOCK_MAX = 1024, CHAT_MIN_COLUMNS = 2, CHAT_MAX_COLUMNS = 5 };
 // size is out of range or differs from its header, the count is not 2 to 5, or the slots do not
 // fit the size. A text without its terminator in the slot is cut at the slot's end.
 BOOL ParseChatColumns(const BYTE* pBlock, int nSize, std::vector<std::string>& texts);
+
+// The widths of columns that want the given widths in a list nAvailable pixels wide: as wanted
+// when they fit; otherwise the widest are cut to one common width, so that the rest fit whole,
+// never below their floors (then the total may exceed nAvailable).
+std::vector<int> FitColumnWidths(const std::vector<int>& wanted, const std::vector<int>& floors, int nAvailable);

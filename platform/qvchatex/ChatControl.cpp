@@ -391,15 +391,18 @@ void CChatControl::FitColumns()
 {
     if (m_hMembers == nullptr)
         return;
-    // Each column as wide as its caption or its widest value, whichever is wider, so that both
-    // read whole; a list too narrow for all of them scrolls sideways.
+    // Each column as wide as its caption or its widest value, whichever is wider; when the list is
+    // too narrow for that, the widest columns give way (their values end in an ellipsis) down to
+    // their captions, so that every caption reads whole and no sideways scroll bar is needed.
     const int kPadding = 14;
     int nColumns = m_columns.empty() ? (int)CHAT_MIN_COLUMNS : (int)m_columns.size();
     int nRows = (int)SendMessageA(m_hMembers, LVM_GETITEMCOUNT, 0, 0);
+    std::vector<int> wanted(nColumns), floors(nColumns);
     for (int i = 0; i < nColumns; ++i) {
         int nWidth = 0;
         if (i < (int)m_columns.size())
             nWidth = (int)SendMessageA(m_hMembers, LVM_GETSTRINGWIDTHA, 0, (LPARAM)m_columns[i].c_str());
+        floors[i] = nWidth + kPadding;
         for (int nRow = 0; nRow < nRows; ++nRow) {
             char szText[64] = "";
             LVITEMA item = {};
@@ -411,8 +414,13 @@ void CChatControl::FitColumns()
             if (nText > nWidth)
                 nWidth = nText;
         }
-        SendMessageA(m_hMembers, LVM_SETCOLUMNWIDTH, (WPARAM)i, MAKELPARAM(nWidth + kPadding, 0));
+        wanted[i] = nWidth + kPadding;
     }
+    RECT rc = {};
+    GetClientRect(m_hMembers, &rc);
+    std::vector<int> widths = FitColumnWidths(wanted, floors, rc.right - rc.left);
+    for (int i = 0; i < nColumns; ++i)
+        SendMessageA(m_hMembers, LVM_SETCOLUMNWIDTH, (WPARAM)i, MAKELPARAM(widths[i], 0));
 }
 
 void CChatControl::AddRow(const std::vector<std::string>& texts)

@@ -1,6 +1,8 @@
 #include <windows.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "CardImage.h"
 #include "DibTestUtil.h"
@@ -8,6 +10,7 @@
 #include "TestPaths.h"
 #include "afxwin.h"
 
+using dibtest::BitmapPixels;
 using dibtest::Canvas;
 using dibtest::MakeBitmap24;
 using dibtest::PixelOf;
@@ -74,6 +77,83 @@ TEST(CardImage, DrawsCellsOfTheSheetsThroughTheMask)
         ASSERT_EQ(cards.DrawCard(&dc, 0x21, 0, 0, 0, 0, set), CARD_DRAWN);
         ExpectCell(canvas, cards.GetSheet(set), 0, h, w, h);
         EXPECT_EQ(canvas.At(w + 1, 2), kTable);
+    }
+}
+
+const WORD kSets[] = {CARDSET_54X72, CARDSET_42X56, CARDSET_27X38, CARDSET_71X96};
+
+// Each face is laid over the shared mask with SRCPAINT: it must be black wherever the mask leaves the
+// table, and the mask must be a rounded card of pure black on pure white.
+TEST(CardImage, FacesAreBlackOutsideTheSharedMask)
+{
+    CCardImage cards;
+    ASSERT_TRUE(cards.Load(15, quontest::ProgramFolder().c_str()));
+    for (WORD set : kSets) {
+        int w = 0, h = 0;
+        ASSERT_TRUE(CCardBitmaps::GetCardSize(set, &w, &h));
+        BitmapPixels sheet(cards.GetSheet(set));
+        ASSERT_EQ(sheet.nWidth, 14 * w);
+        ASSERT_EQ(sheet.nHeight, 4 * h);
+        auto mask = [&](int x, int y) { return sheet.At(13 * w + x, 3 * h + y); };
+        EXPECT_EQ(mask(0, 0), 0xFFFFFFu) << set;
+        EXPECT_EQ(mask(w - 1, h - 1), 0xFFFFFFu) << set;
+        EXPECT_EQ(mask(w / 2, 0), 0u) << set;
+        EXPECT_EQ(mask(0, h / 2), 0u) << set;
+        int nBad = 0;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                DWORD m = mask(x, y);
+                if (m != 0 && m != 0xFFFFFF) {
+                    ADD_FAILURE() << "set " << set << ": mask pixel " << x << "," << y << " is " << std::hex << m;
+                    continue;
+                }
+                for (int nCell = 0; nCell < 55; nCell++) {
+                    DWORD face = sheet.At((nCell % 14) * w + x, (nCell / 14) * h + y);
+                    if (m != 0 && face != 0)
+                        nBad++;
+                }
+            }
+        EXPECT_EQ(nBad, 0) << "set " << set;
+    }
+}
+
+// Where the cards of a hand overlap only the top-left corner of each shows: the index there must tell
+// every card apart, in red for hearts and diamonds and without red for spades and clubs.
+TEST(CardImage, CornerIndexTellsEveryCardApart)
+{
+    CCardImage cards;
+    ASSERT_TRUE(cards.Load(15, quontest::ProgramFolder().c_str()));
+    const struct
+    {
+        WORD set;
+        int cxCorner, cyCorner;
+    } corners[] = {{CARDSET_71X96, 18, 32}, {CARDSET_54X72, 14, 26}, {CARDSET_42X56, 12, 22}, {CARDSET_27X38, 11, 22}};
+    for (const auto& corner : corners) {
+        int w = 0, h = 0;
+        ASSERT_TRUE(CCardBitmaps::GetCardSize(corner.set, &w, &h));
+        BitmapPixels sheet(cards.GetSheet(corner.set));
+        ASSERT_EQ(sheet.nWidth, 14 * w);
+        std::set<std::vector<DWORD>> seen;
+        for (int nRow = 0; nRow < 4; nRow++)
+            for (int nColumn = 0; nColumn < 14; nColumn++) {
+                if (nColumn == 13 && nRow >= 2)
+                    continue;   // the back and the mask
+                std::vector<DWORD> strip;
+                int nRed = 0;
+                for (int y = 0; y < corner.cyCorner; y++)
+                    for (int x = 0; x < corner.cxCorner; x++) {
+                        DWORD v = sheet.At(nColumn * w + x, nRow * h + y);
+                        strip.push_back(v);
+                        int r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+                        if (r > 150 && g < 90 && b < 90)
+                            nRed++;
+                    }
+                EXPECT_TRUE(seen.insert(strip).second) << "set " << corner.set << ": card " << std::hex
+                                                       << (nRow + 1) * 16 + nColumn + 1 << " looks like another";
+                bool bRedCard = nColumn < 13 ? (nRow == 1 || nRow == 2) : nRow == 0;
+                EXPECT_EQ(nRed > 4, bRedCard) << "set " << corner.set << ": card " << std::hex
+                                              << (nRow + 1) * 16 + nColumn + 1 << " red pixels " << std::dec << nRed;
+            }
     }
 }
 

@@ -10,23 +10,41 @@
 
 namespace dibtest {
 
-// 0x00RRGGBB of pixel (x, y), top-down, of any bitmap (read back as 32 bits).
+// Every pixel of any bitmap (read back as 32 bits), top-down, as 0x00RRGGBB.
+struct BitmapPixels
+{
+    int nWidth = 0, nHeight = 0;
+    std::vector<DWORD> bits;
+    explicit BitmapPixels(HBITMAP hBitmap)
+    {
+        BITMAP bm = {};
+        if (GetObjectA(hBitmap, sizeof(bm), &bm) == 0)
+            return;
+        nWidth = bm.bmWidth;
+        nHeight = bm.bmHeight;
+        bits.resize((size_t)nWidth * nHeight);
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bmi.bmiHeader.biWidth = nWidth;
+        bmi.bmiHeader.biHeight = -nHeight;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        HDC hdc = GetDC(nullptr);
+        GetDIBits(hdc, hBitmap, 0, nHeight, bits.data(), &bmi, DIB_RGB_COLORS);
+        ReleaseDC(nullptr, hdc);
+        for (DWORD& v : bits)
+            v &= 0xFFFFFF;
+    }
+    DWORD At(int x, int y) const { return bits[(size_t)y * nWidth + x]; }
+};
+
+// 0x00RRGGBB of pixel (x, y), top-down, of any bitmap.
 inline COLORREF PixelOf(HBITMAP hBitmap, int x, int y)
 {
-    BITMAP bm = {};
-    if (GetObjectA(hBitmap, sizeof(bm), &bm) == 0 || x < 0 || y < 0 || x >= bm.bmWidth || y >= bm.bmHeight)
+    BitmapPixels pixels(hBitmap);
+    if (x < 0 || y < 0 || x >= pixels.nWidth || y >= pixels.nHeight)
         return CLR_INVALID;
-    std::vector<DWORD> bits((size_t)bm.bmWidth * bm.bmHeight);
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = bm.bmWidth;
-    bmi.bmiHeader.biHeight = -bm.bmHeight;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    HDC hdc = GetDC(nullptr);
-    GetDIBits(hdc, hBitmap, 0, bm.bmHeight, bits.data(), &bmi, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, hdc);
-    DWORD v = bits[(size_t)y * bm.bmWidth + x];
+    DWORD v = pixels.At(x, y);
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 

@@ -241,7 +241,7 @@ TEST_F(GameViewTest, HandCardsAndSeatsDoNotOverlapTheButtons)
     CRect rc;
     EXPECT_FALSE(rc.IntersectRect(&rcButton, &rcHand));
     EXPECT_TRUE(rcClient.PtInRect(rcHand.TopLeft()) && rcHand.bottom <= rcClient.bottom);
-    EXPECT_LE(rcHand.right, rcClient.right - 222);
+    EXPECT_LE(rcHand.right, rcClient.right - 8);
     // Every card still shows a strip wide enough to be hit: the click lands on the card aimed at.
     for (int i = 0; i < m_view.GetTable().HandCount(); i += 13) {
         ClickHandCard(i);
@@ -254,6 +254,49 @@ TEST_F(GameViewTest, HandCardsAndSeatsDoNotOverlapTheButtons)
         for (int nOther = nSeat + 1; nOther < 4; nOther++) {
             CRect rcSeat = m_view.GetArea(100, nOther);
             EXPECT_FALSE(rc.IntersectRect(&rcPlayed, &rcSeat)) << nSeat << " " << nOther;
+        }
+    }
+}
+
+TEST_F(GameViewTest, AFullHandStaysReadableAndClearOfTheButtons)
+{
+    // Window sizes (the table part of 1024x768 and 1280x800 screens, a narrow and a big layout) and
+    // hands up to the banker's dealt hand and bottom (39 + 6) and beyond.
+    struct Case
+    {
+        int cx, cy, nCards, nMinStep;
+    } cases[] = {
+        {808, 730, 39, 14}, {808, 730, 45, 13}, {808, 730, 52, 11}, {1072, 762, 45, 18},
+        {1000, 720, 45, 15}, {1264, 670, 45, 19}, {1264, 670, 52, 19},
+    };
+    for (const Case& c : cases) {
+        m_view.SetWindowPos(nullptr, 0, 0, c.cx, c.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        Import([&c](BYTE* b) {
+            SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+            std::vector<int32_t> hand;
+            for (int i = 0; i < c.nCards; i++)
+                hand.push_back(i % 54);
+            SetHand(b, hand);
+        });
+        Feed(ServerMessage(0x8002F011, {kOwn, 0, -1, 0, 20}));
+        ASSERT_EQ(m_view.GetTable().HandCount(), c.nCards);
+        std::string where = std::to_string(c.cx) + "x" + std::to_string(c.cy) + " " + std::to_string(c.nCards);
+        CRect rcHand = m_view.GetArea(103, kOwn);
+        int nStep = (rcHand.Width() - 87) / (c.nCards - 1);
+        EXPECT_GE(nStep, c.nMinStep) << where;
+        EXPECT_GE(rcHand.left, 0) << where;
+        EXPECT_LE(rcHand.right, c.cx) << where;
+        EXPECT_LE(rcHand.bottom, c.cy) << where;
+        for (int nId = ID_BTN_BOTTOM_CARD; nId <= ID_BTN_SAVEGAME; nId++) {
+            CQVBitmapButton2* p = m_view.GetButton(nId);
+            if (p == nullptr || !p->IsWindowVisible())
+                continue;
+            CRect rcButton, rc;
+            p->GetWindowRect(&rcButton);
+            m_view.ScreenToClient(&rcButton);
+            EXPECT_FALSE(rc.IntersectRect(&rcButton, &rcHand)) << where << " button " << nId;
+            EXPECT_TRUE(rcButton.left >= 0 && rcButton.top >= 0 && rcButton.right <= c.cx && rcButton.bottom <= c.cy)
+                << where << " button " << nId;
         }
     }
 }

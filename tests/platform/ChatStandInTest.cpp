@@ -11,6 +11,7 @@
 #include "../gamewnd/GameWndTestUtil.h"
 #include "LaunchRecord.h"
 #include "QVChatEx.h"
+#include "platform/qvchatex/ChatColumns.h"
 #include "platform/qvchatex/ChatLine.h"
 #include "TestPaths.h"
 
@@ -146,6 +147,49 @@ TEST_F(ChatStandInTest, MembersSetBeforeTheColumnsKeepTheirRows)
     ASSERT_EQ(RowCount(), 2);
     EXPECT_EQ(CellText(1, 0), "王五");
     EXPECT_EQ(CellText(1, 3), "5");
+}
+
+TEST_F(ChatStandInTest, ColumnsFitANarrowPaneWithEveryCaptionWhole)
+{
+    // A pane of 200 pixels, as the frame's right column gives it: five columns and four members.
+    ::MoveWindow(chat.GetSafeHwnd(), 0, 0, 200, 300, TRUE);
+    FillLaunchRecord();
+    strcpy(theLaunchRecord.szAccount, "a_long_account");
+    SetupChatControl(&chat, 29925, 29926, "附加", 0, 0);
+    chat.SetMember("张三丰的徒弟", 1200);
+    chat.SetMember("Table2", 0);
+    chat.SetMember("Table3", 0);
+    ASSERT_EQ(ColumnCount(), 5);
+    RECT rc;
+    ::GetClientRect(Members(), &rc);
+    int nTotal = 0;
+    for (int i = 0; i < 5; ++i) {
+        int nWidth = ListView_GetColumnWidth(Members(), i);
+        std::string caption = ColumnText(i);
+        EXPECT_GT(nWidth, (int)::SendMessageA(Members(), LVM_GETSTRINGWIDTHA, 0, (LPARAM)caption.c_str())) << i;
+        nTotal += nWidth;
+    }
+    EXPECT_LE(nTotal, rc.right - rc.left);
+    EXPECT_FALSE(::GetWindowLongA(Members(), GWL_STYLE) & WS_HSCROLL);
+}
+
+TEST(ChatColumnsTest, FitColumnWidthsCutsTheWidestDownToTheirFloors)
+{
+    struct Case
+    {
+        std::vector<int> wanted, floors;
+        int nAvailable;
+        std::vector<int> expected;
+    } cases[] = {
+        {{60, 50, 40}, {30, 30, 30}, 200, {60, 50, 40}},  // room for all: as wanted
+        {{100, 50, 40}, {30, 30, 30}, 150, {60, 50, 40}}, // the widest gives way alone
+        {{100, 90, 40}, {30, 30, 30}, 150, {55, 55, 40}}, // two wide ones share the cut
+        {{100, 90, 40}, {30, 30, 30}, 151, {56, 55, 40}}, // the odd pixel goes to a cut column
+        {{100, 90, 40}, {80, 30, 30}, 150, {80, 35, 35}}, // a floor holds, the rest share the cut
+        {{100, 90, 40}, {80, 80, 40}, 150, {80, 80, 40}}, // floors hold beyond the room
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitColumnWidths(c.wanted, c.floors, c.nAvailable), c.expected) << c.nAvailable;
 }
 
 TEST_F(ChatStandInTest, ABlockThatDisagreesWithItsSizeIsRefused)
