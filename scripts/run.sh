@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and opens a table of the game: a local table host on 127.0.0.1
-# (tools/tablehost, the rules library plays every seat no window takes) and Quon.exe joined to it
+# (tools/tablehost, the table's own players take every seat no window takes) and Quon.exe joined to it
 # with a launch record, as the lobby would start it. Runs on the current display, or under Xvfb
 # when there is none. Closing the window ends the table; nothing is left running.
 #

@@ -21,7 +21,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from buttons import SUIT_PATHS  # noqa: E402
-from imaging import CONVERT, svg_doc, svg_to_png, write_bmp  # noqa: E402
+from imaging import CONVERT, FONT, svg_doc, svg_to_png, write_bmp  # noqa: E402
+from palette import GOLD_HI, LACQUER, LACQUER_DARK  # noqa: E402
 
 SHEETS = [(135, 54, 72), (133, 42, 56), (132, 27, 38), (131, 71, 96)]
 SUIT_ROWS = ["spade", "heart", "diamond", "club"]
@@ -102,13 +103,17 @@ PIP_PLACES = {
 
 
 def rank_text(s, rank, colour, x, y):
-    """The rank of the index, centred on x with its baseline at y; "10" is drawn narrow to fit the
-    column of the other ranks."""
-    squeeze = s.ten_squeeze if rank == "10" else 1.0
-    spacing = ' letter-spacing="%.1f"' % (-s.rank_size / 10.0) if rank == "10" else ""
-    return ('<text transform="translate(%.2f %.2f) scale(%.2f 1)" font-family="%s" font-stretch="condensed" '
-            'font-weight="bold" font-size="%d" text-anchor="middle" fill="%s"%s>%s</text>'
-            % (x, y, squeeze, SANS, s.rank_size, colour, spacing, rank))
+    """The rank of the index, centred on x with its baseline at y; the two figures of "10" are drawn
+    narrow and close together to fit the column of the other ranks, which stays narrow enough to read
+    where the hand's cards overlap closely."""
+    def glyph(text, cx, squeeze):
+        return ('<text transform="translate(%.2f %.2f) scale(%.2f 1)" font-family="%s" font-stretch="condensed" '
+                'font-weight="bold" font-size="%d" text-anchor="middle" fill="%s">%s</text>'
+                % (cx, y, squeeze, SANS, s.rank_size, colour, text))
+    if rank != "10":
+        return glyph(rank, x, 1.0)
+    half = s.rank_size * 0.25 * s.ten_squeeze
+    return glyph("1", x - half + 0.7, s.ten_squeeze) + glyph("0", x + half + 1, s.ten_squeeze)
 
 
 def index(s, rank, suit):
@@ -121,9 +126,16 @@ def index(s, rank, suit):
     return out
 
 
+def small_centre_pip(s, suit, cy=None):
+    """The one large pip of a small card, kept right of the index column: in rows of small cards
+    that overlap, nothing of it shows beside the next card's edge."""
+    size = s.w * 0.42
+    return pip(suit, s.w - 1.5 - size / 2, cy or s.h * 0.62, size)
+
+
 def number_face(s, rank, suit):
     if not s.layouts:
-        return pip(suit, s.w * 0.6, s.h * 0.6, s.w * 0.5)
+        return small_centre_pip(s, suit)
     cols = [s.w * 0.365, s.w * 0.5, s.w * 0.635]
     top, bottom = s.h * 0.2, s.h * 0.8
     out = ""
@@ -136,7 +148,7 @@ def number_face(s, rank, suit):
 
 def ace_face(s, suit):
     if not s.layouts:
-        return pip(suit, s.w * 0.6, s.h * 0.6, s.w * 0.55)
+        return small_centre_pip(s, suit)
     size = s.w * (0.6 if suit == "spade" else 0.5)
     out = pip(suit, s.w / 2, s.h / 2, size)
     if suit == "spade":   # the ace of spades: a larger pip with a gold heart line
@@ -202,9 +214,10 @@ def court_face(s, rank, suit):
     robe = COURT[rank][0]
     if not s.figures:
         # Small cards: the court's letter large in its robe colour, over a pip of the suit.
-        return (pip(suit, s.w * 0.62, s.h * 0.72, s.w * 0.34) +
+        cx = s.w - 1.5 - s.w * 0.21
+        return (small_centre_pip(s, suit, s.h * 0.74) +
                 '<text x="%.1f" y="%.1f" font-family="%s" font-weight="bold" font-size="%d" text-anchor="middle" '
-                'fill="%s">%s</text>' % (s.w * 0.62, s.h * 0.52, SANS, int(s.w * 0.42), robe, rank))
+                'fill="%s">%s</text>' % (cx, s.h * 0.52, SANS, int(s.w * 0.42), robe, rank))
     x0, x1 = s.w * 0.23, s.w * 0.77
     y0, y1 = s.h * 0.085, s.h * 0.915
     fw, fh = x1 - x0, y1 - y0
@@ -260,29 +273,33 @@ def joker_face(s, big):
         # Small cards: "王" as the index, the jester below it.
         out += ('<text x="%.1f" y="%.1f" font-family="WenQuanYi Micro Hei" font-weight="bold" font-size="%d" '
                 'text-anchor="middle" fill="%s">王</text>' % (s.index_x + 0.5, s.rank_base, s.rank_size, colour))
-        box = s.w * 0.72
+        box = min(s.w * 0.72, s.w - 13.0)      # right of the part that shows in overlapping rows
         out += '<g transform="translate(%.2f %.2f) scale(%.4f)">%s</g>' % (
-            s.w * 0.6 - box / 2, s.h * 0.42, box / 100.0, jester(colours))
+            s.w - 1.5 - box, s.h * 0.58 - box / 2, box / 100.0, jester(colours))
     return out
 
 
 def back_face(s):
-    """The back: a blue field with a lattice, a white margin and a gold medallion."""
+    """The back, in the lacquer and gold of the room's own card backs: a red field with a fine
+    lattice inside a gold line, and the game's mark in a gold ring."""
     m = max(2.5, s.w * 0.07)
     pid = "lat%d" % s.w
     step = max(4, s.w // 9)
     defs = ('<pattern id="%s" width="%d" height="%d" patternUnits="userSpaceOnUse">'
-            '<rect width="%d" height="%d" fill="#1f4c9a"/>'
-            '<path d="M0 0 L%d %d M%d 0 L0 %d" stroke="#5b86d0" stroke-width="1"/></pattern>'
-            % (pid, step, step, step, step, step, step, step, step))
+            '<rect width="%d" height="%d" fill="%s"/>'
+            '<path d="M0 0 L%d %d M%d 0 L0 %d" stroke="%s" stroke-width="1" opacity="0.55"/></pattern>'
+            % (pid, step, step, step, step, LACQUER, step, step, step, step, LACQUER_DARK))
     rx = max(1.5, corner_radius(s.w) - m / 2)
-    r = s.w * 0.18
-    return ('<defs>%s</defs><rect x="%.2f" y="%.2f" width="%.2f" height="%.2f" rx="%.1f" fill="url(#%s)" '
-            'stroke="#173a78" stroke-width="1"/>'
-            '<circle cx="%.2f" cy="%.2f" r="%.2f" fill="#1f4c9a" stroke="%s" stroke-width="%.1f"/>'
-            '<circle cx="%.2f" cy="%.2f" r="%.2f" fill="none" stroke="%s" stroke-width="1"/>'
-            % (defs, m, m, s.w - 2 * m, s.h - 2 * m, rx, pid, s.w / 2, s.h / 2, r, GOLD, max(1.0, s.w / 40),
-               s.w / 2, s.h / 2, r * 0.55, GOLD))
+    r = s.w * 0.2
+    out = ('<defs>%s</defs><rect x="%.2f" y="%.2f" width="%.2f" height="%.2f" rx="%.1f" fill="url(#%s)" '
+           'stroke="%s" stroke-width="1"/>'
+           '<circle cx="%.2f" cy="%.2f" r="%.2f" fill="%s" stroke="%s" stroke-width="%.1f"/>'
+           % (defs, m, m, s.w - 2 * m, s.h - 2 * m, rx, pid, GOLD, s.w / 2, s.h / 2, r, LACQUER_DARK, GOLD,
+              max(1.0, s.w / 40)))
+    if s.w >= 42:
+        out += ('<text x="%.2f" y="%.2f" font-family="%s" font-weight="bold" font-size="%d" '
+                'text-anchor="middle" fill="%s">圈</text>' % (s.w / 2, s.h / 2 + r * 0.42, FONT, int(r * 1.25), GOLD_HI))
+    return out
 
 
 def card_svg(s, row, col):

@@ -1,5 +1,5 @@
 // A whole game through the table view's window: the table host on a thread (one client seat, the
-// rules library in the other three), the game channel joined to it, and a test player that only
+// table's own players in the other three), the game channel joined to it, and a test player that only
 // looks at what the view shows (its buttons, where the hand and the bottom cards lie, whose turn it
 // is, the table's cards) and acts with mouse messages. Message boxes are answered by the view's box
 // hook, as a player clicks their first button.
@@ -68,8 +68,8 @@ protected:
             return false;
         const BoardPlayerInfo* pOwn = BoardStatePlayer(kOwn);
         if (pOwn != nullptr && (pOwn->dwFlags & kBoardPlayerTrustee) != 0 && Ready(ID_BTN_TRUSTPLAY)) {
-            // The time ran out and the table took the seat into trusteeship. With every other seat
-            // the table's, nobody plays for it: the player takes the seat back and plays on.
+            // The time ran out and the seat went into trusteeship: the server plays it meanwhile;
+            // the player takes it back and plays on.
             ClickButton(ID_BTN_TRUSTPLAY);
             m_bTookBack = true;
             return true;

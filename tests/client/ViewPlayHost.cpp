@@ -8,6 +8,7 @@ namespace viewplay {
 namespace {
 
 tabletest::CHostThread* g_pHost = nullptr;
+constexpr DWORD kBotDelay = 100;
 
 }  // namespace
 
@@ -15,6 +16,9 @@ UINT StartTableHost(const std::string& strFolder, int nClients, const std::strin
 {
     StopTableHost();
     g_pHost = new tabletest::CHostThread;
+    // The table's seats take a moment for each move, as at a table of people: a player the table
+    // plays for meanwhile can take his seat back before the game has run on without him.
+    g_pHost->m_dwBotDelay = kBotDelay;
     if (!g_pHost->Start(strFolder, nClients, strSettings)) {
         StopTableHost();
         return 0;

@@ -9,7 +9,8 @@
 namespace viewplay {
 
 // Starts a table host on a thread of its own with its ini in the folder: nClients client seats and
-// the [Settings] lines given; its port, or 0 when it cannot start.
+// the [Settings] lines given; the table plays the other seats as present players, a moment for each
+// move. Its port, or 0 when it cannot start.
 UINT StartTableHost(const std::string& strFolder, int nClients, const std::string& strSettings);
 void StopTableHost();
 

@@ -19,6 +19,7 @@ BOOL CHostThread::Start(const std::string& strFolder, int nClients, const std::s
     std::string strIni = strFolder + "\\TableHost.ini";
     WritePrivateProfileStringA("Table", "Clients", std::to_string(nClients).c_str(), strIni.c_str());
     WritePrivateProfileStringA("Table", "TableBots", m_bTableBots ? "1" : "0", strIni.c_str());
+    WritePrivateProfileStringA("Table", "BotDelay", std::to_string(m_dwBotDelay).c_str(), strIni.c_str());
     if (!strOptions.empty())
         WritePrivateProfileStringA("Table", "Options", strOptions.c_str(), strIni.c_str());
     size_t nStart = 0;

@@ -22,8 +22,9 @@ public:
     // new thread. FALSE when it cannot start.
     BOOL Start(const std::string& strFolder, int nClients, const std::string& strSettings,
                const std::string& strOptions = std::string());
-    // [Table] TableBots for the next Start.
-    BOOL m_bTableBots = FALSE;
+    // [Table] TableBots and BotDelay for the next Start.
+    BOOL m_bTableBots = TRUE;
+    DWORD m_dwBotDelay = 0;
     void Stop();
     ~CHostThread() { Stop(); }
 

@@ -8,6 +8,7 @@
 #include "TestGamePeer.h"
 #include "TestPaths.h"
 #include "TestRawIo.h"
+#include "board/CardRules.h"
 
 #include <algorithm>
 
@@ -92,8 +93,10 @@ TEST_F(TableHostTest, FourClientsPlayWholeGames)
 
 TEST_F(TableHostTest, OneClientAndThreeSeatsPlayedByTheLibrary)
 {
-    // A fixed deal from the host's ini reaches the client's seat.
+    // A fixed deal from the host's ini reaches the client's seat; the table leaves its seats to the
+    // library (trusteeship) instead of playing them.
     CHostThread host;
+    host.m_bTableBots = FALSE;
     ASSERT_TRUE(host.Start(Folder(), 1, std::string(kZeroWaits) + "TestCard=1\nSeatCard2=53,107,12,\n"));
     CTable table;
     // The seat asked for is taken; the other three are given to the table once the client is in.
@@ -106,7 +109,7 @@ TEST_F(TableHostTest, OneClientAndThreeSeatsPlayedByTheLibrary)
         EXPECT_NE(std::count(pClient->GetDealt().begin(), pClient->GetDealt().end(), nCard), 0) << nCard;
     for (int i = 0; i < kSeatCount; i++)
         EXPECT_EQ((pClient->GetState()->aSeat[i].dwFlags & kPlayerTrustee) != 0, i != 2) << i;
-    // The series starts with the big joker: the client showed its two with the joker button, word 1
+    // The series starts with the big joker: the client showed its big jokers with the joker button, word 1
     // the hand count it held, and the server took it.
     EXPECT_EQ(pClient->GetShowsSent(), 1);
     EXPECT_EQ(pClient->GetShowsAccepted(), 1);
@@ -114,7 +117,10 @@ TEST_F(TableHostTest, OneClientAndThreeSeatsPlayedByTheLibrary)
     const MsgShowInfo& show = pClient->GetShows()[0];
     EXPECT_EQ(show.nSeat, 2);
     EXPECT_EQ(show.nSuitShown, kBigJoker);
-    EXPECT_EQ(show.nMatching, 2);
+    const std::vector<int>& dealt = pClient->GetDealt();
+    // The big jokers it held when it showed: the two of the fixed deal, and any more dealt by then.
+    EXPECT_GE(show.nMatching, 2);
+    EXPECT_LE(show.nMatching, CountFace(dealt.data(), (int)dealt.size(), kBigJoker, kBigJoker));
     EXPECT_GE(show.nCount, 3);
     EXPECT_LE(show.nCount, 39);
 }
@@ -164,12 +170,11 @@ TEST_F(TableHostTest, ATrusteeRequestLetsTheLibraryPlayTheSeatAndIsAnnounced)
     EXPECT_TRUE(EveryClientSeesTrustee(table, 3, false));
 }
 
-TEST_F(TableHostTest, APersonAloneWithTheTableLeavesTheSeatToTrusteeshipAndTheServerPlaysOn)
+TEST_F(TableHostTest, APersonAloneWithTheTableLeavesTheSeatToTrusteeshipAndTakesItBack)
 {
-    // The three other seats are the table's bots, present players: with the person in trusteeship
-    // the server plays for him against them, and the games go on.
+    // The table as it is set up by default: its three seats are present players, so with the
+    // person in trusteeship the server plays for him against them and the game goes on.
     CHostThread host;
-    host.m_bTableBots = TRUE;
     ASSERT_TRUE(host.Start(Folder(), 1, kZeroWaits));
     CTable table;
     CClientCore* pPerson = table.Join("alone", 1, host.m_host.GetPort());
@@ -182,12 +187,24 @@ TEST_F(TableHostTest, APersonAloneWithTheTableLeavesTheSeatToTrusteeshipAndTheSe
     pPerson->m_bIdle = TRUE;
     ASSERT_TRUE(pPerson->RequestTrustee(TRUE));
     ASSERT_TRUE(EveryClientSeesTrustee(table, 1, true));
-    // The server goes on for him: the next game starts too, as the table's seats are ready at once
-    // and the trustee seat is said ready for him.
+    // The server goes on for him: the next game starts too, as the table's seats get ready and the
+    // trustee seat is said ready for him.
     ASSERT_TRUE(table.PlayUntilGamesOver(2)) << table.Faults();
     EXPECT_EQ(table.Faults(), "");
     EXPECT_TRUE(nettest::PumpUntil([&] { return host.m_host.GetGamesOver() >= 2; }, 5000));
     EXPECT_EQ(pPerson->GetLastGameOver().size(), sizeof(GameOverBody));
+
+    // Given back: the seat is his again, he makes his own moves and the games go on with him.
+    ASSERT_TRUE(pPerson->RequestTrustee(FALSE));
+    ASSERT_TRUE(EveryClientSeesTrustee(table, 1, false));
+    pPerson->m_bIdle = FALSE;
+    size_t nMovesBefore = pPerson->GetRoundTrips().size();
+    int nGames = pPerson->GetGamesOver();
+    pPerson->PlayMore(nGames + 2 - pPerson->m_nGamesToPlay);
+    ASSERT_TRUE(table.PlayUntilGamesOver(nGames + 2)) << table.Faults();
+    EXPECT_EQ(table.Faults(), "");
+    EXPECT_GT(pPerson->GetRoundTrips().size(), nMovesBefore + 10) << "he played the game himself";
+    EXPECT_EQ(pPerson->GetState()->aSeat[1].dwFlags & kPlayerTrustee, 0u);
 }
 
 TEST_F(TableHostTest, AClientThatDropsMidGameRejoinsAndTheGameFinishes)

@@ -25,7 +25,8 @@ TEST(TableSettingsTest, ReadsTheTableKeysAndRefusesWhatCannotServe)
         BOOL bRead;
     } aCases[] = {
         {"Port", "70000", FALSE}, {"Port", "-1", FALSE}, {"Clients", "5", FALSE},
-        {"Clients", "-1", FALSE}, {"Clients", "0", TRUE}, {"Port", "23456", TRUE},
+        {"Clients", "-1", FALSE}, {"BotDelay", "-1", FALSE}, {"BotDelay", "60001", FALSE},
+        {"BotDelay", "60000", TRUE}, {"Clients", "0", TRUE}, {"Port", "23456", TRUE},
     };
     for (const Case& c : aCases) {
         DeleteFileA(strIni.c_str());
@@ -35,6 +36,8 @@ TEST(TableSettingsTest, ReadsTheTableKeysAndRefusesWhatCannotServe)
     }
     EXPECT_EQ(settings.m_nPort, 23456u);
     EXPECT_EQ(settings.m_nClients, 4) << "the default";
+    EXPECT_TRUE(settings.m_bTableBots) << "the default: the table's seats are played as present players";
+    EXPECT_EQ(settings.m_dwBotDelay, 0u) << "the default";
     EXPECT_EQ(settings.m_strFolder, strFolder);
 }
 

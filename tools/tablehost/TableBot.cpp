@@ -71,9 +71,29 @@ std::vector<std::vector<BYTE>> CTableBot::TakeRequests()
     return requests;
 }
 
-void CTableBot::Run()
+BOOL CTableBot::HasWork(DWORD dwNow) const
 {
-    while (m_hBoard != nullptr && !m_incoming.empty()) {
+    if (m_move != Move::None)
+        return TimeToMove(dwNow) == 0;
+    return !m_incoming.empty();
+}
+
+DWORD CTableBot::TimeToMove(DWORD dwNow) const
+{
+    if (m_move == Move::None)
+        return INFINITE;
+    LONG nLeft = (LONG)(m_dwMoveDue - dwNow);
+    return nLeft > 0 ? (DWORD)nLeft : 0;
+}
+
+void CTableBot::Run(DWORD dwNow)
+{
+    if (m_move != Move::None) {
+        if (TimeToMove(dwNow) > 0)
+            return;
+        MakeMove();
+    }
+    while (m_hBoard != nullptr && !m_incoming.empty() && m_move == Move::None) {
         std::vector<BYTE> msg = std::move(m_incoming.front());
         m_incoming.pop_front();
         GameMsgView view;
@@ -87,26 +107,44 @@ void CTableBot::Run()
             memset(msg.data() + kTakeOutPauseOffset, 0, 4);
         m_bOwnTurn = FALSE;
         Event(QVBE_MESSAGE, 0, 0, reinterpret_cast<INT_PTR>(msg.data()));
-        if (m_pState == nullptr)
-            continue;
-        if (dwId == MSG_BOARD_EXPORT) {
-            m_bWantReady = m_pState->nSchedule == kScheduleReset || m_pState->nSchedule == kScheduleGameOver;
-            m_bOwnTurn = m_pState->nActiveSeat == m_nSeat;
-        }
-        if (dwId == MSG_S_GAME_OVER)
-            m_bWantReady = TRUE;
-        if (dwId == MSG_S_DEAL)
-            Event(DealAckCall(m_pState->nHandCount));
-        int nPhase = m_pState->nSchedule;
-        if (m_bWantReady && (nPhase == kScheduleReset || nPhase == kScheduleGameOver)) {
-            m_bWantReady = FALSE;
-            Event(ReadyCall(0));
-        }
-        if (m_bOwnTurn && m_pState->nActiveSeat == m_nSeat) {
-            m_bOwnTurn = FALSE;
-            Act();
-        }
+        if (m_pState != nullptr)
+            PlanMove(dwId, dwNow);
+        if (m_move != Move::None && m_dwDelay == 0)
+            MakeMove();
     }
+}
+
+void CTableBot::PlanMove(DWORD dwId, DWORD dwNow)
+{
+    if (dwId == MSG_BOARD_EXPORT) {
+        m_bWantReady = m_pState->nSchedule == kScheduleReset || m_pState->nSchedule == kScheduleGameOver;
+        m_bOwnTurn = m_pState->nActiveSeat == m_nSeat;
+    }
+    if (dwId == MSG_S_GAME_OVER)
+        m_bWantReady = TRUE;
+    if (dwId == MSG_S_DEAL)
+        Event(DealAckCall(m_pState->nHandCount));  // no decision: acknowledged at once
+    int nPhase = m_pState->nSchedule;
+    if (m_bWantReady && (nPhase == kScheduleReset || nPhase == kScheduleGameOver)) {
+        m_bWantReady = FALSE;
+        m_move = Move::Ready;
+    } else if (m_bOwnTurn && m_pState->nActiveSeat == m_nSeat) {
+        m_bOwnTurn = FALSE;
+        m_move = Move::Act;
+    } else {
+        return;
+    }
+    m_dwMoveDue = dwNow + m_dwDelay;
+}
+
+void CTableBot::MakeMove()
+{
+    Move move = m_move;
+    m_move = Move::None;
+    if (move == Move::Ready)
+        Event(ReadyCall(0));
+    else if (move == Move::Act)
+        Act();
 }
 
 void CTableBot::Act()

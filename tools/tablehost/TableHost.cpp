@@ -102,7 +102,7 @@ void CTableHost::Run()
         FD_SET(m_hListener, &readable);
         for (auto& connection : m_connections)
             FD_SET(connection->hSocket, &readable);
-        timeval wait = {0, 50 * 1000};
+        timeval wait = {0, (LONG)BotsWait() * 1000};
         int nReady = select(0, &readable, nullptr, nullptr, &wait);
         if (nReady == SOCKET_ERROR) {
             theLog.WriteLine("[CTableHost::Run] select failed (error %d)", WSAGetLastError());
@@ -367,6 +367,7 @@ void CTableHost::FillEmptySeats()
         SeatPlayer(i, szName);
         m_aSeats[i].bTableOwned = TRUE;
         auto pBot = std::make_unique<CTableBot>(m_library);
+        pBot->SetDelay(m_settings.m_dwBotDelay);
         if (m_settings.m_bTableBots && pBot->Open(i, m_aSeats[i].dwUserID, szName))
             m_aSeats[i].pBot = std::move(pBot);
     }
@@ -382,15 +383,17 @@ void CTableHost::FillEmptySeats()
 
 void CTableHost::RunBots()
 {
-    // Each round hands every bot what it was sent, then its moves to the board, which may send
-    // more; a bound keeps a fault from looping for ever.
-    for (int nRound = 0; nRound < 100000; nRound++) {
+    // Each round hands every bot what it was sent and makes its due moves, then gives its requests
+    // to the board, which may send more. A few rounds per turn of the loop: the connections are
+    // served in between, however long the table's seats play on among themselves.
+    for (int nRound = 0; nRound < kBotRoundsPerTurn; nRound++) {
+        DWORD dwNow = GetTickCount();
         BOOL bWork = FALSE;
         for (Seat& seat : m_aSeats) {
-            if (seat.pBot == nullptr || !seat.pBot->HasWork())
+            if (seat.pBot == nullptr || !seat.pBot->HasWork(dwNow))
                 continue;
             bWork = TRUE;
-            seat.pBot->Run();
+            seat.pBot->Run(dwNow);
             for (const std::vector<BYTE>& request : seat.pBot->TakeRequests())
                 m_library.Event(m_hBoard, QVBE_MESSAGE, (INT_PTR)seat.dwUserID, 0,
                                 reinterpret_cast<INT_PTR>(request.data()));
@@ -398,7 +401,20 @@ void CTableHost::RunBots()
         if (!bWork)
             return;
     }
-    theLog.WriteLine("[CTableHost::RunBots] the table's seats did not come to rest");
+}
+
+DWORD CTableHost::BotsWait() const
+{
+    DWORD dwNow = GetTickCount();
+    DWORD dwWait = kIdleWait;
+    for (const Seat& seat : m_aSeats) {
+        if (seat.pBot == nullptr)
+            continue;
+        if (seat.pBot->HasWork(dwNow))
+            return 0;
+        dwWait = std::min(dwWait, seat.pBot->TimeToMove(dwNow));
+    }
+    return dwWait;
 }
 
 void CTableHost::SetTrustee(int nSeat, BOOL bOn)

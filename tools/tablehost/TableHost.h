@@ -7,8 +7,8 @@
 //     account name takes its seat back), answers 0x80000200 with the seated players (a record's
 //     last word is the player's UserID on the board) and sends the board export to the joiner;
 //   - once the configured number of clients has joined, each empty seat is given to the table and
-//     put in trusteeship, so the library plays it, or, with TableBots=1, played by a CTableBot as
-//     a present player (so a person in trusteeship is played for);
+//     played by a CTableBot as a present player, so a person in trusteeship is played for by the
+//     library and the game goes on (with TableBots=0 the seat is put in trusteeship instead);
 //   - game requests go to the board with event 1; the board's messages go out by seat or name;
 //   - trustee request 539 and quit request 538 of a player, leave 514/515 and a lost connection
 //     (the seat goes offline and into trusteeship) are given to the board and announced to the
@@ -97,8 +97,12 @@ private:
     void DropConnection(Connection& connection);
     void FillEmptySeats();
     // Lets the table's own seats handle what they were sent and hands their moves to the board,
-    // until none has anything left.
+    // for a few rounds or until none has anything left.
     void RunBots();
+    // ms the loop may wait for the connections before a table's seat has something to do.
+    DWORD BotsWait() const;
+    static constexpr int kBotRoundsPerTurn = 64;
+    static constexpr DWORD kIdleWait = 50;
     void SetTrustee(int nSeat, BOOL bOn);
     void SeatPlayer(int nSeat, const std::string& strName);
     void SendBoardExport(int nSeat);

@@ -18,16 +18,19 @@ BOOL CTableSettings::Read(LPCSTR pszIniPath)
 
     int nPort = (int)GetPrivateProfileIntA(kTableSection, "Port", 0, pszIniPath);
     int nClients = (int)GetPrivateProfileIntA(kTableSection, "Clients", 4, pszIniPath);
-    if (nPort < 0 || nPort > 65535 || nClients < 0 || nClients > 4) {
-        theLog.WriteLine("[CTableSettings::Read] Port=%d or Clients=%d out of range", nPort, nClients);
+    int nBotDelay = (int)GetPrivateProfileIntA(kTableSection, "BotDelay", 0, pszIniPath);
+    if (nPort < 0 || nPort > 65535 || nClients < 0 || nClients > 4 || nBotDelay < 0 || nBotDelay > kMaxBotDelay) {
+        theLog.WriteLine("[CTableSettings::Read] Port=%d, Clients=%d or BotDelay=%d out of range", nPort, nClients,
+                         nBotDelay);
         return FALSE;
     }
+    m_dwBotDelay = (DWORD)nBotDelay;
     m_nPort = (UINT)nPort;
     m_nClients = nClients;
     char szOptions[1024] = {};
     GetPrivateProfileStringA(kTableSection, "Options", "", szOptions, sizeof(szOptions), pszIniPath);
     m_strOptions = szOptions;
-    m_bTableBots = GetPrivateProfileIntA(kTableSection, "TableBots", 0, pszIniPath) != 0;
+    m_bTableBots = GetPrivateProfileIntA(kTableSection, "TableBots", 1, pszIniPath) != 0;
 
     m_bOfferTasks = GetPrivateProfileIntA(kTaskSection, "Offer", 0, pszIniPath) != 0;
     m_nTaskPlayedSeconds = (int)GetPrivateProfileIntA(kTaskSection, "PlayedSeconds", 0, pszIniPath);

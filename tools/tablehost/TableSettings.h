@@ -5,7 +5,9 @@
 //   Clients=4         ; clients awaited; once that many have joined, every seat still empty is
 //                     ; given to the table and put in trusteeship so the rules library plays it
 //   Options=          ; options of the referee, a list of numbers (index 0, 1, ...)
-//   TableBots=0       ; 1: the table plays its seats as present players (see CTableBot)
+//   TableBots=1       ; 1: the table plays its seats as present players (see CTableBot);
+//                     ; 0: they are left to the library in trusteeship
+//   BotDelay=0        ; ms a seat the table plays waits before each move (0-60000)
 //   [Settings]        ; the referee's service settings (deal interval, times, a fixed deal with
 //                     ; TestCard=1 and SeatCard0-3 / BottomCard), handed to the rules library as
 //                     ; QVQuonService.ini in the ini's folder
@@ -41,8 +43,12 @@ public:
     int m_nClients = 4;         // 0-4
     std::string m_strOptions;
     // [Table] TableBots=1: the seats given to the table are played by CTableBot as present
-    // players (a person in trusteeship is then played for); 0: by the library in trusteeship.
-    BOOL m_bTableBots = FALSE;
+    // players (a person in trusteeship is then played for); 0: by the library in trusteeship,
+    // and nobody plays any more once every person has left his seat to the table as well.
+    BOOL m_bTableBots = TRUE;
+    static constexpr int kMaxBotDelay = 60000;
+    // [Table] BotDelay: ms the table's seats wait before each move, as a person takes a moment.
+    DWORD m_dwBotDelay = 0;
 
     static constexpr const char* kTaskSection = "Tasks";
     BOOL m_bOfferTasks = FALSE;
