@@ -273,9 +273,9 @@ def joker_face(s, big):
         # Small cards: "王" as the index, the jester below it.
         out += ('<text x="%.1f" y="%.1f" font-family="WenQuanYi Micro Hei" font-weight="bold" font-size="%d" '
                 'text-anchor="middle" fill="%s">王</text>' % (s.index_x + 0.5, s.rank_base, s.rank_size, colour))
-        box = s.w * 0.72
+        box = min(s.w * 0.72, s.w - 13.0)      # right of the part that shows in overlapping rows
         out += '<g transform="translate(%.2f %.2f) scale(%.4f)">%s</g>' % (
-            s.w * 0.6 - box / 2, s.h * 0.42, box / 100.0, jester(colours))
+            s.w - 1.5 - box, s.h * 0.58 - box / 2, box / 100.0, jester(colours))
     return out
 
 

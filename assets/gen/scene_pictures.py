@@ -8,7 +8,7 @@ import os
 from imaging import FONT, png_to_alpha_pair, png_to_jpg, png_to_keyed_bmp, svg_doc, svg_to_png
 from palette import (CREAM, GOLD, GOLD_DARK, GOLD_HI, INK, JADE, LACQUER, LACQUER_DARK, LACQUER_HI, WALL,
                      WALL_DARK, WOOD, WOOD_DARK, WOOD_HI)
-from buttons import SUIT_PATHS, SUIT_COLOURS
+import card_faces
 
 GREEN = "#00ff00"
 
@@ -305,28 +305,18 @@ SUIT_ROWS = ["diamond", "club", "heart", "spade"]
 
 def card_sheet(tmp, out, name, cw, ch, back_colour):
     """13 columns x 5 rows of cards (rows: diamonds, clubs, hearts, spades; row 4: small joker, big
-    joker, the back), keyed green around the rounded corners."""
+    joker, the back), keyed green around the rounded corners. The faces are the card library's."""
+    size = card_faces.Size(cw, ch)
     cells = []
     for row in range(5):
         for col in range(13):
             x, y = col * cw, row * ch
             if row < 4:
-                suit = SUIT_ROWS[row]
-                colour = SUIT_COLOURS[suit]
-                face = ('<text x="5" y="%d" font-family="%s" font-size="%d" font-weight="bold" fill="%s">%s</text>'
-                        '<g transform="translate(4 %d) scale(%.2f)"><path d="%s" fill="%s"/></g>'
-                        '<g transform="translate(%.1f %.1f) scale(%.2f)"><path d="%s" fill="%s"/></g>'
-                        % (int(ch * 0.24), FONT, int(ch * 0.22), colour, RANKS[col], int(ch * 0.28), cw / 100.0 * 0.9,
-                           SUIT_PATHS[suit], colour, cw * 0.38, ch * 0.42, cw / 100.0 * 2.2, SUIT_PATHS[suit], colour))
-                cells.append(_card_cell(x, y, cw, ch, "#fffdf6", face))
+                face = card_faces.card_svg(size, card_faces.SUIT_ROWS.index(SUIT_ROWS[row]),
+                                           card_faces.RANKS.index(RANKS[col]))
+                cells.append('<g transform="translate(%d %d)">%s</g>' % (x, y, face))
             elif col in (0, 1):
-                colour = INK if col == 0 else LACQUER
-                face = ('<text x="%.1f" y="%.1f" font-family="%s" font-size="%d" font-weight="bold" text-anchor="middle" '
-                        'fill="%s">%s</text><text x="%.1f" y="%.1f" font-family="%s" font-size="%d" text-anchor="middle" '
-                        'fill="%s">JOKER</text>'
-                        % (cw / 2, ch * 0.58, FONT, int(ch * 0.36), colour, "小王" if col == 0 else "大王", cw / 2,
-                           ch * 0.85, FONT, int(ch * 0.12), colour))
-                cells.append(_card_cell(x, y, cw, ch, "#fffdf6", face))
+                cells.append('<g transform="translate(%d %d)">%s</g>' % (x, y, card_faces.card_svg(size, 1 - col, 13)))
             elif col == 2:
                 face = ('<rect x="4" y="4" width="%d" height="%d" rx="3" fill="%s" stroke="%s" stroke-width="1.5"/>'
                         '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="none" stroke="%s" stroke-width="1.5"/>'
@@ -397,8 +387,8 @@ def build(theme, tmp):
     chilli(tmp, theme)
     corn(tmp, theme)
     bonsai(tmp, theme)
-    table(tmp, theme, "SmallTable.bmp", 440, 270)
-    table(tmp, theme, "BigTable.bmp", 560, 340)
+    table(tmp, theme, "SmallTable.bmp", 440, 350)
+    table(tmp, theme, "BigTable.bmp", 560, 420)
     card_tray(tmp, theme)
     right_panel(tmp, theme)
     logo(tmp, theme)
