@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "LogFile.h"
+#include "TableLayout.h"
 
 namespace {
 
@@ -370,6 +371,14 @@ void CGameCanvas::LoadScenePictures()
     }
 }
 
+SIZE CGameCanvas::GetTableSize(BOOL bBig) const
+{
+    SIZE size = PictureSize(m_pictures[bBig ? PIC_BIG_TABLE : PIC_SMALL_TABLE]);
+    if (size.cx < 2 || size.cy < 1)
+        return bBig ? kBigTableSize : kSmallTableSize;
+    return {size.cx / 2, size.cy};  // the picture's left half; the right half is its alpha mask
+}
+
 SIZE CGameCanvas::PictureSize(const CBitmap& bitmap) const
 {
     BITMAP bm = {};
@@ -504,8 +513,9 @@ void CGameCanvas::ComposeRoom(CDC* pDC)
     drawAt(PIC_WINDOW, client.cx / 2 - size(PIC_WINDOW).cx / 4, 30);
     drawAt(PIC_SHADOW, 0, 0);
     drawAt(PIC_BONSAI, 20, client.cy - size(PIC_BONSAI).cy - 20);
-    int nTable = m_pHost->IsBigTable() ? PIC_BIG_TABLE : PIC_SMALL_TABLE;
-    drawAt(nTable, (client.cx - 222) / 2 - size(nTable).cx / 4, (client.cy - size(nTable).cy) / 2);
+    BOOL bBigTable = m_pHost->IsBigTable();
+    RECT rcTable = TableArea(client, GetTableSize(bBigTable));
+    drawAt(bBigTable ? PIC_BIG_TABLE : PIC_SMALL_TABLE, rcTable.left, rcTable.top);
     // The card tray: left piece, centre pieces, right piece.
     int cxLeft = size(PIC_CARD_LEFT).cx / 2, cxRight = size(PIC_CARD_RIGHT).cx / 2,
         cxCentre = size(PIC_CARD_CENTER).cx / 2;

@@ -172,6 +172,8 @@ public:
     // The path a scene picture was loaded from (empty when it was not found).
     LPCSTR GetPicturePath(int nPicture) const { return m_szPicturePath[nPicture]; }
     CQVBitmap* GetIdPicture(int nId);
+    // The drawn size of the small or the big table picture (its default size when none is loaded).
+    SIZE GetTableSize(BOOL bBig) const;
 
     // ---- Animations the table view starts (items of the scene's own cartoon list) ----
     // Each returns the item's id, or -1 when the list is full or there is nothing to show.

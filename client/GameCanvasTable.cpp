@@ -8,6 +8,7 @@
 
 #include "BoardBinding.h"
 #include "LogFile.h"
+#include "TableLayout.h"
 
 namespace {
 
@@ -16,9 +17,8 @@ const int kBottomSlot = 12;
 const int kTurnedSlot = 12;
 const int kCapturedSlot = 48;
 const int kTrickMode = 1;  // played cards: the library's 54 x 72 set
-const int kTrickCardWidth = 54;
-const int kTrickCardHeight = 72;
-const int kTrickStep = 15;
+const int kTrickCardWidth = kTrickCard.cx;
+const int kTrickCardHeight = kTrickCard.cy;
 const int kTrickMinStep = 6;
 const int kTurnedDrop = 24;  // the turned-up cards lie this far below the seat's played cards
 const int kCapturedStep = 16;  // horizontal step of the captured cards

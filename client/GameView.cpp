@@ -4,7 +4,10 @@
 #include "GameView.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "GbkText.h"
 #include "LogFile.h"
@@ -58,9 +61,6 @@ const int kOwnStrip = 36;
 // The gap a hand that fills the window's width leaves at its right edge.
 const int kHandRightMargin = 8;
 const int kPlateHeight = 35;
-const int kTrickCardWidth = 71;
-const int kTrickCardHeight = 96;
-const int kTrickStep = 16;
 
 // A name of more than 11 characters keeps its first 8 and gets "..." (characters, not bytes).
 CString ShortSeatName(const CString& strName)
@@ -363,55 +363,33 @@ void CGameView::LayOutSeats(int cx, int cy)
 {
     const int aw = m_pTable->m_nAvatarWidth, ah = m_pTable->m_nAvatarHeight;
     const int tw = std::max(cx - kRightPanel, 400);
-    SIZE card = HandCardSize();
+    RECT rcFelt = FeltArea(TableArea(SIZE{cx, cy}, m_canvas.GetTableSize(m_bBigLayout)));
     for (int nSeat = 0; nSeat < 4; nSeat++) {
         int nPos = m_pTable->ScreenPosition(nSeat);
         // Screen positions: 0 the own seat at the bottom, then the seat to the left, the one across
         // and the one to the right (the next to play sits on the right).
         int nSide = nPos == 0 ? 0 : nPos == 1 ? 3 : nPos == 2 ? 2 : 1;
+        // The seats at the sides sit beside the felt, or as far out as the table part lets them.
+        int xLeft = std::clamp<int>(rcFelt.left - aw - 8, 8, 56);
+        int xRight = std::clamp<int>(rcFelt.right + 8, tw - aw - 56, tw - aw - 8);
         RECT rcAvatar;
-        RECT rcPlayed;
-        int nTrickWidth = 5 * kTrickStep + kTrickCardWidth;
         switch (nSide) {
         case 0:
             rcAvatar = {8, cy - kOwnStrip - ah, 8 + aw, cy - kOwnStrip};
             break;
         case 3:
-            rcAvatar = {56, cy / 2 - ah / 2 - 60, 56 + aw, cy / 2 + ah - ah / 2 - 60};
+            rcAvatar = {xLeft, cy / 2 - ah / 2 - 60, xLeft + aw, cy / 2 + ah - ah / 2 - 60};
             break;
         case 2:
             rcAvatar = {tw / 2 - aw - 40, 8, tw / 2 - 40, 8 + ah};
             break;
         default:
-            rcAvatar = {tw - aw - 56, cy / 2 - ah / 2 - 60, tw - 56, cy / 2 + ah - ah / 2 - 60};
+            rcAvatar = {xRight, cy / 2 - ah / 2 - 60, xRight + aw, cy / 2 + ah - ah / 2 - 60};
             break;
         }
         m_arcSeat[nSeat] = rcAvatar;
         m_anSide[nSeat] = nSide;
         m_aptAnchor[nSeat] = {rcAvatar.right, rcAvatar.bottom};
-        // The played cards lie towards the table's centre.
-        int yMiddle = (rcAvatar.top + rcAvatar.bottom) / 2 - kTrickCardHeight / 2;
-        switch (nSide) {
-        case 0: {
-            RECT rcHand = HandRect();
-            int yBottom = rcHand.top - 8 - 34 - 28;  // above the button row and the pop-up line
-            rcPlayed = {tw / 2 - nTrickWidth / 2, yBottom - kTrickCardHeight, tw / 2 + nTrickWidth / 2, yBottom};
-            break;
-        }
-        case 3:
-            rcPlayed = {rcAvatar.right + 16, yMiddle, rcAvatar.right + 16 + nTrickWidth, yMiddle + kTrickCardHeight};
-            break;
-        case 2:
-            rcPlayed = {tw / 2 - nTrickWidth / 2, rcAvatar.bottom + kPlateHeight - 20, tw / 2 + nTrickWidth / 2,
-                        rcAvatar.bottom + kPlateHeight - 20 + kTrickCardHeight};
-            if (rcPlayed.top < rcAvatar.bottom + 4)
-                OffsetRect(&rcPlayed, 0, rcAvatar.bottom + 4 - rcPlayed.top);
-            break;
-        default:
-            rcPlayed = {rcAvatar.left - 16 - nTrickWidth, yMiddle, rcAvatar.left - 16, yMiddle + kTrickCardHeight};
-            break;
-        }
-        m_arcPlayed[nSeat] = rcPlayed;
         // A replayed hand (rows of 13 small cards) lies where nothing else is: the left seat's and
         // the right seat's above the own seat, the top seat's beside the top of the right-hand panel.
         // The scene lays the left hand out leftwards and upwards from this point, the right one
@@ -428,11 +406,86 @@ void CGameView::LayOutSeats(int cx, int cy)
             m_aptReplayHand[nSeat] = {tw - 8, 8};
             break;
         default:
-            m_aptReplayHand[nSeat] = {rcPlayed.left, rcPlayed.top};
             break;
         }
     }
-    (void)card;
+    LayOutTricks(rcFelt);
+    for (int nSeat = 0; nSeat < 4; nSeat++) {
+        if (m_anSide[nSeat] == 0)
+            m_aptReplayHand[nSeat] = {m_arcPlayed[nSeat].left, m_arcPlayed[nSeat].top};
+    }
+}
+
+// The played cards lie on the felt in four rows, each toward its seat: the top seat's along the
+// felt's far edge, the own seat's along its near edge above the pop-up line, the side seats' between
+// them, left and right of the middle. Every row keeps clear of the avatars and of the name plates
+// with their badges; where the felt is too low for three rows one above the other, the side rows
+// leave the middle to the other two.
+void CGameView::LayOutTricks(const RECT& rcFelt)
+{
+    const int kMargin = 6, kGap = 4;
+    const int h = kTrickCard.cy;
+    std::vector<RECT> obstacles;
+    int yHigh = rcFelt.top + kMargin;
+    for (int nSeat = 0; nSeat < 4; nSeat++) {
+        ScenePlace place = {};
+        place.rcSeat = m_arcSeat[nSeat];
+        place.ptAnchor = m_aptAnchor[nSeat];
+        place.nAvatarWidth = m_pTable->m_nAvatarWidth;
+        place.nSide = m_anSide[nSeat];
+        POINT plate = NamePlateCorner(place);
+        // The plate with the banker's badge on its left, the level badge on its top right corner and
+        // a state badge on its right.
+        RECT rcPlate = {plate.x - 34, plate.y - 10, plate.x + 114 + 42, plate.y + 31};
+        for (const RECT& rc : {m_arcSeat[nSeat], rcPlate}) {
+            if (place.nSide == 2 && rc.left < rcFelt.right && rc.right > rcFelt.left)
+                yHigh = std::max<int>(yHigh, rc.bottom + kGap);
+            obstacles.push_back(rc);
+        }
+    }
+    int yPopup = HandRect().top - 8 - 34 - 24;  // the pop-up line (area 107) over the button row
+    int yLow = std::min<int>(rcFelt.bottom - kMargin, yPopup - kGap);
+    const int xMid = (rcFelt.left + rcFelt.right) / 2;
+    // The free stretch of the felt between the obstacles left and right of the middle in a band.
+    auto freeSpan = [&](int y0, int y1) {
+        int x0 = rcFelt.left + kMargin, x1 = rcFelt.right - kMargin;
+        for (const RECT& rc : obstacles) {
+            if (rc.bottom <= y0 || rc.top >= y1 || rc.right <= x0 || rc.left >= x1)
+                continue;
+            if ((rc.left + rc.right) / 2 < xMid)
+                x0 = std::max<int>(x0, rc.right + kGap);
+            else
+                x1 = std::min<int>(x1, rc.left - kGap);
+        }
+        return std::pair<int, int>(x0, x1);
+    };
+    int yTop = yHigh, yOwn = std::max(yLow - h, yHigh), ySide = (yHigh + yLow) / 2 - h / 2;
+    bool bStacked = yLow - yHigh >= 3 * h + 2 * kGap;
+    // Without room for three rows, the top and own rows keep to a middle column of four cards.
+    const int nCentreHalf = bStacked ? INT_MAX : (kTrickCard.cx + 3 * kTrickStep) / 2;
+    auto centred = [&](int y) {
+        auto [x0, x1] = freeSpan(y, y + h);
+        int nHalf = std::max(0, std::min({xMid - x0, x1 - xMid, nCentreHalf}));
+        return RECT{xMid - nHalf, y, xMid + nHalf, y + h};
+    };
+    auto [xSide0, xSide1] = freeSpan(ySide, ySide + h);
+    int nInner = bStacked ? kGap : nCentreHalf + kGap;
+    for (int nSeat = 0; nSeat < 4; nSeat++) {
+        switch (m_anSide[nSeat]) {
+        case 0:
+            m_arcPlayed[nSeat] = centred(yOwn);
+            break;
+        case 2:
+            m_arcPlayed[nSeat] = centred(yTop);
+            break;
+        case 3:
+            m_arcPlayed[nSeat] = {xSide0, ySide, std::max(xSide0, xMid - nInner), ySide + h};
+            break;
+        default:
+            m_arcPlayed[nSeat] = {std::min(xSide1, xMid + nInner), ySide, xSide1, ySide + h};
+            break;
+        }
+    }
 }
 
 void CGameView::LayOutButtons(int cx, int cy)

@@ -318,6 +318,7 @@ private:
     // Seat areas, hand and bottom places and the button row for the client size.
     void LayOut();
     void LayOutSeats(int cx, int cy);
+    void LayOutTricks(const RECT& rcFelt);
     void LayOutButtons(int cx, int cy);
     // The hand card and bottom card under a point (-1 none).
     int HandCardAt(POINT pt);

@@ -36,3 +36,20 @@ RECT BottomArea(const RECT& client, int nCount, int nStep, SIZE card)
     RECT rc = {nX, nY, nX + nWidth, nY + card.cy};
     return rc;
 }
+
+RECT TableArea(SIZE client, SIZE table)
+{
+    int x = (client.cx - 222) / 2 - table.cx / 2;
+    int y = (client.cy - table.cy) / 2;
+    return {x, y, x + table.cx, y + table.cy};
+}
+
+RECT FeltArea(const RECT& rcTable)
+{
+    RECT rc = {rcTable.left + 32, rcTable.top + 32, rcTable.right - 32, rcTable.bottom - 40};
+    if (rc.right < rc.left)
+        rc.right = rc.left;
+    if (rc.bottom < rc.top)
+        rc.bottom = rc.top;
+    return rc;
+}

@@ -13,3 +13,17 @@ RECT HandArea(const RECT& client, int nCount, int nStep, SIZE card, int nRaise, 
 // The bottom cards: centred in the client area less 222 pixels on the right, vertically centred and
 // raised by 20 pixels.
 RECT BottomArea(const RECT& client, int nCount, int nStep, SIZE card);
+
+// The room's table picture (its drawn size): centred on the table part (the client less the
+// 222-pixel right-hand panel) and on the client's height.
+RECT TableArea(SIZE client, SIZE table);
+// The felt of the table pictures (assets/gen/scene_pictures.py): 32 pixels inside the picture's top
+// and sides and 40 pixels above its bottom, the front edge.
+RECT FeltArea(const RECT& rcTable);
+// The drawn size of the table pictures when none is loaded.
+const SIZE kSmallTableSize = {440, 350};
+const SIZE kBigTableSize = {560, 420};
+// A played card on the table (the card library's small set) and the step between the cards of a
+// played row.
+const SIZE kTrickCard = {54, 72};
+const int kTrickStep = 15;

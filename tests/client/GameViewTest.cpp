@@ -4,6 +4,7 @@
 
 #include "DialogTestTheme.h"
 #include "SuitDlg.h"
+#include "TableLayout.h"
 
 namespace {
 
@@ -297,6 +298,59 @@ TEST_F(GameViewTest, AFullHandStaysReadableAndClearOfTheButtons)
             EXPECT_FALSE(rc.IntersectRect(&rcButton, &rcHand)) << where << " button " << nId;
             EXPECT_TRUE(rcButton.left >= 0 && rcButton.top >= 0 && rcButton.right <= c.cx && rcButton.bottom <= c.cy)
                 << where << " button " << nId;
+        }
+    }
+}
+
+TEST_F(GameViewTest, PlayedCardsLieOnTheFeltClearOfSeatsHandAndButtons)
+{
+    // The table part of 1024x768 (and of the frame's least size), 1280x800 and two big layouts.
+    const SIZE sizes[] = {{808, 730}, {808, 700}, {1065, 762}, {1264, 670}, {1385, 862}};
+    for (SIZE size : sizes) {
+        m_view.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        Import([](BYTE* b) {
+            SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+            std::vector<int32_t> hand;
+            for (int i = 0; i < 45; i++)
+                hand.push_back(i % 54);
+            SetHand(b, hand);
+        });
+        Feed(ServerMessage(0x8002F011, {kOwn, 0, -1, 0, 20}));
+        std::string where = std::to_string(size.cx) + "x" + std::to_string(size.cy);
+        RECT rcFelt = FeltArea(TableArea(size, m_view.GetCanvas().GetTableSize(m_view.IsBigLayout())));
+        std::vector<std::pair<std::string, CRect>> others = {{"hand", m_view.GetArea(103, kOwn)},
+                                                             {"pop-up", m_view.GetArea(107, kOwn)}};
+        for (int nSeat = 0; nSeat < 4; nSeat++) {
+            ScenePlace place = {};
+            ASSERT_TRUE(m_view.GetSeatPlace(nSeat, &place));
+            POINT plate = NamePlateCorner(place);
+            others.push_back({"seat " + std::to_string(nSeat), place.rcSeat});
+            others.push_back({"plate " + std::to_string(nSeat), CRect(plate.x, plate.y, plate.x + 114, plate.y + 30)});
+        }
+        for (int nId = ID_BTN_BOTTOM_CARD; nId <= ID_BTN_SAVEGAME; nId++) {
+            CQVBitmapButton2* p = m_view.GetButton(nId);
+            if (p == nullptr || !p->IsWindowVisible())
+                continue;
+            CRect rcButton;
+            p->GetWindowRect(&rcButton);
+            m_view.ScreenToClient(&rcButton);
+            others.push_back({"button " + std::to_string(nId), rcButton});
+        }
+        for (int nSeat = 0; nSeat < 4; nSeat++) {
+            CRect rcPlayed = m_view.GetArea(104, nSeat), rc;
+            std::string row = where + " seat " + std::to_string(nSeat);
+            // Room for four cards at the full step, on the felt.
+            EXPECT_GE(rcPlayed.Width(), kTrickCard.cx + 3 * kTrickStep) << row;
+            EXPECT_GE(rcPlayed.Height(), kTrickCard.cy) << row;
+            EXPECT_TRUE(rcPlayed.left >= rcFelt.left && rcPlayed.right <= rcFelt.right && rcPlayed.top >= rcFelt.top &&
+                        rcPlayed.bottom <= rcFelt.bottom)
+                << row;
+            for (const auto& [name, rcOther] : others)
+                EXPECT_FALSE(rc.IntersectRect(&rcPlayed, &rcOther)) << row << " meets " << name;
+            for (int nOther = nSeat + 1; nOther < 4; nOther++) {
+                CRect rcRow = m_view.GetArea(104, nOther);
+                EXPECT_FALSE(rc.IntersectRect(&rcPlayed, &rcRow)) << row << " meets seat " << nOther;
+            }
         }
     }
 }
