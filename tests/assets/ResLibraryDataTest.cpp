@@ -139,7 +139,9 @@ const StringCase kStrings[] = {
     {29908, ""}, {29909, ""}, {29910, ""}, {29913, ""}, {29914, ""}, {29915, ""}, {29917, ""}, {29918, ""},
     {29919, "s"}, {29920, "s"}, {29921, "s"}, {29922, ""}, {29923, ""}, {29924, ""}, {29925, ""}, {29926, ""},
     {29927, ""}, {29929, "s"}, {29930, "s"}, {29931, ""}, {29933, "s"}, {29934, ""}, {29935, "s"}, {29936, ""},
-    {29940, ""}, {29941, ""}, {29942, "d"}, {29943, "dd"}, {29944, ""}, {29945, ""}, {29946, "dd"}, {29947, "dd"},
+    // The own trusteeship boxes are given the notice's two value bytes and show neither: they mean
+    // nothing to the player (the local table sends 0).
+    {29940, ""}, {29941, ""}, {29942, "d"}, {29943, ""}, {29944, ""}, {29945, ""}, {29946, ""}, {29947, ""},
 };
 
 TEST_F(ResLibraryDataTest, HoldsEveryStringWithTheArgumentsItsCallersPass)
