@@ -114,6 +114,10 @@ public:
 // The top left corner of a seat's name plate (114 x 30): right of and above the anchor for the seat
 // at the top, left of the avatar and below the anchor for the others.
 POINT NamePlateCorner(const ScenePlace& place);
+// Where a seat's name plate and its badges lie: the level badge on the plate's top right corner;
+// the banker's badge and the state badge left and right of the plate, for the side seats (side codes
+// 1 and 3, whose plates face the table) below it, at its ends.
+RECT NamePlateWithBadges(const ScenePlace& place);
 
 // Creation record: the canvas's own, then the table view (word 8).
 struct GameCanvasCreateInfo : CanvasCreateInfo

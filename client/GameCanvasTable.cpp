@@ -20,9 +20,11 @@ const int kTrickMode = 1;  // played cards: the library's 54 x 72 set
 const int kTrickCardWidth = kTrickCard.cx;
 const int kTrickCardHeight = kTrickCard.cy;
 const int kTrickMinStep = 6;
-const int kTurnedDrop = 24;  // the turned-up cards lie this far below the seat's played cards
+const int kTurnedDrop = 24;  // the turned-up cards lie this far below (own seat: above) the seat's played cards
 const int kCapturedStep = 16;  // horizontal step of the captured cards
 const int kBottomStep = 20;
+const int kPlateWidth = 114;
+const int kBadgeRise = 10;  // half the level badge's height, above the plate's top
 const COLORREF kSceneKey = RGB(0, 255, 0);
 const COLORREF kInfoText = 0xD8ECFD;
 const COLORREF kLevelBox = 0x808080;
@@ -58,6 +60,14 @@ POINT NamePlateCorner(const ScenePlace& place)
 {
     return place.nSide == 2 ? POINT{place.ptAnchor.x + 5, place.ptAnchor.y - 30}
                             : POINT{place.ptAnchor.x - place.nAvatarWidth / 2 - 57, place.ptAnchor.y + 5};
+}
+
+RECT NamePlateWithBadges(const ScenePlace& place)
+{
+    POINT plate = NamePlateCorner(place);
+    if (place.nSide == 1 || place.nSide == 3)
+        return {plate.x, plate.y - kBadgeRise, plate.x + kPlateWidth + kBadgeRise * 2, plate.y + 30 + 2 + 32};
+    return {plate.x - 2 - 32, plate.y - kBadgeRise, plate.x + kPlateWidth + 2 + 40, plate.y + 31};
 }
 
 void CGameCanvas::PaintTable(CDC* pDC, const BYTE* pBlock)
@@ -146,7 +156,8 @@ BOOL CGameCanvas::DrawMarker(CDC* pDC, int nId, int x, int y, int nMaskId)
 // badge left of the banker's plate, the level badge on the top right corner of the plates of the
 // banker's side (the level played is theirs), and a mark for a player who is offline, has left the
 // table or is played by the trustee right of the plate. A badge that would leave the window goes to
-// the plate's other side.
+// the plate's other side. The side seats' plates face the table: their banker and state badges lie
+// under the plate instead, at its ends, out of the way of the played rows (NamePlateWithBadges).
 void CGameCanvas::PaintMarkers(CDC* pDC, const BYTE* pBlock)
 {
     SIZE client = m_pHost->GetClientSize();
@@ -159,8 +170,11 @@ void CGameCanvas::PaintMarkers(CDC* pDC, const BYTE* pBlock)
             continue;
         POINT plate = NamePlateCorner(place);
         int xLeft = plate.x - 2, xRight = plate.x + 114 + 2;  // the free ends on either side
+        bool bBelow = place.nSide == 1 || place.nSide == 3;
         auto besidePlate = [&](int nId, bool bLeft) {
             SIZE size = IdPictureSize(nId);
+            if (bBelow)  // under the plate, at its left or right end
+                return POINT{bLeft ? plate.x : plate.x + kPlateWidth - size.cx, plate.y + 32 + (32 - size.cy) / 2};
             if (bLeft && xLeft - size.cx < 0)
                 bLeft = false;
             else if (!bLeft && xRight + size.cx > client.cx)
@@ -257,7 +271,8 @@ void CGameCanvas::PaintTricks(CDC* pDC, const SceneCards& cards)
         }
         PaintCardRow(pDC, cards.apTrick[nSeat], nCount, place.rcTrick, 0);
         if (nSeat == cards.nShowSeat && nStage >= 1 && nStage <= 3)
-            PaintCardRow(pDC, cards.pTurned, Bounded(cards.nTurned, kTurnedSlot), place.rcTrick, kTurnedDrop);
+            PaintCardRow(pDC, cards.pTurned, Bounded(cards.nTurned, kTurnedSlot), place.rcTrick,
+                place.nSide == 0 ? -kTurnedDrop : kTurnedDrop);  // the own row's above: the pop-up line is below
     }
 }
 

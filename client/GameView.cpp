@@ -369,9 +369,9 @@ void CGameView::LayOutSeats(int cx, int cy)
         // Screen positions: 0 the own seat at the bottom, then the seat to the left, the one across
         // and the one to the right (the next to play sits on the right).
         int nSide = nPos == 0 ? 0 : nPos == 1 ? 3 : nPos == 2 ? 2 : 1;
-        // The seats at the sides sit beside the felt, or as far out as the table part lets them.
-        int xLeft = std::clamp<int>(rcFelt.left - aw - 8, 8, 56);
-        int xRight = std::clamp<int>(rcFelt.right + 8, tw - aw - 56, tw - aw - 8);
+        // The side seats leave room for the turn clock on their outer side (48 pixels) within the
+        // table part.
+        int xLeft = 56, xRight = tw - aw - 56;
         RECT rcAvatar;
         switch (nSide) {
         case 0:
@@ -433,10 +433,8 @@ void CGameView::LayOutTricks(const RECT& rcFelt)
         place.ptAnchor = m_aptAnchor[nSeat];
         place.nAvatarWidth = m_pTable->m_nAvatarWidth;
         place.nSide = m_anSide[nSeat];
-        POINT plate = NamePlateCorner(place);
-        // The plate with the banker's badge on its left, the level badge on its top right corner and
-        // a state badge on its right.
-        RECT rcPlate = {plate.x - 34, plate.y - 10, plate.x + 114 + 42, plate.y + 31};
+        // The plate with its badges (CGameCanvas::PaintMarkers).
+        RECT rcPlate = NamePlateWithBadges(place);
         for (const RECT& rc : {m_arcSeat[nSeat], rcPlate}) {
             if (place.nSide == 2 && rc.left < rcFelt.right && rc.right > rcFelt.left)
                 yHigh = std::max<int>(yHigh, rc.bottom + kGap);

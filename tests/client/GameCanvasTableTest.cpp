@@ -425,12 +425,14 @@ TEST_F(GameCanvasTableTest, MarkersInfoPanelAndPopup)
     ASSERT_TRUE(CreateScene({1024, 768}));
     auto pScene = Render();
 
-    // The banker's badge (seat 0) left of its plate, centred on it, its mask's white row left out.
+    // The banker's badge (seat 0, 12 x 12) left of its plate, centred on it (a side seat's under the
+    // plate's left end), its mask's white row left out.
     ScenePlace place;
     m_host.GetSeatPlace(0, &place);
     POINT plate = NamePlateCorner(place);
-    EXPECT_EQ(pScene->At(plate.x - 8, plate.y + 15), kRed);
-    EXPECT_NE(pScene->At(plate.x - 8, plate.y + 9), kRed);
+    POINT badge = place.nSide == 1 || place.nSide == 3 ? POINT{plate.x, plate.y + 42} : POINT{plate.x - 14, plate.y + 9};
+    EXPECT_EQ(pScene->At(badge.x + 6, badge.y + 6), kRed);
+    EXPECT_NE(pScene->At(badge.x + 6, badge.y), kRed);
     EXPECT_NE(pScene->At(plate.x + 1, plate.y + 15), kRed);
     // The level badge on the top right corner of the banker's side (seats 0 and 2) only.
     EXPECT_EQ(pScene->At(plate.x + 114, plate.y), kBlue);
@@ -441,11 +443,16 @@ TEST_F(GameCanvasTableTest, MarkersInfoPanelAndPopup)
         EXPECT_NE(pScene->At(pt.x + 114, pt.y), kBlue) << nSeat;
         EXPECT_NE(pScene->At(pt.x - 8, pt.y + 15), kRed) << nSeat;
     }
-    // Seat 3 is offline: its mark right of its plate, the key column left out.
+    // Seat 3 is offline: its mark (10 x 10) right of its plate, the key column left out; a side seat's
+    // under the plate's right end.
     m_host.GetSeatPlace(3, &place);
     plate = NamePlateCorner(place);
-    EXPECT_EQ(pScene->At(plate.x + 116 + 5, plate.y + 15), kYellow);
-    EXPECT_NE(pScene->At(plate.x + 116, plate.y + 15), kGreen);
+    bool bSide = place.nSide == 1 || place.nSide == 3;
+    POINT mark = bSide ? POINT{plate.x + 114 - 10, plate.y + 32 + 11} : POINT{plate.x + 116, plate.y + 10};
+    EXPECT_EQ(pScene->At(mark.x + 5, mark.y + 5), kYellow);
+    EXPECT_NE(pScene->At(mark.x, mark.y + 5), kGreen);
+    RECT rcBadges = NamePlateWithBadges(place);
+    EXPECT_TRUE(PtInRect(&rcBadges, mark));
     m_host.GetSeatPlace(2, &place);
     plate = NamePlateCorner(place);
     EXPECT_NE(pScene->At(plate.x + 116 + 5, plate.y + 15), kYellow);
