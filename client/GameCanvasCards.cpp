@@ -17,7 +17,13 @@ CGameCanvas::CardAtlas* CGameCanvas::GetCardAtlas(CDC* pDC, int nMode, int cx, i
     for (const std::unique_ptr<CardAtlas>& pAtlas : m_atlases)
         if (pAtlas->nMode == nMode && pAtlas->cx == cx && pAtlas->cy == cy)
             return pAtlas.get();
-    if (!(m_cards.GetLoadedSets() & nMode) || cx <= 0 || cy <= 0 || m_atlases.size() >= kMaxAtlases)
+    int cxSet = 0, cySet = 0;
+    if (!(m_cards.GetLoadedSets() & nMode) || !CCardBitmaps::GetCardSize((WORD)nMode, &cxSet, &cySet) || cx <= 0 ||
+        cy <= 0)
+        return nullptr;
+    // Another size is made from the set's own atlas, which must come first.
+    CardAtlas* pSetAtlas = (cx != cxSet || cy != cySet) ? GetCardAtlas(pDC, nMode, cxSet, cySet) : nullptr;
+    if ((pSetAtlas == nullptr && (cx != cxSet || cy != cySet)) || m_atlases.size() >= kMaxAtlases)
         return nullptr;
 
     auto pAtlas = std::make_unique<CardAtlas>();
@@ -36,6 +42,27 @@ CGameCanvas::CardAtlas* CGameCanvas::GetCardAtlas(CDC* pDC, int nMode, int cx, i
     pAtlas->pOldMask = pAtlas->dcMask.SelectObject(&pAtlas->bmMask);
     pAtlas->dcFace.FillSolidRect(0, 0, cxAtlas, cyAtlas, RGB(0, 0, 0));
     pAtlas->dcMask.FillSolidRect(0, 0, cxAtlas, cyAtlas, RGB(255, 255, 255));
+    if (pSetAtlas)
+    {
+        // Cell by cell, so that no neighbour bleeds in: the faces smoothed, the mask kept sharp.
+        int nOldFace = pAtlas->dcFace.SetStretchBltMode(HALFTONE);
+        SetBrushOrgEx(pAtlas->dcFace.GetSafeHdc(), 0, 0, nullptr);
+        int nOldMask = pAtlas->dcMask.SetStretchBltMode(COLORONCOLOR);
+        for (int nRow = 0; nRow < kAtlasRows; nRow++)
+            for (int nColumn = 0; nColumn < kAtlasColumns; nColumn++)
+            {
+                pAtlas->dcFace.StretchBlt(nColumn * cx, nRow * cy, cx, cy, &pSetAtlas->dcFace, nColumn * cxSet,
+                                          nRow * cySet, cxSet, cySet, SRCCOPY);
+                pAtlas->dcMask.StretchBlt(nColumn * cx, nRow * cy, cx, cy, &pSetAtlas->dcMask, nColumn * cxSet,
+                                          nRow * cySet, cxSet, cySet, SRCCOPY);
+            }
+        pAtlas->dcFace.SetStretchBltMode(nOldFace);
+        pAtlas->dcMask.SetStretchBltMode(nOldMask);
+        // Smoothing mixes the black around a card into its edge: keep the face black wherever the mask is white.
+        pAtlas->dcFace.BitBlt(0, 0, cxAtlas, cyAtlas, &pAtlas->dcMask, 0, 0, 0x00220326);  // DSna
+        m_atlases.push_back(std::move(pAtlas));
+        return m_atlases.back().get();
+    }
     for (int nRow = 0; nRow < kAtlasRows; nRow++)
         for (int nColumn = 0; nColumn < kAtlasColumns; nColumn++)
         {
@@ -62,7 +89,8 @@ void CGameCanvas::ReleaseCardAtlases()
 
 BOOL CGameCanvas::DrawLibraryCard(CDC* pDC, int nPicture, int x, int y, int nMode, int cx, int cy)
 {
-    // The atlas holds the set's own size; another size is stretched from it.
+    // A size with its own atlas (the set's own, or one made smoothed from it) costs two blits; any
+    // other size is stretched from the set's atlas.
     int cxSet = 0, cySet = 0;
     if (!CCardBitmaps::GetCardSize((WORD)nMode, &cxSet, &cySet))
         return FALSE;
@@ -70,17 +98,19 @@ BOOL CGameCanvas::DrawLibraryCard(CDC* pDC, int nPicture, int x, int y, int nMod
         cx = cxSet;
     if (cy <= 0)
         cy = cySet;
-    CardAtlas* pAtlas = GetCardAtlas(pDC, nMode, cxSet, cySet);
     int nRow = (nPicture >> 4) - 1, nColumn = (nPicture & 15) - 1;
-    if (!pAtlas || nRow < 0 || nRow >= kAtlasRows || nColumn < 0 || nColumn >= kAtlasColumns)
+    if (nRow < 0 || nRow >= kAtlasRows || nColumn < 0 || nColumn >= kAtlasColumns)
         return FALSE;
-    int xCell = nColumn * cxSet, yCell = nRow * cySet;
-    if (cx == cxSet && cy == cySet)
+    if (CardAtlas* pSized = GetCardAtlas(pDC, nMode, cx, cy))
     {
-        pDC->BitBlt(x, y, cx, cy, &pAtlas->dcMask, xCell, yCell, SRCAND);
-        pDC->BitBlt(x, y, cx, cy, &pAtlas->dcFace, xCell, yCell, SRCPAINT);
+        pDC->BitBlt(x, y, cx, cy, &pSized->dcMask, nColumn * cx, nRow * cy, SRCAND);
+        pDC->BitBlt(x, y, cx, cy, &pSized->dcFace, nColumn * cx, nRow * cy, SRCPAINT);
         return TRUE;
     }
+    CardAtlas* pAtlas = GetCardAtlas(pDC, nMode, cxSet, cySet);
+    if (!pAtlas)
+        return FALSE;
+    int xCell = nColumn * cxSet, yCell = nRow * cySet;
     int nOldMode = pDC->SetStretchBltMode(COLORONCOLOR);
     pDC->StretchBlt(x, y, cx, cy, &pAtlas->dcMask, xCell, yCell, cxSet, cySet, SRCAND);
     pDC->StretchBlt(x, y, cx, cy, &pAtlas->dcFace, xCell, yCell, cxSet, cySet, SRCPAINT);
