@@ -1,6 +1,8 @@
 // A player's actions as events of the client board. See BoardActions.h.
 #include "BoardActions.h"
 
+#include "TableIds.h"
+
 namespace {
 
 INT_PTR Pointer(const void* p)
@@ -69,4 +71,31 @@ BoardEventCall WatchPermitCall(bool bPermit)
 BoardEventCall TrusteeCall(int nValue)
 {
     return {BEV_TRUSTEE, nValue == 2 ? 0 : -1, nValue, 0};
+}
+
+BOOL ServerChoiceCall(int nStage, int nSetJokerKind, BoardEventCall& call)
+{
+    switch (nStage) {
+    case STAGE_SHOW:
+        call = PassShowCall();
+        return TRUE;
+    case STAGE_PICK:
+        call = PickCall(0);
+        return TRUE;
+    case STAGE_PAY:
+    case STAGE_PAY_BACK:
+        call = PayCall(nStage == STAGE_PAY ? 1 : 2, -1, nullptr);
+        return TRUE;
+    case STAGE_BOTTOM:
+        call = LayBottomCall(-1, nullptr, false);
+        return TRUE;
+    case STAGE_SET_JOKER:
+        call = SetJokerCall(nSetJokerKind == 2 ? kJokerCountDecline : kJokerCountNone);
+        return TRUE;
+    case STAGE_TAKE_OUT:
+        call = TakeOutCall(-1, nullptr, false);
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }

@@ -72,3 +72,9 @@ BoardEventCall ReadyCall(int nPermitWatch);
 BoardEventCall WatchPermitCall(bool bPermit);
 // Trusteeship: 1 on, 0 off (the player's button), 2 on by the turn's time-out.
 BoardEventCall TrusteeCall(int nValue);
+
+// The move of a player who leaves every choice to the server, on his turn in nStage (the board's
+// schedule; nSetJokerKind its set-joker kind, 2: asked to decide): no colour shown, the first
+// bottom card picked, the server's choice of cards to pay, lay or play, no joker set. FALSE in a
+// stage that asks no move of the seat.
+BOOL ServerChoiceCall(int nStage, int nSetJokerKind, BoardEventCall& call);

@@ -174,6 +174,8 @@ public:
     CQVBitmap* GetIdPicture(int nId);
     // The drawn size of the small or the big table picture (its default size when none is loaded).
     SIZE GetTableSize(BOOL bBig) const;
+    // The right-hand panel's lower edge in client coordinates (the canvas must be created).
+    int RightPanelEdge();
 
     // ---- Animations the table view starts (items of the scene's own cartoon list) ----
     // Each returns the item's id, or -1 when the list is full or there is nothing to show.
@@ -209,7 +211,6 @@ private:
     void ComposeBackdrop(CDC* pDC, SIZE size);
     void ReleaseRoom();
     void ComposeRoom(CDC* pDC);
-    int RightPanelEdge();
     void PaintRightPanel(CDC* pDC);
     void PaintNamePlates(CDC* pDC, const BYTE* pBlock);
     POINT ResultPlace();

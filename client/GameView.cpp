@@ -495,7 +495,7 @@ void CGameView::LayOutButtons(int cx, int cy)
     int yRow = rcHand.top - 8 - 34;
     m_rcButtonRow = {0, yRow, tw, yRow + 34};
     // The visible buttons of the row, centred on the table part; TRUSTPLAY, LAST_ROUND, BOTTOM_CARD
-    // and READHIS sit in the right-hand panel's lower corner.
+    // and READHIS have a row of their own (below).
     static const int kRow[] = {ID_BTN_START, ID_BTN_SAVEGAME, ID_BTN_SPADE, ID_BTN_HEART, ID_BTN_CLUB, ID_BTN_DIAMOND,
                                ID_BTN_JOKER, ID_BTN_PAY, ID_BTN_PAY_BACK, ID_BTN_SET_BOTTOM_CARD,
                                ID_BTN_FINISH_SET_JOKER, ID_BTN_TAKEOUT};
@@ -518,27 +518,27 @@ void CGameView::LayOutButtons(int cx, int cy)
         if (p->IsWindowVisible())
             x += size.cx + 8;
     }
-    // The side buttons: two rows of two below the right-hand panel, in its lower corner.
+    // The side buttons: one row along the bottom edge, below the own hand, at the right; short of the
+    // right-hand panel where that reaches down to the bottom (the big layout with a short hand).
     static const int kSide[] = {ID_BTN_TRUSTPLAY, ID_BTN_LAST_ROUND, ID_BTN_BOTTOM_CARD, ID_BTN_READHIS};
     int nSideHeight = 0, nSideWidth = 0;
     for (int nId : kSide) {
         CQVBitmapButton2* p = GetButton(nId);
         if (p != nullptr) {
             nSideHeight = std::max<int>(nSideHeight, p->GetFrameSize().cy);
-            nSideWidth = std::max<int>(nSideWidth, p->GetFrameSize().cx);
+            nSideWidth += p->GetFrameSize().cx + 6;
         }
     }
-    // A hand that reaches under them puts them above its raised cards instead.
-    int xSideLeft = cx - kRightPanel / 2 - nSideWidth - 4;
-    int ySideBottom = rcHand.right > xSideLeft - 4 ? rcHand.top + 2 : cy - 12;
-    for (int i = 0; i < 4; i++) {
-        CQVBitmapButton2* p = GetButton(kSide[i]);
+    int nPanelEdge = m_bCanvasMade ? m_canvas.RightPanelEdge() : cy - 136;
+    int xSide = (nPanelEdge - 7 > cy - 4 - nSideHeight ? cx - kRightPanel : cx) - 2 - nSideWidth;
+    for (int nId : kSide) {
+        CQVBitmapButton2* p = GetButton(nId);
         if (p == nullptr)
             continue;
         SIZE size = p->GetFrameSize();
-        int xSide = cx - kRightPanel / 2 + (i % 2 == 0 ? -nSideWidth - 4 : 4);
-        int ySide = ySideBottom - (2 - i / 2) * (nSideHeight + 6);
-        p->SetWindowPos(nullptr, xSide, ySide, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        p->SetWindowPos(nullptr, xSide, cy - 4 - nSideHeight + (nSideHeight - size.cy) / 2, size.cx, size.cy,
+                        SWP_NOZORDER | SWP_NOACTIVATE);
+        xSide += size.cx + 6;
     }
     // The replay buttons: a row at the bottom of the table part.
     if (m_bReplay) {
@@ -565,8 +565,7 @@ int CGameView::HandStepNow()
     int nCount = m_pTable->HandCount();
     int nStep = HandStep(nCount, m_anLayout[0], m_bLargeCard != FALSE, m_bBigLayout != FALSE, m_bSmallScreen != FALSE);
     // A hand wider than the window (a narrow table) closes up just enough to fit from x 120 to the
-    // window's right edge: it may run under the right-hand panel, which ends above the hand's row,
-    // and the side buttons then stand above it (LayOutButtons).
+    // window's right edge: it may run under the right-hand panel, which ends above the hand's row.
     CRect rc;
     GetClientRect(&rc);
     int nRoom = rc.Width() - kHandRightMargin - 120 - HandCardSize().cx;

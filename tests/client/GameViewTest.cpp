@@ -259,7 +259,7 @@ TEST_F(GameViewTest, HandCardsAndSeatsDoNotOverlapTheButtons)
     }
 }
 
-TEST_F(GameViewTest, AFullHandStaysReadableAndClearOfTheButtons)
+TEST_F(GameViewTest, AFullHandStaysReadableAndClearOfTheButtonsAndTheRightPanel)
 {
     // Window sizes (the table part of 1024x768 and 1280x800 screens, a narrow and a big layout) and
     // hands up to the banker's dealt hand and bottom (39 + 6) and beyond.
@@ -268,7 +268,7 @@ TEST_F(GameViewTest, AFullHandStaysReadableAndClearOfTheButtons)
         int cx, cy, nCards, nMinStep;
     } cases[] = {
         {808, 730, 39, 14}, {808, 730, 45, 13}, {808, 730, 52, 11}, {1072, 762, 45, 18},
-        {1000, 720, 45, 15}, {1264, 670, 45, 19}, {1264, 670, 52, 19},
+        {1000, 720, 45, 15}, {1264, 670, 25, 19}, {1264, 670, 45, 19}, {1264, 670, 52, 19},
     };
     for (const Case& c : cases) {
         m_view.SetWindowPos(nullptr, 0, 0, c.cx, c.cy, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -296,6 +296,9 @@ TEST_F(GameViewTest, AFullHandStaysReadableAndClearOfTheButtons)
             p->GetWindowRect(&rcButton);
             m_view.ScreenToClient(&rcButton);
             EXPECT_FALSE(rc.IntersectRect(&rcButton, &rcHand)) << where << " button " << nId;
+            // Clear of the right-hand panel, which ends 7 pixels above its edge.
+            CRect rcPanel(c.cx - 216, 0, c.cx, m_view.GetCanvas().RightPanelEdge() - 7);
+            EXPECT_FALSE(rc.IntersectRect(&rcButton, &rcPanel)) << where << " button " << nId;
             EXPECT_TRUE(rcButton.left >= 0 && rcButton.top >= 0 && rcButton.right <= c.cx && rcButton.bottom <= c.cy)
                 << where << " button " << nId;
         }

@@ -29,19 +29,7 @@ CTableMirror::CTableMirror(const CBoardLibrary& library, int nSeat, DWORD dwUser
     : m_library(library), m_nSeat(nSeat)
 {
     InitializeCriticalSection(&m_lock);
-    BoardEnvBlock env = {};
-    env.dwSize = sizeof(env);
-    env.dwCodePage = 936;
-    strcpy(env.szMode, "Client");
-    env.dwOwnUserID = dwUserID;
-    env.byOwnIdentifyPlusOne = 1;
-    m_hBoard = m_library.Create(kBoardModeClient, OnBoard, reinterpret_cast<INT_PTR>(this), &env);
-    BoardPlayerInfo own = {};
-    own.dwUserID = dwUserID;
-    own.bySeat = (BYTE)nSeat;
-    CopyTextField(own.szName, sizeof(own.szName), pszName);
-    if (m_hBoard != nullptr)
-        m_library.Event(m_hBoard, QVBE_OWN_PLAYER, 0, 0, reinterpret_cast<INT_PTR>(&own));
+    m_hBoard = m_library.CreateClient(OnBoard, reinterpret_cast<INT_PTR>(this), nSeat, dwUserID, pszName);
 }
 
 CTableMirror::~CTableMirror()

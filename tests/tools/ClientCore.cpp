@@ -81,22 +81,11 @@ BOOL CClientCore::Join(UINT nPort)
         Fault("own record missing from the enter reply");
         return FALSE;
     }
-    BoardEnvBlock env = {};
-    env.dwSize = sizeof(env);
-    env.dwCodePage = 936;
-    strcpy(env.szMode, "Client");
-    env.dwOwnUserID = m_dwUserID;
-    env.byOwnIdentifyPlusOne = 1;
-    m_hBoard = m_library.Create(kBoardModeClient, OnBoard, reinterpret_cast<INT_PTR>(this), &env);
+    m_hBoard = m_library.CreateClient(OnBoard, reinterpret_cast<INT_PTR>(this), m_nSeat, m_dwUserID, m_strName.c_str());
     if (m_hBoard == nullptr) {
         Fault("client board not created");
         return FALSE;
     }
-    BoardPlayerInfo own = {};
-    own.dwUserID = m_dwUserID;
-    own.bySeat = (BYTE)m_nSeat;
-    CopyTextField(own.szName, sizeof(own.szName), m_strName.c_str());
-    Event(QVBE_OWN_PLAYER, 0, 0, reinterpret_cast<INT_PTR>(&own));
     m_pState = nullptr;
     m_nLastPhase = 0;
     m_bSawWholeGame = FALSE;
@@ -258,34 +247,11 @@ void CClientCore::ShowColour()
 
 void CClientCore::Act(int nPhase)
 {
-    QueryPerformanceCounter(&m_sent);
-    INT_PTR nResult = 1;
-    switch (nPhase) {
-    case kScheduleShow:
-        nResult = Event(PassShowCall());
-        break;
-    case kSchedulePick:
-        nResult = Event(PickCall(0));
-        break;
-    case kSchedulePay:
-    case kSchedulePayBack:
-        nResult = Event(PayCall(nPhase == kSchedulePay ? 1 : 2, -1, nullptr));
-        break;
-    case kScheduleBottom:
-        nResult = Event(LayBottomCall(-1, nullptr, false));
-        break;
-    case kScheduleSetJoker:
-        nResult = Event(SetJokerCall(kJokerCountDecline));
-        if (nResult != 1)
-            nResult = Event(SetJokerCall(kJokerCountNone));
-        break;
-    case kScheduleTakeOut:
-        nResult = Event(TakeOutCall(-1, nullptr, false));
-        break;
-    default:
-        m_sent.QuadPart = 0;
+    BoardEventCall call = {};
+    if (!ServerChoiceCall(nPhase, m_pState->nSetJokerKind, call))
         return;
-    }
+    QueryPerformanceCounter(&m_sent);
+    INT_PTR nResult = Event(call);
     if (nResult != 1) {
         m_sent.QuadPart = 0;
         Fault("bot's move in phase %d refused (%d)", nPhase, (int)nResult);

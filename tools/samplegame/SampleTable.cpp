@@ -117,22 +117,9 @@ BOOL CSampleTable::Open(LPCSTR pszLibraryFolder, LPCSTR pszWorkFolder, const std
     }
     m_dwOwnUserID = adwUserID[0];
 
-    BoardEnvBlock env = {};
-    env.dwSize = sizeof(env);
-    env.dwCodePage = 936;
-    strcpy(env.szMode, "Client");
-    env.dwOwnUserID = m_dwOwnUserID;
-    env.byOwnIdentifyPlusOne = 1;
-    m_hClient = m_library.Create(kBoardModeClient, ClientCallback, reinterpret_cast<INT_PTR>(this), &env);
-    if (m_hClient == nullptr) {
-        theLog.WriteLine("[CSampleTable::Open] client board not created");
+    m_hClient = m_library.CreateClient(ClientCallback, reinterpret_cast<INT_PTR>(this), 0, m_dwOwnUserID, kNames[0]);
+    if (m_hClient == nullptr)
         return FALSE;
-    }
-    BoardPlayerInfo own = {};
-    own.dwUserID = m_dwOwnUserID;
-    own.bySeat = 0;
-    CopyTextField(own.szName, sizeof(own.szName), kNames[0]);
-    m_library.Event(m_hClient, QVBE_OWN_PLAYER, 0, 0, reinterpret_cast<INT_PTR>(&own));
 
     // Seat 0 learns the board, then the library takes the other three seats.
     m_library.Event(m_hServer, QVBE_SEND_BOARD, 0, kViewerSeesAll, reinterpret_cast<INT_PTR>(kNames[0]));
@@ -219,32 +206,10 @@ void CSampleTable::Act()
     if (!m_bOwnTurn || m_pState->nActiveSeat != 0)
         return;
     m_bOwnTurn = FALSE;
-    INT_PTR nResult = 1;
-    switch (nPhase) {
-    case kScheduleShow:
-        nResult = Event(PassShowCall());
-        break;
-    case kSchedulePick:
-        nResult = Event(PickCall(0));
-        break;
-    case kSchedulePay:
-    case kSchedulePayBack:
-        nResult = Event(PayCall(nPhase == kSchedulePay ? 1 : 2, -1, nullptr));
-        break;
-    case kScheduleBottom:
-        nResult = Event(LayBottomCall(-1, nullptr, false));
-        break;
-    case kScheduleSetJoker:
-        nResult = Event(SetJokerCall(kJokerCountDecline));
-        if (nResult != 1)
-            nResult = Event(SetJokerCall(kJokerCountNone));
-        break;
-    case kScheduleTakeOut:
-        nResult = Event(TakeOutCall(-1, nullptr, false));
-        break;
-    default:
+    BoardEventCall call = {};
+    if (!ServerChoiceCall(nPhase, m_pState->nSetJokerKind, call))
         return;
-    }
+    INT_PTR nResult = Event(call);
     if (nResult != 1)
         theLog.WriteLine("[CSampleTable::Act] the move in phase %d was refused (%d)", nPhase, (int)nResult);
 }

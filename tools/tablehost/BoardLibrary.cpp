@@ -1,7 +1,10 @@
 // CBoardLibrary. See BoardLibrary.h.
 #include "BoardLibrary.h"
 
+#include "FrameBody.h"
 #include "LogFile.h"
+
+#include <string.h>
 
 CBoardLibrary::~CBoardLibrary()
 {
@@ -48,6 +51,28 @@ HQVBOARD CBoardLibrary::Create(int nMode, PFNQVBOARDCALLBACK pfnCallback, INT_PT
     if (m_pfnCreate == nullptr)
         return nullptr;
     return m_pfnCreate(nMode, pfnCallback, lpParam, 0, pEnv);
+}
+
+HQVBOARD CBoardLibrary::CreateClient(PFNQVBOARDCALLBACK pfnCallback, INT_PTR lpParam, int nSeat, DWORD dwUserID,
+                                     LPCSTR pszName) const
+{
+    BoardEnvBlock env = {};
+    env.dwSize = sizeof(env);
+    env.dwCodePage = 936;
+    strcpy(env.szMode, "Client");
+    env.dwOwnUserID = dwUserID;
+    env.byOwnIdentifyPlusOne = 1;
+    HQVBOARD hBoard = Create(kBoardModeClient, pfnCallback, lpParam, &env);
+    if (hBoard == nullptr) {
+        theLog.WriteLine("[CBoardLibrary::CreateClient] no client board for seat %d", nSeat);
+        return nullptr;
+    }
+    BoardPlayerInfo own = {};
+    own.dwUserID = dwUserID;
+    own.bySeat = (BYTE)nSeat;
+    CopyTextField(own.szName, sizeof(own.szName), pszName);
+    Event(hBoard, QVBE_OWN_PLAYER, 0, 0, reinterpret_cast<INT_PTR>(&own));
+    return hBoard;
 }
 
 void CBoardLibrary::Destroy(HQVBOARD hBoard) const

@@ -21,6 +21,11 @@ public:
     void Unload();
 
     HQVBOARD Create(int nMode, PFNQVBOARDCALLBACK pfnCallback, INT_PTR lpParam, const BoardEnvBlock* pEnv) const;
+    // A client-mode board for the player of the seat, set up as the game client sets up its own:
+    // the own UserID in the environment (code page 936), then the own player. Null, with a log
+    // line, when the board cannot be created.
+    HQVBOARD CreateClient(PFNQVBOARDCALLBACK pfnCallback, INT_PTR lpParam, int nSeat, DWORD dwUserID,
+                          LPCSTR pszName) const;
     void Destroy(HQVBOARD hBoard) const;
     INT_PTR Event(HQVBOARD hBoard, int nCode, INT_PTR p1 = 0, INT_PTR p2 = 0, INT_PTR p3 = 0) const;
     std::string Version() const;

@@ -33,23 +33,8 @@ CTableBot::~CTableBot()
 BOOL CTableBot::Open(int nSeat, DWORD dwUserID, const std::string& strName)
 {
     m_nSeat = nSeat;
-    BoardEnvBlock env = {};
-    env.dwSize = sizeof(env);
-    env.dwCodePage = 936;
-    strcpy(env.szMode, "Client");
-    env.dwOwnUserID = dwUserID;
-    env.byOwnIdentifyPlusOne = 1;
-    m_hBoard = m_library.Create(kBoardModeClient, OnBoard, reinterpret_cast<INT_PTR>(this), &env);
-    if (m_hBoard == nullptr) {
-        theLog.WriteLine("[CTableBot::Open] no client board for seat %d", nSeat);
-        return FALSE;
-    }
-    BoardPlayerInfo own = {};
-    own.dwUserID = dwUserID;
-    own.bySeat = (BYTE)nSeat;
-    snprintf(own.szName, sizeof(own.szName), "%s", strName.c_str());
-    Event(QVBE_OWN_PLAYER, 0, 0, reinterpret_cast<INT_PTR>(&own));
-    return TRUE;
+    m_hBoard = m_library.CreateClient(OnBoard, reinterpret_cast<INT_PTR>(this), nSeat, dwUserID, strName.c_str());
+    return m_hBoard != nullptr;
 }
 
 void CTableBot::Post(const void* pMessage, size_t nBytes)
@@ -150,30 +135,7 @@ void CTableBot::MakeMove()
 void CTableBot::Act()
 {
     BoardEventCall call = {};
-    switch (m_pState->nSchedule) {
-    case kScheduleShow:
-        call = PassShowCall();
-        break;
-    case kSchedulePick:
-        call = PickCall(0);
-        break;
-    case kSchedulePay:
-    case kSchedulePayBack:
-        call = PayCall(m_pState->nSchedule == kSchedulePay ? 1 : 2, -1, nullptr);
-        break;
-    case kScheduleBottom:
-        call = LayBottomCall(-1, nullptr, false);
-        break;
-    case kScheduleSetJoker:
-        call = SetJokerCall(m_pState->nSetJokerKind == 2 ? kJokerCountDecline : kJokerCountNone);
-        break;
-    case kScheduleTakeOut:
-        call = TakeOutCall(-1, nullptr, false);
-        break;
-    default:
-        return;
-    }
-    if (Event(call) != 1)
+    if (ServerChoiceCall(m_pState->nSchedule, m_pState->nSetJokerKind, call) && Event(call) != 1)
         theLog.WriteLine("[CTableBot::Act] seat %d: the move of phase %d was refused", m_nSeat, m_pState->nSchedule);
 }
 
