@@ -224,9 +224,10 @@ protected:
     }
 
     // The card as the scene draws it, alone on black at (x, y).
-    std::unique_ptr<CDibCanvas> CardAlone(int32_t nCard, int x, int y, int nMode, int cx = 0, int cy = 0)
+    std::unique_ptr<CDibCanvas> CardAlone(int32_t nCard, int x, int y, int nMode, int cx = 0, int cy = 0,
+                                          COLORREF crTable = kBlack)
     {
-        auto pDib = std::make_unique<CDibCanvas>(m_host.m_size.cx, m_host.m_size.cy, kBlack);
+        auto pDib = std::make_unique<CDibCanvas>(m_host.m_size.cx, m_host.m_size.cy, crTable);
         m_canvas.DrawCard(&pDib->dc, nCard, x, y, nMode, cx, cy);
         return pDib;
     }
@@ -401,6 +402,21 @@ TEST_F(GameCanvasTableTest, BottomCardsShowByStageAndOnRequest)
             nCompared++;
         }
     EXPECT_GT(nCompared, 150);
+    // Nothing of a large card lies outside its rounded corners: each pixel is either the card (the
+    // same on any table) or the table itself.
+    auto pOnBlack = CardAlone(25, 0, 0, 8, 87, 120);
+    auto pOnWhite = CardAlone(25, 0, 0, 8, 87, 120, kWhite);
+    int nTable = 0;
+    for (int y = 0; y < 120; y++)
+        for (int x = 0; x < 87; x++)
+        {
+            if (pOnBlack->At(x, y) == pOnWhite->At(x, y))
+                continue;
+            ASSERT_EQ(pOnBlack->At(x, y), kBlack) << x << "," << y;
+            ASSERT_EQ(pOnWhite->At(x, y), kWhite) << x << "," << y;
+            nTable++;
+        }
+    EXPECT_GT(nTable, 8);
 }
 
 TEST_F(GameCanvasTableTest, BottomCardsLieFaceDownToPick)
