@@ -369,22 +369,20 @@ void CGameView::LayOutSeats(int cx, int cy)
         // Screen positions: 0 the own seat at the bottom, then the seat to the left, the one across
         // and the one to the right (the next to play sits on the right).
         int nSide = nPos == 0 ? 0 : nPos == 1 ? 3 : nPos == 2 ? 2 : 1;
-        // The side seats leave room for the turn clock on their outer side (48 pixels) within the
-        // table part.
-        int xLeft = 56, xRight = tw - aw - 56;
         RECT rcAvatar;
         switch (nSide) {
         case 0:
             rcAvatar = {8, cy - kOwnStrip - ah, 8 + aw, cy - kOwnStrip};
             break;
         case 3:
-            rcAvatar = {xLeft, cy / 2 - ah / 2 - 60, xLeft + aw, cy / 2 + ah - ah / 2 - 60};
+            // The side seats leave room for the turn clock (48 pixels) on their outer side.
+            rcAvatar = {56, cy / 2 - ah / 2 - 60, 56 + aw, cy / 2 + ah - ah / 2 - 60};
             break;
         case 2:
             rcAvatar = {tw / 2 - aw - 40, 8, tw / 2 - 40, 8 + ah};
             break;
         default:
-            rcAvatar = {xRight, cy / 2 - ah / 2 - 60, xRight + aw, cy / 2 + ah - ah / 2 - 60};
+            rcAvatar = {tw - aw - 56, cy / 2 - ah / 2 - 60, tw - 56, cy / 2 + ah - ah / 2 - 60};
             break;
         }
         m_arcSeat[nSeat] = rcAvatar;
@@ -563,7 +561,7 @@ int CGameView::HandStepNow()
     int nCount = m_pTable->HandCount();
     int nStep = HandStep(nCount, m_anLayout[0], m_bLargeCard != FALSE, m_bBigLayout != FALSE, m_bSmallScreen != FALSE);
     // A hand wider than the window (a narrow table) closes up just enough to fit from x 120 to the
-    // window's right edge: it may run under the right-hand panel, which ends above the hand's row.
+    // window's right edge: it may run below the right-hand panel, over the edge of the panel's foot.
     CRect rc;
     GetClientRect(&rc);
     int nRoom = rc.Width() - kHandRightMargin - 120 - HandCardSize().cx;
