@@ -119,6 +119,11 @@ public:
     CGameCanvas& GetCanvas() { return m_canvas; }
     CTickerDlg& GetTicker() { return m_ticker; }
     CQVBitmapButton2* GetButton(int nId);
+    // A seat's avatar panel; null before it is made.
+    CWnd* GetAvatarPanel(int nSeat)
+    {
+        return nSeat >= 0 && nSeat < 4 && m_abAvatarMade[nSeat] ? &m_aAvatars[nSeat] : nullptr;
+    }
     // Where a hand card is drawn now (client coordinates): its visible strip's centre; FALSE for an
     // index outside the hand.
     BOOL GetHandCardPoint(int nIndex, POINT* pPoint);

@@ -231,7 +231,7 @@ bool CGameView::PlaceAvatars(int nWidth, int nHeight)
             panel.SetAvatar(szName, 20027);
         }
         const RECT& rc = m_arcSeat[nSeat];
-        panel.MoveAvatar(rc.left, rc.top, nWidth > 104 ? 1 : 0, nWidth, nHeight);
+        panel.MoveAvatar(rc.left, rc.top, 0, nWidth, nHeight);  // size index 0: the size given
         panel.UpdateStatusMark(pInfo->dwFlags);
         panel.ShowWindow(SW_SHOW);
     }

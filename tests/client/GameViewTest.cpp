@@ -362,6 +362,23 @@ TEST_F(GameViewTest, PlayedCardsLieOnTheFeltClearOfSeatsHandAndButtons)
     }
 }
 
+TEST_F(GameViewTest, AvatarPanelsTakeTheChosenSize)
+{
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT); });
+    for (SIZE size : {SIZE{104, 124}, SIZE{154, 194}}) {
+        ASSERT_TRUE(m_view.PlaceAvatars(size.cx, size.cy));
+        for (int nSeat = 0; nSeat < 4; nSeat++) {
+            CWnd* pPanel = m_view.GetAvatarPanel(nSeat);
+            ASSERT_NE(pPanel, nullptr) << nSeat;
+            CRect rc, rcSeat = m_view.GetArea(100, nSeat);
+            pPanel->GetWindowRect(&rc);
+            m_view.ScreenToClient(&rc);
+            EXPECT_EQ(rc, rcSeat) << size.cx << " seat " << nSeat;
+            EXPECT_EQ(rc.Width(), size.cx) << nSeat;
+        }
+    }
+}
+
 TEST_F(GameViewTest, ACountingBottomsPointCardsShowAmongTheCapturedAtTheRoundEnd)
 {
     // Two fives captured in the tricks; the bottom held a ten and a king.
