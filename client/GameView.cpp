@@ -343,6 +343,7 @@ void CGameView::OnSize(UINT nType, int cx, int cy)
         m_canvas.SetViewSize(cx, cy);
     }
     LayOut();
+    MoveAvatarsToSeats();
     PlaceTaskButtons();
     Repaint();
 }

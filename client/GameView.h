@@ -322,6 +322,7 @@ private:
     BOOL CreateCanvas();
     // Seat areas, hand and bottom places and the button row for the client size.
     void LayOut();
+    void MoveAvatarsToSeats();
     void LayOutSeats(int cx, int cy);
     void LayOutTricks(const RECT& rcFelt);
     void LayOutButtons(int cx, int cy);

@@ -238,6 +238,17 @@ bool CGameView::PlaceAvatars(int nWidth, int nHeight)
     return true;
 }
 
+void CGameView::MoveAvatarsToSeats()
+{
+    // The panels are child windows: after a new layout they go where their seats now are.
+    for (int nSeat = 0; nSeat < 4; nSeat++) {
+        if (!m_abAvatarMade[nSeat])
+            continue;
+        const RECT& rc = m_arcSeat[nSeat];
+        m_aAvatars[nSeat].MoveAvatar(rc.left, rc.top, 0, rc.right - rc.left, rc.bottom - rc.top);
+    }
+}
+
 DWORD WINAPI CGameView::DealCardThread(LPVOID pParam)
 {
     CGameView* pView = static_cast<CGameView*>(pParam);

@@ -379,6 +379,23 @@ TEST_F(GameViewTest, AvatarPanelsTakeTheChosenSize)
     }
 }
 
+TEST_F(GameViewTest, AvatarPanelsFollowTheWindowSize)
+{
+    // Resizing the window (restore, maximise, a smaller screen) moves the panels with their seats.
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT); });
+    m_view.SetWindowPos(nullptr, 0, 0, 1264, 760, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(m_view.PlaceAvatars(104, 124));
+    for (SIZE size : {SIZE{810, 700}, SIZE{1264, 760}}) {
+        m_view.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        for (int nSeat = 0; nSeat < 4; nSeat++) {
+            CRect rc;
+            m_view.GetAvatarPanel(nSeat)->GetWindowRect(&rc);
+            m_view.ScreenToClient(&rc);
+            EXPECT_EQ(rc, CRect(m_view.GetArea(100, nSeat))) << size.cx << " seat " << nSeat;
+        }
+    }
+}
+
 TEST_F(GameViewTest, ACountingBottomsPointCardsShowAmongTheCapturedAtTheRoundEnd)
 {
     // Two fives captured in the tricks; the bottom held a ten and a king.
