@@ -157,6 +157,18 @@ TEST_F(ResLibraryDataTest, HoldsEveryStringWithTheArgumentsItsCallersPass)
     EXPECT_EQ("936", String(29936));
 }
 
+// The result line picks 6091 and 6093 when the game-over body's win word is set, that is when the
+// opposing side reached the winning points: those two tell of the banker's side losing, 6090 and 6092
+// of it winning.
+TEST_F(ResLibraryDataTest, ResultTextsFollowTheWinWordOfTheGameOver)
+{
+    const std::string strWon = "庄家方获胜", strLost = "庄家方失利";
+    for (UINT nId : {6090u, 6092u})
+        EXPECT_EQ(0u, String(nId).find(strWon)) << "string " << nId << ": " << String(nId);
+    for (UINT nId : {6091u, 6093u})
+        EXPECT_EQ(0u, String(nId).find(strLost)) << "string " << nId << ": " << String(nId);
+}
+
 INT_PTR CALLBACK QuietDialogProc(HWND, UINT, WPARAM, LPARAM)
 {
     return FALSE;
