@@ -397,6 +397,9 @@ private:
     BOOL m_bInReplayStep = FALSE;
     // Whether a single step (NEXT) may run.
     BOOL ReplayStepOnce();
+    // One step of the file; a step that cannot be read ends the replay with a box (FALSE).
+    BOOL PlayReplayStep(BOOL* pbMore);
+    void StopDamagedReplay();
     CString m_astrNames[4][2];
     // Whether a game's replay ran to its end and restarts at PLAY is the table's (m_bReplayEnded).
     BOOL m_bDelayedStepDone = TRUE;

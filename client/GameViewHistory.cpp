@@ -16,6 +16,13 @@
 #include "LogFile.h"
 #include "MessageOutput.h"
 
+namespace {
+
+const char kHistoryUnreadable[] = "文件无法读取或不是有效的复盘文件，无法加载！";
+const char kHistoryDamaged[] = "复盘文件已损坏，无法继续播放！";
+
+}  // namespace
+
 void CGameView::OnSaveGame()
 {
     CGameTable& table = *m_pTable;
@@ -92,9 +99,12 @@ void CGameView::OnReplayOpen()
 BOOL CGameView::LoadHistoryFile(LPCSTR pszPath)
 {
     // Opened apart first: a file that cannot be read leaves the replay of the open one as it is.
+    // A file that is no game of this program says so at once, not later by a dead Play button.
     auto pFile = std::make_unique<CHistoryFile>();
-    if (pszPath == nullptr || !pFile->Open(pszPath, FALSE)) {
-        theLog.WriteLine("[CGameView::LoadHistoryFile] %s cannot be opened", pszPath != nullptr ? pszPath : "");
+    if (pszPath == nullptr || !pFile->Open(pszPath, FALSE) || !pFile->CheckHeader()) {
+        theLog.WriteLine("[CGameView::LoadHistoryFile] %s cannot be opened as a history file",
+                         pszPath != nullptr ? pszPath : "");
+        MessageBox(kHistoryUnreadable, MB_OK, 10);
         return FALSE;
     }
     if (m_bInReplayStep) {
@@ -156,6 +166,7 @@ void CGameView::OnReplayPlay()
         if (!m_pHistory->Play(this, &record, kTagHeader, &bMore)) {
             theLog.WriteLine("[CGameView::OnReplayPlay] %s is not a game that can be replayed",
                              m_pHistory->GetFileName());
+            StopDamagedReplay();
             return;
         }
         record.nNextSection = kTagDeals;
@@ -174,19 +185,42 @@ void CGameView::OnReplayStep()
     // A step feeds the board, whose notices may wait and pump: a tick that comes meanwhile is dropped.
     if (m_bInReplayStep)
         return;
-    HistoryRecord& record = m_pTable->Record();
-    m_bInReplayStep = TRUE;
     m_pHistory->MarkForward();
     BOOL bMore = TRUE;
-    BOOL bRead = m_pHistory->Play(this, &record, record.nNextSection, &bMore);
+    if (PlayReplayStep(&bMore) && !bMore)
+        KillTimer(TIMER_REPLAY_STEP);
+    RedrawReplay();
+}
+
+BOOL CGameView::PlayReplayStep(BOOL* pbMore)
+{
+    HistoryRecord& record = m_pTable->Record();
+    int nSection = record.nNextSection;
+    m_bInReplayStep = TRUE;
+    BOOL bRead = m_pHistory->Play(this, &record, nSection, pbMore);
     m_bInReplayStep = FALSE;
     if (!bRead) {
-        theLog.WriteLine("[CGameView::OnReplayStep] the replay stops at section %d", record.nNextSection);
-        KillTimer(TIMER_REPLAY_STEP);
-    } else if (!bMore) {
-        KillTimer(TIMER_REPLAY_STEP);
+        theLog.WriteLine("[CGameView::PlayReplayStep] the replay stops at section %d", nSection);
+        StopDamagedReplay();
     }
-    RedrawReplay();
+    return bRead;
+}
+
+void CGameView::StopDamagedReplay()
+{
+    // The file breaks off or is damaged: the replay ends where it is, with the buttons of an ended
+    // one (Play starts again, another file can be opened), and says why.
+    KillTimer(TIMER_REPLAY_STEP);
+    CancelDelayedStep();
+    ShowButton(ID_BTN_PAUSE, false);
+    EnableButton(ID_BTN_PAUSE, false);
+    ShowButton(ID_BTN_PLAY, true);
+    EnableButton(ID_BTN_PLAY, true);
+    EnableButton(ID_BTN_OPEN, true);
+    EnableButton(ID_BTN_NEXT, false);
+    m_bReplayPaused = FALSE;
+    m_pTable->m_bReplayEnded = true;
+    MessageBox(kHistoryDamaged, MB_OK, 10);
 }
 
 void CGameView::OnReplayPause()
@@ -214,9 +248,7 @@ BOOL CGameView::ReplayStepOnce()
         return FALSE;
     }
     BOOL bMore = TRUE;
-    m_bInReplayStep = TRUE;
-    BOOL bRead = m_pHistory->Play(this, &record, record.nNextSection, &bMore);
-    m_bInReplayStep = FALSE;
+    BOOL bRead = PlayReplayStep(&bMore);
     RedrawReplay();
     return bRead && bMore;
 }
@@ -231,9 +263,7 @@ void CGameView::OnReplayTrickStart()
     if (!m_pHistory->IsOpen() || record.nNextSection != kTagPlays)
         return;
     BOOL bMore = TRUE;
-    m_bInReplayStep = TRUE;
-    m_pHistory->Play(this, &record, record.nNextSection, &bMore);
-    m_bInReplayStep = FALSE;
+    PlayReplayStep(&bMore);
     RedrawReplay();
 }
 

@@ -327,12 +327,8 @@ BOOL CHistoryFile::Play(IReplayHost* pHost, HistoryRecord* pRec, int32_t nTag, B
     }
 }
 
-BOOL CHistoryFile::PlayHeader(IReplayHost* pHost, HistoryRecord* pRec)
+static BOOL IsHistoryHeader(const HistoryHeaderSection& header)
 {
-    static HistoryHeaderSection header;
-    if (!ReadExact(&header, sizeof(header), "header"))
-        return FALSE;
-    m_nTag = header.nTag;
     if (header.nVersion != kHistoryVersion || header.nTag != kTagHeader || !IsSeat(header.nOwnSeat))
     {
         theLog.WriteLine("[CHistoryFile::Play] not a history file: version %d, tag %d, seat %d", header.nVersion,
@@ -347,6 +343,28 @@ BOOL CHistoryFile::PlayHeader(IReplayHost* pHost, HistoryRecord* pRec)
             theLog.WriteLine("[CHistoryFile::Play] %d played cards of seat %d", header.nPlayed[i], seats[i]);
             return FALSE;
         }
+    return TRUE;
+}
+
+BOOL CHistoryFile::CheckHeader()
+{
+    static HistoryHeaderSection header;
+    Rewind();
+    BOOL bHistory = ReadExact(&header, sizeof(header), "header") && IsHistoryHeader(header);
+    Rewind();
+    return bHistory;
+}
+
+BOOL CHistoryFile::PlayHeader(IReplayHost* pHost, HistoryRecord* pRec)
+{
+    static HistoryHeaderSection header;
+    if (!ReadExact(&header, sizeof(header), "header"))
+        return FALSE;
+    m_nTag = header.nTag;
+    if (!IsHistoryHeader(header))
+        return FALSE;
+    int seats[3];
+    OtherSeats(header.nOwnSeat, seats);
 
     ReplayDisplay& d = pHost->Display();
     d.nOwnSeat = header.nOwnSeat;

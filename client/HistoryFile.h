@@ -33,6 +33,10 @@ public:
     // Back to the start of the file and of every section's steps.
     void Rewind();
 
+    // Reads the header and checks that it is one of a history file this program replays; rewound
+    // after. FALSE (log line) for a foreign or cut file.
+    BOOL CheckHeader();
+
     // Writes the record with the state block (1572 bytes) as the recording seat saw it. 0 as soon as
     // a write fails or comes short; on success the tag word and the play step are cleared.
     BOOL Save(const HistoryRecord& rec, const BYTE* pBlock, int nOwnSeat);

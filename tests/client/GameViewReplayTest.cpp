@@ -21,6 +21,31 @@ bool CountsInRange(CGameView& view)
     return d.nPointCards >= 0 && d.nBottom >= 0;
 }
 
+std::string WriteBytes(const std::string& strPath, const BYTE* pData, size_t cb)
+{
+    HANDLE h = CreateFileA(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD cbDone = 0;
+    EXPECT_NE(h, INVALID_HANDLE_VALUE) << strPath;
+    EXPECT_TRUE(WriteFile(h, pData, static_cast<DWORD>(cb), &cbDone, nullptr) && cbDone == cb) << strPath;
+    CloseHandle(h);
+    return strPath;
+}
+
+std::vector<BYTE> ReadBytes(const std::string& strPath)
+{
+    std::vector<BYTE> data;
+    HANDLE h = CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return data;
+    data.resize(GetFileSize(h, nullptr));
+    DWORD cbDone = 0;
+    if (!ReadFile(h, data.data(), static_cast<DWORD>(data.size()), &cbDone, nullptr))
+        cbDone = 0;
+    data.resize(cbDone);
+    CloseHandle(h);
+    return data;
+}
+
 }  // namespace
 
 class GameViewReplayTest : public GameViewTest
@@ -79,9 +104,19 @@ TEST_F(GameViewReplayTest, NextAndLastStepOverPlaysAndTrickEnds)
     EXPECT_FALSE(end.texts[1].empty());
     EXPECT_FALSE(ReplayEnabled(ID_BTN_NEXT));
 
-    // A file that cannot be read leaves the open one and its replay as they are.
-    EXPECT_FALSE(m_replay.LoadHistoryFile(quontest::ScratchFolder("replay_not_a_file").c_str()));
-    EXPECT_FALSE(m_replay.LoadHistoryFile("Z:\\no\\such\\game.Quonh"));
+    // A file that cannot be read, a foreign one and a cut one each say so in a box and leave the
+    // open one and its replay as they are.
+    std::string strFolder = quontest::ScratchFolder("replay_not_a_file");
+    std::vector<BYTE> picture(4096, 0x5A);
+    memcpy(picture.data(), "\x89PNG\r\n\x1a\n", 8);
+    std::string strForeign = WriteBytes(strFolder + "\\picture.Quonh", picture.data(), picture.size());
+    std::vector<BYTE> game = ReadBytes(sample.strPath);
+    ASSERT_GT(game.size(), 200u);
+    std::string strCut = WriteBytes(strFolder + "\\cut.Quonh", game.data(), 200);
+    size_t nBoxes = m_replay.m_boxes.size();
+    for (const std::string& strBad : {strFolder, std::string("Z:\\no\\such\\game.Quonh"), strForeign, strCut})
+        EXPECT_FALSE(m_replay.LoadHistoryFile(strBad.c_str())) << strBad;
+    EXPECT_EQ(m_replay.m_boxes.size(), nBoxes + 4);
     EXPECT_TRUE(m_replay.GetHistoryFile().IsOpen());
     EXPECT_TRUE(m_replay.GetTable().m_bReplayEnded);
     EXPECT_TRUE(Capture(m_replay) == end);
@@ -184,6 +219,31 @@ TEST_F(GameViewReplayTest, PauseThenLastWhilePlaying)
         EXPECT_TRUE(ReplayEnabled(ID_BTN_NEXT));
         ASSERT_TRUE(PlayToEnd()) << c.nPlays;
         EXPECT_TRUE(Capture(m_replay) == end) << c.nPlays << ": " << Describe(Capture(m_replay));
+    }
+}
+
+TEST_F(GameViewReplayTest, AFileThatBreaksOffEndsItsReplayWithABox)
+{
+    // Cut in the deal (laid by a thread that then never runs) and in the plays: either way the
+    // replay ends with a box and the buttons of an ended replay, not with every button dead.
+    std::string strFolder = quontest::ScratchFolder("replay_cut");
+    SampleHistory sample = MakeSampleHistory(strFolder, false);
+    ASSERT_FALSE(sample.strPath.empty());
+    std::vector<BYTE> game = ReadBytes(sample.strPath);
+    ASSERT_GT(game.size(), 6000u);
+    OpenViewer(sample.strPath);
+    for (size_t cb : {size_t(3000), game.size() * 3 / 4}) {
+        std::string strCut = WriteBytes(strFolder + "\\cut" + std::to_string(cb) + ".Quonh", game.data(), cb);
+        ASSERT_TRUE(m_replay.LoadHistoryFile(strCut.c_str())) << cb;
+        size_t nBoxes = m_replay.m_boxes.size();
+        Press(ID_BTN_PLAY);
+        ASSERT_TRUE(nettest::PumpUntil([&] { return m_replay.m_boxes.size() > nBoxes; }, 60000)) << cb;
+        EXPECT_TRUE(m_replay.GetTable().m_bReplayEnded) << cb;
+        EXPECT_TRUE(ReplayShown(ID_BTN_PLAY) && ReplayEnabled(ID_BTN_PLAY)) << cb;
+        EXPECT_FALSE(ReplayShown(ID_BTN_PAUSE)) << cb;
+        EXPECT_TRUE(ReplayEnabled(ID_BTN_OPEN)) << cb;
+        EXPECT_FALSE(ReplayEnabled(ID_BTN_NEXT)) << cb;
+        EXPECT_TRUE(CountsInRange(m_replay)) << cb;
     }
 }
 
