@@ -508,6 +508,28 @@ TEST_F(GameCanvasTableTest, MarkersInfoPanelAndPopup)
     EXPECT_NE(Render()->At(centre.x - 30, centre.y - 12), (COLORREF)0x353857);
 }
 
+// A mark right of a plate of the banker's side starts past the level badge on the plate's corner:
+// with a badge taller than the plate's top margin the two would otherwise overlap.
+TEST_F(GameCanvasTableTest, MarkBesideAPlateClearsTheLevelBadge)
+{
+    ASSERT_TRUE(WriteBmp(m_strApp + "\\theme\\respic\\Level.bmp", 10, 24,
+        [](int x, int) { return x == 0 ? kGreen : kBlue; }));
+    Import([](BYTE* b) {
+        TakeOutBoard(b);
+        SetBlockWord(b, kBlockBanker, 1);  // seats 1 and 3 carry the level badge
+        DWORD dwOffline = kBoardPlayerOffline;
+        memcpy(b + kBlockPlayers + 88 * 3 + 84, &dwOffline, 4);
+    });
+    ASSERT_TRUE(CreateScene({1024, 768}));
+    auto pScene = Render();
+    ScenePlace place;
+    m_host.GetSeatPlace(3, &place);
+    ASSERT_FALSE(place.nSide == 1 || place.nSide == 3);
+    POINT plate = NamePlateCorner(place);
+    EXPECT_EQ(pScene->At(plate.x + 117, plate.y + 11), kBlue);  // the badge's lower right, uncovered
+    EXPECT_EQ(pScene->At(plate.x + 114 + 5 + 2 + 5, plate.y + 15), kYellow);
+}
+
 TEST_F(GameCanvasTableTest, TurnClockShowsAFrameEachSecondAndRunsOut)
 {
     Import([](BYTE* b) {
