@@ -278,7 +278,10 @@ void CAvatarPanel::UpdateStatusMark(DWORD dwFlags)
         return;
     }
     HINSTANCE hModule = AfxFindResourceHandle(MAKEINTRESOURCEA(nBitmap), (LPCSTR)RT_BITMAP);
-    HBITMAP hBitmap = (HBITMAP)::LoadImageA(hModule, MAKEINTRESOURCEA(nBitmap), IMAGE_BITMAP, 0, 0, 0);
+    // A section, so that the record carries the pixels: the control copies the mark from the record
+    // alone (a device bitmap's record has none).
+    HBITMAP hBitmap =
+        (HBITMAP)::LoadImageA(hModule, MAKEINTRESOURCEA(nBitmap), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
     if (hBitmap == nullptr) {
         theLog.WriteLine("[UpdateStatusMark] bitmap %u not found", nBitmap);
         return;

@@ -6,6 +6,7 @@
 #include "../base/DibTestUtil.h"
 #include "../gamewnd/GameWndTestUtil.h"
 #include "AvatarPanel.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -74,6 +75,32 @@ TEST_F(AvatarStandInTest, StatusMarkIsPaintedAtItsPlaceAndCleared)
     panel.GetAvatar().SetStatusMark(0, 0, 14, 14, nullptr);
     Drawn cleared(panel);
     EXPECT_EQ(cleared.canvas.At(6, 9), before.canvas.At(6, 9));
+}
+
+// The panel's own status mark (trusteeship) from the resource library reaches the control as a
+// picture it can copy: never the plain dot the control draws for a record without pixels.
+TEST_F(AvatarStandInTest, PanelStatusMarkShowsThePictureOfTheResourceLibrary)
+{
+    HMODULE hRes = LoadLibraryA((quontest::ProgramFolder() + "\\Quon_Res.dll").c_str());
+    ASSERT_NE(hRes, nullptr);
+    HINSTANCE hOld = AfxGetResourceHandle();
+    AfxSetResourceHandle(hRes);
+    CAvatarPanel panel;
+    ASSERT_TRUE(panel.Create("玩家四", 3, &parent, 1, 2));
+    Drawn before(panel);
+    panel.UpdateStatusMark(0x20);
+    Drawn marked(panel);
+    AfxSetResourceHandle(hOld);
+    int nChanged = 0, nDot = 0;
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 71; ++x)
+            if (marked.canvas.At(x, y) != before.canvas.At(x, y)) {
+                ++nChanged;
+                nDot += marked.canvas.At(x, y) == RGB(220, 40, 40);
+            }
+    EXPECT_GT(nChanged, 20);
+    EXPECT_EQ(nDot, 0);
+    FreeLibrary(hRes);
 }
 
 TEST_F(AvatarStandInTest, DrawingOutsideThePictureCopiesNothing)
