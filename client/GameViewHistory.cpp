@@ -126,6 +126,9 @@ void CGameView::ResetReplay()
     KillTimer(TIMER_REPLAY_STEP);
     CancelDelayedStep();
     m_pHost->GetBoardBinding().Event(BEV_RESET, 0, 0, 0);
+    // The recorded game's block goes with it: its names, banker and level are not shown any more
+    // until the next replay's header brings its own.
+    SetBoardState(nullptr);
     ShowButton(ID_BTN_PAUSE, false);
     EnableButton(ID_BTN_PAUSE, false);
     ShowButton(ID_BTN_PLAY, true);

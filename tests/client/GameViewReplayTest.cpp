@@ -225,7 +225,8 @@ TEST_F(GameViewReplayTest, PauseThenLastWhilePlaying)
 TEST_F(GameViewReplayTest, AFileThatBreaksOffEndsItsReplayWithABox)
 {
     // Cut in the deal (laid by a thread that then never runs) and in the plays: either way the
-    // replay ends with a box and the buttons of an ended replay, not with every button dead.
+    // replay ends with a box and the buttons of an ended replay, not with every button dead; the
+    // next file opened starts from an empty table.
     std::string strFolder = quontest::ScratchFolder("replay_cut");
     SampleHistory sample = MakeSampleHistory(strFolder, false);
     ASSERT_FALSE(sample.strPath.empty());
@@ -235,6 +236,11 @@ TEST_F(GameViewReplayTest, AFileThatBreaksOffEndsItsReplayWithABox)
     for (size_t cb : {size_t(3000), game.size() * 3 / 4}) {
         std::string strCut = WriteBytes(strFolder + "\\cut" + std::to_string(cb) + ".Quonh", game.data(), cb);
         ASSERT_TRUE(m_replay.LoadHistoryFile(strCut.c_str())) << cb;
+        // A new file starts from an empty table: no seat of the replay before it is left on show.
+        for (int nSeat = 0; nSeat < 4; nSeat++) {
+            ScenePlace place = {};
+            EXPECT_FALSE(m_replay.GetSeatPlace(nSeat, &place)) << cb << " seat " << nSeat;
+        }
         size_t nBoxes = m_replay.m_boxes.size();
         Press(ID_BTN_PLAY);
         ASSERT_TRUE(nettest::PumpUntil([&] { return m_replay.m_boxes.size() > nBoxes; }, 60000)) << cb;
