@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardlessReplayHost.h"
 #include "FuzzRunner.h"
 #include "FuzzSeeds.h"
 #include "GuardedBytes.h"
@@ -18,18 +19,9 @@
 namespace {
 
 // A replay host without a board: each fed message is read whole from an exact copy.
-class CFuzzReplayHost : public IReplayHost
+class CFuzzReplayHost : public CBoardlessReplayHost
 {
 public:
-    CFuzzReplayHost()
-    {
-        memset(&m_display, 0, sizeof(m_display));
-        m_display.ClearTricks();
-        memset(m_block, 0, sizeof(m_block));
-    }
-    ReplayDisplay& Display() override { return m_display; }
-    BYTE* ReplayBlock() override { return m_block; }
-    void BeginReplay() override {}
     int FeedBoard(const BYTE* pMsg) override
     {
         int32_t nBody = 0;
@@ -45,12 +37,7 @@ public:
         m_nSum += sum;
         return 1;
     }
-    void EnableReplayButton(int, BOOL) override {}
-    void OnReplayHandChanged(int) override {}
-    void RedrawReplay() override {}
 
-    ReplayDisplay m_display;
-    BYTE m_block[kStateBlockSize];
     int m_nSum = 0;
 };
 

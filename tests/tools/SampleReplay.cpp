@@ -1,6 +1,7 @@
 // ReplayToEnd. See SampleReplay.h.
 #include "SampleReplay.h"
 
+#include "BoardlessReplayHost.h"
 #include "HistoryFile.h"
 
 #include <cstring>
@@ -8,18 +9,9 @@
 
 namespace {
 
-class CKeepingHost : public IReplayHost
+class CKeepingHost : public CBoardlessReplayHost
 {
 public:
-    CKeepingHost()
-    {
-        memset(&m_display, 0, sizeof(m_display));
-        m_display.ClearTricks();
-        memset(m_block, 0, sizeof(m_block));
-    }
-    ReplayDisplay& Display() override { return m_display; }
-    BYTE* ReplayBlock() override { return m_block; }
-    void BeginReplay() override {}
     int FeedBoard(const BYTE* pMsg) override
     {
         DWORD dwId;
@@ -27,15 +19,9 @@ public:
         m_fedIds.push_back(dwId);
         return 1;
     }
-    void EnableReplayButton(int, BOOL) override {}
-    void OnReplayHandChanged(int) override {}
-    void RedrawReplay() override {}
 
-    ReplayDisplay m_display;
-    BYTE m_block[kStateBlockSize];
     std::vector<DWORD> m_fedIds;
 };
-
 }  // namespace
 
 SampleReplay ReplayToEnd(LPCSTR pszPath)
