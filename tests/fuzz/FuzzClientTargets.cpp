@@ -74,7 +74,7 @@ const char* MappingName()
 {
     static char szName[64];
     if (szName[0] == '\0')
-        snprintf(szName, sizeof(szName), "QuonFuzzLaunchRecord%lu", GetCurrentProcessId());
+        snprintf(szName, sizeof(szName), "QuonFuzzLaunchRecord%u", static_cast<unsigned>(GetCurrentProcessId()));
     return szName;
 }
 
