@@ -169,13 +169,13 @@ void CGameCanvas::PaintMarkers(CDC* pDC, const BYTE* pBlock)
         if (!m_pHost->GetSeatPlace(nSeat, &place))
             continue;
         POINT plate = NamePlateCorner(place);
-        int xLeft = plate.x - 2, xRight = plate.x + 114 + 2;  // the free ends on either side
+        int xLeft = plate.x - 2, xRight = plate.x + kPlateWidth + 2;  // the free ends on either side
         bool bBelow = place.nSide == 1 || place.nSide == 3;
         bool bLevel = nBanker >= 0 && nBanker <= 3 && nSeat % 2 == nBanker % 2;
         if (bLevel && !bBelow)  // the right-hand badges start past the level badge on the corner
         {
             int cxLevel = IdPictureSize(8027).cx;
-            xRight = std::max<int>(xRight, plate.x + 114 + cxLevel - cxLevel / 2 + 2);
+            xRight = std::max<int>(xRight, plate.x + kPlateWidth + cxLevel - cxLevel / 2 + 2);
         }
         auto besidePlate = [&](int nId, bool bLeft) {
             SIZE size = IdPictureSize(nId);
@@ -199,7 +199,7 @@ void CGameCanvas::PaintMarkers(CDC* pDC, const BYTE* pBlock)
             if (bLevel)
             {
                 SIZE size = IdPictureSize(8027);
-                DrawMarker(pDC, 8027, plate.x + 114 - size.cx / 2, plate.y - size.cy / 2);
+                DrawMarker(pDC, 8027, plate.x + kPlateWidth - size.cx / 2, plate.y - size.cy / 2);
             }
         }
         DWORD dwFlags = 0;

@@ -427,12 +427,8 @@ void CGameView::LayOutTricks(const RECT& rcFelt)
     std::vector<RECT> obstacles;
     int yHigh = rcFelt.top + kMargin;
     for (int nSeat = 0; nSeat < 4; nSeat++) {
-        ScenePlace place = {};
-        place.rcSeat = m_arcSeat[nSeat];
-        place.ptAnchor = m_aptAnchor[nSeat];
-        place.nAvatarWidth = m_pTable->m_nAvatarWidth;
-        place.nSide = m_anSide[nSeat];
-        // The plate with its badges (CGameCanvas::PaintMarkers).
+        // The plate with its badges (CGameCanvas::PaintMarkers); the seat's trick is not laid out yet.
+        ScenePlace place = LaidOutPlace(nSeat);
         RECT rcPlate = NamePlateWithBadges(place);
         for (const RECT& rc : {m_arcSeat[nSeat], rcPlate}) {
             if (place.nSide == 2 && rc.left < rcFelt.right && rc.right > rcFelt.left)

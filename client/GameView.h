@@ -325,6 +325,8 @@ private:
     void MoveAvatarsToSeats();
     void LayOutSeats(int cx, int cy);
     void LayOutTricks(const RECT& rcFelt);
+    // A seat's place as the layout has it (GetSeatPlace adds the check for a seated player).
+    ScenePlace LaidOutPlace(int nSeat) const;
     void LayOutButtons(int cx, int cy);
     // The hand card and bottom card under a point (-1 none).
     int HandCardAt(POINT pt);
@@ -400,6 +402,8 @@ private:
     // One step of the file; a step that cannot be read ends the replay with a box (FALSE).
     BOOL PlayReplayStep(BOOL* pbMore);
     void StopDamagedReplay();
+    // Play shown and enabled in place of Pause (a replay paused, stopped or not yet started).
+    void ShowPlayInsteadOfPause();
     CString m_astrNames[4][2];
     // Whether a game's replay ran to its end and restarts at PLAY is the table's (m_bReplayEnded).
     BOOL m_bDelayedStepDone = TRUE;

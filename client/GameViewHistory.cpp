@@ -129,10 +129,7 @@ void CGameView::ResetReplay()
     // The recorded game's block goes with it: its names, banker and level are not shown any more
     // until the next replay's header brings its own.
     SetBoardState(nullptr);
-    ShowButton(ID_BTN_PAUSE, false);
-    EnableButton(ID_BTN_PAUSE, false);
-    ShowButton(ID_BTN_PLAY, true);
-    EnableButton(ID_BTN_PLAY, true);
+    ShowPlayInsteadOfPause();
     for (int nSeat = 0; nSeat < 4; nSeat++) {
         if (m_abAvatarMade[nSeat])
             m_aAvatars[nSeat].ShowWindow(SW_HIDE);
@@ -215,15 +212,20 @@ void CGameView::StopDamagedReplay()
     // one (Play starts again, another file can be opened), and says why.
     KillTimer(TIMER_REPLAY_STEP);
     CancelDelayedStep();
-    ShowButton(ID_BTN_PAUSE, false);
-    EnableButton(ID_BTN_PAUSE, false);
-    ShowButton(ID_BTN_PLAY, true);
-    EnableButton(ID_BTN_PLAY, true);
+    ShowPlayInsteadOfPause();
     EnableButton(ID_BTN_OPEN, true);
     EnableButton(ID_BTN_NEXT, false);
     m_bReplayPaused = FALSE;
     m_pTable->m_bReplayEnded = true;
     MessageBox(kHistoryDamaged, MB_OK, 10);
+}
+
+void CGameView::ShowPlayInsteadOfPause()
+{
+    ShowButton(ID_BTN_PAUSE, false);
+    EnableButton(ID_BTN_PAUSE, false);
+    ShowButton(ID_BTN_PLAY, true);
+    EnableButton(ID_BTN_PLAY, true);
 }
 
 void CGameView::OnReplayPause()
@@ -232,10 +234,7 @@ void CGameView::OnReplayPause()
     if (m_bDelayedStepDone)
         m_pHistory->AlignStep(m_pTable->Record());
     KillTimer(TIMER_REPLAY_STEP);
-    ShowButton(ID_BTN_PAUSE, false);
-    EnableButton(ID_BTN_PAUSE, false);
-    ShowButton(ID_BTN_PLAY, true);
-    EnableButton(ID_BTN_PLAY, true);
+    ShowPlayInsteadOfPause();
     m_bReplayPaused = TRUE;
 }
 

@@ -57,13 +57,20 @@ BOOL CGameView::GetSeatPlace(int nSeat, ScenePlace* pPlace)
     const BoardPlayerInfo* pInfo = BoardStatePlayer(nSeat);
     if (pInfo == nullptr || pInfo->szName[0] == '\0')
         return FALSE;
-    pPlace->rcSeat = m_arcSeat[nSeat];
-    pPlace->ptAnchor = m_aptAnchor[nSeat];
-    pPlace->nAvatarWidth = m_pTable->m_nAvatarWidth;
-    pPlace->nSide = m_anSide[nSeat];
-    pPlace->ptHand = m_aptReplayHand[nSeat];
-    pPlace->rcTrick = m_arcPlayed[nSeat];
+    *pPlace = LaidOutPlace(nSeat);
     return TRUE;
+}
+
+ScenePlace CGameView::LaidOutPlace(int nSeat) const
+{
+    ScenePlace place = {};
+    place.rcSeat = m_arcSeat[nSeat];
+    place.ptAnchor = m_aptAnchor[nSeat];
+    place.nAvatarWidth = m_pTable->m_nAvatarWidth;
+    place.nSide = m_anSide[nSeat];
+    place.ptHand = m_aptReplayHand[nSeat];
+    place.rcTrick = m_arcPlayed[nSeat];
+    return place;
 }
 
 void CGameView::GetSeatNames(int nSeat, LPCSTR* ppszSecond, LPCSTR* ppszFirst)
