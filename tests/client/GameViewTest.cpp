@@ -329,10 +329,12 @@ TEST_F(GameViewTest, PlayedCardsLieOnTheFeltClearOfSeatsHandAndButtons)
             others.push_back({"seat " + std::to_string(nSeat), place.rcSeat});
             others.push_back({"plate " + std::to_string(nSeat), NamePlateWithBadges(place)});
             // The turn clock (48 wide) beside a side seat stays in the table part.
-            if (place.nSide == 3)
+            if (place.nSide == 3) {
                 EXPECT_GE(place.rcSeat.left - 48, 0) << where;
-            if (place.nSide == 1)
+            }
+            if (place.nSide == 1) {
                 EXPECT_LE(place.rcSeat.right + 48, size.cx - 222) << where;
+            }
         }
         for (int nId = ID_BTN_BOTTOM_CARD; nId <= ID_BTN_SAVEGAME; nId++) {
             CQVBitmapButton2* p = m_view.GetButton(nId);
