@@ -142,6 +142,11 @@ INT_PTR CQuonBoard::DispatchEvent(int nCode, INT_PTR p1, INT_PTR p2, INT_PTR p3)
     case QVBE_FULL_RESET:
         ResetGame();
         return kEventHandled;
+    case QVBE_TRICK_PAUSE:
+        if (!IsClient())
+            return kEventNotHandled;
+        SetTrickPause(p3 != 0 ? reinterpret_cast<PFNTRICKPAUSE>(p3) : ::Sleep);
+        return kEventHandled;
     default:
         break;
     }

@@ -28,6 +28,7 @@ const int BEV_READY = 10020;
 const int BEV_TRUSTEE = 10021;
 const int BEV_WATCH = 10022;
 const int BEV_RESET = 10025;
+const int BEV_TRICK_PAUSE = 10026;
 
 // Counts of the set-joker event that are no exchange.
 const int kJokerCountNone = 0;          // no joker to set, or the player sets none

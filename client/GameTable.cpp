@@ -476,8 +476,11 @@ void CGameTable::OnBottom(const BoardNotice& notice)
         ClearMarks();
     }
     if (bOwnBanker) {
+        // The hand with the bottom (or without the cards laid) is laid out and shown at once: a
+        // click goes to the card the player sees.
         CopyHand();
         SortHand();
+        m_ui.Repaint();
     }
 }
 

@@ -159,9 +159,20 @@ private:
     void Send(const BoardEventCall& call) { m_binding.Event(call); }
     // One dealt card on the user-interface thread: the shown colour, the sound, the hand.
     void LayDealtCard(int32_t nCard, int nDealt, bool& bShownDone);
+    // The cards of a colour shown during the deal, as far as nDealt cards have been laid.
+    void TurnUpShownCards(int nDealt, bool& bShownDone);
+    // The deal need not be laid card by card any more: the game went on past it, or further game
+    // messages wait (user-interface thread).
+    bool IsDealOvertaken();
+    // The end of a deal: the shown colour turned up, the hand the board's, the deal acknowledged
+    // while the table still waits for it (user-interface thread).
+    void LayRestOfDeal(bool& bShownDone);
     void ToggleHandCard(int nIndex);
     void OnNoticeSenders(const BYTE* pMsg, size_t cbMsg);
-    bool JokerOrderAllows(int nIndex) const;
+    // Whether the joker order lets the hand card be marked or unmarked now; a refusal says why.
+    bool JokerOrderAllows(int nIndex);
+    // A click the rules refuse: a short box with the reason (none in a replay).
+    void RefuseClick(int nStringId);
     std::vector<int32_t> MarkedCards() const;
     void DealAcknowledge(int nCount);
 

@@ -19,7 +19,7 @@ void CGameTable::DealAcknowledge(int nCount)
     m_ui.CallOnUiThread([this, nCount] { Send(DealAckCall(nCount)); });
 }
 
-void CGameTable::LayDealtCard(int32_t nCard, int nDealt, bool& bShownDone)
+void CGameTable::TurnUpShownCards(int nDealt, bool& bShownDone)
 {
     // A colour shown during the deal is turned up card by card beside the shower.
     int nShowSeat = BoardStateWord(kBlockLastShowSeat, -1);
@@ -42,6 +42,11 @@ void CGameTable::LayDealtCard(int32_t nCard, int nDealt, bool& bShownDone)
             m_ui.LightRepaint();
         }
     }
+}
+
+void CGameTable::LayDealtCard(int32_t nCard, int nDealt, bool& bShownDone)
+{
+    TurnUpShownCards(nDealt, bShownDone);
     m_ui.PlaySeatSound(SND_DEAL, m_nOwnSeat);
     m_ui.AnimateDeal();
     CardRecord rec = {};
@@ -51,6 +56,26 @@ void CGameTable::LayDealtCard(int32_t nCard, int nDealt, bool& bShownDone)
     }
     SortHand();
     UpdateColourButtons();
+}
+
+bool CGameTable::IsDealOvertaken()
+{
+    if (m_bReplay)
+        return false;
+    int nStage = BoardStateWord(kBlockSchedule);
+    return (nStage != STAGE_DEAL && nStage != STAGE_SHOW) || m_ui.IsOvertaken();
+}
+
+void CGameTable::LayRestOfDeal(bool& bShownDone)
+{
+    // The hand shown is the board's hand, whatever the deal has laid of it so far.
+    TurnUpShownCards(kHandCapacity, bShownDone);
+    CopyHand();
+    SortHand();
+    UpdateColourButtons();
+    if (BoardStateWord(kBlockSchedule) == STAGE_DEAL)
+        DealAcknowledge(-1);
+    m_ui.LightRepaint();
 }
 
 int CGameTable::DoDealCard()
@@ -67,6 +92,17 @@ int CGameTable::DoDealCard()
         return 0;
     };
     bool bShownDone = false;
+    // The deal is laid for the eye: once the game has gone on past it, or further game messages
+    // wait, the rest is laid at once and the table catches up.
+    auto overtaken = [this] {
+        bool bOvertaken = false;
+        m_ui.CallOnUiThread([this, &bOvertaken] { bOvertaken = IsDealOvertaken(); });
+        return bOvertaken;
+    };
+    auto catchUp = [this, &bShownDone] {
+        m_ui.CallOnUiThread([this, &bShownDone] { LayRestOfDeal(bShownDone); });
+        return 0;
+    };
     for (int i = 0; i < BoardStateWord(kBlockDealCount);) {
         if (lost())
             return giveUp();
@@ -75,8 +111,10 @@ int CGameTable::DoDealCard()
             DWORD dwStart = GetTickCount();
             m_ui.CallOnUiThread([this] { m_ui.LightRepaint(); });
             int nRest = nInterval - static_cast<int>(GetTickCount() - dwStart);
-            if (nRest > 0)
-                PumpWait(nRest, 0);
+            if (nRest > 0 && !SleepUnless(nRest, overtaken))
+                return lost() ? giveUp() : catchUp();
+        } else if (overtaken()) {
+            return catchUp();
         }
         if (lost())
             return giveUp();
@@ -86,7 +124,8 @@ int CGameTable::DoDealCard()
         if (!m_bReplay) {
             // The server's deal messages raise the dealt count while the thread waits.
             while (i >= BoardStateWord(kBlockHandCount)) {
-                PumpWait(500, 0);
+                if (!SleepUnless(500, overtaken) || overtaken())
+                    return lost() ? giveUp() : catchUp();
                 if (lost())
                     return giveUp();
             }
@@ -101,9 +140,7 @@ int CGameTable::DoDealCard()
         m_ui.CallOnUiThread([this] { m_ui.OnReplayDealLaid(); });
         return 0;
     }
-    DealAcknowledge(-1);
-    m_ui.CallOnUiThread([this] { m_ui.LightRepaint(); });
-    return 0;
+    return catchUp();
 }
 
 void CGameTable::OnIdleTick()

@@ -83,22 +83,33 @@ void CGameTable::ToggleHandCard(int nIndex)
     m_ui.LightRepaint();
 }
 
-bool CGameTable::JokerOrderAllows(int nIndex) const
+bool CGameTable::JokerOrderAllows(int nIndex)
 {
+    // A refused click says why: the jokers go in big ones first and come back small ones first.
     const CardRecord& card = m_aHand[nIndex];
     if (card.nSuit == kSmallJoker && card.nMark == 0) {
         for (int i = 0; i < nIndex; i++) {
-            if (m_aHand[i].nSuit == kBigJoker && m_aHand[i].nMark == 0)
+            if (m_aHand[i].nSuit == kBigJoker && m_aHand[i].nMark == 0) {
+                RefuseClick(6110);
                 return false;
+            }
         }
     }
     if (card.nSuit == kBigJoker && card.nMark != 0) {
         for (int i = nIndex + 1; i < std::min(m_nHand, kJokerOrderSpan); i++) {
-            if (m_aHand[i].nSuit == kSmallJoker && m_aHand[i].nMark != 0)
+            if (m_aHand[i].nSuit == kSmallJoker && m_aHand[i].nMark != 0) {
+                RefuseClick(6111);
                 return false;
+            }
         }
     }
     return true;
+}
+
+void CGameTable::RefuseClick(int nStringId)
+{
+    if (!m_bReplay)
+        m_ui.MessageBox(m_ui.String(nStringId), MB_OK, 5);
 }
 
 void CGameTable::OnTableClick(int nHandIndex, int nBottomIndex)
@@ -136,17 +147,19 @@ void CGameTable::OnTableClick(int nHandIndex, int nBottomIndex)
             int nMarkedBottom = 0;
             for (int i = 0; i < nBottom; i++)
                 nMarkedBottom += m_aBottom[i].nMark == 1 ? 1 : 0;
-            bool bAllowed = true;
+            int nRefusal = 0;
             for (int i = 0; i < nBottom; i++) {
                 const CardRecord& other = m_aBottom[i];
                 if (rec.nMark == 0 && other.nMark == 0 && other.nWeight < rec.nWeight)
-                    bAllowed = false;   // the lowest goes first
+                    nRefusal = 6112;   // the lowest goes first
                 if (rec.nMark != 0 && other.nMark == 1 && other.nWeight > rec.nWeight)
-                    bAllowed = false;   // the highest comes back first
+                    nRefusal = 6112;   // the highest comes back first
             }
             if (rec.nMark == 0 && CountMarked() <= nMarkedBottom)
-                bAllowed = false;
-            if (bAllowed) {
+                nRefusal = 6113;
+            if (nRefusal != 0) {
+                RefuseClick(nRefusal);
+            } else {
                 rec.nMark = rec.nMark != 0 ? 0 : 1;
                 m_ui.LightRepaint();
             }
@@ -280,7 +293,9 @@ bool CGameTable::OnGameCommand(int nId)
             Send(SetJokerCall(kJokerCountNone));
         } else if (nKind == 2) {
             if (nMarked == 0 && !m_bReplay) {
-                if (m_ui.MessageBox(m_ui.String(6062), MB_YESNO, 10) != IDNO)
+                // Yes lets the rules set the jokers; No, the default and the count-down's answer,
+                // keeps the hand as it is and the choice open.
+                if (m_ui.MessageBox(m_ui.String(6062), MB_YESNO | MB_DEFBUTTON2, 10) != IDNO)
                     Send(SetJokerCall(kJokerCountServerChooses));
             } else {
                 std::vector<int32_t> bottom;

@@ -203,6 +203,8 @@ BOOL CGameView::SetUpView()
     }
     if (!BindNetwork())
         return FALSE;
+    s_pPauseView = this;
+    binding.Event(BEV_TRICK_PAUSE, 0, 0, reinterpret_cast<INT_PTR>(&CGameView::TrickPause));
     m_pHost->LoadSettings(table.m_settings);
 
     static const int kLayout[6] = {15, 15, 20, 0, 20, 15};
@@ -286,6 +288,8 @@ BOOL CGameView::CreateCanvas()
 void CGameView::OnDestroy()
 {
     m_bClosing = TRUE;
+    if (s_pPauseView == this)
+        s_pPauseView = nullptr;
     KillTimer(TIMER_IDLE);
     EndDealThread();
     if (m_bNetBound) {

@@ -93,6 +93,8 @@ const UINT ID_VIEW_AVATAR_FIRST = 9001;  // + seat
 const UINT ID_VIEW_TOOLTIP = 9010;
 
 const int kViewButtons = 21;
+// Seconds a notice box of the table stays when it names no time of its own.
+const int kNoticeSeconds = 10;
 
 class CGameView : public CWnd,
                   public CTableUi,
@@ -161,6 +163,9 @@ public:
     void Repaint() override;
     void LightRepaint() override;
     void Wait(int nMs) override;
+    bool IsOvertaken() override;
+    // The pause the board takes after a closing trick: the view's Wait.
+    static VOID WINAPI TrickPause(DWORD dwMs);
     void UpdateNow() override;
     void PlaySeatSound(int nSound, int nSeat) override;
     void StartTurnClock(int nSeconds) override;
@@ -261,6 +266,9 @@ public:
 
     // ---- History (the history viewer and the saved games) ----
     void OnReadHistory();     // 7009
+    // Opens a saved game in the history viewer by its file type; a viewer that cannot be started
+    // is told to the player.
+    virtual BOOL OpenInViewer(LPCSTR pszPath);
     void OnReplayOpen();      // 7018
     void OnReplayPlay();      // 7019
     void OnReplayPause();     // 7020
@@ -384,6 +392,9 @@ private:
     int m_nTableItem = -1;
     int m_nFlightItem = -1;
     int m_nClockSeconds = 0;
+
+    // The view whose Wait the board's trick pause takes (the one bound to the network).
+    static CGameView* s_pPauseView;
 
     HANDLE m_hDealThread = nullptr;
     DWORD m_dwDealThreadId = 0;

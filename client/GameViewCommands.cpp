@@ -134,6 +134,13 @@ void CGameView::OnTimer(UINT_PTR nIDEvent)
             if (m_bCanvasMade)
                 m_canvas.ToggleBlink();
             break;
+        case TIMER_CATCH_UP:
+            // The flight is for the eye: the table does not wait for it while the game goes on.
+            if (m_nFlightItem != -1 && IsOvertaken())
+                RemoveFlight();
+            if (m_nFlightItem == -1)
+                KillTimer(TIMER_CATCH_UP);
+            break;
         default:
             CWnd::OnTimer(nIDEvent);
             break;
@@ -192,8 +199,10 @@ void CGameView::AnimateTrickCollection()
         return;
     RemoveFlight();
     m_nFlightItem = m_canvas.StartTrickCollection(this, CARTOON_EVENT_STOPPED | CARTOON_EVENT_REMOVED);
-    if (m_nFlightItem != -1)
+    if (m_nFlightItem != -1) {
         theGameChannel.SuspendReceive();
+        SetTimer(TIMER_CATCH_UP, 50, nullptr);
+    }
 }
 
 void CGameView::RemoveFlight()

@@ -19,6 +19,7 @@
 namespace {
 
 const char kHistoryUnreadable[] = "文件无法读取或不是有效的复盘文件，无法加载！";
+const char kViewerNotStarted[] = "无法打开复盘程序，存盘文件没有打开。";
 const char kHistoryDamaged[] = "复盘文件已损坏，无法继续播放！";
 
 }  // namespace
@@ -84,8 +85,17 @@ void CGameView::OnReadHistory()
 {
     // In a game: the chosen file opens in the history viewer (a second instance by the file type).
     CString strPath = ChooseHistoryFile(m_hWnd, m_pHost->GetSavePath());
-    if (!strPath.IsEmpty() && reinterpret_cast<INT_PTR>(ShellOpen(strPath)) <= 32)
-        theLog.WriteLine("[CGameView::OnReadHistory] %s could not be opened", (LPCSTR)strPath);
+    if (strPath.IsEmpty() || !OpenInViewer(strPath))
+        return;
+}
+
+BOOL CGameView::OpenInViewer(LPCSTR pszPath)
+{
+    if (reinterpret_cast<INT_PTR>(ShellOpen(pszPath)) > 32)
+        return TRUE;
+    theLog.WriteLine("[CGameView::OpenInViewer] %s could not be opened", pszPath);
+    MessageBox(kViewerNotStarted, MB_OK, 10);
+    return FALSE;
 }
 
 void CGameView::OnReplayOpen()

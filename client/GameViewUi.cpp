@@ -98,7 +98,10 @@ CString CGameView::String(int nId)
 
 int CGameView::MessageBox(const CString& strText, UINT nType, int nSeconds)
 {
-    return AppMessageBox(strText, nType, nSeconds > 0 ? static_cast<UINT>(nSeconds) : 0);
+    // A notice that names no time of its own closes after 10 s: the table it holds up goes on.
+    if (nSeconds <= 0 && (nType & MB_TYPEMASK) == MB_OK)
+        nSeconds = kNoticeSeconds;
+    return AppMessageBox(strText, nType, static_cast<UINT>(std::max(nSeconds, 0)));
 }
 
 int CGameView::ChooseSuit()
@@ -139,10 +142,23 @@ void CGameView::LightRepaint()
 
 void CGameView::Wait(int nMs)
 {
-    // The user-interface thread keeps painting and answering timers while it waits.
-    if (nMs <= 0)
-        return;
-    PumpWait(nMs, std::min(nMs, 20));
+    // A pause for the eye: the window keeps painting and its timers run, the player's input waits
+    // for the pause's end, and further game messages end it (the table catches up at once).
+    PumpWait(nMs, [this] { return IsOvertaken(); });
+}
+
+bool CGameView::IsOvertaken()
+{
+    return !m_bReplay && !m_bClosing && theGameChannel.IsInputWaiting();
+}
+
+CGameView* CGameView::s_pPauseView = nullptr;
+
+VOID WINAPI CGameView::TrickPause(DWORD dwMs)
+{
+    // The board's pause after a closing trick, on the thread that handles the message.
+    if (s_pPauseView != nullptr && GetCurrentThreadId() == s_pPauseView->m_dwUiThreadId)
+        s_pPauseView->Wait(static_cast<int>(std::min<DWORD>(dwMs, 10000)));
 }
 
 void CGameView::UpdateNow()

@@ -36,8 +36,15 @@ BOOL RegisterHistoryFileType(LPCSTR pszModulePath)
     SetMachineDefaultIfMissing(kTypeKey, kProgId);
     SetMachineDefaultIfMissing(kIconKey, pszModulePath);
 
-    char szCommand[MAX_PATH * 2 + 16] = {};
-    int nLen = snprintf(szCommand, sizeof(szCommand), "%s%s%s %s%s%s", "\"", pszModulePath, "\"", "\"", "%1", "\"");
+    // A winelib program is the ELF file "<name>.so" beside a launcher script of the program's name:
+    // the script needs a `wine` command that a 64-bit installation may lack, while the shell starts
+    // the ELF file directly. The command names what can be started.
+    char szProgram[MAX_PATH + 8] = {};
+    int nProgram = snprintf(szProgram, sizeof(szProgram), "%s.so", pszModulePath);
+    if (nProgram < 0 || nProgram >= (int)sizeof(szProgram) || GetFileAttributesA(szProgram) == INVALID_FILE_ATTRIBUTES)
+        snprintf(szProgram, sizeof(szProgram), "%s", pszModulePath);
+    char szCommand[MAX_PATH * 2 + 32] = {};
+    int nLen = snprintf(szCommand, sizeof(szCommand), "%s%s%s %s%s%s", "\"", szProgram, "\"", "\"", "%1", "\"");
     if (nLen < 0 || nLen >= (int)sizeof(szCommand))
         return FALSE;
     HKEY hKey = nullptr;

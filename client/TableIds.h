@@ -37,6 +37,7 @@ const int TIMER_REPLAY_STEP = 4;
 const int TIMER_REPLAY_PAUSE = 5;
 const int TIMER_TASK = 6;
 const int TIMER_CANVAS = 7;
+const int TIMER_CATCH_UP = 8;  // a card flight ends at once when further game messages wait
 
 // Sounds of "sound.ini".
 const int SND_READY = 1;

@@ -33,8 +33,11 @@ public:
     // Full redraw, and a light one (hand and table, background kept).
     virtual void Repaint() = 0;
     virtual void LightRepaint() = 0;
-    // The message-pumping wait of nMs milliseconds.
+    // A pause for the eye of nMs milliseconds: the window keeps painting, input waits, and further
+    // game messages end it early.
     virtual void Wait(int nMs) = 0;
+    // Further game messages wait to be handled (the table is behind the game).
+    virtual bool IsOvertaken() = 0;
     // Updates the window at once (before a long wait).
     virtual void UpdateNow() = 0;
 

@@ -199,6 +199,12 @@ public:
     void HoldReceive();
     void ReleaseReceive();
     BOOL IsReceiveOn() const { return m_bReceiveOn; }
+    // Frames wait to be handled: held back while a message was handled or receiving was off, or
+    // announced by a read notice that came meanwhile, or already read and not yet handled.
+    BOOL IsInputWaiting() const
+    {
+        return IsConnected() && (m_bReceiveHeld || !m_heldFrames.empty() || m_reassembler.GetBufferedBytes() > 0);
+    }
 
     // The 8 or 12 header bytes of the frame being handled (as received, before unpacking).
     const FrameHeader& GetCurrentHeader() const { return m_currentHeader; }

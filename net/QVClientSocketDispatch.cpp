@@ -504,7 +504,8 @@ void CQVClientSocket::HandleTrusteeChange(CGameFrame& frame)
         UINT nStringId = change.wKind == 1 ? IDS_QVSOCK_TRUSTEE_OWN
                          : change.wKind == 2 ? IDS_QVSOCK_TRUSTEE_OWN_TIMEOUT
                                              : IDS_QVSOCK_TRUSTEE_OWN_OTHER;
-        UINT nHelpId = (change.wKind == 1 || change.wKind == 2) ? 0 : 5;
+        // A notice, not a question: it closes by itself (10 s) and the table goes on after it.
+        UINT nHelpId = (change.wKind == 1 || change.wKind == 2) ? 10 : 5;
         ShowFormatted(nStringId, MB_ICONINFORMATION, nHelpId,
                       {std::to_string(change.wValue & 255), std::to_string(change.wValue / 256)});
     }

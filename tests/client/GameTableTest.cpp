@@ -2,6 +2,7 @@
 // go in, and what the window would show, play and send comes out through a recording window.
 #include "PumpWait.h"
 #include "TableFixture.h"
+#include <algorithm>
 
 TEST_F(GameTableTest, ImportShowsTheTableButtonsStartsTimersAndTheClock)
 {
@@ -402,18 +403,82 @@ TEST_F(GameTableTest, IdleTickResumesReceivingAndSendsTheIdleNotice)
     EXPECT_EQ(m_table.m_nSecond, 0);
 }
 
-TEST(PumpWait, StepsDispatchWaitingMessagesAPlainSleepDoesNot)
-{
-    const UINT kMsg = WM_APP + 5;
-    MSG msg;
-    PostThreadMessageA(GetCurrentThreadId(), kMsg, 0, 0);
-    PumpWait(20, 0);
-    EXPECT_TRUE(PeekMessageA(&msg, nullptr, kMsg, kMsg, PM_NOREMOVE));
-    PumpWait(20, 10);
-    EXPECT_FALSE(PeekMessageA(&msg, nullptr, kMsg, kMsg, PM_NOREMOVE));
+namespace {
 
+// What a window got while a pause ran.
+std::vector<UINT> g_pauseSeen;
+
+LRESULT CALLBACK PauseProbeProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_LBUTTONDOWN || uMsg == WM_KEYDOWN || uMsg == WM_COMMAND || uMsg == WM_TIMER || uMsg == WM_APP + 5)
+        g_pauseSeen.push_back(uMsg);
+    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+HWND MakePauseProbe()
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = PauseProbeProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "PauseProbe";
+    RegisterClassA(&wc);
+    return CreateWindowA("PauseProbe", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+void DropQueue()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+}  // namespace
+
+TEST(PumpWait, KeepsTimersAndOtherMessagesGoingButHoldsInputUntilItEnds)
+{
+    HWND hWnd = MakePauseProbe();
+    ASSERT_NE(hWnd, nullptr);
+    g_pauseSeen.clear();
+    SetTimer(hWnd, 1, 10, nullptr);
+    PostMessageA(hWnd, WM_LBUTTONDOWN, 0, 0);
+    PostMessageA(hWnd, WM_KEYDOWN, 'A', 0);
+    PostMessageA(hWnd, WM_COMMAND, 7011, 0);
+    PostMessageA(hWnd, WM_APP + 5, 0, 0);
+    EXPECT_EQ(PumpWait(100, nullptr), PauseEnd::Elapsed);
+    KillTimer(hWnd, 1);
+    EXPECT_NE(std::find(g_pauseSeen.begin(), g_pauseSeen.end(), (UINT)WM_TIMER), g_pauseSeen.end());
+    EXPECT_NE(std::find(g_pauseSeen.begin(), g_pauseSeen.end(), (UINT)(WM_APP + 5)), g_pauseSeen.end());
+    for (UINT nHeld : {(UINT)WM_LBUTTONDOWN, (UINT)WM_KEYDOWN, (UINT)WM_COMMAND}) {
+        EXPECT_EQ(std::find(g_pauseSeen.begin(), g_pauseSeen.end(), nHeld), g_pauseSeen.end()) << nHeld;
+        MSG msg;
+        EXPECT_TRUE(PeekMessageA(&msg, hWnd, nHeld, nHeld, PM_NOREMOVE)) << "still queued: " << nHeld;
+    }
+    DropQueue();
+    DestroyWindow(hWnd);
+}
+
+TEST(PumpWait, EndsEarlyWhenOvertakenOrClosingAndNotAtAllBelowOneMillisecond)
+{
+    DropQueue();
     DWORD dwStart = GetTickCount();
-    PumpWait(0, 10);    // nothing to wait
-    PumpWait(-5, 10);
-    EXPECT_LT(GetTickCount() - dwStart, 15u);
+    int nAsked = 0;
+    EXPECT_EQ(PumpWait(5000, [&] { return ++nAsked == 3; }), PauseEnd::Overtaken);
+    EXPECT_LT(GetTickCount() - dwStart, 1000u);
+
+    HWND hWnd = MakePauseProbe();
+    PostMessageA(hWnd, WM_CLOSE, 0, 0);
+    dwStart = GetTickCount();
+    EXPECT_EQ(PumpWait(5000, nullptr), PauseEnd::Closing);
+    EXPECT_LT(GetTickCount() - dwStart, 1000u);
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, hWnd, WM_CLOSE, WM_CLOSE, PM_NOREMOVE)) << "the close is left for the loop";
+    DropQueue();
+    DestroyWindow(hWnd);
+
+    dwStart = GetTickCount();
+    EXPECT_EQ(PumpWait(0, nullptr), PauseEnd::Elapsed);
+    EXPECT_EQ(PumpWait(-5, nullptr), PauseEnd::Elapsed);
+    EXPECT_FALSE(SleepUnless(5000, [] { return true; }));
+    EXPECT_TRUE(SleepUnless(20, nullptr));
+    EXPECT_LT(GetTickCount() - dwStart, 1000u);
 }

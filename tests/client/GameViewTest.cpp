@@ -622,6 +622,53 @@ TEST_F(GameViewTest, BottomAndLastRoundShowForTwoSeconds)
     KillTimer(nullptr, nTimer);
 }
 
+namespace {
+
+int g_nTicksInPause = 0, g_nMarkedInPause = 0;
+
+void CALLBACK SampleMarkInPause(HWND, UINT, UINT_PTR, DWORD)
+{
+    g_nTicksInPause++;
+    g_nMarkedInPause += g_pSampled->GetTable().Hand()[0].nMark != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+TEST_F(GameViewTest, AClickDuringThePauseAfterATrickWaitsForItsEnd)
+{
+    // Seats 1-3 have played; seat 0 closes the trick and the table lets it lie 400 ms.
+    Import([](BYTE* b) {
+        SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+        SetBlockWord(b, kBlockActiveSeat, 0);
+        for (int nSeat = 1; nSeat < 4; nSeat++) {
+            SetBlockWord(b, kBlockTrickCounts + 4 * nSeat, 1);
+            SetBlockWord(b, kBlockTricks + 96 * nSeat, 5 + 54 * (nSeat - 1));
+        }
+        SetHand(b, {6, 7});
+    });
+    POINT pt;
+    ASSERT_TRUE(m_view.GetHandCardPoint(0, &pt));
+    // The player clicks a card just as the trick closes.
+    m_view.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    m_view.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    g_pSampled = &m_view;
+    g_nTicksInPause = g_nMarkedInPause = 0;
+    UINT_PTR nTimer = SetTimer(nullptr, 0, 50, SampleMarkInPause);
+    DWORD dwStart = GetTickCount();
+    Feed(ServerMessage(0x8002F011, {0, 3, 1, 0, 400, 8}));
+    DWORD dwPaused = GetTickCount() - dwStart;
+    KillTimer(nullptr, nTimer);
+    // The pause was taken on the view's terms: its timers ran, the click waited for the end.
+    EXPECT_GE(dwPaused, 350u);
+    EXPECT_GT(g_nTicksInPause, 2);
+    EXPECT_EQ(g_nMarkedInPause, 0) << "the click reached the table during the pause";
+    EXPECT_EQ(m_view.GetTable().Hand()[0].nMark, 0);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    EXPECT_NE(m_view.GetTable().Hand()[0].nMark, 0) << "the click is handled after the pause";
+}
+
 TEST(SuitChooser, ItCutsTheTablesShapedButtonStripsAndItsButtonsClick)
 {
     // The dialog theme in a folder of its own, with the table's [respic] strips: five 48 x 24

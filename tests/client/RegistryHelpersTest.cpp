@@ -7,6 +7,7 @@
 
 #include "HistoryFileAssoc.h"
 #include "RegistryHelpers.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -120,6 +121,23 @@ TEST(HistoryFileAssocTest, SecondStartKeepsEditedTypeAndIconButRewritesCommand)
     DeleteAssociation();
 }
 
+TEST(HistoryFileAssocTest, AWinelibLaunchersProgramFileIsWhatTheCommandStarts)
+{
+    // The launcher script beside its ELF program: the shell is given the program, which it can
+    // start without a `wine` command.
+    DeleteAssociation();
+    std::string folder = quontest::ScratchFolder("assoc-launcher");
+    for (const char* pszName : {"\\Quon.exe", "\\Quon.exe.so"}) {
+        HANDLE h = CreateFileA((folder + pszName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+    }
+    ASSERT_TRUE(RegisterHistoryFileType((folder + "\\Quon.exe").c_str()));
+    EXPECT_EQ("\"" + folder + "\\Quon.exe.so\" \"%1\"", MachineDefault(kClassesCommand));
+    EXPECT_EQ(folder + "\\Quon.exe", MachineDefault(kClassesIcon));
+    DeleteAssociation();
+}
+
 TEST(HistoryFileAssocTest, OwnModulePathByDefault)
 {
     DeleteAssociation();
@@ -127,7 +145,10 @@ TEST(HistoryFileAssocTest, OwnModulePathByDefault)
     GetModuleFileNameA(nullptr, szModule, sizeof(szModule));
     ASSERT_TRUE(RegisterHistoryFileType());
     EXPECT_EQ(szModule, MachineDefault(kClassesIcon));
-    EXPECT_EQ(std::string("\"") + szModule + "\" \"%1\"", MachineDefault(kClassesCommand));
+    std::string program = std::string(szModule) + ".so";
+    if (GetFileAttributesA(program.c_str()) == INVALID_FILE_ATTRIBUTES)
+        program = szModule;
+    EXPECT_EQ("\"" + program + "\" \"%1\"", MachineDefault(kClassesCommand));
     DeleteAssociation();
 }
 

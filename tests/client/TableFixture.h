@@ -52,9 +52,16 @@ public:
         return m_nAnswer;
     }
     int ChooseSuit() override { return m_nSuit; }
-    void Repaint() override { m_nRepaints++; }
+    void Repaint() override
+    {
+        m_nRepaints++;
+        if (m_onRepaint)
+            m_onRepaint();
+    }
+    std::function<void()> m_onRepaint;
     void LightRepaint() override { m_nLightRepaints++; }
     void Wait(int nMs) override { m_waits.push_back(nMs); }
+    bool IsOvertaken() override { return m_bOvertaken; }
     void UpdateNow() override {}
     void PlaySeatSound(int nSound, int nSeat) override { m_sounds.push_back({nSound, nSeat}); }
     void StartTurnClock(int nSeconds) override { m_nClock = nSeconds; }
@@ -120,6 +127,7 @@ public:
     std::map<int, std::string> m_strings;
     std::vector<std::string> m_boxes;
     std::vector<int> m_waits, m_posted;
+    bool m_bOvertaken = false;
     std::vector<std::pair<int, int>> m_sounds;
     std::vector<std::vector<BYTE>> m_sent;
     int m_nAnswer = IDNO, m_nSuit = -1, m_nStartX = 0, m_nRepaints = 0, m_nLightRepaints = 0, m_nClock = -1;

@@ -157,8 +157,12 @@ TEST_F(GameTableTest, BottomCardsGivenToTheBankerAndLaid)
         SetBlockWord(b, kBlockSchedule, STAGE_PICK);
         SetBlockWord(b, kBlockTimeTotal, 30);
     });
-    // Kind 1: the banker takes the two bottom cards; the clock runs and SET_BOTTOM_CARD waits.
+    // Kind 1: the banker takes the two bottom cards, shown at once (the window is laid out and
+    // drawn anew with them); the clock runs and SET_BOTTOM_CARD waits.
+    int nShownCount = -1;
+    m_ui.m_onRepaint = [&] { nShownCount = m_table.HandCount(); };
     EXPECT_EQ(Feed(ServerMessage(0x8002F00F, {kOwnSeat, 1, 2, 30, 4, 5})), 1);
+    EXPECT_EQ(nShownCount, 5);
     EXPECT_EQ(m_ui.m_nClock, 30);
     EXPECT_TRUE(m_ui.IsButtonShown(ID_BTN_SET_BOTTOM_CARD));
     EXPECT_FALSE(m_ui.IsButtonEnabled(ID_BTN_SET_BOTTOM_CARD));
@@ -171,8 +175,11 @@ TEST_F(GameTableTest, BottomCardsGivenToTheBankerAndLaid)
             nSmall = i;
     }
     ASSERT_GE(nSmall, 0);
+    m_ui.m_boxes.clear();
     m_table.OnTableClick(nSmall, -1);
     EXPECT_EQ(m_table.CountMarked(), 0);   // refused: the big joker lies before it unmarked
+    ASSERT_EQ(m_ui.m_boxes.size(), 1u) << "the player is told why";
+    EXPECT_EQ(m_ui.m_boxes[0], "S6110|0|5");
     m_table.OnTableClick(m_table.HandCount() - 1, -1);
     m_table.OnTableClick(m_table.HandCount() - 2, -1);
     EXPECT_EQ(m_table.CountMarked(), 2);
@@ -187,6 +194,8 @@ TEST_F(GameTableTest, BottomCardsGivenToTheBankerAndLaid)
     // Kind 2: the bottom is laid; the banker's sound and the marks cleared.
     std::vector<int32_t> laid = {m_table.Hand()[m_table.HandCount() - 1].nCode, m_table.Hand()[m_table.HandCount() - 2].nCode};
     EXPECT_EQ(Feed(ServerMessage(0x8002F00F, {kOwnSeat, 2, 2, 0, laid[0], laid[1]})), 1);
+    EXPECT_EQ(nShownCount, 3);
+    m_ui.m_onRepaint = nullptr;
     EXPECT_TRUE(m_ui.HasSound(SND_BOTTOM, kOwnSeat));
     EXPECT_EQ(m_ui.m_nClock, -1);
     EXPECT_EQ(m_table.HandCount(), 3);

@@ -260,3 +260,26 @@ TEST(SeatSound, PlaysOnlyWhenTheTableMayBeHeard)
     for (const Case& c : cases)
         EXPECT_EQ(MayPlaySeatSound(c.nSound, c.bBlock, c.bHave, c.bFore, c.bConn, c.bReplay), c.bPlays) << c.nSound;
 }
+
+TEST_F(GameTableTest, FinishingTheJokersWithNoneMarkedAsksWithNoAsTheDefaultAndTheCountDownsAnswer)
+{
+    Introduce(false);
+    Import([](BYTE* b) {
+        SetBlockWord(b, kBlockSchedule, STAGE_SET_JOKER);
+        SetBlockWord(b, kBlockActiveSeat, kOwnSeat);
+        SetBlockWord(b, kBlockJokerKind, 2);
+        SetBlockWord(b, kBlockHandCount, 2);
+        SetBlockWord(b, kBlockHand, 52);
+        SetBlockWord(b, kBlockHand + 4, 53);
+    });
+    // No (the button the count-down gives too) sends nothing; Yes lets the rules choose.
+    for (int nAnswer : {IDNO, IDYES}) {
+        m_ui.m_sent.clear();
+        m_ui.m_boxes.clear();
+        m_ui.m_nAnswer = nAnswer;
+        m_table.OnGameCommand(ID_BTN_FINISH_SET_JOKER);
+        ASSERT_EQ(m_ui.m_boxes.size(), 1u);
+        EXPECT_EQ(m_ui.m_boxes[0], "S6062|" + std::to_string(MB_YESNO | MB_DEFBUTTON2) + "|10");
+        EXPECT_EQ(m_ui.m_sent.size(), nAnswer == IDYES ? 1u : 0u);
+    }
+}

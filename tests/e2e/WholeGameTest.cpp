@@ -87,11 +87,13 @@ public:
     BOOL Step()
     {
         m_mirror.Drain();
-        if (m_mirror.GamesOver() > 0)
+        if (m_mirror.GamesOver() >= m_nUntilGames)
             return TRUE;
         AnswerBoxes();
         if (m_nFailures > 8)
             return FALSE;
+        if (m_bIdle)
+            return TRUE;
         const BoardStateBlock* s = m_mirror.State();
         if (s == nullptr)
             return TRUE;
@@ -132,7 +134,18 @@ public:
         }
         return TRUE;
     }
-    BOOL GameOver() const { return m_mirror.GamesOver() > 0; }
+    BOOL GameOver() const { return m_mirror.GamesOver() >= m_nUntilGames; }
+    // The player presses Start again for the next game.
+    void StartAgain() { m_bStarted = FALSE; }
+    // Clicks a button once it is shown and enabled (within dwMs).
+    BOOL Press(int nId, DWORD dwMs)
+    {
+        if (!WaitFor([&] { AnswerBoxes(); return Usable(nId); }, dwMs))
+            return FALSE;
+        ClickWindow(Button(nId));
+        return TRUE;
+    }
+    BOOL IsUsable(int nId) { return Usable(nId); }
 
     // The share of white (card-face) pixels in the view above the hand: played cards on the table.
     int TableCardPixels()
@@ -167,6 +180,8 @@ public:
     int m_nPlays = 0;
     int m_nMoves = 0;
     int m_nFailures = 0;
+    int m_nUntilGames = 1;  // the player plays until the seat has seen this many games over
+    BOOL m_bIdle = FALSE;   // the player only answers boxes (and lets the clock run out)
     std::string m_strLog;
 
 private:
@@ -327,7 +342,7 @@ private:
 class WholeGameTest : public testing::Test
 {
 protected:
-    void Open(int nPlayers)
+    void Open(int nPlayers, const std::string& strWaits = tabletest::kZeroWaits)
     {
         ASSERT_TRUE(m_library.Load(quontest::ProgramFolder().c_str()));
         // One tap for all mirrors: each keeps its own seat's messages.
@@ -336,7 +351,7 @@ protected:
         m_host.m_host.SetSeatTap(TapAll, this);
         // A fixed deal, and the table's waits short enough for a test.
         ASSERT_TRUE(m_host.Start(quontest::ScratchFolder("table"), nPlayers,
-                                 std::string(tabletest::kZeroWaits) + CSampleTable::FixedDealSettings()));
+                                 strWaits + CSampleTable::FixedDealSettings()));
         for (int i = 0; i < nPlayers; i++) {
             m_quons.push_back(std::make_unique<QuonProcess>());
             ASSERT_TRUE(m_quons[i]->Start(m_host.m_host.GetPort(), i));
@@ -399,7 +414,11 @@ protected:
         auto* pThis = static_cast<WholeGameTest*>(pContext);
         for (auto& mirror : pThis->m_mirrors)
             CTableMirror::Tap(mirror.get(), nSeat, pBytes, nBytes);
+        // The table's answer that gives seat 1 back to its player (kind word 0) leaves the host.
+        if (nSeat == 0 && nBytes >= 14 && ReadLE32(pBytes) == MSG_TRUSTEE_CHANGE && pBytes[12] == 0 && pBytes[13] == 0)
+            InterlockedExchange(&pThis->m_nReleaseSent, (LONG)GetTickCount());
     }
+    volatile LONG m_nReleaseSent = 0;
 
     CBoardLibrary m_library;
     std::vector<std::unique_ptr<CTableMirror>> m_mirrors;
@@ -415,6 +434,52 @@ TEST_F(WholeGameTest, APlayerPlaysAWholeGameInTheWindowWithTheMouse)
     Open(1);
     EXPECT_TRUE(PlayGame(300000)) << m_players[0]->m_strLog;
     ExpectWholeGame();
+}
+
+TEST_F(WholeGameTest, ASeatLeftToTheTableByItsClockForAWholeGameComesBackInStep)
+{
+    // The table at a person's pace, quickened for the test: its seats take 250 ms a move, a card is
+    // dealt every 100 ms, a closed trick lies 600 ms, and a play may take 5 s.
+    m_host.m_dwBotDelay = 250;
+    Open(1, "DealCardIntervalTime=100\nRoundTakeOutTime=600\nShowBottomCardTime=600\nShowResultTime=0\n"
+            "WaitNotifyTime=0\nTakeOutTime=5\n");
+    CMousePlayer& player = *m_players[0];
+    CTableMirror& mirror = *m_mirrors[0];
+    auto trustee = [&] {
+        mirror.Drain();
+        return mirror.State() != nullptr && (mirror.State()->aSeat[0].dwFlags & kPlayerTrustee) != 0;
+    };
+    // The player presses Start and then lets his clock run out: the seat goes to the table.
+    player.m_bIdle = TRUE;
+    ASSERT_TRUE(player.Press(ID_BTN_START, 30000));
+    ASSERT_TRUE(WaitFor([&] { player.Step(); return trustee(); }, 120000)) << player.m_strLog;
+    // The rest of this game and the whole next one are played for him.
+    int nFirstGame = mirror.GamesOver() + 1;
+    player.m_nUntilGames = nFirstGame + 1;
+    ASSERT_TRUE(WaitFor([&] { player.Step(); return player.GameOver() != FALSE; }, 240000)) << player.m_strLog;
+    EXPECT_TRUE(trustee()) << "the seat stayed with the table through the game";
+
+    // He takes the seat back: the window shows it within 3 s of the table's answer.
+    InterlockedExchange(&m_nReleaseSent, 0);
+    ASSERT_TRUE(player.Press(ID_BTN_TRUSTPLAY, 20000));
+    ASSERT_TRUE(WaitFor([&] { return m_nReleaseSent != 0; }, 20000)) << "the table never gave the seat back";
+    ASSERT_TRUE(WaitFor([&] { return player.IsUsable(ID_BTN_TRUSTPLAY); }, 60000));
+    DWORD dwLag = GetTickCount() - (DWORD)m_nReleaseSent;
+    printf("the window showed the seat given back %lu ms after the table's answer\n", (unsigned long)dwLag);
+    EXPECT_LT(dwLag, 3000u);
+    EXPECT_FALSE(trustee());
+
+    // The next deal is laid out and he plays the game himself: before every move the screen shows
+    // the hand the table dealt him (the player's moves look for it).
+    player.m_bIdle = FALSE;
+    player.StartAgain();
+    player.m_nUntilGames = nFirstGame + 2;
+    EXPECT_TRUE(PlayGame(240000)) << player.m_strLog;
+    EXPECT_TRUE(player.GameOver()) << player.m_strLog;
+    EXPECT_GT(player.m_nPlays, 0);
+    EXPECT_EQ(player.m_nFailures, 0) << player.m_strLog;
+    EXPECT_TRUE(WaitFor([&] { return CountResultPanelPixels(player.m_hView) >= 20000; }, 10000))
+        << "the result panel of the game he played";
 }
 
 TEST_F(WholeGameTest, TwoWindowsAtOneTableSeeEachOthersPlays)

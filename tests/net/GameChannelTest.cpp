@@ -597,6 +597,7 @@ TEST_F(GameChannelTest, TrusteeMessagesReachTheCallbackTheNoticesAndTheFlags)
     EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"trustee-own:5/3", "#29940", "trustee-wait:2", "#29941",
                                                       "#29944"}));
     EXPECT_EQ(g_shown[0].nType, (UINT)MB_ICONINFORMATION);
+    EXPECT_EQ(g_shown[0].nHelpId, 10u) << "the own trusteeship notice closes by itself";
     EXPECT_EQ(g_shown[1].nHelpId, 5u);
 
     std::vector<DWORD> kinds;

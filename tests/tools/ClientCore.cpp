@@ -194,10 +194,15 @@ void CClientCore::OnServerMessage(const CGameFrame& frame)
         m_bWantReady = m_nGamesOver < m_nGamesToPlay;
     }
     CheckInvariants(dwId);
-    if (dwId == MSG_S_DEAL)
-        Event(DealAckCall(m_pState != nullptr ? m_pState->nHandCount : -1));
+    if (dwId == MSG_S_DEAL && !m_bHoldDealAck)
+        AckDeal();
     ShowColour();
     RunBot();
+}
+
+void CClientCore::AckDeal()
+{
+    Event(DealAckCall(m_pState != nullptr ? m_pState->nHandCount : -1));
 }
 
 void CClientCore::PlayMore(int nGames)

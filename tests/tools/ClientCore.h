@@ -36,6 +36,9 @@ public:
     BOOL RequestTrustee(BOOL bOn);
     // While set, the bot makes no move of its own.
     BOOL m_bIdle = FALSE;
+    // While set, the deal is not acknowledged (as a window still laying it out); AckDeal does it.
+    BOOL m_bHoldDealAck = FALSE;
+    void AckDeal();
     // Whether the bot shows colours, and the watch permit it says ready with.
     BOOL m_bShowColours = TRUE;
     int m_nPermitWatch = 0;

@@ -207,6 +207,91 @@ TEST_F(TableHostTest, APersonAloneWithTheTableLeavesTheSeatToTrusteeshipAndTakes
     EXPECT_EQ(pPerson->GetState()->aSeat[1].dwFlags & kPlayerTrustee, 0u);
 }
 
+// The moves a seat's player is told of (ready, show, pick, pay, bottom, joker, play), with the time
+// the table sent each, from the host's tap.
+struct MoveLog
+{
+    CRITICAL_SECTION lock;
+    std::vector<std::pair<DWORD, int>> moves;  // tick, seat that moved
+    MoveLog() { InitializeCriticalSection(&lock); }
+    ~MoveLog() { DeleteCriticalSection(&lock); }
+    static void Tap(void* pContext, int nSeat, const BYTE* p, size_t n)
+    {
+        auto* pLog = static_cast<MoveLog*>(pContext);
+        if (nSeat != 1 || n < 28 || ReadLE32(p) != MSG_S_TAKE_OUT)
+            return;
+        int32_t nMover = (int32_t)ReadLE32(p + 12), nCount = (int32_t)ReadLE32(p + 20), nPause = (int32_t)ReadLE32(p + 28);
+        if (nCount == -1 || nPause == -1)
+            return;  // a prompt, or a play taken back
+        EnterCriticalSection(&pLog->lock);
+        pLog->moves.push_back({GetTickCount(), nMover});
+        LeaveCriticalSection(&pLog->lock);
+    }
+};
+
+TEST_F(TableHostTest, TheLibrarysMovesForAnAbsentPersonGoOutAtTheTablesPace)
+{
+    // The table's seats take 100 ms a move; the person is in trusteeship for the whole game.
+    CHostThread host;
+    host.m_dwBotDelay = 100;
+    MoveLog log;
+    host.m_host.SetSeatTap(MoveLog::Tap, &log);
+    ASSERT_TRUE(host.Start(Folder(), 1, kZeroWaits));
+    CTable table;
+    CClientCore* pPerson = table.Join("absent", 1, host.m_host.GetPort());
+    ASSERT_NE(pPerson, nullptr) << table.Faults();
+    pPerson->m_bIdle = TRUE;
+    ASSERT_TRUE(pPerson->RequestTrustee(TRUE));
+    ASSERT_TRUE(table.PlayUntilGamesOver(1)) << table.Faults();
+    EXPECT_EQ(table.Faults(), "");
+
+    // Every play the library made for him went out no sooner than a move's time after the play
+    // before it, as the table's own seats play.
+    EnterCriticalSection(&log.lock);
+    std::vector<std::pair<DWORD, int>> moves = log.moves;
+    LeaveCriticalSection(&log.lock);
+    int nPaced = 0, nHurried = 0;
+    for (size_t i = 1; i < moves.size(); i++) {
+        if (moves[i].second != 1)
+            continue;
+        (moves[i].first - moves[i - 1].first >= 80 ? nPaced : nHurried)++;
+    }
+    EXPECT_GT(nPaced, 10);
+    EXPECT_EQ(nHurried, 0) << "plays made for him at once, of " << nPaced + nHurried;
+}
+
+TEST_F(TableHostTest, TheTableWaitsForAnAbsentPersonsDealToBeLaidOutForAMovesTimeAtMost)
+{
+    // A move may take 3 s: that long the table waits for a window that lays out its deal.
+    CHostThread host;
+    // The whole deal in one message, acknowledged once.
+    ASSERT_TRUE(host.Start(Folder(), 1, std::string(kZeroWaits) + "TakeOutTime=3\nCardPerGroup=0\n"));
+    CTable table;
+    CClientCore* pPerson = table.Join("absent", 1, host.m_host.GetPort());
+    ASSERT_NE(pPerson, nullptr) << table.Faults();
+    pPerson->m_bIdle = TRUE;
+    pPerson->m_bHoldDealAck = TRUE;
+    pPerson->m_nGamesToPlay = 2;
+    ASSERT_TRUE(pPerson->RequestTrustee(TRUE));
+    auto phase = [&] { return pPerson->GetState() != nullptr ? pPerson->GetState()->nSchedule : -1; };
+    ASSERT_TRUE(nettest::PumpUntil([&] { return phase() == kScheduleDeal; }, 10000)) << table.Faults();
+
+    // Laid out after a second: the table goes on at once.
+    EXPECT_FALSE(nettest::PumpUntil([&] { return phase() != kScheduleDeal; }, 1000)) << "the table did not wait";
+    pPerson->AckDeal();
+    EXPECT_TRUE(nettest::PumpUntil([&] { return phase() != kScheduleDeal; }, 1500)) << "the table went on late";
+
+    // Never acknowledged: the table goes on after the move's time.
+    ASSERT_TRUE(table.PlayUntilGamesOver(1)) << table.Faults();
+    ASSERT_TRUE(nettest::PumpUntil([&] { return phase() == kScheduleDeal; }, 10000)) << table.Faults();
+    DWORD dwStart = GetTickCount();
+    ASSERT_TRUE(nettest::PumpUntil([&] { return phase() != kScheduleDeal && phase() != kScheduleReset; }, 10000));
+    DWORD dwWaited = GetTickCount() - dwStart;
+    EXPECT_GE(dwWaited, 2500u);
+    EXPECT_LT(dwWaited, 6000u);
+    EXPECT_EQ(table.Faults(), "");
+}
+
 TEST_F(TableHostTest, AClientThatDropsMidGameRejoinsAndTheGameFinishes)
 {
     CHostThread host;

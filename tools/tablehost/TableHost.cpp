@@ -24,6 +24,72 @@ size_t MessageSize(const void* pMessage)
     return FrameHeaderLength(ReadLE32(p)) + ReadLE32(p + 4);
 }
 
+// Tick counts compared across their wrap.
+bool IsDue(DWORD dwDue, DWORD dwNow)
+{
+    return (LONG)(dwNow - dwDue) >= 0;
+}
+
+DWORD LaterOf(DWORD dwA, DWORD dwB)
+{
+    return (LONG)(dwA - dwB) >= 0 ? dwA : dwB;
+}
+
+// Word n of a message's body, or INT32_MIN beyond it.
+int32_t BodyWord(const BYTE* pMessage, size_t nBytes, int n)
+{
+    size_t nHeader = FrameHeaderLength(ReadLE32(pMessage));
+    size_t nAt = nHeader + 4 * (size_t)n;
+    if (nAt + 4 > nBytes)
+        return INT32_MIN;
+    return (int32_t)ReadLE32(pMessage + nAt);
+}
+
+// What tells one move from the next in the messages that announce it: the id, the seat, the next
+// two words and, for a play, its first card (the same in every seat's copy of the message).
+MoveKey KeyOfMove(const BYTE* p, size_t n)
+{
+    MoveKey key = {ReadLE32(p), {BodyWord(p, n, 0), BodyWord(p, n, 1), BodyWord(p, n, 2), 0}};
+    if (key.dwId == MSG_S_TAKE_OUT)
+        key.anWords[3] = BodyWord(p, n, 5);
+    return key;
+}
+
+// The seat whose move a message of the table announces (a ready, show, pick, pay, bottom laid,
+// joker set or play), -1 for a prompt or any other message.
+int MoveSeat(const BYTE* p, size_t n)
+{
+    if (n < 16)
+        return -1;
+    auto word = [&](int i) { return BodyWord(p, n, i); };
+    bool bMove = false;
+    switch (ReadLE32(p)) {
+    case MSG_S_READY:
+    case MSG_S_SHOW:
+        bMove = true;
+        break;
+    case MSG_S_PICK:
+        bMove = word(3) != -1;
+        break;
+    case MSG_S_PAY:
+        bMove = word(2) != -1;
+        break;
+    case MSG_S_BOTTOM:
+        bMove = (word(1) & 15) == 2;
+        break;
+    case MSG_S_SET_JOKER:
+        bMove = word(1) == 3;
+        break;
+    case MSG_S_TAKE_OUT:
+        bMove = word(2) != -1 && word(4) != -1;
+        break;
+    default:
+        break;
+    }
+    int nSeat = word(0);
+    return bMove && nSeat >= 0 && nSeat < kSeatCount ? nSeat : -1;
+}
+
 }  // namespace
 
 CTableHost::CTableHost() = default;
@@ -78,6 +144,8 @@ void CTableHost::Close()
 {
     for (auto& connection : m_connections)
         closesocket(connection->hSocket);
+    m_paced.clear();
+    m_heldAcks.clear();
     m_connections.clear();
     for (Seat& seat : m_aSeats)
         seat = Seat();
@@ -108,6 +176,7 @@ void CTableHost::Run()
             theLog.WriteLine("[CTableHost::Run] select failed (error %d)", WSAGetLastError());
             break;
         }
+        BeginMove(-1);
         if (FD_ISSET(m_hListener, &readable))
             AcceptClient();
         for (size_t i = 0; i < m_connections.size(); i++) {
@@ -115,10 +184,12 @@ void CTableHost::Run()
             if (!connection.bDead && FD_ISSET(connection.hSocket, &readable)) {
                 if (!ReadClient(connection))
                     connection.bDead = TRUE;
+                ReleaseDue();
                 Flush(connection);  // the one who asked is answered first
             }
         }
         RunBots();
+        ReleaseDue();
         FlushAll();
         // A player who is dropped is announced to the others, which may find more broken sockets.
         for (;;) {
@@ -128,9 +199,14 @@ void CTableHost::Run()
                 break;
             std::unique_ptr<Connection> dead = std::move(*it);
             m_connections.erase(it);
+            m_paced.erase(std::remove_if(m_paced.begin(), m_paced.end(),
+                                         [&](const Paced& paced) { return paced.pConnection == dead.get(); }),
+                          m_paced.end());
+            BeginMove(-1);
             if (dead->nSeat >= 0)
                 OnPlayerGone(*dead);
             closesocket(dead->hSocket);
+            ReleaseDue();
             FlushAll();
         }
     }
@@ -179,6 +255,13 @@ BOOL CTableHost::ReadClient(Connection& connection)
 BOOL CTableHost::HandleFrame(Connection& connection, CGameFrame& frame)
 {
     DWORD dwId = frame.GetId();
+    BeginMove(connection.nSeat);
+    if (dwId == MSG_C_DEAL_ACK && connection.nSeat >= 0) {
+        // How much of its deal the seat has laid out (-1: all it was sent).
+        int32_t nCount = BodyWord(frame.GetData(), frame.GetSize(), 1);
+        int& nAcked = m_anDealAcked[connection.nSeat];
+        nAcked = std::max(nAcked, nCount == -1 ? m_anDealt[connection.nSeat] : (int)nCount);
+    }
     if (dwId == MSG_ENTER_ROOM)
         return OnEnter(connection, frame);
     if (dwId == MSG_PORT80_HEADER || dwId == MSG_IDLE)
@@ -386,17 +469,34 @@ void CTableHost::RunBots()
     // Each round hands every bot what it was sent and makes its due moves, then gives its requests
     // to the board, which may send more. A few rounds per turn of the loop: the connections are
     // served in between, however long the table's seats play on among themselves.
+    if (!m_heldAcks.empty() && !IsDealAwaited(GetTickCount())) {
+        std::vector<std::pair<int, std::vector<BYTE>>> acks;
+        acks.swap(m_heldAcks);
+        for (const auto& ack : acks) {
+            BeginMove(ack.first);
+            m_library.Event(m_hBoard, QVBE_MESSAGE, (INT_PTR)m_aSeats[ack.first].dwUserID, 0,
+                            reinterpret_cast<INT_PTR>(ack.second.data()));
+        }
+    }
     for (int nRound = 0; nRound < kBotRoundsPerTurn; nRound++) {
         DWORD dwNow = GetTickCount();
         BOOL bWork = FALSE;
-        for (Seat& seat : m_aSeats) {
+        for (int nSeat = 0; nSeat < kSeatCount; nSeat++) {
+            Seat& seat = m_aSeats[nSeat];
             if (seat.pBot == nullptr || !seat.pBot->HasWork(dwNow))
                 continue;
             bWork = TRUE;
             seat.pBot->Run(dwNow);
-            for (const std::vector<BYTE>& request : seat.pBot->TakeRequests())
+            for (std::vector<BYTE>& request : seat.pBot->TakeRequests()) {
+                // The table's seats go on past the deal only once a person has laid his out.
+                if (ReadLE32(request.data()) == MSG_C_DEAL_ACK && IsDealAwaited(dwNow)) {
+                    m_heldAcks.emplace_back(nSeat, std::move(request));
+                    continue;
+                }
+                BeginMove(nSeat);
                 m_library.Event(m_hBoard, QVBE_MESSAGE, (INT_PTR)seat.dwUserID, 0,
                                 reinterpret_cast<INT_PTR>(request.data()));
+            }
         }
         if (!bWork)
             return;
@@ -406,7 +506,7 @@ void CTableHost::RunBots()
 DWORD CTableHost::BotsWait() const
 {
     DWORD dwNow = GetTickCount();
-    DWORD dwWait = kIdleWait;
+    DWORD dwWait = std::min(kIdleWait, TimeToRelease(dwNow));
     for (const Seat& seat : m_aSeats) {
         if (seat.pBot == nullptr)
             continue;
@@ -419,6 +519,9 @@ DWORD CTableHost::BotsWait() const
 
 void CTableHost::SetTrustee(int nSeat, BOOL bOn)
 {
+    m_abAbsent[nSeat] = bOn;
+    if (bOn && m_nMover == nSeat)
+        m_nMover = -1;  // what the library plays for the seat from now on is paced
     const std::string& strName = m_aSeats[nSeat].strName;
     m_library.Event(m_hBoard, QVBE_TRUSTEE, nSeat, bOn ? 1 : 0, reinterpret_cast<INT_PTR>(strName.c_str()));
     CGameFrame notice = BuildTrusteeChange(1, bOn ? 1 : 0, 0, strName.c_str());
@@ -457,20 +560,25 @@ int WINAPI CTableHost::BoardCallback(BoardCallbackRecord* pRecord)
 
 int CTableHost::OnBoardCallback(const BoardCallbackRecord& record)
 {
+    const BYTE* pMessage = static_cast<const BYTE*>(record.pData);
     switch (record.dwCode) {
     case QVBCB_SEND_ALL:
+        PaceBoardMessage(-1, pMessage, MessageSize(pMessage));
         SendToAll(record.pData, MessageSize(record.pData));
         return 1;
     case QVBCB_SEND_SEAT:
     case QVBCB_SEND_PLAYER:
+        PaceBoardMessage(record.nValue, pMessage, MessageSize(pMessage));
         SendToSeat(record.nValue, record.pData, MessageSize(record.pData));
         return 1;
     case QVBCB_SEND_ONLOOKERS:
         return 1;  // the table has no onlookers
     case QVBCB_SEND_NAMED: {
         int nSeat = FindSeatByName(record.szName);
-        if (nSeat >= 0)
+        if (nSeat >= 0) {
+            PaceBoardMessage(nSeat, pMessage, MessageSize(pMessage));
             SendToSeat(nSeat, record.pData, MessageSize(record.pData));
+        }
         return 1;
     }
     case QVBCB_GAME_OVER_ACK:
@@ -493,11 +601,91 @@ BOOL CTableHost::SendTo(Connection* pConnection, const void* pBytes, size_t nByt
 {
     if (pConnection == nullptr || pConnection->bDead)
         return FALSE;
-    if (m_pfnTap != nullptr && pConnection->nSeat >= 0)
-        m_pfnTap(m_pTapContext, pConnection->nSeat, static_cast<const BYTE*>(pBytes), nBytes);
     const BYTE* p = static_cast<const BYTE*>(pBytes);
-    pConnection->outgoing.insert(pConnection->outgoing.end(), p, p + nBytes);
+    m_paced.push_back({m_dwMoveDue, pConnection, -1, pConnection->nSeat, std::vector<BYTE>(p, p + nBytes)});
+    m_dwLastDue = m_dwMoveDue;
     return TRUE;
+}
+
+void CTableHost::PostToBot(int nSeat, const void* pBytes, size_t nBytes)
+{
+    const BYTE* p = static_cast<const BYTE*>(pBytes);
+    m_paced.push_back({m_dwMoveDue, nullptr, nSeat, -1, std::vector<BYTE>(p, p + nBytes)});
+    m_dwLastDue = m_dwMoveDue;
+}
+
+void CTableHost::BeginMove(int nSeat)
+{
+    m_nMover = nSeat;
+    m_lastMove = MoveKey();
+    DWORD dwNow = GetTickCount();
+    m_dwMoveDue = m_paced.empty() ? dwNow : LaterOf(dwNow, m_dwLastDue);
+}
+
+void CTableHost::PaceBoardMessage(int nSeat, const BYTE* pMessage, size_t nBytes)
+{
+    DWORD dwNow = GetTickCount();
+    if (ReadLE32(pMessage) == MSG_S_DEAL && nSeat >= 0 && nSeat < kSeatCount) {
+        int32_t nFirst = BodyWord(pMessage, nBytes, 2), nCount = BodyWord(pMessage, nBytes, 3);
+        if (nFirst >= 0 && nCount >= 0) {
+            if (nFirst == 0)
+                m_anDealAcked[nSeat] = 0;
+            m_anDealt[nSeat] = nFirst + nCount;
+            m_dwDealSent = dwNow;
+        }
+    }
+    int nMoveSeat = MoveSeat(pMessage, nBytes);
+    if (m_settings.m_dwBotDelay == 0 || nMoveSeat < 0 || !m_abAbsent[nMoveSeat])
+        return;
+    // A copy of the move being made for another seat goes with it; a seat that moves again (its
+    // leads one after another at the end of a game) moves at the pace too.
+    MoveKey key = KeyOfMove(pMessage, nBytes);
+    if (nMoveSeat == m_nMover && key == m_lastMove)
+        return;
+    // The library plays for an absent seat: its move goes out a move's time after the one before.
+    m_nMover = nMoveSeat;
+    m_lastMove = key;
+    m_dwMoveDue = (m_paced.empty() ? dwNow : LaterOf(dwNow, m_dwLastDue)) + m_settings.m_dwBotDelay;
+}
+
+void CTableHost::ReleaseDue()
+{
+    DWORD dwNow = GetTickCount();
+    while (!m_paced.empty() && IsDue(m_paced.front().dwDue, dwNow)) {
+        Paced paced = std::move(m_paced.front());
+        m_paced.pop_front();
+        if (paced.pConnection != nullptr) {
+            Connection& connection = *paced.pConnection;
+            if (connection.bDead)
+                continue;
+            if (m_pfnTap != nullptr && paced.nTapSeat >= 0)
+                m_pfnTap(m_pTapContext, paced.nTapSeat, paced.bytes.data(), paced.bytes.size());
+            connection.outgoing.insert(connection.outgoing.end(), paced.bytes.begin(), paced.bytes.end());
+        } else if (paced.nBotSeat >= 0 && m_aSeats[paced.nBotSeat].pBot != nullptr) {
+            m_aSeats[paced.nBotSeat].pBot->Post(paced.bytes.data(), paced.bytes.size());
+        }
+    }
+}
+
+DWORD CTableHost::TimeToRelease(DWORD dwNow) const
+{
+    if (m_paced.empty())
+        return INFINITE;
+    return IsDue(m_paced.front().dwDue, dwNow) ? 0 : m_paced.front().dwDue - dwNow;
+}
+
+BOOL CTableHost::IsDealAwaited(DWORD dwNow)
+{
+    for (int nSeat = 0; nSeat < kSeatCount; nSeat++) {
+        if (m_aSeats[nSeat].pConnection == nullptr || !m_abAbsent[nSeat] || m_anDealAcked[nSeat] >= m_anDealt[nSeat])
+            continue;
+        if (!IsDue(m_dwDealSent + m_settings.m_dwMoveTimeout, dwNow))
+            return TRUE;
+        theLog.WriteLine("[CTableHost::IsDealAwaited] seat %d laid out %d of %d dealt cards in %lu ms: the table goes on",
+                         nSeat, m_anDealAcked[nSeat], m_anDealt[nSeat], (unsigned long)m_settings.m_dwMoveTimeout);
+        m_anDealAcked[nSeat] = m_anDealt[nSeat];
+    }
+    return FALSE;
 }
 
 void CTableHost::Flush(Connection& connection)
@@ -529,15 +717,16 @@ void CTableHost::SendToSeat(int nSeat, const void* pBytes, size_t nBytes)
     if (nSeat < 0 || nSeat >= kSeatCount)
         return;
     if (m_aSeats[nSeat].pBot != nullptr)
-        m_aSeats[nSeat].pBot->Post(pBytes, nBytes);
+        PostToBot(nSeat, pBytes, nBytes);
     SendTo(m_aSeats[nSeat].pConnection, pBytes, nBytes);
 }
 
 void CTableHost::SendToAll(const void* pBytes, size_t nBytes, const Connection* pExcept)
 {
-    for (const Seat& seat : m_aSeats) {
+    for (int nSeat = 0; nSeat < kSeatCount; nSeat++) {
+        const Seat& seat = m_aSeats[nSeat];
         if (seat.pBot != nullptr)
-            seat.pBot->Post(pBytes, nBytes);
+            PostToBot(nSeat, pBytes, nBytes);
         if (seat.pConnection != nullptr && seat.pConnection != pExcept)
             SendTo(seat.pConnection, pBytes, nBytes);
     }

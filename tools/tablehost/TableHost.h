@@ -15,6 +15,11 @@
 //     table (0x8000021B, 0x8000021A, 553); a player who comes back gets 554 and the board;
 //   - a chat line 0x2111 of a player goes to the other players at the table with the sender's seat
 //     and name (TableHostChat.cpp);
+//   - the table keeps its players' pace: a move the rules library makes for an absent seat goes out
+//     BotDelay ms after the move before it, as the table's own seats take their time, and whatever
+//     the table sends after it waits its turn; a person who is absent but still connected lays out
+//     the deal on the screen, and the table's seats acknowledge the deal only once he has (or once
+//     the time of a move has passed);
 //   - with [Tasks] Offer=1, a joining client gets the notice senders, the daily-task offer and its
 //     progress; a goal it reports (0x2F017) is answered with a prize state and the summary, the last
 //     goal also with the end of the tasks.
@@ -28,9 +33,18 @@
 #include "FrameReassembler.h"
 #include "TableSettings.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
+
+// The words that tell one announced move from another (TableHost.cpp).
+struct MoveKey
+{
+    DWORD dwId = 0;
+    int32_t anWords[4] = {};
+    bool operator==(const MoveKey& other) const = default;
+};
 
 class CTableHost
 {
@@ -104,6 +118,39 @@ private:
     static constexpr int kBotRoundsPerTurn = 64;
     static constexpr DWORD kIdleWait = 50;
     void SetTrustee(int nSeat, BOOL bOn);
+
+    // ---- Pacing ----
+    // A move of the seat (-1: of nobody) begins: what it makes the table send goes out after what
+    // was sent before.
+    void BeginMove(int nSeat);
+    // A message of the board on its way out: a move of an absent seat starts a paced move.
+    void PaceBoardMessage(int nSeat, const BYTE* pMessage, size_t nBytes);
+    // Hands what is due to the connections and the table's seats.
+    void ReleaseDue();
+    // ms until the next paced message is due (INFINITE: none waits).
+    DWORD TimeToRelease(DWORD dwNow) const;
+    // The deal of a connected but absent seat is still being laid out (within the move time-out).
+    BOOL IsDealAwaited(DWORD dwNow);
+    struct Paced
+    {
+        DWORD dwDue;
+        Connection* pConnection;  // to a connection, or
+        int nBotSeat;             // to the table's seat (-1 none)
+        int nTapSeat;             // the connection's seat when it was queued (for the tap)
+        std::vector<BYTE> bytes;
+    };
+    std::deque<Paced> m_paced;
+    DWORD m_dwMoveDue = 0;        // when the messages of the move being made go out
+    DWORD m_dwLastDue = 0;        // the latest due time queued
+    int m_nMover = -1;
+    MoveKey m_lastMove;           // the move of m_nMover being sent
+    BOOL m_abAbsent[kSeatCount] = {};
+    // The deal as each seat was sent it and acknowledged it; when the last batch went out.
+    int m_anDealt[kSeatCount] = {};
+    int m_anDealAcked[kSeatCount] = {};
+    DWORD m_dwDealSent = 0;
+    // Deal acknowledgements of the table's seats held while a person's deal is laid out.
+    std::vector<std::pair<int, std::vector<BYTE>>> m_heldAcks;
     void SeatPlayer(int nSeat, const std::string& strName);
     void SendBoardExport(int nSeat);
 
@@ -117,6 +164,8 @@ private:
         return SendTo(pConnection, frame.GetData(), frame.GetSize());
     }
     void SendToSeat(int nSeat, const void* pBytes, size_t nBytes);
+    // Queues the bytes for the table's seat (its bot).
+    void PostToBot(int nSeat, const void* pBytes, size_t nBytes);
     void SendToAll(const void* pBytes, size_t nBytes, const Connection* pExcept = nullptr);
     int FindSeatByName(const char* pszName) const;
     int JoinedClients() const;

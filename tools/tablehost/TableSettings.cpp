@@ -3,6 +3,7 @@
 
 #include "LogFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -31,6 +32,9 @@ BOOL CTableSettings::Read(LPCSTR pszIniPath)
     GetPrivateProfileStringA(kTableSection, "Options", "", szOptions, sizeof(szOptions), pszIniPath);
     m_strOptions = szOptions;
     m_bTableBots = GetPrivateProfileIntA(kTableSection, "TableBots", 1, pszIniPath) != 0;
+    // The time the referee gives a play is also how long the table waits for a deal to be laid.
+    int nMoveSeconds = (int)GetPrivateProfileIntA(kServiceSection, "TakeOutTime", 30, pszIniPath);
+    m_dwMoveTimeout = (DWORD)std::clamp(nMoveSeconds, 1, 600) * 1000;
 
     m_bOfferTasks = GetPrivateProfileIntA(kTaskSection, "Offer", 0, pszIniPath) != 0;
     m_nTaskPlayedSeconds = (int)GetPrivateProfileIntA(kTaskSection, "PlayedSeconds", 0, pszIniPath);

@@ -7,7 +7,8 @@
 //   Options=          ; options of the referee, a list of numbers (index 0, 1, ...)
 //   TableBots=1       ; 1: the table plays its seats as present players (see CTableBot);
 //                     ; 0: they are left to the library in trusteeship
-//   BotDelay=0        ; ms a seat the table plays waits before each move (0-60000)
+//   BotDelay=0        ; ms a seat the table plays waits before each move (0-60000); the moves
+//                     ; the rules library makes for an absent person go out at the same pace
 //   [Settings]        ; the referee's service settings (deal interval, times, a fixed deal with
 //                     ; TestCard=1 and SeatCard0-3 / BottomCard), handed to the rules library as
 //                     ; QVQuonService.ini in the ini's folder
@@ -49,6 +50,9 @@ public:
     static constexpr int kMaxBotDelay = 60000;
     // [Table] BotDelay: ms the table's seats wait before each move, as a person takes a moment.
     DWORD m_dwBotDelay = 0;
+    // [Settings] TakeOutTime in ms (30 s when not set): the time a seat is given for a move, and
+    // for laying out a deal before the table goes on without its acknowledgement.
+    DWORD m_dwMoveTimeout = 30000;
 
     static constexpr const char* kTaskSection = "Tasks";
     BOOL m_bOfferTasks = FALSE;
