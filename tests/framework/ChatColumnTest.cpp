@@ -65,21 +65,17 @@ TEST(ChatColumnBlock, OptionalColumnsSlotsAndTexts)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.nCaptionA << "/" << c.nCaptionB << "/" << (c.pszTextC ? c.pszTextC : "-"));
-        BYTE buffer[CQVChatEx::BLOCK_SIZE];
-        memset(buffer, 0xCD, sizeof(buffer));
-        EXPECT_EQ(BuildChatColumnBlock(buffer, c.nCaptionA, c.nCaptionB, c.pszTextC, FALSE), (int)c.dwSize);
-        Block columns = Read(buffer);
-        EXPECT_EQ(columns.dwSize, c.dwSize);
-        EXPECT_EQ(columns.slots, c.slots);
-        EXPECT_EQ(columns.texts, c.captions);
-        EXPECT_TRUE(columns.bZeroAfter);
-        memset(buffer, 0xCD, sizeof(buffer));
-        EXPECT_EQ(BuildChatColumnBlock(buffer, c.nCaptionA, c.nCaptionB, c.pszTextC, TRUE), (int)c.dwSize);
-        Block own = Read(buffer);
-        EXPECT_EQ(own.dwSize, c.dwSize);
-        EXPECT_EQ(own.slots, c.slots);
-        EXPECT_EQ(own.texts, c.values);
-        EXPECT_TRUE(own.bZeroAfter);
+        // The captions, then the own row in the same layout.
+        for (BOOL bOwnRow : {FALSE, TRUE}) {
+            BYTE buffer[CQVChatEx::BLOCK_SIZE];
+            memset(buffer, 0xCD, sizeof(buffer));
+            EXPECT_EQ(BuildChatColumnBlock(buffer, c.nCaptionA, c.nCaptionB, c.pszTextC, bOwnRow), (int)c.dwSize);
+            Block block = Read(buffer);
+            EXPECT_EQ(block.dwSize, c.dwSize);
+            EXPECT_EQ(block.slots, c.slots);
+            EXPECT_EQ(block.texts, bOwnRow ? c.values : c.captions);
+            EXPECT_TRUE(block.bZeroAfter);
+        }
     }
     theLaunchRecord = saved;
 }
