@@ -419,6 +419,7 @@ TEST_F(HistoryReplayTest, StepBackTakesPlaysBack)
         ASSERT_TRUE(Step());
     ASSERT_EQ(host.display.nTrick[0], 1);
     size_t nFed = host.fed.size();
+    host.handChanged.clear();  // the header sorts the other seats' rows
 
     // Back from index 6: records 6 (seat 1's notice), 5 (seat 0's play) and 4 (its notice) are fed with
     // the delay -1, which takes them back; the played card returns to seat 0's hand.
