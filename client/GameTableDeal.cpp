@@ -11,6 +11,7 @@ const int kAmbientSlots[3] = {4, 8, 4};
 const int kAmbientDraw[3] = {4, 6, 3};
 const int kBigJokerCode = 53;
 const int kSmallJokerCode = 52;
+const int kDealPollMs = 5000;  // how long a deal laid at once waits for its next batch between looks
 
 }  // namespace
 
@@ -147,9 +148,23 @@ int CGameTable::DoDealCard()
         CallUnlessDealEnds([this, &bOvertaken] { bOvertaken = IsDealOvertaken(); });
         return bOvertaken;
     };
-    auto catchUp = [this, &bShownDone] {
-        CallUnlessDealEnds([this, &bShownDone] { LayRestOfDeal(bShownDone); });
-        return 0;
+    // At once: what has come is laid and acknowledged, and so is each batch that follows, until the
+    // whole deal is in the hand or the game has gone on.
+    auto catchUp = [&] {
+        for (;;) {
+            bool bDone = true;
+            int nHave = 0;
+            CallUnlessDealEnds([&] {
+                LayRestOfDeal(bShownDone);
+                int nStage = BoardStateWord(kBlockSchedule);
+                nHave = BoardStateWord(kBlockHandCount);
+                bDone = (nStage != STAGE_DEAL && nStage != STAGE_SHOW) || nHave >= BoardStateWord(kBlockDealCount);
+            });
+            if (bDone)
+                return 0;
+            if (!SleepUnless(kDealPollMs, [&] { return lost() || BoardStateWord(kBlockHandCount) != nHave; }) && lost())
+                return giveUp();
+        }
     };
     // A pause between cards; false when it ended early, then the deal ends or is laid at once.
     auto pause = [&](int nMs) { return SleepUnless(nMs, [&] { return lost() || overtaken(); }); };

@@ -12,6 +12,7 @@
 #include "WindowProbe.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <functional>
@@ -146,6 +147,20 @@ public:
         return TRUE;
     }
     BOOL IsUsable(int nId) { return Usable(nId); }
+    // What the seat knows and what the window offers, for a failure's message.
+    std::string Describe()
+    {
+        m_mirror.Drain();
+        std::string str;
+        if (const BoardStateBlock* s = m_mirror.State())
+            str += "phase " + std::to_string(s->nSchedule) + ", active seat " + std::to_string(s->nActiveSeat) +
+                   ", hand " + std::to_string(s->nHandCount) + ", games over " + std::to_string(m_mirror.GamesOver());
+        str += "; buttons shown:";
+        for (const auto& button : Buttons())
+            if (button.second.bVisible)
+                str += " " + std::to_string(button.first) + (button.second.bEnabled ? "" : "(off)");
+        return str + "; the view: " + SaveView();
+    }
 
     // The share of white (card-face) pixels in the view above the hand: played cards on the table.
     int TableCardPixels()
@@ -414,11 +429,18 @@ protected:
         auto* pThis = static_cast<WholeGameTest*>(pContext);
         for (auto& mirror : pThis->m_mirrors)
             CTableMirror::Tap(mirror.get(), nSeat, pBytes, nBytes);
-        // The table's answer that gives seat 1 back to its player (kind word 0) leaves the host.
-        if (nSeat == 0 && nBytes >= 14 && ReadLE32(pBytes) == MSG_TRUSTEE_CHANGE && pBytes[12] == 0 && pBytes[13] == 0)
-            InterlockedExchange(&pThis->m_nReleaseSent, (LONG)GetTickCount());
+        // The table's notices of seat 1's trusteeship (status 1, kind word 0 off, else on, the
+        // account name after the two words) as they leave the host.
+        if (nSeat == 0 && nBytes > 16 && ReadLE32(pBytes) == MSG_TRUSTEE_CHANGE && ReadLE32(pBytes + 8) == 1 &&
+            strncmp((const char*)pBytes + 16, Account(0).c_str(), nBytes - 16) == 0) {
+            bool bOn = pBytes[12] != 0 || pBytes[13] != 0;
+            InterlockedExchange(&pThis->m_nTrustee, bOn ? 1 : 0);
+            if (!bOn)
+                InterlockedExchange(&pThis->m_nReleaseSent, (LONG)GetTickCount());
+        }
     }
     volatile LONG m_nReleaseSent = 0;
+    volatile LONG m_nTrustee = 0;
 
     CBoardLibrary m_library;
     std::vector<std::unique_ptr<CTableMirror>> m_mirrors;
@@ -440,15 +462,14 @@ TEST_F(WholeGameTest, ASeatLeftToTheTableByItsClockForAWholeGameComesBackInStep)
 {
     // The table at a person's pace, quickened for the test: its seats take 250 ms a move, a card is
     // dealt every 100 ms, a closed trick lies 600 ms, and a play may take 5 s.
+    // Each decision may take 4 s (the least the clock shows).
     m_host.m_dwBotDelay = 250;
     Open(1, "DealCardIntervalTime=100\nRoundTakeOutTime=600\nShowBottomCardTime=600\nShowResultTime=0\n"
-            "WaitNotifyTime=0\nTakeOutTime=5\n");
+            "WaitNotifyTime=0\nTakeOutTime=4\nShowWaitTime=4\nPickWaitTime=4\nPayTime=4\nPayBackTime=4\n"
+            "BottomCardTime=4\nQuerySetJokerTime=4\nSetJokerTime=4\n");
     CMousePlayer& player = *m_players[0];
     CTableMirror& mirror = *m_mirrors[0];
-    auto trustee = [&] {
-        mirror.Drain();
-        return mirror.State() != nullptr && (mirror.State()->aSeat[0].dwFlags & kPlayerTrustee) != 0;
-    };
+    auto trustee = [&] { return m_nTrustee != 0; };
     // The player presses Start and then lets his clock run out: the seat goes to the table.
     player.m_bIdle = TRUE;
     ASSERT_TRUE(player.Press(ID_BTN_START, 30000));
@@ -474,7 +495,7 @@ TEST_F(WholeGameTest, ASeatLeftToTheTableByItsClockForAWholeGameComesBackInStep)
     player.m_bIdle = FALSE;
     player.StartAgain();
     player.m_nUntilGames = nFirstGame + 2;
-    EXPECT_TRUE(PlayGame(240000)) << player.m_strLog;
+    EXPECT_TRUE(PlayGame(240000)) << player.m_strLog << player.Describe();
     EXPECT_TRUE(player.GameOver()) << player.m_strLog;
     EXPECT_GT(player.m_nPlays, 0);
     EXPECT_EQ(player.m_nFailures, 0) << player.m_strLog;
