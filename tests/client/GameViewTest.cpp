@@ -305,6 +305,24 @@ TEST_F(GameViewTest, AFullHandStaysReadableAndClearOfTheButtonsAndTheRightPanel)
     }
 }
 
+namespace {
+
+// The view's shown game buttons, named by id, in client coordinates.
+void AddShownButtons(CTestView& view, std::vector<std::pair<std::string, CRect>>& boxes)
+{
+    for (int nId = ID_BTN_BOTTOM_CARD; nId <= ID_BTN_SAVEGAME; nId++) {
+        CQVBitmapButton2* p = view.GetButton(nId);
+        if (p == nullptr || !p->IsWindowVisible())
+            continue;
+        CRect rcButton;
+        p->GetWindowRect(&rcButton);
+        view.ScreenToClient(&rcButton);
+        boxes.push_back({"button " + std::to_string(nId), rcButton});
+    }
+}
+
+}  // namespace
+
 TEST_F(GameViewTest, PlayedCardsLieOnTheFeltClearOfSeatsHandAndButtons)
 {
     // The table part of 1024x768 (and of the frame's least size), 1280x800 and two big layouts.
@@ -336,15 +354,7 @@ TEST_F(GameViewTest, PlayedCardsLieOnTheFeltClearOfSeatsHandAndButtons)
                 EXPECT_LE(place.rcSeat.right + 48, size.cx - 222) << where;
             }
         }
-        for (int nId = ID_BTN_BOTTOM_CARD; nId <= ID_BTN_SAVEGAME; nId++) {
-            CQVBitmapButton2* p = m_view.GetButton(nId);
-            if (p == nullptr || !p->IsWindowVisible())
-                continue;
-            CRect rcButton;
-            p->GetWindowRect(&rcButton);
-            m_view.ScreenToClient(&rcButton);
-            others.push_back({"button " + std::to_string(nId), rcButton});
-        }
+        AddShownButtons(m_view, others);
         for (int nSeat = 0; nSeat < 4; nSeat++) {
             CRect rcPlayed = m_view.GetArea(104, nSeat), rc;
             std::string row = where + " seat " + std::to_string(nSeat);
@@ -419,15 +429,7 @@ TEST_F(GameViewTest, NoTwoBoxesOfTheTableOverlapAtTheSizesPlayersUse)
                 if (stage == kTricks)
                     boxes.push_back({"played " + std::to_string(nSeat), m_view.GetArea(104, nSeat)});
             }
-            for (int nId = ID_BTN_BOTTOM_CARD; nId <= ID_BTN_SAVEGAME; nId++) {
-                CQVBitmapButton2* p = m_view.GetButton(nId);
-                if (p == nullptr || !p->IsWindowVisible())
-                    continue;
-                CRect rcButton;
-                p->GetWindowRect(&rcButton);
-                m_view.ScreenToClient(&rcButton);
-                boxes.push_back({"button " + std::to_string(nId), rcButton});
-            }
+            AddShownButtons(m_view, boxes);
             for (size_t i = 0; i < boxes.size(); i++) {
                 const auto& [name, rc] = boxes[i];
                 if (rc.IsRectEmpty())
