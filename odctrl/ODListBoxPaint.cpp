@@ -101,10 +101,8 @@ int CODListBox::SetTopIndex(int nIndex)
 {
     if (!IsValid(nIndex) || !GetSafeHwnd())
         return -1;
-    int y = RowTop(nIndex);
-    CWnd* pBar = GetScrollBarCtrl(1);
-    if (pBar && !pBar->IsWindowVisible())
-        y = 0;
+    // A list without its vertical bar does not scroll; a hidden pop-up's bar is still switched on.
+    int y = BarEnabled(1) ? RowTop(nIndex) : 0;
     ScrollToPosition(CPoint(GetDeviceScrollPosition().x, y));
     Repaint(FALSE);
     return 0;

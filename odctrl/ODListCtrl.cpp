@@ -46,6 +46,7 @@ BEGIN_MESSAGE_MAP(CODListCtrl, CWnd)
     ON_WM_MOUSEMOVE()
     ON_WM_NCCALCSIZE()
     ON_WM_NCPAINT()
+    ON_MESSAGE(WM_STYLECHANGED, OnStyleChanged)
     ON_MESSAGE(WM_QUERYNEWPALETTE, OnPaletteMessage)
     ON_MESSAGE(WM_PALETTECHANGED, OnPaletteMessage)
     ON_MESSAGE(LVM_FINDITEMA, OnFindItem)
@@ -189,10 +190,22 @@ DWORD CODListCtrl::GetOption(int nCode) const
 BOOL CODListCtrl::ModifyListStyle(DWORD dwRemove, DWORD dwAdd)
 {
     EndActiveEdit();
-    DWORD dwOld = m_dwStyle;
+    DWORD dwNew = (m_dwStyle & ~dwRemove & 0xFFFF) | (dwAdd & 0xFFFF);
+    // The window keeps the same style: the change comes back as WM_STYLECHANGED and is taken there.
     if (GetSafeHwnd())
         ModifyStyle(dwRemove & 0xFFFF, dwAdd & 0xFFFF);
-    m_dwStyle = (m_dwStyle & ~dwRemove & 0xFFFF) | (dwAdd & 0xFFFF);
+    ApplyListStyle(dwNew);
+    RecalcLayout();
+    return TRUE;
+}
+
+void CODListCtrl::ApplyListStyle(DWORD dwStyle)
+{
+    DWORD dwOld = m_dwStyle;
+    m_dwStyle = dwStyle & 0xFFFF;
+    if (dwOld == m_dwStyle)
+        return;
+    EndActiveEdit();
     if ((dwOld & ODLVS_HGRID) && !(m_dwStyle & ODLVS_HGRID))
         --m_nRowHeight;
     else if (!(dwOld & ODLVS_HGRID) && (m_dwStyle & ODLVS_HGRID))
@@ -200,7 +213,15 @@ BOOL CODListCtrl::ModifyListStyle(DWORD dwRemove, DWORD dwAdd)
     if (!(m_dwStyle & ODLVS_CELLFOCUS))
         m_nFocusCol = -1;
     RecalcLayout();
-    return TRUE;
+}
+
+LRESULT CODListCtrl::OnStyleChanged(WPARAM wParam, LPARAM lParam)
+{
+    // A style changed through the window (ModifyStyle, SetWindowLong) is the list's style as well.
+    const STYLESTRUCT* pStyles = reinterpret_cast<const STYLESTRUCT*>(lParam);
+    if ((int)wParam == GWL_STYLE && pStyles && m_header.GetSafeHwnd())
+        ApplyListStyle(pStyles->styleNew & 0xFFFF);
+    return Default();
 }
 
 int CODListCtrl::InsertColor(int nIndex, COLORREF color)
@@ -250,13 +271,14 @@ void CODListCtrl::RecalcLayout()
         return;
     CRect rc;
     GetClientRect(&rc);
-    // The total width is the header's.
-    m_nTotalWidth = 0;
+    // The total width is the header's (kept within int, whatever widths the header was given).
+    long long nTotal = 0;
     for (int i = 0; i < m_header.GetItemCount(); ++i) {
         HDITEMA item = {HDI_WIDTH};
         if (m_header.GetItem(i, &item))
-            m_nTotalWidth += item.cxy;
+            nTotal += std::max(item.cxy, 0);
     }
+    m_nTotalWidth = (int)std::min<long long>(nTotal, INT_MAX / 2);
     WINDOWPOS wp = {};
     HDLAYOUT layout = {&rc, &wp};
     int nHeight = 0;
@@ -424,17 +446,23 @@ BOOL CODListCtrl::EnsureVisible(int nPos)
         SetTopIndex(nPos);
         return TRUE;
     }
-    // Move the top down until the row ends inside the rows area.
-    for (;;) {
-        int y = m_rcRows.top;
-        for (int i = m_nTopIndex; i <= nPos; ++i)
-            y += RowHeightAt(i);
-        if (y <= m_rcRows.bottom || m_nTopIndex >= nPos)
+    // The highest top (not above the present one) from which the row still ends inside the rows
+    // area: walked up from the row, one page at most.
+    int nTop = nPos;
+    int nHeight = RowHeightAt(nPos);
+    while (nTop > m_nTopIndex) {
+        int h = RowHeightAt(nTop - 1);
+        if (nHeight + h > m_rcRows.Height())
             break;
-        ++m_nTopIndex;
+        nHeight += h;
+        --nTop;
     }
-    if (GetSafeHwnd())
-        Invalidate(FALSE);
+    if (nTop != m_nTopIndex) {
+        m_nTopIndex = nTop;
+        UpdateScrollBars();
+        if (GetSafeHwnd())
+            Invalidate(FALSE);
+    }
     return TRUE;
 }
 
@@ -471,7 +499,7 @@ BOOL CODListCtrl::ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bF
         int nTop = bFromFirstRow ? 0 : m_nTopIndex;
         int y = m_rcRows.top;
         if (nPos >= nTop) {
-            for (int i = nTop; i < nPos; ++i)
+            for (int i = nTop; i < nPos && (bFromFirstRow || y < m_rcRows.bottom); ++i)
                 y += RowHeightAt(i);
         } else {
             if (!bFromFirstRow)

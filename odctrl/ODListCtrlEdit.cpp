@@ -90,6 +90,26 @@ void CODListCtrl::EndActiveEdit()
         Invalidate(FALSE);
 }
 
+void CODListCtrl::DropActiveEdit()
+{
+    HWND hEditor = m_hEditor;
+    m_hEditor = nullptr;
+    m_nEditItem = -2;
+    m_nEditCol = -1;
+    if (!hEditor)
+        return;
+    // The editor's report no longer names the active editor, so nothing is stored; a parent's own
+    // editor is only forgotten, as when an edit ends.
+    if (CODListEdit* pEdit = dynamic_cast<CODListEdit*>(CWnd::FromHandlePermanent(hEditor))) {
+        pEdit->ShowWindow(SW_HIDE);
+        if (::GetFocus() == hEditor)
+            SetFocus();
+        pEdit->EndEdit();
+    }
+    if (GetSafeHwnd())
+        Invalidate(FALSE);
+}
+
 void CODListCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     BOOL bCellFocused = m_nFocusCol >= 0 && (m_nFocusItem == -1 || (m_dwStyle & ODLVS_CELLFOCUS));
