@@ -267,7 +267,13 @@ int CODListBox::InsertItem(int nIndex, const ODLBITEM* pItem)
     if (m_nAnchorIndex >= nAt)
         ++m_nAnchorIndex;
     UpdateScrollSizes();
-    Repaint(FALSE);
+    // A row below the view changes nothing on screen but the bar.
+    CRect rcClient(0, 0, 0, 0);
+    if (GetSafeHwnd())
+        GetClientRect(&rcClient);
+    int nTop = nAt == GetCount() - 1 ? m_nTotalHeight - RowHeight(nAt) : RowTop(nAt);
+    if (nTop < GetDeviceScrollPosition().y + rcClient.Height())
+        Repaint(FALSE);
     return GetCount() - 1;
 }
 

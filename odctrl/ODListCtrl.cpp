@@ -21,6 +21,8 @@ COLORREF CODListCtrl::s_colors[ODLC_COUNT] = {
     RGB(0, 0, 0)};
 CString CODListCtrl::s_strExportIndent = "  ";
 
+const UINT CODListCtrl::s_nRedrawBarsMsg = RegisterWindowMessageA("ODListCtrl.RedrawBars");
+
 IMPLEMENT_DYNCREATE(CODListCtrl, CWnd)
 
 BEGIN_MESSAGE_MAP(CODListCtrl, CWnd)
@@ -47,6 +49,7 @@ BEGIN_MESSAGE_MAP(CODListCtrl, CWnd)
     ON_WM_NCCALCSIZE()
     ON_WM_NCPAINT()
     ON_MESSAGE(WM_STYLECHANGED, OnStyleChanged)
+    ON_REGISTERED_MESSAGE(s_nRedrawBarsMsg, OnRedrawBars)
     ON_MESSAGE(WM_QUERYNEWPALETTE, OnPaletteMessage)
     ON_MESSAGE(WM_PALETTECHANGED, OnPaletteMessage)
     ON_MESSAGE(LVM_FINDITEMA, OnFindItem)
@@ -64,7 +67,7 @@ CODListCtrl::CODListCtrl()
       m_nFirstColumnExtra(0), m_nExtraIndex(-1), m_rcRows(0, 0, 0, 0), m_rcTopRow(0, 0, 0, 0), m_nTopIndex(0), m_nScrollX(0),
       m_nCellColumn(-1), m_bCellSelected(FALSE), m_bCellFocused(FALSE), m_nCellRowState(0),
       m_nWheelLines(3), m_bFocused(FALSE), m_bTypeToEdit(FALSE), m_hEditor(nullptr), m_nEditItem(-2), m_nEditCol(-1),
-      m_nTipItem(-2), m_nTipCol(-1), m_nFramePenStyle(PS_DOT), m_nFramePenWidth(1)
+      m_nTipItem(-2), m_nTipCol(-1), m_nFramePenStyle(PS_DOT), m_nFramePenWidth(1), m_bBarsRedrawPosted(FALSE)
 {
     RegisterWndClass();
     CODRowString::BuildEmptyCell();

@@ -265,8 +265,10 @@ public:
     virtual LRESULT SendNotify(NMODLISTCTRL* pNotify, int nCode);
     // The system's wheel scroll lines (-1: a page per notch).
     virtual int GetWheelScrollLines();
-    // Scroll ranges and pages of the list's bars (its own, or its container's).
-    void UpdateScrollBars();
+    // Scroll ranges and pages of the list's bars (its own, or its container's). With bRedrawLater the
+    // bars take their new values at once and are painted once, when the messages are next handled:
+    // rows added or deleted one by one then cost no bar painting each.
+    void UpdateScrollBars(BOOL bRedrawLater = FALSE);
     // The list's bars: its container's when its parent is a scroll-bar container, else its own
     // (nBar SB_HORZ, SB_VERT, or SB_BOTH to show both). Showing a vertical bar repaints the header.
     BOOL SetScrollInfo(int nBar, LPSCROLLINFO pInfo, BOOL bRedraw = TRUE);
@@ -330,7 +332,9 @@ private:
     int RowHeightAt(int nPos);
     LRESULT SendMouseNotify(int nCode, UINT nFlags, CPoint point, int nPos, int nCol, UINT nPart);
     void MoveFocusByKey(int nPos, BOOL bShift, BOOL bControl);
-    void SetBarInfo(int nBar, int nMax, int nPage, int nPos);
+    void SetBarInfo(int nBar, int nMax, int nPage, int nPos, BOOL bRedrawLater);
+    afx_msg LRESULT OnRedrawBars(WPARAM wParam, LPARAM lParam);
+    static const UINT s_nRedrawBarsMsg;
     CSBContainerWnd* Container() const;
     BOOL IsBarShown(int nBar) const;
     // Takes the list style (the low 16 bits of the window style) with what follows from it.
@@ -439,4 +443,5 @@ private:
     int m_nTipCol;
     int m_nFramePenStyle;
     int m_nFramePenWidth;
+    BOOL m_bBarsRedrawPosted;  // the bars' painting waits for the posted message
 };

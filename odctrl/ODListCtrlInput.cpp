@@ -73,7 +73,7 @@ void CODListCtrl::ShowScrollBar(UINT nBar, BOOL bShow)
         m_header.Invalidate(TRUE);
 }
 
-void CODListCtrl::SetBarInfo(int nBar, int nMax, int nPage, int nPos)
+void CODListCtrl::SetBarInfo(int nBar, int nMax, int nPage, int nPos, BOOL bRedrawLater)
 {
     SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, nMax, (UINT)std::max(nPage, 0), nPos, 0};
     BOOL bShow = nMax >= 0 && nMax + 1 > nPage;
@@ -81,29 +81,45 @@ void CODListCtrl::SetBarInfo(int nBar, int nMax, int nPage, int nPos)
     SCROLLINFO old = {sizeof(old), SIF_RANGE | SIF_PAGE | SIF_POS};
     BOOL bWasShown = IsBarShown(nBar);
     if (!GetScrollInfo(nBar, &old, SIF_RANGE | SIF_PAGE | SIF_POS) || old.nMin != si.nMin || old.nMax != si.nMax ||
-        old.nPage != si.nPage || old.nPos != si.nPos)
-        SetScrollInfo(nBar, &si, TRUE);
+        old.nPage != si.nPage || old.nPos != si.nPos) {
+        SetScrollInfo(nBar, &si, !bRedrawLater);
+        if (bRedrawLater && !m_bBarsRedrawPosted)
+            m_bBarsRedrawPosted = PostMessage(s_nRedrawBarsMsg);
+    }
     if (IsBarShown(nBar) != bShow)
         ShowScrollBar(nBar, bShow);
     else if (bShow && !bWasShown && nBar == SB_VERT && m_header.GetSafeHwnd())
         m_header.Invalidate(TRUE);  // the bar came with its range
 }
 
-void CODListCtrl::UpdateScrollBars()
+LRESULT CODListCtrl::OnRedrawBars(WPARAM, LPARAM)
+{
+    m_bBarsRedrawPosted = FALSE;
+    if (CSBContainerWnd* pContainer = Container()) {
+        for (int nBar : {SB_HORZ, SB_VERT})
+            if (CWnd* pBar = pContainer->GetScrollBar(nBar); pBar && pBar->GetSafeHwnd())
+                pBar->Invalidate(FALSE);
+    } else {
+        RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+    }
+    return 0;
+}
+
+void CODListCtrl::UpdateScrollBars(BOOL bRedrawLater)
 {
     if (!GetSafeHwnd())
         return;
     int nCount = GetItemCount();
     int nPerPage = std::max(GetCountPerPage(), 1);
     m_nTopIndex = std::clamp(m_nTopIndex, 0, std::max(nCount - nPerPage, 0));
-    SetBarInfo(1, nCount - 1, nPerPage, m_nTopIndex);
+    SetBarInfo(1, nCount - 1, nPerPage, m_nTopIndex, bRedrawLater);
     CRect rc;
     GetClientRect(&rc);
     m_nScrollX = std::clamp(m_nScrollX, 0, std::max(m_nTotalWidth - rc.Width(), 0));
     if (m_bHorzScroll)
-        SetBarInfo(0, m_nTotalWidth - 1, rc.Width(), m_nScrollX);
+        SetBarInfo(0, m_nTotalWidth - 1, rc.Width(), m_nScrollX, bRedrawLater);
     else
-        SetBarInfo(0, -1, 0, 0);
+        SetBarInfo(0, -1, 0, 0, bRedrawLater);
 }
 
 void CODListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)

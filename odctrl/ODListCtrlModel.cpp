@@ -390,7 +390,7 @@ void CODListCtrl::RowsChanged(int nPos)
     // Rows came or went at display position nPos: the header and the columns stay, the bars follow.
     if (!GetSafeHwnd())
         return;
-    UpdateScrollBars();
+    UpdateScrollBars(TRUE);
     if (nPos < 0 || IsPositionInView(nPos))
         Invalidate(FALSE);
 }
