@@ -509,12 +509,7 @@ void CODComboBase::PreSubclassWindow()
 
 LRESULT CODComboBase::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == ChangeThemeMsg) {
-        GetClassTheme().Load();
-        ApplyTheme();
-        if (GetSafeHwnd())
-            ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    }
+    ODOnThemeChange(this, message, [this] { GetClassTheme().Load(); }, [this] { ApplyTheme(); });
     return CODNcMgrWnd::DefWindowProc(message, wParam, lParam);
 }
 

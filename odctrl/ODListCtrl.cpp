@@ -486,9 +486,9 @@ BOOL CODListCtrl::ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bF
     int nColPos = nCol < 0 ? -1 : ModelToDisplay(nCol);
     if (nCol >= 0 && nColPos >= GetShownColumnCount())
         return FALSE;
-    if (nPart == 4)
+    if (nPart == ODLVP_TEXTTOEND)
         nColPos = 0;
-    if (nColPos == -1 && nPart != 0)
+    if (nColPos == -1 && nPart != ODLVP_CELL)
         return FALSE;
     CRect rc;
     if (nItem == -1) {
@@ -534,7 +534,7 @@ BOOL CODListCtrl::ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bF
     int nModel = DisplayToModel(nColPos);
     HDITEMA item = {HDI_WIDTH};
     m_header.GetItem(m_header.OrderToIndex(nColPos), &item);
-    int nRight = nPart == 4 ? rc.left + m_nTotalWidth : nLeft + item.cxy;
+    int nRight = nPart == ODLVP_TEXTTOEND ? rc.left + m_nTotalWidth : nLeft + item.cxy;
     rc.left = nLeft;
     rc.right = nRight;
     ODLVITEM cell;
@@ -542,7 +542,7 @@ BOOL CODListCtrl::ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bF
     cell.iSubItem = nModel;
     if (!GetItem(&cell))
         return FALSE;
-    if (nPart >= 1 && nPart <= 4 && nColPos == 0 && cell.indent >= 0) {
+    if (nPart >= ODLVP_IMAGE && nPart <= ODLVP_TEXTTOEND && nColPos == 0 && cell.indent >= 0) {
         rc.left += cell.indent * m_nRowHeight;
         if (rc.left > rc.right)
             return FALSE;
@@ -550,9 +550,9 @@ BOOL CODListCtrl::ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bF
     BOOL bImage = (cell.mask & ODLVIF_IMAGE) != 0;
     BOOL bCheck = (cell.mask & ODLVIF_CHECK) != 0;
     switch (nPart) {
-    case 0:
+    case ODLVP_CELL:
         break;
-    case ODLVO_MARGIN:
+    case ODLVP_IMAGE:
         if (!bImage)
             return FALSE;
         rc.left += m_nCellMargin;
@@ -560,7 +560,7 @@ BOOL CODListCtrl::ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bF
         if (rc.right > nRight - m_nCellMargin)
             return FALSE;
         break;
-    case ODLVO_CHECKSIZE:
+    case ODLVP_CHECK:
         if (!bCheck)
             return FALSE;
         rc.left += m_nCellMargin + (bImage ? m_sizeImage.cx + m_nCellMargin : 0);
@@ -568,8 +568,8 @@ BOOL CODListCtrl::ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bF
         if (rc.right > nRight - m_nCellMargin)
             return FALSE;
         break;
-    case ODLVO_EMPTYTEXT:
-    case ODLVO_GRIDSTYLE:
+    case ODLVP_TEXT:
+    case ODLVP_TEXTTOEND:
         rc.left += m_nCellMargin + (bImage ? m_sizeImage.cx + m_nCellMargin : 0) +
                    (bCheck ? GetCheckWidth() + m_nCellMargin : 0);
         rc.right = nRight - m_nCellMargin;
@@ -609,13 +609,13 @@ int CODListCtrl::HitTest(CPoint point, int* pnCol, int* pnPart)
     for (int i = 0; i < GetShownColumnCount(); ++i) {
         int nCol = DisplayToModel(i);
         CRect rc;
-        if (!GetItemRect(nItem, nCol, 0, &rc) || !rc.PtInRect(point))
+        if (!GetItemRect(nItem, nCol, ODLVP_CELL, &rc) || !rc.PtInRect(point))
             continue;
         if (pnCol)
             *pnCol = nCol;
         if (pnPart) {
-            *pnPart = 0;
-            for (int nPart = 1; nPart <= 3; ++nPart) {
+            *pnPart = ODLVP_CELL;
+            for (int nPart = ODLVP_IMAGE; nPart <= ODLVP_TEXT; ++nPart) {
                 CRect rcPart;
                 if (GetItemRect(nItem, nCol, nPart, &rcPart) && rcPart.PtInRect(point)) {
                     *pnPart = nPart;

@@ -205,7 +205,7 @@ public:
     virtual int DrawCellText(CDC* pDC, const CRect& rc, const ODLVITEM& cell);
     virtual int DrawTreeButton(CDC* pDC, const CRect& rc, BOOL bExpanded);
 
-    // Geometry. Parts: 0 cell, 1 image, 2 check state, 3 text, 4 text to the end of the shown columns.
+    // Geometry. Parts are the ODLVP_ values.
     CRect GetRowsRect() const { return m_rcRows; }
     CRect GetTopRowRect() const { return m_rcTopRow; }
     int GetTopIndex() const { return m_nTopIndex; }

@@ -31,7 +31,7 @@ BOOL CODListCtrl::BeginEdit(int nItem, int nCol, UINT nHow)
     if (nItem >= 0)
         EnsureVisible(DataToDisplay(nItem));
     CRect rcCell, rcText;
-    if (!GetItemRect(nItem, nCol, 0, &rcCell) || !GetItemRect(nItem, nCol, 3, &rcText))
+    if (!GetItemRect(nItem, nCol, ODLVP_CELL, &rcCell) || !GetItemRect(nItem, nCol, ODLVP_TEXT, &rcText))
         return FALSE;
     m_nEditItem = nItem;
     m_nEditCol = nCol;
@@ -161,7 +161,7 @@ void CODListCtrl::OnMouseMove(UINT nFlags, CPoint point)
     cell.pszText = szText;
     cell.cchTextMax = sizeof(szText);
     if (nItem != -2 && GetItem(&cell) && (cell.mask & ODLVIF_TEXT) && szText[0] &&
-        GetItemRect(nItem, nCol, 3, &rcText)) {
+        GetItemRect(nItem, nCol, ODLVP_TEXT, &rcText)) {
         CClientDC dc(this);
         CFont* pOld = dc.SelectObject((cell.state & ODLVIS_BOLD) && m_fontBold.GetSafeHandle() ? &m_fontBold : &m_font);
         CSize size = dc.GetTextExtent(szText, (int)strlen(szText));

@@ -285,7 +285,7 @@ BOOL CODListCtrl::HitTreeButton(int nPos, CPoint point)
     row.iSubItem = DisplayToModel(0);
     CRect rc;
     if (!GetItem(&row) || row.indent < 1 || !(row.state & (ODLVIS_CHILDREN | ODLVIS_EXPANDED)) ||
-        !GetItemRect(nItem, DisplayToModel(0), 0, &rc))
+        !GetItemRect(nItem, DisplayToModel(0), ODLVP_CELL, &rc))
         return FALSE;
     // The button's cell: one row height, the last of the indent.
     int nRight = rc.left + row.indent * m_nRowHeight;
