@@ -383,6 +383,9 @@ int CGameTable::OnImported(const BoardNotice& notice)
         if (!m_bOnlooker)
             m_ui.EnableButton(ID_BTN_TRUSTPLAY, true);
         m_ui.EnableButton(ID_BTN_READHIS, true);
+        // The last trick and the bottom have something to show only once the tricks are played.
+        m_ui.EnableButton(ID_BTN_LAST_ROUND, nStage == STAGE_TAKE_OUT);
+        m_ui.EnableButton(ID_BTN_BOTTOM_CARD, nStage == STAGE_TAKE_OUT);
     }
     if (nStage >= 1 && nStage <= 9)
         m_bFreeLeave = false;

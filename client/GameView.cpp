@@ -100,6 +100,11 @@ int IGameViewHost::GetReplayStep()
     return settings.nSpeedPlay > 0 ? settings.nSpeedPlay : 1000;
 }
 
+BOOL IGameViewHost::GetPlayerNames(int, CString&, CString&)
+{
+    return FALSE;
+}
+
 LPCSTR IGameViewHost::GetAppFolder()
 {
     static CString s_strFolder;
@@ -811,12 +816,16 @@ void CGameView::FormatGameOverTexts(const BYTE* pRecord, size_t cbRecord)
     // The index word 39 + 6 stays inside the record: word 39 is a seat (0-3).
     int nIndex = word(39) + 6;
     int32_t nValue = nIndex >= 0 && nIndex < kGameOverRecordSize / 4 ? word(nIndex) : 0;
+    // A game won without a stake (the banker's side held on without a rise) says that neither side
+    // scored, not that the win was worth 0.
     if (word(31) != 0) {
-        m_pTable->SetSeatText(4, format(6095, (LPCSTR)String(word(32) != 0 ? 6093 : 6092), nValue));
+        CString strWin = String(word(32) != 0 ? 6093 : 6092);
+        m_pTable->SetSeatText(4, nValue != 0 ? format(6095, (LPCSTR)strWin, nValue) : format(6096, (LPCSTR)strWin));
     } else {
+        CString strWin = String(word(32) != 0 ? 6091 : 6090);
         CString strName = ShortSeatName(m_pTable->SeatName(word(34) & 3));
-        m_pTable->SetSeatText(4, format(6094, (LPCSTR)String(word(32) != 0 ? 6091 : 6090), nValue, word(35) + 2,
-                                        (LPCSTR)strName));
+        m_pTable->SetSeatText(4, nValue != 0 ? format(6094, (LPCSTR)strWin, nValue, word(35) + 2, (LPCSTR)strName)
+                                             : format(6097, (LPCSTR)strWin, word(35) + 2, (LPCSTR)strName));
     }
 }
 

@@ -49,6 +49,9 @@ public:
     virtual void SetFreeLeave(BOOL bFreeLeave) = 0;
     // The account name of the launch record.
     virtual LPCSTR GetAccountName() = 0;
+    // The nickname and account name that the player table holds for a seat's player; FALSE when it
+    // holds nobody there (a replay, a player who came after the table was read).
+    virtual BOOL GetPlayerNames(int nSeat, CString& strNickname, CString& strAccount);
     // The eight game settings of the profile, and the auto-save choice of "Quon.ini".
     virtual void LoadSettings(GameSettings& settings) = 0;
     virtual BOOL IsAutoSave() = 0;

@@ -75,7 +75,7 @@ void CGameView::OnSaveGame()
     }
     EnableButton(ID_BTN_SAVEGAME, false);
     if (!table.m_bAutoSave)
-        MessageBox("您的本局游戏保存成功！", MB_OK, 10);
+        MessageBox("您的本局游戏保存成功！", MB_OK | MB_ICONINFORMATION, 10);
 }
 
 // ---- Opening history files -------------------------------------------------------------------
@@ -93,7 +93,7 @@ void CGameView::OnReplayOpen()
     CString strPath = ChooseHistoryFile(m_hWnd, m_pHost->GetSavePath());
     if (strPath.IsEmpty() || !LoadHistoryFile(strPath))
         return;
-    MessageBox("文件加载成功，请点击“播放”按钮！", MB_OK, 10);
+    MessageBox("文件加载成功，请点击“播放”按钮！", MB_OK | MB_ICONINFORMATION, 10);
 }
 
 BOOL CGameView::LoadHistoryFile(LPCSTR pszPath)

@@ -384,6 +384,9 @@ BOOL CHistoryFile::PlayHeader(IReplayHost* pHost, HistoryRecord* pRec)
     }
     d.nStage = 0;
     pHost->BeginReplay();
+    // The other seats' rows are shown sorted from the start, as a step back leaves them.
+    for (int nSeat : seats)
+        pHost->OnReplayHandChanged(nSeat);
     pRec->nNextSection = kTagDeals;
     return TRUE;
 }

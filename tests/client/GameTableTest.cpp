@@ -72,6 +72,19 @@ TEST_F(GameTableTest, AnOnlookersBoardNeverReachesTheServer)
     EXPECT_TRUE(m_ui.m_sent.empty());
 }
 
+TEST_F(GameTableTest, LastTrickAndBottomWaitForTheTricks)
+{
+    for (int nStage : {STAGE_RESET, STAGE_TAKE_OUT}) {
+        // The view's buttons start enabled.
+        m_ui.EnableButton(ID_BTN_BOTTOM_CARD, true);
+        m_ui.EnableButton(ID_BTN_LAST_ROUND, true);
+        Introduce(false);
+        Import([nStage](BYTE* b) { SetBlockWord(b, kBlockSchedule, nStage); });
+        EXPECT_EQ(m_ui.IsButtonEnabled(ID_BTN_BOTTOM_CARD), nStage == STAGE_TAKE_OUT) << nStage;
+        EXPECT_EQ(m_ui.IsButtonEnabled(ID_BTN_LAST_ROUND), nStage == STAGE_TAKE_OUT) << nStage;
+    }
+}
+
 TEST_F(GameTableTest, TakeOutPromptWithOneCardPlaysItWithoutAsking)
 {
     Introduce(false);

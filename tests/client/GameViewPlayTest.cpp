@@ -248,6 +248,9 @@ TEST_F(GameViewPlayTest, AWholeGameByTheMouse)
     if (hRoot != INVALID_HANDLE_VALUE)
         FindClose(hRoot);
     m_view.SaveGame();
+    // A success says so with the information icon, not the warning one.
+    ASSERT_FALSE(m_view.m_boxes.empty());
+    EXPECT_EQ(m_view.m_boxes.back(), (UINT)(MB_OK | MB_ICONINFORMATION));
     std::string strSaved = m_host.m_strFolder + "\\saved\\";
     WIN32_FIND_DATAA find = {};
     HANDLE hFind = FindFirstFileA((strSaved + "*.Quonh").c_str(), &find);
@@ -277,6 +280,8 @@ TEST_F(GameViewPlayTest, AWholeGameByTheMouse)
     // point cards, the bottom, the result texts (the replay's own counters are not on a live table).
     ShownTable shown = Capture(replay);
     shown.nPoints1 = shown.nPoints2 = 0;
+    for (std::vector<int32_t>& row : shown.rows)
+        row.clear();
     EXPECT_TRUE(shown == live) << "replay:\n" << Describe(shown) << "\nlive:\n" << Describe(live);
     EXPECT_TRUE(replay.m_sent.empty());  // a replay never reaches a server
     // One step back from the end shows the round end again, one step on the game over.

@@ -463,6 +463,15 @@ TEST_F(GameViewTest, GameOverTextsFromTheRecord)
         m_view.FormatGameOverTexts(bytes.data(), bytes.size());
         EXPECT_EQ(text(4), std::string("本局 77 升3级 ") + n.pszShown);
     }
+    // No stake for the winner: the texts without a score.
+    set(7, 0);
+    memcpy(bytes.data(), record.data(), bytes.size());
+    m_view.FormatGameOverTexts(bytes.data(), bytes.size());
+    EXPECT_EQ(text(4), "本局 不计 升3级 一二三四五六七八九");
+    set(31, 1);
+    memcpy(bytes.data(), record.data(), bytes.size());
+    m_view.FormatGameOverTexts(bytes.data(), bytes.size());
+    EXPECT_EQ(text(4), "升级 不计");
     // A short record leaves every text empty.
     m_view.FormatGameOverTexts(bytes.data(), 100);
     EXPECT_EQ(text(4), "");
