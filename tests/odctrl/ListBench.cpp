@@ -96,28 +96,26 @@ struct COwnListBox
     void Clear() { list.ResetContent(); }
 };
 
+// One fill and one clear per iteration, each timed on its own (counters fill_ms and clear_ms): a
+// fill of the slowest control takes minutes under a loaded machine, and every run fills it once.
 template <class T>
-void BM_Fill(benchmark::State& state)
+void BM_FillAndClear(benchmark::State& state)
 {
     T lists;
+    LARGE_INTEGER freq, t0, t1, t2;
+    QueryPerformanceFrequency(&freq);
+    double dFill = 0, dClear = 0;
     for (auto _ : state) {
+        QueryPerformanceCounter(&t0);
         lists.Fill();
-        state.PauseTiming();
+        QueryPerformanceCounter(&t1);
         lists.Clear();
-        state.ResumeTiming();
+        QueryPerformanceCounter(&t2);
+        dFill += 1000.0 * (double)(t1.QuadPart - t0.QuadPart) / (double)freq.QuadPart;
+        dClear += 1000.0 * (double)(t2.QuadPart - t1.QuadPart) / (double)freq.QuadPart;
     }
-}
-
-template <class T>
-void BM_Clear(benchmark::State& state)
-{
-    T lists;
-    for (auto _ : state) {
-        state.PauseTiming();
-        lists.Fill();
-        state.ResumeTiming();
-        lists.Clear();
-    }
+    state.counters["fill_ms"] = benchmark::Counter(dFill, benchmark::Counter::kAvgIterations);
+    state.counters["clear_ms"] = benchmark::Counter(dClear, benchmark::Counter::kAvgIterations);
 }
 
 // A tree of 100 expanded top-level rows with 99 children each, scrolled to its middle.
@@ -205,12 +203,9 @@ void BM_EnsureVisibleLast(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK_TEMPLATE(BM_Fill, CPlatformList)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Fill, COwnList)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Fill, COwnListBox)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Clear, CPlatformList)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Clear, COwnList)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Clear, COwnListBox)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FillAndClear, CPlatformList)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FillAndClear, COwnList)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FillAndClear, COwnListBox)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeRepaintWithoutLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeRepaintWithLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListRepaint)->Unit(benchmark::kMillisecond);
