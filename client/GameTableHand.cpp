@@ -320,7 +320,7 @@ bool CGameTable::OnGameCommand(int nId)
             int nQuestion = 0;
             int nStage = BoardStateWord(kBlockSchedule);
             int nPenalty = BoardStateWord(kBlockOption4);
-            if (BoardStateWord(kBlockRunning) != 0 && BoardStateWord(kBlockMatchOver) == 0) {
+            if (IsMatchWithGoalUnderWay(GetBoardState())) {
                 nQuestion = 6101;
             } else if (nPenalty > 0) {
                 bool bNoGame = nStage == STAGE_RESET || nStage == STAGE_GAME_OVER;

@@ -143,10 +143,10 @@ CGameView::CGameView() : m_pHistory(std::make_unique<CHistoryFile>())
 
 CGameView::~CGameView()
 {
+    // The deal thread works on this view and its table: it ends before they go.
+    EndDealThread();
     if (m_bCanvasMade)
         m_canvas.Destroy();
-    if (m_hDealThread != nullptr)
-        CloseHandle(m_hDealThread);
 }
 
 BOOL CGameView::Create(CWnd* pParent, const RECT& rc, UINT nId, IGameViewHost* pHost)
@@ -184,6 +184,13 @@ int CGameView::OnCreate(LPCREATESTRUCTA lpCreateStruct)
     return 0;
 }
 
+void CGameView::LoadTableSettings()
+{
+    // "AutoSave" is known only once the application has read its settings file.
+    m_pHost->LoadSettings(m_pTable->m_settings);
+    m_pTable->m_bAutoSave = m_pHost->IsAutoSave() != FALSE;
+}
+
 BOOL CGameView::SetUpView()
 {
     m_bReplay = m_pHost->IsHistoryViewer();
@@ -193,7 +200,6 @@ BOOL CGameView::SetUpView()
     table.m_bOnlooker = m_bOnlooker != FALSE;
     table.m_bReplay = m_bReplay != FALSE;
     table.m_bLateEntry = m_pHost->IsLateEntry() != FALSE;
-    table.m_bAutoSave = m_pHost->IsAutoSave() != FALSE;
     if (m_bReplay)
         table.m_pReplayDisplay = &m_replayDisplay;
 
@@ -208,7 +214,7 @@ BOOL CGameView::SetUpView()
     }
     if (!BindNetwork())
         return FALSE;
-    m_pHost->LoadSettings(table.m_settings);
+    LoadTableSettings();
 
     static const int kLayout[6] = {15, 15, 20, 0, 20, 15};
     std::copy(kLayout, kLayout + 6, m_anLayout);
@@ -312,8 +318,9 @@ void CGameView::EndDealThread()
 {
     if (m_hDealThread == nullptr)
         return;
-    // The thread ends at its next test of the connection (IsConnected is false while closing); its
-    // calls onto this thread are answered meanwhile.
+    // The thread's waits end at once and it lays nothing more; its calls onto this thread that are
+    // already on their way are answered meanwhile (they do nothing now).
+    m_pTable->EndDeal();
     DWORD dwStart = GetTickCount();
     while (MsgWaitForMultipleObjects(1, &m_hDealThread, FALSE, 100, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
         MSG msg;

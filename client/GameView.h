@@ -279,6 +279,8 @@ public:
     void ResetReplay();
     // A single step of NEXT waits for its trick start (timer 5).
     BOOL IsReplayStepDelayed() const { return !m_bDelayedStepDone; }
+    // The thread that lays the deal under way (0 when there is none).
+    DWORD GetDealThreadId() const { return m_hDealThread != nullptr ? m_dwDealThreadId : 0; }
 
     // ---- Daily tasks, links and notice lines (GameViewTasks.cpp) ----
     void OnTaskTick();        // timer 6
@@ -321,6 +323,8 @@ protected:
 
 private:
     BOOL SetUpView();
+    // The game settings and "AutoSave" as the application has them now (after it read them).
+    void LoadTableSettings();
     BOOL CreateButtons();
     BOOL CreateCanvas();
     // Seat areas, hand and bottom places and the button row for the client size.
@@ -402,6 +406,9 @@ private:
     BOOL m_bInReplayStep = FALSE;
     // Whether a single step (NEXT) may run.
     BOOL ReplayStepOnce();
+    // The rest of the step waits 500 ms for timer 5; a replayed trick is on show.
+    void DelayStep();
+    bool TrickOnShow() const;
     // One step of the file; a step that cannot be read ends the replay with a box (FALSE).
     BOOL PlayReplayStep(BOOL* pbMore);
     void StopDamagedReplay();
