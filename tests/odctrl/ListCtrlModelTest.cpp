@@ -17,6 +17,7 @@ public:
     std::vector<int> m_codes;
     int m_nRequests = 0;
     LRESULT m_lVeto = 0;
+    const char* m_pszText = nullptr;  // the text of every row when set, as much as the buffer takes
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_NOTIFY) {
@@ -27,7 +28,9 @@ public:
                 if (nCode == ODLVN_GETROWDATA) {
                     ++m_nRequests;
                     ODLVITEM& item = reinterpret_cast<NMODLVROWDATA*>(lParam)->item;
-                    if (item.pszText)
+                    if (item.pszText && m_pszText)
+                        lstrcpynA(item.pszText, m_pszText, item.cchTextMax);
+                    else if (item.pszText)
                         wsprintfA(item.pszText, "row%d", item.iItem);
                     item.image = item.iItem;
                     item.mask = ODLVIF_TEXT | ODLVIF_IMAGE;
@@ -408,6 +411,12 @@ TEST(ODListCtrl, LongDoubleByteTextsAreCutOnACharacterAndSeparatorsRefused)
     EXPECT_EQ(f.list.InsertItem(&item), -2);
     EXPECT_EQ(f.list.GetItemCount(), 2);
     EXPECT_EQ(f.list.DisplayToData(2), -2);
+
+    // A virtual list's parent fills the 256-byte buffer to its end, half a character last.
+    CListFixture v(ODLVS_VIRTUAL);
+    v.parent.m_pszText = strLong.c_str();
+    v.list.SetItemCount(3);
+    EXPECT_EQ(std::string(v.list.GetItemText(1, 0)), strCut);
 }
 
 namespace {
