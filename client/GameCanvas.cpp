@@ -818,39 +818,77 @@ void CGameCanvas::DrawFlight(CDC* pDC, CartoonItem* pItem)
     }
 }
 
-void CGameCanvas::DrawClock(CDC* pDC, CartoonItem* pItem)
+bool CGameCanvas::GetClockPlace(POINT* pPoint)
 {
     const BYTE* pBlock = m_pHost ? m_pHost->SceneBlock() : nullptr;
     if (!pBlock || !m_hClock)
-        return;
+        return false;
     int32_t nSeat = BlockValue(pBlock, kBlockActiveSeat);
     if (nSeat < 0 || nSeat > 3)
-        return;
+        return false;
     int cxFrame = m_sizeClock.cx / 4;
-    int nFrame = pItem->nFrame % 4;
     ScenePlace place = {};
     if (!m_pHost->GetSeatPlace(nSeat, &place))
         place.nSide = 0;
-    int x, y;
     if (place.nSide == 0)
     {
         // Centred, and never over the own hand's top, where the cards show their ranks.
         SIZE client = m_pHost->GetClientSize();
-        x = (client.cx - 222) / 2 - 80;
-        y = client.cy - (m_pHost->IsBigTable() ? 249 : 184);
+        pPoint->x = (client.cx - 222) / 2 - 80;
+        pPoint->y = client.cy - (m_pHost->IsBigTable() ? 249 : 184);
         const CardRecord* pCards = nullptr;
         int nCount = 0, nStep = 0, nRaise = 0;
         POINT ptHand = {};
         m_pHost->GetOwnHand(&pCards, &nCount, &ptHand, &nStep, &nRaise);
-        if (nCount > 0 && y + m_sizeClock.cy > ptHand.y)
-            y = ptHand.y - m_sizeClock.cy;
+        if (nCount > 0 && pPoint->y + m_sizeClock.cy > ptHand.y)
+            pPoint->y = ptHand.y - m_sizeClock.cy;
     }
     else
     {
-        x = place.nSide == 1 ? place.rcSeat.right : place.rcSeat.left - cxFrame;
-        y = place.rcSeat.bottom - m_sizeClock.cy;
+        pPoint->x = place.nSide == 1 ? place.rcSeat.right : place.rcSeat.left - cxFrame;
+        pPoint->y = place.rcSeat.bottom - m_sizeClock.cy;
     }
-    DrawSprite(pDC, x, y, cxFrame, m_sizeClock.cy, m_hClock, nFrame * cxFrame, 0, kSceneKey);
+    return true;
+}
+
+void CGameCanvas::DrawClock(CDC* pDC, CartoonItem* pItem)
+{
+    POINT pt;
+    if (!GetClockPlace(&pt))
+        return;
+    int cxFrame = m_sizeClock.cx / 4;
+    int nFrame = pItem->nFrame % 4;
+    DrawSprite(pDC, pt.x, pt.y, cxFrame, m_sizeClock.cy, m_hClock, nFrame * cxFrame, 0, kSceneKey);
+}
+
+int CGameCanvas::GetCartoonAreas(const CartoonItem* pItem, RECT* pAreas)
+{
+    int nAreas = 0;
+    switch (pItem->nData6)
+    {
+    case SCENE_CARTOON_LANTERN:
+        for (int i = 0; i < 2 && pItem->nFrameCount > 0; i++)
+        {
+            SIZE size = PictureSize(m_pictures[PIC_LANTERN1 + i]);
+            if (size.cx < pItem->nFrameCount)
+                continue;
+            int x = (int)(i ? pItem->nData7 : pItem->nData0), y = (int)pItem->nData1;
+            SetRect(&pAreas[nAreas++], x, y, x + size.cx / pItem->nFrameCount, y + size.cy);
+        }
+        return nAreas;
+    case SCENE_CARTOON_CLOCK:
+    {
+        POINT pt;
+        if (!GetClockPlace(&pt))
+            return 0;
+        SetRect(&pAreas[0], pt.x, pt.y, pt.x + m_sizeClock.cx / 4, pt.y + m_sizeClock.cy);
+        return 1;
+    }
+    case SCENE_CARTOON_FLIGHT:
+        return -1;
+    default:
+        return 0;
+    }
 }
 
 void CGameCanvas::RedrawClientRect(const RECT& rcClient)

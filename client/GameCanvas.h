@@ -207,6 +207,8 @@ protected:
     void OnUpdateBackground(CDC* pDC, const RECT* prcView, const RECT* prcClip) override;
     void OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* prcClip) override;
     void OnUpdateCartoon(CDC* pDC, const RECT* prcView, CartoonItem* pItem) override;
+    // Lanterns and the clock by their pictures; flights are not told (the whole view is redrawn).
+    int GetCartoonAreas(const CartoonItem* pItem, RECT* pAreas) override;
 
 private:
     void LoadScenePictures();
@@ -224,6 +226,8 @@ private:
     void DrawLantern(CDC* pDC, CartoonItem* pItem);
     void DrawFlight(CDC* pDC, CartoonItem* pItem);
     void DrawClock(CDC* pDC, CartoonItem* pItem);
+    // Where the turn clock stands (its top left corner); false when it is not drawn.
+    bool GetClockPlace(POINT* pPoint);
     void RedrawClientRect(const RECT& rcClient);
     SIZE PictureSize(const CBitmap& bitmap) const;
 
