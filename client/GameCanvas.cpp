@@ -819,47 +819,40 @@ void CGameCanvas::DrawFlight(CDC* pDC, CartoonItem* pItem)
     }
 }
 
-bool CGameCanvas::GetClockPlace(POINT* pPoint)
+void CGameCanvas::DrawClock(CDC* pDC, CartoonItem* pItem)
 {
     const BYTE* pBlock = m_pHost ? m_pHost->SceneBlock() : nullptr;
     if (!pBlock || !m_hClock)
-        return false;
-    int32_t nSeat = BlockValue(pBlock, kBlockActiveSeat);
-    if (nSeat < 0 || nSeat > 3)
-        return false;
-    int cxFrame = m_sizeClock.cx / 4;
-    ScenePlace place = {};
-    if (!m_pHost->GetSeatPlace(nSeat, &place))
-        place.nSide = 0;
-    if (place.nSide == 0)
-    {
-        // Centred, and never over the own hand's top, where the cards show their ranks.
-        SIZE client = m_pHost->GetClientSize();
-        pPoint->x = (client.cx - 222) / 2 - 80;
-        pPoint->y = client.cy - (m_pHost->IsBigTable() ? 249 : 184);
-        const CardRecord* pCards = nullptr;
-        int nCount = 0, nStep = 0, nRaise = 0;
-        POINT ptHand = {};
-        m_pHost->GetOwnHand(&pCards, &nCount, &ptHand, &nStep, &nRaise);
-        if (nCount > 0 && pPoint->y + m_sizeClock.cy > ptHand.y)
-            pPoint->y = ptHand.y - m_sizeClock.cy;
-    }
-    else
-    {
-        pPoint->x = place.nSide == 1 ? place.rcSeat.right : place.rcSeat.left - cxFrame;
-        pPoint->y = place.rcSeat.bottom - m_sizeClock.cy;
-    }
-    return true;
+        return;
+    RECT rc = ClockRect(BlockValue(pBlock, kBlockActiveSeat));
+    if (IsRectEmpty(&rc))
+        return;
+    int cxFrame = rc.right - rc.left;
+    int nFrame = pItem->nFrame % 4;
+    DrawSprite(pDC, rc.left, rc.top, cxFrame, m_sizeClock.cy, m_hClock, nFrame * cxFrame, 0, kSceneKey);
 }
 
-void CGameCanvas::DrawClock(CDC* pDC, CartoonItem* pItem)
+RECT CGameCanvas::ClockRect(int nSeat)
 {
-    POINT pt;
-    if (!GetClockPlace(&pt))
-        return;
-    int cxFrame = m_sizeClock.cx / 4;
-    int nFrame = pItem->nFrame % 4;
-    DrawSprite(pDC, pt.x, pt.y, cxFrame, m_sizeClock.cy, m_hClock, nFrame * cxFrame, 0, kSceneKey);
+    RECT rcNone = {0, 0, 0, 0};
+    if (nSeat < 0 || nSeat > 3 || m_pHost == nullptr || m_sizeClock.cx <= 0)
+        return rcNone;
+    int cxFrame = m_sizeClock.cx / 4, cy = m_sizeClock.cy;
+    ScenePlace place = {};
+    if (!m_pHost->GetSeatPlace(nSeat, &place))
+        return rcNone;
+    int x, y;
+    if (place.nSide == 0) {
+        // The own seat's clock stands on the avatar's top edge: in the middle of the table part it
+        // lay over the button row (the suit buttons while dealing) and the own hand's ranks.
+        x = place.rcSeat.left;
+        y = place.rcSeat.top - cy - 2;
+    } else {
+        // Beside the avatar's top: at its foot the clock met the name plate's level badge.
+        x = place.nSide == 1 ? place.rcSeat.right : place.rcSeat.left - cxFrame;
+        y = place.rcSeat.top;
+    }
+    return RECT{x, y, x + cxFrame, y + cy};
 }
 
 int CGameCanvas::GetCartoonAreas(const CartoonItem* pItem, RECT* pAreas)
@@ -879,11 +872,11 @@ int CGameCanvas::GetCartoonAreas(const CartoonItem* pItem, RECT* pAreas)
         return nAreas;
     case SCENE_CARTOON_CLOCK:
     {
-        POINT pt;
-        if (!GetClockPlace(&pt))
+        const BYTE* pBlock = m_pHost ? m_pHost->SceneBlock() : nullptr;
+        if (!pBlock || !m_hClock)
             return 0;
-        SetRect(&pAreas[0], pt.x, pt.y, pt.x + m_sizeClock.cx / 4, pt.y + m_sizeClock.cy);
-        return 1;
+        pAreas[0] = ClockRect(BlockValue(pBlock, kBlockActiveSeat));
+        return IsRectEmpty(&pAreas[0]) ? 0 : 1;
     }
     case SCENE_CARTOON_FLIGHT:
         return -1;
