@@ -56,6 +56,8 @@ public:
     // ---- Deal thread and timers ----
     // Lays the own cards out one by one as the deal arrives; runs on the deal thread. 0.
     int DoDealCard();
+    // The pause between two dealt cards: the server's deal interval, cut to a pause for the eye.
+    int DealInterval() const;
     // Timer 1: the idle count and the ambient sounds of the minute.
     void OnIdleTick();
     // Timer 3: repaints at ticks 1, 3 and 5, then stops.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "DelayBounds.h"
 #include "PumpWait.h"
 
 namespace {
@@ -53,6 +54,11 @@ void CGameTable::LayDealtCard(int32_t nCard, int nDealt, bool& bShownDone)
     UpdateColourButtons();
 }
 
+int CGameTable::DealInterval() const
+{
+    return BoundDelay(BoardStateWord(kBlockDealInterval), kMaxPauseMs, "deal interval");
+}
+
 int CGameTable::DoDealCard()
 {
     m_ui.CallOnUiThread([this] {
@@ -70,7 +76,7 @@ int CGameTable::DoDealCard()
     for (int i = 0; i < BoardStateWord(kBlockDealCount);) {
         if (lost())
             return giveUp();
-        int nInterval = BoardStateWord(kBlockDealInterval);
+        int nInterval = DealInterval();
         if (nInterval > 0) {
             DWORD dwStart = GetTickCount();
             m_ui.CallOnUiThread([this] { m_ui.LightRepaint(); });
