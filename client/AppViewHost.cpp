@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ChatView.h"
+#include "GamePlayer.h"
 #include "GameView.h"
 #include "LaunchRecord.h"
 #include "LogFile.h"
@@ -32,6 +33,19 @@ public:
         memset(m_szAccount, 0, sizeof(m_szAccount));
         memcpy(m_szAccount, theLaunchRecord.szAccount, sizeof(theLaunchRecord.szAccount));
         return m_szAccount;
+    }
+
+    BOOL GetPlayerNames(int nSeat, CString& strNickname, CString& strAccount) override
+    {
+        for (int i = 0; i < theApp.GetPlayerCount(); i++) {
+            CGamePlayer* pPlayer = theApp.GetPlayer(i);
+            if (pPlayer == nullptr || pPlayer->m_nSeat != nSeat || pPlayer->m_pszAccount == nullptr)
+                continue;
+            strAccount = pPlayer->m_pszAccount;
+            strNickname = pPlayer->m_pszNickname != nullptr ? pPlayer->m_pszNickname : "";
+            return !strAccount.IsEmpty();
+        }
+        return FALSE;
     }
 
     void LoadSettings(GameSettings& settings) override

@@ -72,6 +72,11 @@ void SetBoardStateWord(int nOffset, int32_t nValue)
     SetBlockWord(const_cast<BYTE*>(g_pBoardState), nOffset, nValue);
 }
 
+bool IsMatchWithGoalUnderWay(const BYTE* pBlock)
+{
+    return pBlock != nullptr && BlockWord(pBlock, kBlockMatchKind) != 0 && BlockWord(pBlock, kBlockMatchOver) == 0;
+}
+
 const BoardPlayerInfo* BoardStatePlayer(int nSeat)
 {
     if (g_pBoardState == nullptr || nSeat < 0 || nSeat > 3)

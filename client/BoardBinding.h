@@ -92,7 +92,8 @@ const DWORD BCN_ACTIVE_SEAT = 10016;
 
 // ---- The state block, read in place ------------------------------------------------------------
 // Byte offsets beyond those of BoardRecords.h.
-const int kBlockRunning = 0;
+// The match kind: 0 none, 1 a number of games, 2 up to a level (the match ends at its goal).
+const int kBlockMatchKind = 0;
 const int kBlockGameKind = 8;
 const int kBlockPlayers = 32;      // + 88 x seat
 const int kBlockBottomCount = 404;
@@ -139,6 +140,9 @@ int32_t BoardStateWord(int nOffset, int32_t nDefault = 0);
 void SetBoardStateWord(int nOffset, int32_t nValue);
 // A seat's player record in the block, null without a block or for a seat outside 0-3.
 const BoardPlayerInfo* BoardStatePlayer(int nSeat);
+// A match with a goal (a number of games, a level) is under way and not over: leaving or handing
+// the seat over then costs the match. False without a block.
+bool IsMatchWithGoalUnderWay(const BYTE* pBlock);
 
 // ---- The callback as the host receives it ------------------------------------------------------
 

@@ -13,8 +13,8 @@ int CheckCloseGame(const CloseCheckInput& in, const std::function<int(UINT nStri
     }
     if (in.pBlock != nullptr) {
         const BYTE* p = in.pBlock;
-        if (BlockWord(p, kBlockRunning) != 0 && BlockWord(p, kBlockMatchOver) == 0) {
-            if (ask(IDS_CLOSE_GAME_RUNNING) != IDYES)
+        if (IsMatchWithGoalUnderWay(p)) {
+            if (ask(IDS_CLOSE_MATCH_UNDER_WAY) != IDYES)
                 return 0;
         } else {
             int32_t nOption = BlockWord(p, kBlockOption4);

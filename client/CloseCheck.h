@@ -12,7 +12,7 @@ const int CLOSE_CHECK_EXIT_DIALOG = 2;  // ask with the exit dialog; the window 
 
 // Resource strings of the questions.
 const UINT IDS_CLOSE_FREE_LEAVE = 6;
-const UINT IDS_CLOSE_GAME_RUNNING = 6102;
+const UINT IDS_CLOSE_MATCH_UNDER_WAY = 6102;
 const UINT IDS_CLOSE_PAY_DONE = 6105;
 const UINT IDS_CLOSE_IN_ROUND = 6106;
 

@@ -588,8 +588,9 @@ void CGameCanvas::PaintNamePlates(CDC* pDC, const BYTE* pBlock)
         pDC->FillSolidRect(&rc, 0x353857);
         LPCSTR pszSecond = "", pszFirst = "";
         m_pHost->GetSeatNames(nSeat, &pszSecond, &pszFirst);
-        char szFirst[64];
-        snprintf(szFirst, sizeof(szFirst), "[%s]", pszFirst ? pszFirst : "");
+        char szFirst[64] = "";
+        if (pszFirst != nullptr && *pszFirst != '\0')
+            snprintf(szFirst, sizeof(szFirst), "[%s]", pszFirst);
         RECT rcLine = {rc.left, rc.top, rc.right, rc.top + 15};
         const UINT nFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
         DrawTextA(pDC->GetSafeHdc(), pszSecond ? pszSecond : "", -1, &rcLine, nFormat);

@@ -93,7 +93,10 @@ void CGameCanvas::PaintInfoPanel(CDC* pDC, const BYTE* pBlock)
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(kInfoText);
 
-    CString strGame = WithNumber(m_pHost->GetSceneString(6103), BlockWord(pBlock, 16) + 1);
+    // The block counts the games played; a replay's block is the one saved at the game's end, which
+    // counts the replayed game already.
+    int nGame = BlockWord(pBlock, 16) + (m_pHost->IsHistoryViewer() ? 0 : 1);
+    CString strGame = WithNumber(m_pHost->GetSceneString(6103), nGame);
     TextOutA(hdc, pt.x, pt.y, strGame, strGame.GetLength());
 
     int nOwn = m_pHost->GetOwnSeat();

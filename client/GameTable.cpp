@@ -30,6 +30,15 @@ CGameTable::CGameTable(CBoardBinding& binding, CTableUi& ui)
     memset(m_aBottom, 0xFF, sizeof(m_aBottom));
     memset(m_anLastRound, 0xFF, sizeof(m_anLastRound));
     m_pRecord->Clear();
+    m_hDealEnd = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (m_hDealEnd == nullptr)
+        theLog.WriteLine("[CGameTable::CGameTable] the deal's end event was not created");
+}
+
+CGameTable::~CGameTable()
+{
+    if (m_hDealEnd != nullptr)
+        CloseHandle(m_hDealEnd);
 }
 
 CString CGameTable::FormatString(int nId, ...)
@@ -381,6 +390,9 @@ int CGameTable::OnImported(const BoardNotice& notice)
         if (!m_bOnlooker)
             m_ui.EnableButton(ID_BTN_TRUSTPLAY, true);
         m_ui.EnableButton(ID_BTN_READHIS, true);
+        // The last trick and the bottom have something to show only once the tricks are played.
+        m_ui.EnableButton(ID_BTN_LAST_ROUND, nStage == STAGE_TAKE_OUT);
+        m_ui.EnableButton(ID_BTN_BOTTOM_CARD, nStage == STAGE_TAKE_OUT);
     }
     if (nStage >= 1 && nStage <= 9)
         m_bFreeLeave = false;
@@ -659,8 +671,13 @@ int CGameTable::OnSchedule(int nStage)
         m_strPopup = BoardStateWord(kBlockSeriesStart) != 0 ? m_ui.String(6052) : CString();
         m_ui.ShowButton(ID_BTN_START, false);
         m_ui.ShowButton(ID_BTN_SAVEGAME, false);
-        if (!m_ui.StartDealThread())
-            theLog.WriteLine("创建发牌线程失败！错误码:%d", static_cast<int>(GetLastError()));
+        // The view ends a deal still under way (a game that ended while it was laid) first.
+        m_bDealAtOnce = false;
+        if (!m_ui.StartDealThread()) {
+            // Laid as each batch has reached the board (PassToBoard).
+            theLog.WriteLine("[CGameTable::OnSchedule] the deal is laid without its thread");
+            m_bDealAtOnce = true;
+        }
         if (bPlayer) {
             ShowColourButtons(true);
             m_ui.EnableButton(ID_BTN_TRUSTPLAY, true);

@@ -29,6 +29,9 @@ class CGameTable : public CBoardCallbackHost
 {
 public:
     CGameTable(CBoardBinding& binding, CTableUi& ui);
+    ~CGameTable() override;
+    CGameTable(const CGameTable&) = delete;
+    CGameTable& operator=(const CGameTable&) = delete;
 
     // Who the user is, set before the first server message.
     void SetOwnSeat(int nSeat) { m_nOwnSeat = nSeat; }
@@ -58,6 +61,14 @@ public:
     int DoDealCard();
     // The pause between two dealt cards: the server's deal interval, cut to a pause for the eye.
     int DealInterval() const;
+    // The deal under way ends (a new game, another replay, the view closing): its waits end at once
+    // and it lays, acknowledges and reports nothing more. BeginDeal clears the request for a new deal.
+    void EndDeal();
+    void BeginDeal();
+    bool IsDealEnding() const;
+    // No deal thread could be started: each batch is laid at once when it has reached the board and
+    // acknowledged (in a replay the replay goes on), until the next deal starts.
+    void LayDealAtOnce();
     // Timer 1: the idle count and the ambient sounds of the minute.
     void OnIdleTick();
     // Timer 3: repaints at ticks 1, 3 and 5, then stops.
@@ -110,7 +121,7 @@ public:
     void OnSkinMessage(const BYTE* pMsg);
     void OnAdvertMessage(const BYTE* pMsg);
     // Board event 1 with the message; the library's result.
-    INT_PTR PassToBoard(const BYTE* pMsg) { return m_binding.Event(BEV_MESSAGE, -1, -1, reinterpret_cast<INT_PTR>(pMsg)); }
+    INT_PTR PassToBoard(const BYTE* pMsg);
     // The senders whose chat lines also run on the notice ticker (process-wide).
     static std::vector<CString>& NoticeSenders();
 
@@ -166,6 +177,12 @@ private:
     bool JokerOrderAllows(int nIndex) const;
     std::vector<int32_t> MarkedCards() const;
     void DealAcknowledge(int nCount);
+    // Runs fn on the user-interface thread unless the deal is ending by then.
+    void CallUnlessDealEnds(const std::function<void()>& fn);
+    // The deal thread's pause; true when the deal is to end.
+    bool DealPauseEnds(int nMs);
+    // One dealt card into the hand (no sound, no flight); the hand is sorted by the caller.
+    void AddDealtCard(int32_t nCard);
 
     CBoardBinding& m_binding;
     CTableUi& m_ui;
@@ -182,4 +199,6 @@ private:
     CRandom m_random;
     int m_aanAmbient[3][8] = {};
     int m_nLateTicks = 0;
+    HANDLE m_hDealEnd = nullptr;  // set: the deal under way is to end
+    bool m_bDealAtOnce = false;   // no deal thread: batches are laid as they arrive
 };

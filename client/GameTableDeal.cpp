@@ -17,7 +17,51 @@ const int kSmallJokerCode = 52;
 
 void CGameTable::DealAcknowledge(int nCount)
 {
-    m_ui.CallOnUiThread([this, nCount] { Send(DealAckCall(nCount)); });
+    CallUnlessDealEnds([this, nCount] { Send(DealAckCall(nCount)); });
+}
+
+void CGameTable::EndDeal()
+{
+    if (m_hDealEnd != nullptr)
+        SetEvent(m_hDealEnd);
+}
+
+void CGameTable::BeginDeal()
+{
+    if (m_hDealEnd != nullptr)
+        ResetEvent(m_hDealEnd);
+}
+
+bool CGameTable::IsDealEnding() const
+{
+    return m_hDealEnd != nullptr && WaitForSingleObject(m_hDealEnd, 0) == WAIT_OBJECT_0;
+}
+
+bool CGameTable::DealPauseEnds(int nMs)
+{
+    if (m_hDealEnd == nullptr) {
+        PumpWait(nMs, 0);
+        return false;
+    }
+    return WaitForSingleObject(m_hDealEnd, static_cast<DWORD>(std::max(nMs, 0))) == WAIT_OBJECT_0;
+}
+
+void CGameTable::CallUnlessDealEnds(const std::function<void()>& fn)
+{
+    // Tested again on the user-interface thread: the thread that ends the deal sets the request there.
+    m_ui.CallOnUiThread([this, &fn] {
+        if (!IsDealEnding())
+            fn();
+    });
+}
+
+void CGameTable::AddDealtCard(int32_t nCard)
+{
+    CardRecord rec = {};
+    if (m_nHand < kHandCapacity && m_binding.Event(BEV_CARD_RECORD, 0, nCard, reinterpret_cast<INT_PTR>(&rec)) == 1) {
+        rec.nMark = 0;
+        m_aHand[m_nHand++] = rec;
+    }
 }
 
 void CGameTable::LayDealtCard(int32_t nCard, int nDealt, bool& bShownDone)
@@ -45,11 +89,7 @@ void CGameTable::LayDealtCard(int32_t nCard, int nDealt, bool& bShownDone)
     }
     m_ui.PlaySeatSound(SND_DEAL, m_nOwnSeat);
     m_ui.AnimateDeal();
-    CardRecord rec = {};
-    if (m_nHand < kHandCapacity && m_binding.Event(BEV_CARD_RECORD, 0, nCard, reinterpret_cast<INT_PTR>(&rec)) == 1) {
-        rec.nMark = 0;
-        m_aHand[m_nHand++] = rec;
-    }
+    AddDealtCard(nCard);
     SortHand();
     UpdateColourButtons();
 }
@@ -59,17 +99,34 @@ int CGameTable::DealInterval() const
     return BoundDelay(BoardStateWord(kBlockDealInterval), kMaxPauseMs, "deal interval");
 }
 
+void CGameTable::LayDealAtOnce()
+{
+    int nDealt = std::clamp(BoardStateWord(kBlockHandCount), 0, kHandCapacity);
+    for (int i = m_nHand; i < nDealt; i++)
+        AddDealtCard(BoardStateWord(kBlockHand + 4 * i, -1));
+    SortHand();
+    UpdateColourButtons();
+    if (m_bReplay) {
+        m_ui.OnReplayDealLaid();
+    } else {
+        Send(DealAckCall(-1));
+    }
+    m_ui.LightRepaint();
+}
+
 int CGameTable::DoDealCard()
 {
-    m_ui.CallOnUiThread([this] {
+    CallUnlessDealEnds([this] {
         m_nAvatarWidth = 104;
         m_nAvatarHeight = 124;
         m_ui.PlaceAvatars(m_nAvatarWidth, m_nAvatarHeight);
     });
-    auto lost = [this] { return !m_bReplay && !m_ui.IsConnected(); };
+    // Ended from outside (a new game, another replay, the view closing): nothing more is laid or
+    // acknowledged, the deal that follows does that. A lost connection acknowledges what there is.
+    auto lost = [this] { return IsDealEnding() || (!m_bReplay && !m_ui.IsConnected()); };
     auto giveUp = [this] {
         DealAcknowledge(-1);
-        m_ui.CallOnUiThread([this] { m_ui.LightRepaint(); });
+        CallUnlessDealEnds([this] { m_ui.LightRepaint(); });
         return 0;
     };
     bool bShownDone = false;
@@ -79,10 +136,10 @@ int CGameTable::DoDealCard()
         int nInterval = DealInterval();
         if (nInterval > 0) {
             DWORD dwStart = GetTickCount();
-            m_ui.CallOnUiThread([this] { m_ui.LightRepaint(); });
+            CallUnlessDealEnds([this] { m_ui.LightRepaint(); });
             int nRest = nInterval - static_cast<int>(GetTickCount() - dwStart);
-            if (nRest > 0)
-                PumpWait(nRest, 0);
+            if (nRest > 0 && DealPauseEnds(nRest))
+                return giveUp();
         }
         if (lost())
             return giveUp();
@@ -92,8 +149,7 @@ int CGameTable::DoDealCard()
         if (!m_bReplay) {
             // The server's deal messages raise the dealt count while the thread waits.
             while (i >= BoardStateWord(kBlockHandCount)) {
-                PumpWait(500, 0);
-                if (lost())
+                if (DealPauseEnds(500) || lost())
                     return giveUp();
             }
         } else if (i >= nDealt) {
@@ -101,14 +157,14 @@ int CGameTable::DoDealCard()
         }
         int32_t nCard = BoardStateWord(kBlockHand + 4 * std::min(i, kHandCapacity - 1), -1);
         i++;
-        m_ui.CallOnUiThread([this, nCard, i, &bShownDone] { LayDealtCard(nCard, i, bShownDone); });
+        CallUnlessDealEnds([this, nCard, i, &bShownDone] { LayDealtCard(nCard, i, bShownDone); });
     }
     if (m_bReplay) {
-        m_ui.CallOnUiThread([this] { m_ui.OnReplayDealLaid(); });
+        CallUnlessDealEnds([this] { m_ui.OnReplayDealLaid(); });
         return 0;
     }
     DealAcknowledge(-1);
-    m_ui.CallOnUiThread([this] { m_ui.LightRepaint(); });
+    CallUnlessDealEnds([this] { m_ui.LightRepaint(); });
     return 0;
 }
 

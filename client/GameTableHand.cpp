@@ -9,7 +9,19 @@ namespace {
 const int kSmallJoker = 52;
 const int kBigJoker = 53;
 const int kJokerOrderSpan = 8;  // the joker order rule looks at the first cards of the hand
-const int kTakeOutReasonStrings[6] = {6075, 6079, 6076, 6077, 6078, 6080};
+
+// The text that tells why the library refused a play (its reason word 1-6). A refused lead of more
+// than three cards is a throw the rules do not allow; the strict rule's refusals (a pair or triple
+// held back, reasons 4-6) have no text of their own and take the general one.
+int TakeOutReasonString(int nReason, int nCount)
+{
+    switch (nReason) {
+    case 1: return nCount > 3 ? 6080 : 6079;   // the lead's cards are not one face
+    case 2: return 6078;                       // the count differs from the lead's
+    case 3: return 6076;                       // the hand could have followed the lead's suit
+    default: return 6075;
+    }
+}
 
 bool IsJoker(const CardRecord& rec)
 {
@@ -53,12 +65,14 @@ void CGameTable::RemoveFromReplayHand(int nSeat, const int32_t* pCards, int nCou
 {
     if (m_pReplayDisplay == nullptr || nSeat < 0 || nSeat > 3)
         return;
+    // The row keeps its order: a step back returns the cards and sorts the row as it was.
     CardRecord* pHand = m_pReplayDisplay->seatHand[nSeat];
     int32_t& nHand = m_pReplayDisplay->nSeatHand[nSeat];
+    nHand = std::clamp<int32_t>(nHand, 0, kHandSlot);
     for (int c = 0; c < nCount; c++) {
-        for (int i = std::min<int>(nHand, kHandSlot) - 1; i >= 0; i--) {
+        for (int i = nHand - 1; i >= 0; i--) {
             if (pHand[i].nCode == pCards[c]) {
-                pHand[i] = pHand[nHand - 1];
+                std::copy(pHand + i + 1, pHand + nHand, pHand + i);
                 memset(&pHand[nHand - 1], 0xFF, sizeof(CardRecord));
                 nHand--;
                 break;
@@ -306,7 +320,7 @@ bool CGameTable::OnGameCommand(int nId)
             int nQuestion = 0;
             int nStage = BoardStateWord(kBlockSchedule);
             int nPenalty = BoardStateWord(kBlockOption4);
-            if (BoardStateWord(kBlockRunning) != 0 && BoardStateWord(kBlockMatchOver) == 0) {
+            if (IsMatchWithGoalUnderWay(GetBoardState())) {
                 nQuestion = 6101;
             } else if (nPenalty > 0) {
                 bool bNoGame = nStage == STAGE_RESET || nStage == STAGE_GAME_OVER;
@@ -338,7 +352,7 @@ bool CGameTable::OnGameCommand(int nId)
         } else if (nReason >= 1 && nReason <= 6) {
             if (!m_bReplay) {
                 m_ui.PlaySeatSound(SND_INVALID, m_nOwnSeat);
-                m_ui.MessageBox(m_ui.String(kTakeOutReasonStrings[nReason - 1]), MB_OK, 10);
+                m_ui.MessageBox(m_ui.String(TakeOutReasonString(nReason, nMarked)), MB_OK, 10);
             }
             ClearMarks();
         }

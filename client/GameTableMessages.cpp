@@ -114,6 +114,14 @@ void CGameTable::OnNoticeSenders(const BYTE* pMsg, size_t cbMsg)
     m_ui.SetChatAddress(strAddress.c_str());
 }
 
+INT_PTR CGameTable::PassToBoard(const BYTE* pMsg)
+{
+    INT_PTR nResult = m_binding.Event(BEV_MESSAGE, -1, -1, reinterpret_cast<INT_PTR>(pMsg));
+    if (m_bDealAtOnce && static_cast<DWORD>(Word(pMsg, 0)) == 0x8002F00A)
+        LayDealAtOnce();
+    return nResult;
+}
+
 void CGameTable::OnGameMessage(const BYTE* pMsg)
 {
     const DWORD dwId = static_cast<DWORD>(Word(pMsg, 0));

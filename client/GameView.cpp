@@ -100,6 +100,11 @@ int IGameViewHost::GetReplayStep()
     return settings.nSpeedPlay > 0 ? settings.nSpeedPlay : 1000;
 }
 
+BOOL IGameViewHost::GetPlayerNames(int, CString&, CString&)
+{
+    return FALSE;
+}
+
 LPCSTR IGameViewHost::GetAppFolder()
 {
     static CString s_strFolder;
@@ -138,10 +143,10 @@ CGameView::CGameView() : m_pHistory(std::make_unique<CHistoryFile>())
 
 CGameView::~CGameView()
 {
+    // The deal thread works on this view and its table: it ends before they go.
+    EndDealThread();
     if (m_bCanvasMade)
         m_canvas.Destroy();
-    if (m_hDealThread != nullptr)
-        CloseHandle(m_hDealThread);
 }
 
 BOOL CGameView::Create(CWnd* pParent, const RECT& rc, UINT nId, IGameViewHost* pHost)
@@ -179,6 +184,13 @@ int CGameView::OnCreate(LPCREATESTRUCTA lpCreateStruct)
     return 0;
 }
 
+void CGameView::LoadTableSettings()
+{
+    // "AutoSave" is known only once the application has read its settings file.
+    m_pHost->LoadSettings(m_pTable->m_settings);
+    m_pTable->m_bAutoSave = m_pHost->IsAutoSave() != FALSE;
+}
+
 BOOL CGameView::SetUpView()
 {
     m_bReplay = m_pHost->IsHistoryViewer();
@@ -188,7 +200,6 @@ BOOL CGameView::SetUpView()
     table.m_bOnlooker = m_bOnlooker != FALSE;
     table.m_bReplay = m_bReplay != FALSE;
     table.m_bLateEntry = m_pHost->IsLateEntry() != FALSE;
-    table.m_bAutoSave = m_pHost->IsAutoSave() != FALSE;
     if (m_bReplay)
         table.m_pReplayDisplay = &m_replayDisplay;
 
@@ -203,7 +214,7 @@ BOOL CGameView::SetUpView()
     }
     if (!BindNetwork())
         return FALSE;
-    m_pHost->LoadSettings(table.m_settings);
+    LoadTableSettings();
 
     static const int kLayout[6] = {15, 15, 20, 0, 20, 15};
     std::copy(kLayout, kLayout + 6, m_anLayout);
@@ -307,8 +318,9 @@ void CGameView::EndDealThread()
 {
     if (m_hDealThread == nullptr)
         return;
-    // The thread ends at its next test of the connection (IsConnected is false while closing); its
-    // calls onto this thread are answered meanwhile.
+    // The thread's waits end at once and it lays nothing more; its calls onto this thread that are
+    // already on their way are answered meanwhile (they do nothing now).
+    m_pTable->EndDeal();
     DWORD dwStart = GetTickCount();
     while (MsgWaitForMultipleObjects(1, &m_hDealThread, FALSE, 100, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
         MSG msg;
@@ -811,12 +823,16 @@ void CGameView::FormatGameOverTexts(const BYTE* pRecord, size_t cbRecord)
     // The index word 39 + 6 stays inside the record: word 39 is a seat (0-3).
     int nIndex = word(39) + 6;
     int32_t nValue = nIndex >= 0 && nIndex < kGameOverRecordSize / 4 ? word(nIndex) : 0;
+    // A game won without a stake (the banker's side held on without a rise) says that neither side
+    // scored, not that the win was worth 0.
     if (word(31) != 0) {
-        m_pTable->SetSeatText(4, format(6095, (LPCSTR)String(word(32) != 0 ? 6093 : 6092), nValue));
+        CString strWin = String(word(32) != 0 ? 6093 : 6092);
+        m_pTable->SetSeatText(4, nValue != 0 ? format(6095, (LPCSTR)strWin, nValue) : format(6096, (LPCSTR)strWin));
     } else {
+        CString strWin = String(word(32) != 0 ? 6091 : 6090);
         CString strName = ShortSeatName(m_pTable->SeatName(word(34) & 3));
-        m_pTable->SetSeatText(4, format(6094, (LPCSTR)String(word(32) != 0 ? 6091 : 6090), nValue, word(35) + 2,
-                                        (LPCSTR)strName));
+        m_pTable->SetSeatText(4, nValue != 0 ? format(6094, (LPCSTR)strWin, nValue, word(35) + 2, (LPCSTR)strName)
+                                             : format(6097, (LPCSTR)strWin, word(35) + 2, (LPCSTR)strName));
     }
 }
 

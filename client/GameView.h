@@ -49,6 +49,9 @@ public:
     virtual void SetFreeLeave(BOOL bFreeLeave) = 0;
     // The account name of the launch record.
     virtual LPCSTR GetAccountName() = 0;
+    // The nickname and account name that the player table holds for a seat's player; FALSE when it
+    // holds nobody there (a replay, a player who came after the table was read).
+    virtual BOOL GetPlayerNames(int nSeat, CString& strNickname, CString& strAccount);
     // The eight game settings of the profile, and the auto-save choice of "Quon.ini".
     virtual void LoadSettings(GameSettings& settings) = 0;
     virtual BOOL IsAutoSave() = 0;
@@ -276,6 +279,8 @@ public:
     void ResetReplay();
     // A single step of NEXT waits for its trick start (timer 5).
     BOOL IsReplayStepDelayed() const { return !m_bDelayedStepDone; }
+    // The thread that lays the deal under way (0 when there is none).
+    DWORD GetDealThreadId() const { return m_hDealThread != nullptr ? m_dwDealThreadId : 0; }
 
     // ---- Daily tasks, links and notice lines (GameViewTasks.cpp) ----
     void OnTaskTick();        // timer 6
@@ -318,6 +323,8 @@ protected:
 
 private:
     BOOL SetUpView();
+    // The game settings and "AutoSave" as the application has them now (after it read them).
+    void LoadTableSettings();
     BOOL CreateButtons();
     BOOL CreateCanvas();
     // Seat areas, hand and bottom places and the button row for the client size.
@@ -399,6 +406,9 @@ private:
     BOOL m_bInReplayStep = FALSE;
     // Whether a single step (NEXT) may run.
     BOOL ReplayStepOnce();
+    // The rest of the step waits 500 ms for timer 5; a replayed trick is on show.
+    void DelayStep();
+    bool TrickOnShow() const;
     // One step of the file; a step that cannot be read ends the replay with a box (FALSE).
     BOOL PlayReplayStep(BOOL* pbMore);
     void StopDamagedReplay();

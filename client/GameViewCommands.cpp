@@ -55,7 +55,7 @@ BOOL CGameView::OnViewCommand(int nId)
         int nOldWatch = table.m_settings.nPermitWatch;
         if (!m_pHost->RunSettingsDialog())
             return TRUE;
-        m_pHost->LoadSettings(table.m_settings);
+        LoadTableSettings();
         Repaint();
         if (!m_bOnlooker && !m_bReplay && (table.m_settings.nPermitWatch != 0) != (nOldWatch != 0))
             m_pHost->GetBoardBinding().Event(WatchPermitCall(table.m_settings.nPermitWatch != 0));

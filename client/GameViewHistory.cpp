@@ -20,6 +20,7 @@ namespace {
 
 const char kHistoryUnreadable[] = "文件无法读取或不是有效的复盘文件，无法加载！";
 const char kHistoryDamaged[] = "复盘文件已损坏，无法继续播放！";
+const char kHistoryNotSaved[] = "本局游戏保存失败，请检查保存文件夹是否可以写入！";
 
 }  // namespace
 
@@ -62,20 +63,26 @@ void CGameView::OnSaveGame()
     }
     CString strPath = szPath;
     CHistoryFile file;
-    if (!file.Open(strPath, TRUE)) {
-        theLog.WriteLine("[CGameView::OnSaveGame] %s cannot be created", (LPCSTR)strPath);
-        return;
-    }
-    BOOL bSaved = file.Save(record, pBlock, table.GetOwnSeat());
-    file.Close();
+    BOOL bSaved = file.Open(strPath, TRUE);
     if (!bSaved) {
-        theLog.WriteLine("[CGameView::OnSaveGame] writing %s failed", (LPCSTR)strPath);
-        DeleteFileA(strPath);
+        theLog.WriteLine("[CGameView::OnSaveGame] %s cannot be created", (LPCSTR)strPath);
+    } else {
+        bSaved = file.Save(record, pBlock, table.GetOwnSeat());
+        file.Close();
+        if (!bSaved) {
+            theLog.WriteLine("[CGameView::OnSaveGame] writing %s failed", (LPCSTR)strPath);
+            DeleteFileA(strPath);
+        }
+    }
+    if (!bSaved) {
+        // The player may try again (an automatic save too): the game is still recorded.
+        EnableButton(ID_BTN_SAVEGAME, true);
+        MessageBox(kHistoryNotSaved, MB_OK, 10);
         return;
     }
     EnableButton(ID_BTN_SAVEGAME, false);
     if (!table.m_bAutoSave)
-        MessageBox("您的本局游戏保存成功！", MB_OK, 10);
+        MessageBox("您的本局游戏保存成功！", MB_OK | MB_ICONINFORMATION, 10);
 }
 
 // ---- Opening history files -------------------------------------------------------------------
@@ -93,7 +100,7 @@ void CGameView::OnReplayOpen()
     CString strPath = ChooseHistoryFile(m_hWnd, m_pHost->GetSavePath());
     if (strPath.IsEmpty() || !LoadHistoryFile(strPath))
         return;
-    MessageBox("文件加载成功，请点击“播放”按钮！", MB_OK, 10);
+    MessageBox("文件加载成功，请点击“播放”按钮！", MB_OK | MB_ICONINFORMATION, 10);
 }
 
 BOOL CGameView::LoadHistoryFile(LPCSTR pszPath)
@@ -123,6 +130,8 @@ BOOL CGameView::LoadHistoryFile(LPCSTR pszPath)
 
 void CGameView::ResetReplay()
 {
+    // A replayed deal still being laid belongs to the replay that ends here.
+    EndDealThread();
     KillTimer(TIMER_REPLAY_STEP);
     CancelDelayedStep();
     m_pHost->GetBoardBinding().Event(BEV_RESET, 0, 0, 0);
@@ -183,12 +192,21 @@ void CGameView::OnReplayPlay()
 void CGameView::OnReplayStep()
 {
     // A step feeds the board, whose notices may wait and pump: a tick that comes meanwhile is dropped.
-    if (m_bInReplayStep)
+    if (m_bInReplayStep || !m_bDelayedStepDone)
         return;
+    HistoryRecord& record = m_pTable->Record();
     m_pHistory->MarkForward();
+    const bool bPlay = record.nNextSection == kTagPlays;
     BOOL bMore = TRUE;
-    if (PlayReplayStep(&bMore) && !bMore)
+    if (!PlayReplayStep(&bMore))
+        return;
+    if (!bMore) {
         KillTimer(TIMER_REPLAY_STEP);
+    } else if (bPlay && record.nNextSection == kTagRoundEnd) {
+        // No play left: the last trick stays on show a moment before the round end (timer 5).
+        KillTimer(TIMER_REPLAY_STEP);
+        DelayStep();
+    }
     RedrawReplay();
 }
 
@@ -242,17 +260,37 @@ BOOL CGameView::ReplayStepOnce()
 {
     HistoryRecord& record = m_pTable->Record();
     int i = m_pHistory->GetPlayStep();
+    const bool bInPlays = record.nNextSection == kTagPlays || record.nNextSection == kTagRoundEnd;
+    if (bInPlays && i == record.nPlays && i > 0 && TrickOnShow()) {
+        // After the last play: its trick stays on show a moment, then is cleared away (timer 5).
+        DelayStep();
+        return FALSE;
+    }
     if (record.nNextSection == kTagPlays && i > 0 && i < record.nPlays && i < kMaxPlays &&
         record.plays[i].head[5] == -1 && record.plays[i].head[4] == 0) {
         // The turn notice that opens a trick: the finished trick stays on show a moment (timer 5).
-        m_bDelayedStepDone = FALSE;
-        SetTimer(TIMER_REPLAY_PAUSE, 500, nullptr);
+        DelayStep();
         return FALSE;
     }
     BOOL bMore = TRUE;
     BOOL bRead = PlayReplayStep(&bMore);
     RedrawReplay();
     return bRead && bMore;
+}
+
+void CGameView::DelayStep()
+{
+    m_bDelayedStepDone = FALSE;
+    SetTimer(TIMER_REPLAY_PAUSE, 500, nullptr);
+}
+
+bool CGameView::TrickOnShow() const
+{
+    for (int nSeat = 0; nSeat < 4; nSeat++) {
+        if (m_replayDisplay.nTrick[nSeat] > 0)
+            return true;
+    }
+    return false;
 }
 
 void CGameView::OnReplayTrickStart()
@@ -262,10 +300,16 @@ void CGameView::OnReplayTrickStart()
         return;
     m_bDelayedStepDone = TRUE;
     HistoryRecord& record = m_pTable->Record();
-    if (!m_pHistory->IsOpen() || record.nNextSection != kTagPlays)
+    if (!m_pHistory->IsOpen())
         return;
-    BOOL bMore = TRUE;
-    PlayReplayStep(&bMore);
+    if (record.nNextSection == kTagRoundEnd && !m_bReplayPaused) {
+        // Playing on: the round end, then the steps go on.
+        BOOL bMore = TRUE;
+        if (PlayReplayStep(&bMore) && bMore)
+            SetTimer(TIMER_REPLAY_STEP, m_pHost->GetReplayStep(), nullptr);
+    } else if (record.nNextSection == kTagPlays || record.nNextSection == kTagRoundEnd) {
+        m_pHistory->ShowTrickStart(this, &record, m_pHistory->GetPlayStep());
+    }
     RedrawReplay();
 }
 

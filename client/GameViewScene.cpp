@@ -83,11 +83,19 @@ void CGameView::GetSeatNames(int nSeat, LPCSTR* ppszSecond, LPCSTR* ppszFirst)
     const BoardPlayerInfo* pInfo = BoardStatePlayer(nSeat);
     if (pInfo == nullptr)
         return;
-    // The record holds one name: it is both lines' text. Kept per seat so the pointers stay valid.
-    char szName[sizeof(pInfo->szName) + 1] = {};
-    memcpy(szName, pInfo->szName, sizeof(pInfo->szName));
-    m_astrNames[nSeat][0] = szName;
-    m_astrNames[nSeat][1] = szName;
+    // The player table's nickname, and the account name in brackets; a player the table does not
+    // hold goes by the one name of the board's record, shown once. Kept per seat so the pointers
+    // stay valid.
+    CString strNickname, strAccount;
+    if (m_pHost->GetPlayerNames(nSeat, strNickname, strAccount)) {
+        m_astrNames[nSeat][0] = strNickname.IsEmpty() ? strAccount : strNickname;
+        m_astrNames[nSeat][1] = strAccount;
+    } else {
+        char szName[sizeof(pInfo->szName) + 1] = {};
+        memcpy(szName, pInfo->szName, sizeof(pInfo->szName));
+        m_astrNames[nSeat][0] = szName;
+        m_astrNames[nSeat][1].Empty();
+    }
     if (ppszSecond != nullptr)
         *ppszSecond = m_astrNames[nSeat][0];
     if (ppszFirst != nullptr)

@@ -262,14 +262,9 @@ DWORD WINAPI CGameView::DealCardThread(LPVOID pParam)
 
 bool CGameView::StartDealThread()
 {
-    if (m_hDealThread != nullptr) {
-        if (WaitForSingleObject(m_hDealThread, 0) != WAIT_OBJECT_0) {
-            theLog.WriteLine("[CGameView::StartDealThread] a deal is still being laid out");
-            return false;
-        }
-        CloseHandle(m_hDealThread);
-        m_hDealThread = nullptr;
-    }
+    // A deal still being laid belongs to a game that is over: it ends before the new one starts.
+    EndDealThread();
+    m_pTable->BeginDeal();
     m_hDealThread = CreateThread(nullptr, 0, DealCardThread, this, 0, &m_dwDealThreadId);
     if (m_hDealThread == nullptr)
         theLog.WriteLine("创建发牌线程失败！错误码:%d", static_cast<int>(GetLastError()));

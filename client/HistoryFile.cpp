@@ -373,6 +373,9 @@ BOOL CHistoryFile::PlayHeader(IReplayHost* pHost, HistoryRecord* pRec)
     pRec->nOverSeriesStart = header.nSeriesStart;
     m_nFileTrump = header.nTrump;
     memcpy(pHost->ReplayBlock(), header.block, kStateBlockSize);
+    // The level played: a level show turns up cards of this rank.
+    int32_t nLevel = BlockWord(header.block, kBlockLevel);
+    d.nLevel = nLevel >= 0 && nLevel < 13 ? nLevel : 0;
     for (int i = 0; i < 3; i++)
     {
         int nSeat = seats[i];
@@ -384,6 +387,9 @@ BOOL CHistoryFile::PlayHeader(IReplayHost* pHost, HistoryRecord* pRec)
     }
     d.nStage = 0;
     pHost->BeginReplay();
+    // The other seats' rows are shown sorted from the start, as a step back leaves them.
+    for (int nSeat : seats)
+        pHost->OnReplayHandChanged(nSeat);
     pRec->nNextSection = kTagDeals;
     return TRUE;
 }
@@ -834,6 +840,9 @@ void CHistoryFile::ShowTrickStart(IReplayHost* pHost, HistoryRecord* pRec, int n
         d.nTrickLeader = nSeat;
         d.ClearTricks();
         Feed(pHost, m_playHeads[nPlay], sizeof(m_playHeads[nPlay]));
+        // The turn notice is shown: the next step is the play after it.
+        m_nPlayStep = nPlay + 1;
+        pRec->nNextSection = m_nPlayStep < pRec->nPlays ? kTagPlays : kTagRoundEnd;
     }
 }
 

@@ -50,6 +50,9 @@ public:
     void StepBack(IReplayHost* pHost, HistoryRecord* pRec);
     void MarkForward();
     void AlignStep(const HistoryRecord& rec);
+    // The delayed part of a single step at play nPlay: at the end of the plays the last trick is
+    // cleared away; at a turn notice that opens a trick the finished trick is cleared and the notice
+    // fed, and the play index moves past it. Any other record: nothing.
     void ShowTrickStart(IReplayHost* pHost, HistoryRecord* pRec, int nPlay);
 
     int GetPlayStep() const { return m_nPlayStep; }

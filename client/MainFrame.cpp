@@ -348,7 +348,7 @@ BOOL CMainFrame::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct)
     memcpy(szPath, pCopyDataStruct->lpData, cb);
     if (m_pView == nullptr || !m_pView->LoadHistoryFile(szPath))
         return FALSE;
-    AppMessageBox(kHistoryLoaded, MB_OK, kHistoryLoadedSeconds);
+    AppMessageBox(kHistoryLoaded, MB_OK | MB_ICONINFORMATION, kHistoryLoadedSeconds);
     return TRUE;
 }
 

@@ -143,7 +143,7 @@ BOOL CQuonApp::InitInstance()
 
     if (m_bHistoryLaunch && m_szHistoryPath[0] != '\0' && pFrame->GetGameView() != nullptr
         && pFrame->GetGameView()->LoadHistoryFile(m_szHistoryPath))
-        AppMessageBox(kHistoryLoaded, MB_OK, 0);
+        AppMessageBox(kHistoryLoaded, MB_OK | MB_ICONINFORMATION, 0);
     m_bStarted = TRUE;
     return TRUE;
 }

@@ -15,6 +15,22 @@ CString FormatChatLine(LPCSTR pszName, LPCSTR pszText)
     return strLine;
 }
 
+CString ChatSenderName(LPCSTR pszAccount)
+{
+    CString strName = pszAccount != nullptr ? pszAccount : "";
+    CQVGameApp* pApp = dynamic_cast<CQVGameApp*>(AfxGetApp());
+    if (pApp == nullptr || strName.IsEmpty())
+        return strName;
+    if (pApp->m_pszOwnAccount != nullptr && strName == pApp->m_pszOwnAccount && pApp->m_pszOwnNickname != nullptr &&
+        *pApp->m_pszOwnNickname != '\0')
+        return pApp->m_pszOwnNickname;
+    int nPlayer = FindChatPlayer(pszAccount);
+    CGamePlayer* pPlayer = nPlayer >= 0 ? pApp->GetPlayer(nPlayer) : nullptr;
+    if (pPlayer != nullptr && pPlayer->m_pszNickname != nullptr && *pPlayer->m_pszNickname != '\0')
+        return pPlayer->m_pszNickname;
+    return strName;
+}
+
 int FindChatPlayer(LPCSTR pszName)
 {
     CQVGameApp* pApp = dynamic_cast<CQVGameApp*>(AfxGetApp());
@@ -63,7 +79,7 @@ void ReceiveChatLine(int, LPCSTR pszName, LPCSTR pszText)
 {
     if (pszText == nullptr || *pszText == '\0')
         return;
-    CString strLine = FormatChatLine(pszName, pszText);
+    CString strLine = FormatChatLine(ChatSenderName(pszName), pszText);
     CWnd* pMain = AfxGetMainWnd();
     if (pMain != nullptr && pMain->GetSafeHwnd() != nullptr)
         pMain->SendMessage(WM_CHAT_OTHER_LINE, (WPARAM)FindChatPlayer(pszName), (LPARAM)(LPCSTR)strLine);

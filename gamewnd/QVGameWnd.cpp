@@ -15,6 +15,7 @@
 #include "SceneElement.h"
 #include "SceneItem.h"
 #include "TitleButton.h"
+#include "WindowPlace.h"
 
 UINT CQVGameWnd::s_uLobbyFindGameMsg = 0;
 BOOL CQVGameWnd::s_bClosingGame = FALSE;
@@ -214,7 +215,9 @@ void CQVGameWnd::RestoreWindowPlacement()
             x = 0;
         if (y + h < 20)
             y = 0;
-        MoveWindow(x, y, w, h, TRUE);
+        // A place saved on a larger screen stays wholly on this one.
+        RECT rcPlace = FitRectIntoArea(RECT{x, y, x + w, y + h}, GetWorkAreaRect());
+        MoveWindow(&rcPlace, TRUE);
     } else {
         MoveWindow(0, 0, m_szDefault.cx, m_szDefault.cy, TRUE);
     }
@@ -346,6 +349,7 @@ void CQVGameWnd::OnSize(UINT nType, int cx, int cy)
     CFrameWnd::OnSize(nType, cx, cy);
     if (cx < 41 || cy < 41)
         return;
+    ShowMaximizeState();
     if (m_imgCanvas.IsValid() && m_imgCanvas.GetWidth() == cx && m_imgCanvas.GetHeight() == cy)
         return;
     if (!RebuildImages(cx, cy)) {
@@ -865,15 +869,34 @@ LRESULT CQVGameWnd::OnSizing(WPARAM wParam, LPARAM lParam)
 
 void CQVGameWnd::MaximizeRestore()
 {
+    // Maximised is the whole work area; restored is the place the window had before, or, for a
+    // window that started maximised, the large size in the middle of the work area.
+    CRect rc, rcWork(GetWorkAreaRect());
+    GetWindowRect(&rc);
+    if (rc != rcWork) {
+        m_rcNormal = rc;
+        MoveWindow(&rcWork, TRUE);
+        return;
+    }
+    CRect rcBack = m_rcNormal;
+    if (rcBack.IsRectEmpty() || rcBack == rcWork) {
+        rcBack = CRect(CPoint(rcWork.left + (rcWork.Width() - m_szLarge.cx) / 2,
+                              rcWork.top + (rcWork.Height() - m_szLarge.cy) / 2),
+                       m_szLarge);
+    }
+    RECT rcPlace = FitRectIntoArea(rcBack, rcWork);
+    MoveWindow(&rcPlace, TRUE);
+}
+
+void CQVGameWnd::ShowMaximizeState()
+{
     CRect rc;
     GetWindowRect(&rc);
-    if (rc.Width() == m_szLarge.cx && rc.Height() == m_szLarge.cy && !m_rcNormal.IsRectEmpty()) {
-        MoveWindow(&m_rcNormal, TRUE);
-    } else {
-        m_rcNormal = rc;
-        RECT rcWork = {0, 0, m_szLarge.cx, m_szLarge.cy};
-        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
-        MoveWindow(rcWork.left, rcWork.top, m_szLarge.cx, m_szLarge.cy, TRUE);
+    BOOL bMaximized = rc == CRect(GetWorkAreaRect());
+    for (INT_PTR i = 0; i < m_titleButtons.GetSize(); ++i) {
+        CTitleButton* pButton = (CTitleButton*)m_titleButtons[i];
+        if (pButton->GetCommand() == 2)
+            pButton->SetOther(bMaximized);
     }
 }
 
@@ -930,7 +953,7 @@ int CQVGameWnd::OnChatCommand(int, LPCSTR pszText)
     // here it is written once, with the player's name, and shown over the own seat.
     SendChatLine(pszText);
     CQVGameApp* pApp = GameApp();
-    return OnSelfChatText(0, FormatChatLine(pApp != nullptr ? pApp->m_pszOwnAccount : "", pszText));
+    return OnSelfChatText(0, FormatChatLine(ChatSenderName(pApp != nullptr ? pApp->m_pszOwnAccount : ""), pszText));
 }
 
 DWORD CQVGameWnd::SetCaptionInfo(int a, int b, int c, int d, int e)

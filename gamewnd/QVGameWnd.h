@@ -86,6 +86,8 @@ public:
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void RestoreWindowPlacement();
+    // The maximise button shows the restore picture and tip while the window fills the work area.
+    void ShowMaximizeState();
     BOOL LoadGameInfo();
     void AppendAboutMenu(UINT nId);
     // Rebuilds the back image and the canvas for the current size; FALSE when the back image fails.

@@ -67,6 +67,7 @@ public:
     int GetAnchor() const { return m_bAnchor; }
     int GetMouse() const { return m_bMouse; }
     BOOL IsVisible() const { return m_bVisible; }
+    int GetOther() const { return m_nOther; }
     // The frame the button would draw now (-1: none).
     int CurrentFrame() const;
 

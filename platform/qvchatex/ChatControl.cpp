@@ -68,7 +68,9 @@ void CChatControl::OnWindowCreated()
         SendMessageA(m_hMembers, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     if (m_hInput != nullptr) {
         SetPropA(m_hInput, kControlProp, this);
-        m_pfnInputProc = (WNDPROC)SetWindowLongPtrA(m_hInput, GWLP_WNDPROC, (LONG_PTR)InputProc);
+        // A Unicode procedure: the line takes typed characters whole. Through an ANSI procedure a
+        // double-byte character reaches the edit as two single bytes, each of which it reads as "?".
+        m_pfnInputProc = (WNDPROC)SetWindowLongPtrW(m_hInput, GWLP_WNDPROC, (LONG_PTR)InputProc);
         if (m_nInputLimit > 0)
             SendMessageA(m_hInput, EM_LIMITTEXT, (WPARAM)m_nInputLimit, 0);
     }
@@ -84,7 +86,7 @@ void CChatControl::OnWindowDestroying()
 {
     if (m_hInput != nullptr) {
         if (m_pfnInputProc != nullptr)
-            SetWindowLongPtrA(m_hInput, GWLP_WNDPROC, (LONG_PTR)m_pfnInputProc);
+            SetWindowLongPtrW(m_hInput, GWLP_WNDPROC, (LONG_PTR)m_pfnInputProc);
         RemovePropA(m_hInput, kControlProp);
     }
     m_hInput = m_hMembers = m_hClear = m_hOwnName = nullptr;
@@ -121,7 +123,7 @@ LRESULT CALLBACK CChatControl::InputProc(HWND hWnd, UINT uMsg, WPARAM wParam, LP
 {
     CChatControl* pThis = (CChatControl*)GetPropA(hWnd, kControlProp);
     if (pThis == nullptr)
-        return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+        return DefWindowProcW(hWnd, uMsg, wParam, lParam);
     if (uMsg == WM_KEYDOWN && wParam == VK_RETURN) {
         pThis->SubmitInput();
         return 0;
@@ -129,8 +131,8 @@ LRESULT CALLBACK CChatControl::InputProc(HWND hWnd, UINT uMsg, WPARAM wParam, LP
     if (uMsg == WM_CHAR && (wParam == '\r' || wParam == '\n'))
         return 0;  // no beep for the Enter that sent the line
     if (uMsg == WM_GETDLGCODE)
-        return CallWindowProcA(pThis->m_pfnInputProc, hWnd, uMsg, wParam, lParam) | DLGC_WANTALLKEYS;
-    return CallWindowProcA(pThis->m_pfnInputProc, hWnd, uMsg, wParam, lParam);
+        return CallWindowProcW(pThis->m_pfnInputProc, hWnd, uMsg, wParam, lParam) | DLGC_WANTALLKEYS;
+    return CallWindowProcW(pThis->m_pfnInputProc, hWnd, uMsg, wParam, lParam);
 }
 
 void CChatControl::SubmitInput()
@@ -443,7 +445,9 @@ void CChatControl::FillRows()
     if (m_hMembers == nullptr)
         return;
     SendMessageA(m_hMembers, LVM_DELETEALLITEMS, 0, 0);
-    if (!m_ownRow.empty()) {
+    // A set-up without a player (the history viewer has no launch record) gives no own row.
+    bool bOwnNamed = m_ownRow.size() >= 2 && !(m_ownRow[0].empty() && m_ownRow[1].empty());
+    if (bOwnNamed) {
         std::vector<std::string> own = m_ownRow;
         for (const Member& member : m_members)
             if (own.size() > 2 && IsOwnName(member.strName))

@@ -100,6 +100,8 @@ TEST(ResLibraryVersionTest, PassesTheStartUpCheckAgainstTheBuiltProgram)
     EXPECT_STREQ(theVersionRecord.szProgramVersion, theVersionRecord.szLibraryVersion);
     EXPECT_STREQ("1.00", theVersionRecord.szShortVersion);
     EXPECT_STREQ("Quon", theVersionRecord.szProductName);
+    // What the About box shows first: the game, not the file that holds its resources.
+    EXPECT_STREQ("Quon 三副牌四人升级", theVersionRecord.szFileDescription);
     // The string the program checks the switch with reads the same through the resource handle.
     CString strFace;
     EXPECT_TRUE(strFace.LoadString(29931));
@@ -132,7 +134,8 @@ const StringCase kStrings[] = {
     {6067, "ss"}, {6068, "ss"}, {6069, "sd"}, {6070, "sd"}, {6071, "d"}, {6072, "d"}, {6073, "d"},
     {6074, ""}, {6075, ""}, {6076, ""}, {6077, ""}, {6078, ""}, {6079, ""}, {6080, ""}, {6081, ""},
     {6082, ""}, {6083, "d"}, {6084, ""}, {6085, ""}, {6086, "ddd"}, {6087, ""}, {6088, "dddd"}, {6089, "dd"},
-    {6090, ""}, {6091, ""}, {6092, ""}, {6093, ""}, {6094, "sdds"}, {6095, "sd"}, {6099, ""}, {6101, ""},
+    {6090, ""}, {6091, ""}, {6092, ""}, {6093, ""}, {6094, "sdds"}, {6095, "sd"}, {6096, "s"}, {6097, "sds"},
+    {6099, ""}, {6101, ""},
     {6102, ""}, {6103, "d"}, {6104, ""}, {6105, ""}, {6106, ""}, {6107, ""}, {6108, ""},
     {29674, ""}, {29700, ""}, {29701, ""}, {29702, ""}, {29703, ""}, {29704, ""}, {29705, ""}, {29706, ""},
     {29900, ""}, {29901, ""}, {29902, ""}, {29903, ""}, {29904, ""}, {29905, ""}, {29906, ""}, {29907, ""},

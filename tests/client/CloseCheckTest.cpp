@@ -15,7 +15,7 @@ struct Block
 
 TEST(CloseCheck, DecidesByConnectionRoleFlagsAndTheGameState)
 {
-    enum Kind { NONE, IDLE, RUNNING, RUNNING_OVER, IN_ROUND, PAY_DONE_OWN_SIDE, PAY_DONE_OTHER_SIDE };
+    enum Kind { NONE, IDLE, MATCH_UNDER_WAY, MATCH_OVER, IN_ROUND, PAY_DONE_OWN_SIDE, PAY_DONE_OTHER_SIDE };
     const struct
     {
         const char* pszName;
@@ -25,30 +25,30 @@ TEST(CloseCheck, DecidesByConnectionRoleFlagsAndTheGameState)
         int nExpected;
         std::vector<UINT> questions;  // asked, in order
     } cases[] = {
-        {"not connected", FALSE, FALSE, FALSE, FALSE, RUNNING, IDYES, 1, {}},
-        {"onlooker", TRUE, TRUE, FALSE, FALSE, RUNNING, IDYES, 1, {}},
-        {"free, away", TRUE, FALSE, TRUE, TRUE, RUNNING, IDNO, 1, {}},
-        {"free, yes", TRUE, FALSE, TRUE, FALSE, RUNNING, IDYES, 1, {IDS_CLOSE_FREE_LEAVE}},
-        {"free, no", TRUE, FALSE, TRUE, FALSE, RUNNING, IDNO, 0, {IDS_CLOSE_FREE_LEAVE}},
+        {"not connected", FALSE, FALSE, FALSE, FALSE, MATCH_UNDER_WAY, IDYES, 1, {}},
+        {"onlooker", TRUE, TRUE, FALSE, FALSE, MATCH_UNDER_WAY, IDYES, 1, {}},
+        {"free, away", TRUE, FALSE, TRUE, TRUE, MATCH_UNDER_WAY, IDNO, 1, {}},
+        {"free, yes", TRUE, FALSE, TRUE, FALSE, MATCH_UNDER_WAY, IDYES, 1, {IDS_CLOSE_FREE_LEAVE}},
+        {"free, no", TRUE, FALSE, TRUE, FALSE, MATCH_UNDER_WAY, IDNO, 0, {IDS_CLOSE_FREE_LEAVE}},
         {"no block", TRUE, FALSE, FALSE, FALSE, NONE, IDYES, CLOSE_CHECK_EXIT_DIALOG, {}},
         {"idle table", TRUE, FALSE, FALSE, FALSE, IDLE, IDYES, CLOSE_CHECK_EXIT_DIALOG, {}},
-        {"running, no", TRUE, FALSE, FALSE, FALSE, RUNNING, IDNO, 0, {IDS_CLOSE_GAME_RUNNING}},
-        {"running, yes", TRUE, FALSE, FALSE, FALSE, RUNNING, IDYES, CLOSE_CHECK_EXIT_DIALOG, {IDS_CLOSE_GAME_RUNNING}},
+        {"match under way, no", TRUE, FALSE, FALSE, FALSE, MATCH_UNDER_WAY, IDNO, 0, {IDS_CLOSE_MATCH_UNDER_WAY}},
+        {"match under way, yes", TRUE, FALSE, FALSE, FALSE, MATCH_UNDER_WAY, IDYES, CLOSE_CHECK_EXIT_DIALOG, {IDS_CLOSE_MATCH_UNDER_WAY}},
         {"over, in round, no", TRUE, FALSE, FALSE, FALSE, IN_ROUND, IDNO, 0, {IDS_CLOSE_IN_ROUND}},
         {"over, in round, yes", TRUE, FALSE, FALSE, FALSE, IN_ROUND, IDYES, CLOSE_CHECK_EXIT_DIALOG, {IDS_CLOSE_IN_ROUND}},
         {"pay done, own side, no", TRUE, FALSE, FALSE, FALSE, PAY_DONE_OWN_SIDE, IDNO, 0, {IDS_CLOSE_PAY_DONE}},
         {"pay done, other side", TRUE, FALSE, FALSE, FALSE, PAY_DONE_OTHER_SIDE, IDNO, CLOSE_CHECK_EXIT_DIALOG, {}},
-        {"running but over", TRUE, FALSE, FALSE, FALSE, RUNNING_OVER, IDNO, CLOSE_CHECK_EXIT_DIALOG, {}},
+        {"match over", TRUE, FALSE, FALSE, FALSE, MATCH_OVER, IDNO, CLOSE_CHECK_EXIT_DIALOG, {}},
     };
     for (const auto& c : cases) {
         Block block;
         const int nOwnSeat = 1;
         switch (c.kind) {
-        case RUNNING:
-            block.Set(kBlockRunning, 1);
+        case MATCH_UNDER_WAY:
+            block.Set(kBlockMatchKind, 1);
             break;
-        case RUNNING_OVER:
-            block.Set(kBlockRunning, 1);
+        case MATCH_OVER:
+            block.Set(kBlockMatchKind, 1);
             block.Set(kBlockMatchOver, 1);
             break;
         case IN_ROUND:

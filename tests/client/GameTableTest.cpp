@@ -72,6 +72,19 @@ TEST_F(GameTableTest, AnOnlookersBoardNeverReachesTheServer)
     EXPECT_TRUE(m_ui.m_sent.empty());
 }
 
+TEST_F(GameTableTest, LastTrickAndBottomWaitForTheTricks)
+{
+    for (int nStage : {STAGE_RESET, STAGE_TAKE_OUT}) {
+        // The view's buttons start enabled.
+        m_ui.EnableButton(ID_BTN_BOTTOM_CARD, true);
+        m_ui.EnableButton(ID_BTN_LAST_ROUND, true);
+        Introduce(false);
+        Import([nStage](BYTE* b) { SetBlockWord(b, kBlockSchedule, nStage); });
+        EXPECT_EQ(m_ui.IsButtonEnabled(ID_BTN_BOTTOM_CARD), nStage == STAGE_TAKE_OUT) << nStage;
+        EXPECT_EQ(m_ui.IsButtonEnabled(ID_BTN_LAST_ROUND), nStage == STAGE_TAKE_OUT) << nStage;
+    }
+}
+
 TEST_F(GameTableTest, TakeOutPromptWithOneCardPlaysItWithoutAsking)
 {
     Introduce(false);
@@ -360,6 +373,25 @@ TEST_F(GameTableTest, DealLaysEveryArrivedCardAndAcknowledges)
     EXPECT_EQ(MessageWord(m_ui.m_sent[0], 0), 0x2F00A);
     EXPECT_EQ(MessageWord(m_ui.m_sent[0], 3), 6);    // early acknowledgement with the dealt count
     EXPECT_EQ(MessageWord(m_ui.m_sent[1], 3), -1);   // the whole deal
+}
+
+TEST_F(GameTableTest, ADealWhoseThreadCannotStartIsLaidAndAcknowledgedBatchByBatch)
+{
+    // The seat is never left silent: each batch is laid at once and answered, so the table deals on.
+    Introduce(false);
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_RESET); });
+    m_ui.m_bDealThreadFails = true;
+    const std::vector<std::vector<int32_t>> batches = {{kOwnSeat, 8, 0, 4, 500, 2, 1, 14, 27, 40},
+                                                       {kOwnSeat, 8, 4, 4, 500, 2, 2, 15, 28, 41}};
+    for (size_t n = 0; n < batches.size(); n++) {
+        std::vector<BYTE> msg = ServerMessage(0x8002F00A, batches[n]);
+        EXPECT_EQ(m_table.PassToBoard(msg.data()), 1);
+        EXPECT_EQ(m_table.HandCount(), 4 * static_cast<int>(n + 1));
+        ASSERT_EQ(m_ui.m_sent.size(), n + 1);
+        EXPECT_EQ(MessageWord(m_ui.m_sent[n], 0), 0x2F00A);
+        EXPECT_EQ(MessageWord(m_ui.m_sent[n], 3), -1);
+    }
+    EXPECT_EQ(m_ui.m_nDealThreads, 1);
 }
 
 TEST_F(GameTableTest, DealEndsWhenTheConnectionDrops)

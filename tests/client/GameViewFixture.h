@@ -36,8 +36,13 @@ public:
     BOOL IsLateEntry() override { return FALSE; }
     void SetFreeLeave(BOOL bFreeLeave) override { m_bFreeLeave = bFreeLeave; }
     LPCSTR GetAccountName() override { return "me"; }
-    void LoadSettings(GameSettings& settings) override { settings = m_settings; }
-    BOOL IsAutoSave() override { return FALSE; }
+    // As the application: "AutoSave" is known once the settings file was read.
+    void LoadSettings(GameSettings& settings) override
+    {
+        settings = m_settings;
+        m_bAutoSave = m_bAutoSaveInFile;
+    }
+    BOOL IsAutoSave() override { return m_bAutoSave; }
     CString GetSavePath() override { return m_bNoSavePath ? CString() : CString(m_strFolder.c_str()) + "\\saved"; }
     LPCSTR GetThemeFolder() override { return m_strFolder.c_str(); }
     LPCSTR GetAppFolder() override { return m_strFolder.c_str(); }
@@ -45,7 +50,7 @@ public:
     CWnd* GetMainWindow() override { return m_pMain; }
     void SetupChat() override { m_nChats++; }
     void SendPlayerNamesToChat() override {}
-    BOOL RunSettingsDialog() override { return FALSE; }
+    BOOL RunSettingsDialog() override { return m_bSettingsOk; }
     void OnSkinData(const BYTE*, size_t) override {}
     void OnAdvertEvent(const BYTE*) override {}
     void SetChatAddress(LPCSTR) override {}
@@ -56,6 +61,9 @@ public:
     BOOL m_bHistoryViewer = FALSE;
     BOOL m_bFreeLeave = FALSE;
     BOOL m_bNoSavePath = FALSE;  // as without a documents folder
+    BOOL m_bAutoSaveInFile = FALSE;  // "AutoSave" in the settings file
+    BOOL m_bAutoSave = FALSE;
+    BOOL m_bSettingsOk = FALSE;  // the settings dialog ends with OK
     GameSettings m_settings = {0, 1, 0, 0, 0, 0, 1, 0};
     std::string m_strFolder;
     CWnd* m_pMain = nullptr;

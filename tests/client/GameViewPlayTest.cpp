@@ -5,6 +5,8 @@
 // hook, as a player clicks their first button.
 #include "GameViewFixture.h"
 
+#include <algorithm>
+
 #include "ChannelMessages.h"
 #include "TestGamePeer.h"
 #include "ShownTable.h"
@@ -58,6 +60,29 @@ protected:
     }
 
     int Stage() { return BoardStateWord(kBlockSchedule, -1); }
+
+    // One short game in a view: a deal (recorded), then the game over.
+    static void PlayShortGame(CTestView& view)
+    {
+        auto feed = [&view](const std::vector<BYTE>& msg) {
+            DWORD dwId;
+            memcpy(&dwId, msg.data(), 4);
+            view.OnServerFrame(dwId, msg.data(), msg.size());
+        };
+        feed(BoardImportMessage([](BYTE* b) {
+            SetBlockWord(b, 400, 3);
+            SetBlockWord(b, kBlockSchedule, STAGE_RESET);
+        }));
+        feed(ServerMessage(0x8002F004, {kOwn, 1, -1, 0, 0, 0, 0, 1}));
+        feed(ServerMessage(0x8002F00A, {kOwn, 4, 0, 4, 0, 0, 1, 14, 27, 40}));
+        EXPECT_TRUE(nettest::PumpUntil([&] { return view.GetTable().HandCount() == 4; }, 3000))
+            << view.GetTable().HandCount() << " cards";
+        std::vector<int32_t> body(39, 0);
+        body[37] = -1;
+        feed(ServerMessage(0x8002F005, body));
+        EXPECT_FALSE(view.GetTable().GameOverRecord().empty());
+    }
+    void PlayShortGame() { PlayShortGame(m_view); }
     bool OwnTurn() { return BoardStateWord(kBlockActiveSeat, -1) == kOwn; }
     bool Ready(int nId) { return Shown(nId) && Enabled(nId); }
 
@@ -248,6 +273,9 @@ TEST_F(GameViewPlayTest, AWholeGameByTheMouse)
     if (hRoot != INVALID_HANDLE_VALUE)
         FindClose(hRoot);
     m_view.SaveGame();
+    // A success says so with the information icon, not the warning one.
+    ASSERT_FALSE(m_view.m_boxes.empty());
+    EXPECT_EQ(m_view.m_boxes.back(), (UINT)(MB_OK | MB_ICONINFORMATION));
     std::string strSaved = m_host.m_strFolder + "\\saved\\";
     WIN32_FIND_DATAA find = {};
     HANDLE hFind = FindFirstFileA((strSaved + "*.Quonh").c_str(), &find);
@@ -277,6 +305,8 @@ TEST_F(GameViewPlayTest, AWholeGameByTheMouse)
     // point cards, the bottom, the result texts (the replay's own counters are not on a live table).
     ShownTable shown = Capture(replay);
     shown.nPoints1 = shown.nPoints2 = 0;
+    for (std::vector<int32_t>& row : shown.rows)
+        row.clear();
     EXPECT_TRUE(shown == live) << "replay:\n" << Describe(shown) << "\nlive:\n" << Describe(live);
     EXPECT_TRUE(replay.m_sent.empty());  // a replay never reaches a server
     // One step back from the end shows the round end again, one step on the game over.
@@ -291,4 +321,100 @@ TEST_F(GameViewPlayTest, AWholeGameByTheMouse)
     EXPECT_TRUE(nettest::PumpUntil([&] { return replay.GetTable().m_bReplayEnded; }, 120000));
     replay.DestroyWindow();
     viewer.m_binding.Unload();
+}
+
+TEST_F(GameViewPlayTest, ANewGameEndsTheDealOfTheGameBefore)
+{
+    // A game ends while its deal still waits for cards (the seat was under trusteeship): the next
+    // game's deal is laid and acknowledged as any other.
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_RESET); });
+    Feed(ServerMessage(0x8002F00A, {kOwn, 39, 0, 6, 0, 0, 1, 14, 27, 40, 52, 53}));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return m_view.GetTable().HandCount() == 6; }, 3000));
+    Feed(ServerMessage(0x8002F004, {kOwn, 1, -1, 0, 0, 0, 0, 2}));
+    m_view.m_sent.clear();
+    Feed(ServerMessage(0x8002F00A, {kOwn, 4, 0, 4, 0, 0, 2, 3, 4, 5}));
+    auto acknowledged = [&] {
+        std::vector<std::vector<BYTE>> acks = Sent(0x2F00A);
+        return !acks.empty() && MessageWord(acks.back(), 3) == -1;
+    };
+    EXPECT_TRUE(nettest::PumpUntil(acknowledged, 3000));
+    ASSERT_EQ(m_view.GetTable().HandCount(), 4);
+    std::vector<int32_t> hand;
+    for (int i = 0; i < 4; i++)
+        hand.push_back(m_view.GetTable().Hand()[i].nCode);
+    std::sort(hand.begin(), hand.end());
+    EXPECT_EQ(hand, (std::vector<int32_t>{2, 3, 4, 5}));
+}
+
+namespace {
+
+int SavedGames(const std::string& strFolder)
+{
+    int nFiles = 0;
+    WIN32_FIND_DATAA find = {};
+    HANDLE hFind = FindFirstFileA((strFolder + "\\saved\\*.Quonh").c_str(), &find);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return 0;
+    do
+        nFiles++;
+    while (FindNextFileA(hFind, &find));
+    FindClose(hFind);
+    return nFiles;
+}
+
+}  // namespace
+
+TEST_F(GameViewPlayTest, AutoSaveHoldsFromTheSettingsFileAndFromTheDialog)
+{
+    // Switched on in the dialog mid-session: the next game is saved without a word.
+    PlayShortGame();
+    EXPECT_EQ(SavedGames(m_host.m_strFolder), 0);
+    EXPECT_TRUE(Shown(ID_BTN_SAVEGAME) && Enabled(ID_BTN_SAVEGAME));
+    m_host.m_bAutoSaveInFile = TRUE;
+    m_host.m_bSettingsOk = TRUE;
+    m_view.OnViewCommand(ID_CMD_SETTINGS);
+    size_t nBoxes = m_view.m_boxes.size();
+    PlayShortGame();
+    EXPECT_EQ(SavedGames(m_host.m_strFolder), 1);
+    EXPECT_EQ(m_view.m_boxes.size(), nBoxes);
+    // Switched off again: nothing more is saved.
+    m_host.m_bAutoSaveInFile = FALSE;
+    m_view.OnViewCommand(ID_CMD_SETTINGS);
+    PlayShortGame();
+    EXPECT_EQ(SavedGames(m_host.m_strFolder), 1);
+
+    // On in the settings file from the start: the first game is saved.
+    m_view.DestroyWindow();
+    m_host.m_binding.Unload();
+    m_host.m_strFolder = quontest::ScratchFolder("autosave_from_file");
+    WriteTheme(m_host.m_strFolder);
+    m_host.m_bAutoSaveInFile = TRUE;
+    m_host.m_bAutoSave = FALSE;
+    CTestView view;
+    ASSERT_TRUE(view.Create(&m_parent, CRect(0, 0, 1000, 720), 101, &m_host));
+    PlayShortGame(view);
+    EXPECT_EQ(SavedGames(m_host.m_strFolder), 1);
+    view.DestroyWindow();
+}
+
+TEST_F(GameViewPlayTest, ASaveThatCannotWriteItsFileSaysSo)
+{
+    // The save folder's name is taken by a file: nothing can be created there.
+    PlayShortGame();
+    std::string strBlocker = m_host.m_strFolder + "\\saved";
+    HANDLE h = CreateFileA(strBlocker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    for (BOOL bAutoSave : {FALSE, TRUE}) {
+        m_view.GetTable().m_bAutoSave = bAutoSave != FALSE;
+        size_t nBoxes = m_view.m_boxes.size();
+        m_view.SaveGame();
+        EXPECT_EQ(m_view.m_boxes.size(), nBoxes + 1) << bAutoSave;
+        EXPECT_TRUE(Shown(ID_BTN_SAVEGAME) && Enabled(ID_BTN_SAVEGAME)) << bAutoSave;
+    }
+    // Once the folder can be made, the same game is saved.
+    ASSERT_TRUE(DeleteFileA(strBlocker.c_str()));
+    m_view.SaveGame();
+    EXPECT_EQ(SavedGames(m_host.m_strFolder), 1);
+    EXPECT_FALSE(Enabled(ID_BTN_SAVEGAME));
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "HistoryFormat.h"
 #include "SampleHistory.h"
 #include "ShownTable.h"
 #include "TestGamePeer.h"
@@ -44,6 +45,23 @@ std::vector<BYTE> ReadBytes(const std::string& strPath)
     data.resize(cbDone);
     CloseHandle(h);
     return data;
+}
+
+// A copy of a history file whose recorded deal is laid at nMs a card, as a game saved at a table
+// that deals with an interval (the sample table deals at once).
+std::string WithDealInterval(const std::string& strPath, const std::string& strCopy, int nMs)
+{
+    std::vector<BYTE> game = ReadBytes(strPath);
+    const size_t cbDeals = sizeof(HistoryHeaderSection);
+    int32_t nDeals = 0;
+    EXPECT_GE(game.size(), cbDeals + sizeof(HistoryDealsSection));
+    if (game.size() < cbDeals + sizeof(HistoryDealsSection))
+        return std::string();
+    memcpy(&nDeals, game.data() + cbDeals + 4, 4);
+    memcpy(game.data() + offsetof(HistoryHeaderSection, block) + kBlockDealInterval, &nMs, 4);
+    for (int i = 0; i < nDeals && cbDeals + 8 + (i + 1) * sizeof(DealEntry) <= game.size(); i++)
+        memcpy(game.data() + cbDeals + 8 + i * sizeof(DealEntry) + offsetof(DealEntry, head) + 7 * 4, &nMs, 4);
+    return WriteBytes(strCopy, game.data(), game.size());
 }
 
 }  // namespace
@@ -89,8 +107,51 @@ protected:
         return nettest::PumpUntil([&] { return m_replay.GetTable().m_bReplayEnded; }, 60000) != FALSE;
     }
 
+    // Plays a file whose deal is laid slowly until some of its cards are on show.
+    void PlayIntoSlowDeal(const std::string& strFolder)
+    {
+        SampleHistory sample = MakeSampleHistory(strFolder, false);
+        ASSERT_FALSE(sample.strPath.empty());
+        std::string strSlow = WithDealInterval(sample.strPath, strFolder + "\\slow.Quonh", 500);
+        OpenViewer(strSlow);
+        Press(ID_BTN_PLAY);
+        ASSERT_TRUE(nettest::PumpUntil([&] { return m_replay.GetTable().HandCount() >= 2; }, 5000));
+        ASSERT_LT(m_replay.GetTable().HandCount(), 10);
+        ASSERT_NE(m_replay.GetDealThreadId(), 0u);
+    }
+
     CTestView m_replay;
 };
+
+TEST_F(GameViewReplayTest, ClosingDuringASlowDealEndsTheDealAtOnce)
+{
+    PlayIntoSlowDeal(quontest::ScratchFolder("replay_close_in_deal"));
+    HANDLE hThread = OpenThread(SYNCHRONIZE, FALSE, m_replay.GetDealThreadId());
+    ASSERT_NE(hThread, nullptr);
+    DWORD dwStart = GetTickCount();
+    m_replay.DestroyWindow();
+    DWORD dwTook = GetTickCount() - dwStart;
+    // The close does not wait out the deal, and the thread is gone before the view is.
+    EXPECT_LT(dwTook, 2000u);
+    EXPECT_EQ(WaitForSingleObject(hThread, 0), WAIT_OBJECT_0);
+    CloseHandle(hThread);
+}
+
+TEST_F(GameViewReplayTest, AFileOpenedDuringADealReplaysFromItsStart)
+{
+    // A second viewer hands over a file while the deal of the first is being laid: the old deal lays
+    // nothing more, and the new file plays to its end without being called damaged.
+    std::string strFolder = quontest::ScratchFolder("replay_open_in_deal");
+    PlayIntoSlowDeal(strFolder);
+    ASSERT_TRUE(m_replay.LoadHistoryFile((strFolder + "\\sample.Quonh").c_str()));
+    EXPECT_EQ(m_replay.GetTable().HandCount(), 0);
+    nettest::PumpUntil([] { return false; }, 1200);
+    EXPECT_EQ(m_replay.GetTable().HandCount(), 0);
+    size_t nBoxes = m_replay.m_boxes.size();
+    ASSERT_TRUE(PlayToEnd()) << "section " << Section();
+    EXPECT_EQ(m_replay.m_boxes.size(), nBoxes);
+    EXPECT_FALSE(Capture(m_replay).texts[1].empty());
+}
 
 TEST_F(GameViewReplayTest, NextAndLastStepOverPlaysAndTrickEnds)
 {
@@ -268,4 +329,55 @@ TEST_F(GameViewReplayTest, ADryBottomReplaysWithItsBottom)
     std::vector<int32_t> bottom(sample.bottom.begin(), sample.bottom.end());
     EXPECT_EQ(end.bottom, bottom) << Describe(end);
     EXPECT_FALSE(end.texts[1].empty());
+}
+
+TEST_F(GameViewReplayTest, TheLastTrickStaysOnShowBeforeTheRoundEnd)
+{
+    SampleHistory sample = MakeSampleHistory(quontest::ScratchFolder("replay_last_trick"), false);
+    ASSERT_FALSE(sample.strPath.empty());
+    OpenViewer(sample.strPath);
+    auto trickShown = [&] {
+        ShownTable t = Capture(m_replay);
+        return !t.trick[0].empty() || !t.trick[1].empty() || !t.trick[2].empty() || !t.trick[3].empty();
+    };
+
+    // PLAY: the step after the last play leaves the round end to timer 5, with the trick on show.
+    Press(ID_BTN_PLAY);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return Section() == kTagRoundEnd; }, 60000)) << Section();
+    EXPECT_TRUE(m_replay.IsReplayStepDelayed());
+    EXPECT_TRUE(trickShown());
+    ASSERT_TRUE(nettest::PumpUntil([&] { return m_replay.GetTable().m_bReplayEnded; }, 5000)) << Section();
+
+    // NEXT after the last play: timer 5 clears the trick away; only the NEXT after it plays the round end.
+    ASSERT_TRUE(m_replay.LoadHistoryFile(sample.strPath.c_str()));
+    Press(ID_BTN_PLAY);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return Section() == kTagPlays && PlayStep() >= 3; }, 30000));
+    Press(ID_BTN_PAUSE);
+    for (int n = 0; n < 400 && Section() == kTagPlays; n++)
+        Next();
+    ASSERT_EQ(Section(), kTagRoundEnd);
+    ASSERT_TRUE(trickShown());
+    Press(ID_BTN_NEXT);
+    EXPECT_TRUE(m_replay.IsReplayStepDelayed());
+    EXPECT_TRUE(nettest::PumpUntil([&] { return !m_replay.IsReplayStepDelayed(); }, 3000));
+    EXPECT_FALSE(trickShown());
+    EXPECT_EQ(Section(), kTagRoundEnd);
+    Next();
+    EXPECT_EQ(Section(), kTagGameOver);
+}
+
+TEST_F(GameViewReplayTest, AGameAtAnotherLevelDealtWithAnIntervalReplaysToItsEnd)
+{
+    // Level 7, the deal laid at 20 ms a card (the sample's players show nothing: the level show
+    // itself is checked on the file's replay alone).
+    std::string strFolder = quontest::ScratchFolder("replay_level");
+    SampleHistory sample = MakeSampleHistory(strFolder, false, 7);
+    ASSERT_FALSE(sample.strPath.empty());
+    OpenViewer(WithDealInterval(sample.strPath, strFolder + "\\paced.Quonh", 20));
+    size_t nBoxes = m_replay.m_boxes.size();
+    ASSERT_TRUE(PlayToEnd()) << "section " << Section();
+    EXPECT_EQ(BlockWord(m_replay.ReplayBlock(), kBlockLevel), 7);
+    EXPECT_EQ(m_replay.m_boxes.size(), nBoxes);
+    EXPECT_FALSE(Capture(m_replay).texts[1].empty());
+    EXPECT_TRUE(CountsInRange(m_replay));
 }

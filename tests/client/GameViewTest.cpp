@@ -141,19 +141,19 @@ TEST_F(GameViewTest, TrusteeshipAsksDuringAGameAndGivesBackWithoutAsking)
         size_t nQuestions;
         int nSentValue;  // word 3 of the trusteeship request, -1 none sent
     } cases[] = {
-        {"game running, yes", [](BYTE* b) {
-             SetBlockWord(b, kBlockRunning, 1);
+        {"match under way, yes", [](BYTE* b) {
+             SetBlockWord(b, kBlockMatchKind, 1);
              SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
          },
          {IDYES}, 1, 1},
-        {"game running, no", [](BYTE* b) {
-             SetBlockWord(b, kBlockRunning, 1);
+        {"match under way, no", [](BYTE* b) {
+             SetBlockWord(b, kBlockMatchKind, 1);
              SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
          },
          {IDNO}, 1, -1},
         {"no game, nothing owed", [](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_RESET); }, {}, 0, 1},
         {"under trusteeship: given back", [](BYTE* b) {
-             SetBlockWord(b, kBlockRunning, 1);
+             SetBlockWord(b, kBlockMatchKind, 1);
              SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
              DWORD dwFlags = kBoardPlayerTrustee;
              memcpy(b + kBlockPlayers + 88 * kOwn + 84, &dwFlags, 4);
@@ -463,6 +463,15 @@ TEST_F(GameViewTest, GameOverTextsFromTheRecord)
         m_view.FormatGameOverTexts(bytes.data(), bytes.size());
         EXPECT_EQ(text(4), std::string("本局 77 升3级 ") + n.pszShown);
     }
+    // No stake for the winner: the texts without a score.
+    set(7, 0);
+    memcpy(bytes.data(), record.data(), bytes.size());
+    m_view.FormatGameOverTexts(bytes.data(), bytes.size());
+    EXPECT_EQ(text(4), "本局 不计 升3级 一二三四五六七八九");
+    set(31, 1);
+    memcpy(bytes.data(), record.data(), bytes.size());
+    m_view.FormatGameOverTexts(bytes.data(), bytes.size());
+    EXPECT_EQ(text(4), "升级 不计");
     // A short record leaves every text empty.
     m_view.FormatGameOverTexts(bytes.data(), 100);
     EXPECT_EQ(text(4), "");

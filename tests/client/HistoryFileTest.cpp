@@ -71,7 +71,8 @@ struct GameScript
     std::vector<Message> replayed;  // what replay feeds, in order (delays of plays set to 1)
 };
 
-GameScript MakeGame(bool bDry, int32_t nBottomMultiplier = 2)
+// With bLevelShow seat 2 shows two cards of suit 1 at the level (7) instead of a big joker.
+GameScript MakeGame(bool bDry, int32_t nBottomMultiplier = 2, bool bLevelShow = false)
 {
     GameScript g;
     auto both = [&g](const Message& m) {
@@ -81,7 +82,10 @@ GameScript MakeGame(bool bDry, int32_t nBottomMultiplier = 2)
     both(Msg(MSG_DEAL, {1, 39, 0, 3, 500, 2, 0, 13, 40}));
     both(Msg(MSG_DEAL, {1, 39, 3, 2, 500, 2, 53, 106}));
     both(Msg(MSG_SHOW_COLOUR, {-1, 0, 0, 0, -1, 8, 0}));
-    both(Msg(MSG_SHOW_COLOUR, {2, 1, 1, 53, 2, 8, 2, 7, 20}));
+    if (bLevelShow)
+        both(Msg(MSG_SHOW_COLOUR, {2, 25, 2, 1, 1, 8, 0}));
+    else
+        both(Msg(MSG_SHOW_COLOUR, {2, 1, 1, 53, 2, 8, 2, 7, 20}));
     both(Msg(MSG_PICK, {2, 0, 8, -1, -1}));
     both(Msg(MSG_PICK, {2, 1, 8, 4, 33}));
     both(Msg(MSG_PAY_INFO, {2, 2, 53, 1, 2, 3, 0, 1, 0, 10}));
@@ -277,9 +281,9 @@ protected:
         replay->Clear();
     }
 
-    std::string SaveGame(const char* pszName, int32_t nBottomMultiplier = 2)
+    std::string SaveGame(const char* pszName, int32_t nBottomMultiplier = 2, bool bLevelShow = false)
     {
-        auto rec = Recorded(MakeGame(false, nBottomMultiplier), block);
+        auto rec = Recorded(MakeGame(false, nBottomMultiplier, bLevelShow), block);
         std::string path = FilePath(pszName);
         EXPECT_TRUE(file.Open(path.c_str(), TRUE) && file.Save(*rec, block, 1));
         file.Close();
@@ -394,6 +398,18 @@ TEST_F(HistoryReplayTest, ReplayDisplaysTheShowAndTheTrick)
     EXPECT_EQ(file.GetPlayStep(), 6);
 }
 
+TEST_F(HistoryReplayTest, ALevelShowShowsCardsOfTheLevelPlayed)
+{
+    // Two cards of suit 1 at level 7: code 1 x 13 + 7, twice.
+    ASSERT_TRUE(file.Open(SaveGame("level.Quonh", 2, true).c_str(), FALSE));
+    for (int i = 0; i < 4; i++)
+        ASSERT_TRUE(Step());
+    EXPECT_EQ(host.display.nShowSeat, 2);
+    ASSERT_EQ(host.display.nTrick[2], 2);
+    EXPECT_EQ(host.display.trick[2][0], 20);
+    EXPECT_EQ(host.display.trick[2][1], 20);
+}
+
 TEST_F(HistoryReplayTest, StepBackTakesPlaysBack)
 {
     ASSERT_TRUE(file.Open(SaveGame("back.Quonh").c_str(), FALSE));
@@ -403,6 +419,7 @@ TEST_F(HistoryReplayTest, StepBackTakesPlaysBack)
         ASSERT_TRUE(Step());
     ASSERT_EQ(host.display.nTrick[0], 1);
     size_t nFed = host.fed.size();
+    host.handChanged.clear();  // the header sorts the other seats' rows
 
     // Back from index 6: records 6 (seat 1's notice), 5 (seat 0's play) and 4 (its notice) are fed with
     // the delay -1, which takes them back; the played card returns to seat 0's hand.

@@ -35,7 +35,7 @@ bool IsTwo(int nCode)
 
 }  // namespace
 
-SampleHistory MakeSampleHistory(const std::string& strFolder, bool bDryBottom)
+SampleHistory MakeSampleHistory(const std::string& strFolder, bool bDryBottom, int nLevel)
 {
     SampleHistory sample;
     // The deal's lines: "SeatCard0=..", .., "BottomCard=..".
@@ -66,7 +66,7 @@ SampleHistory MakeSampleHistory(const std::string& strFolder, bool bDryBottom)
             }
         }
     }
-    std::string strDeal = "TestCard=1\n";
+    std::string strDeal = "Level=" + std::to_string(nLevel) + "\nTestCard=1\n";
     for (int i = 0; i < 4; i++)
         strDeal += "SeatCard" + std::to_string(i) + "=" + JoinList(seats[i]) + "\n";
     strDeal += "BottomCard=" + JoinList(bottom) + "\n";

@@ -13,5 +13,5 @@ struct SampleHistory
 };
 
 // The fixed deal; with bDryBottom its bottom is made of twos only (every card of it trump, a dry
-// bottom), the twos taken from the seats' hands in exchange.
-SampleHistory MakeSampleHistory(const std::string& strFolder, bool bDryBottom);
+// bottom), the twos taken from the seats' hands in exchange. The game is played at level nLevel.
+SampleHistory MakeSampleHistory(const std::string& strFolder, bool bDryBottom, int nLevel = 0);

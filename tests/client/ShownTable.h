@@ -13,13 +13,15 @@ struct ShownTable
 {
     std::vector<int32_t> trick[4];
     std::vector<int32_t> bottom, captured, hand;
+    std::vector<int32_t> rows[4];   // a replay's rows of the other seats, by face, in their order
     int nPoints1 = 0, nPoints2 = 0;
     std::vector<std::string> texts;
 
     bool operator==(const ShownTable& o) const
     {
         return std::equal(trick, trick + 4, o.trick) && bottom == o.bottom && captured == o.captured &&
-               hand == o.hand && nPoints1 == o.nPoints1 && nPoints2 == o.nPoints2 && texts == o.texts;
+               hand == o.hand && std::equal(rows, rows + 4, o.rows) && nPoints1 == o.nPoints1 &&
+               nPoints2 == o.nPoints2 && texts == o.texts;
     }
 };
 
@@ -34,6 +36,8 @@ inline std::string Describe(const ShownTable& t)
     };
     for (int i = 0; i < 4; i++)
         list("trick", t.trick[i]);
+    for (int i = 0; i < 4; i++)
+        list(" row", t.rows[i]);
     list(" bottom", t.bottom);
     list(" captured", t.captured);
     list(" hand", t.hand);
@@ -57,6 +61,13 @@ inline ShownTable Capture(CGameView& view)
     if (view.IsInReplay()) {
         t.nPoints1 = view.Display().nPoints1;
         t.nPoints2 = view.Display().nPoints2;
+        for (int nSeat = 0; nSeat < 4; nSeat++) {
+            const CardRecord* pRow = nullptr;
+            int nRow = 0;
+            view.GetReplayHand(nSeat, &pRow, &nRow);
+            for (int i = 0; pRow != nullptr && i < nRow; i++)
+                t.rows[nSeat].push_back(pRow[i].nCode % 54);
+        }
     }
     for (int i = 0; i < kSeatTexts; i++)
         t.texts.emplace_back((LPCSTR)view.GetTable().SeatText(i));

@@ -88,7 +88,7 @@ public:
     bool StartDealThread() override
     {
         m_nDealThreads++;
-        return true;
+        return !m_bDealThreadFails;
     }
     void SetupChat() override { m_bChat = true; }
     void SendPlayerNamesToChat() override { m_nChatNames++; }
@@ -126,6 +126,7 @@ public:
     int m_nCollections = 0, m_nDealFlights = 0, m_nFlashes = 0, m_nAvatarWidth = 0, m_nDealThreads = 0, m_nChatNames = 0, m_nSaves = 0;
     int m_nChecksLeft = -1, m_nReplayDealLaid = 0, m_nIdleNotices = 0, m_nAnimations = 0;
     bool m_bSuspended = false;
+    bool m_bDealThreadFails = false;
     std::vector<DWORD> m_tasks;
     size_t m_nSkinBytes = 0;
     std::string m_strChatAddress;

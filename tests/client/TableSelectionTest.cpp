@@ -36,10 +36,49 @@ TEST_F(GameTableTest, TakeOutOfTooFewCardsIsRefusedWithItsReason)
     EXPECT_TRUE(m_ui.IsButtonEnabled(ID_BTN_TAKEOUT));
     m_table.OnGameCommand(ID_BTN_TAKEOUT);   // one card against a lead of two: reason 2
     ASSERT_EQ(m_ui.m_boxes.size(), 2u);
-    EXPECT_EQ(m_ui.m_boxes[1].substr(0, 6), "S6079|");
+    EXPECT_EQ(m_ui.m_boxes[1].substr(0, 6), "S6078|");
     EXPECT_TRUE(m_ui.HasSound(SND_INVALID, kOwnSeat));
     EXPECT_EQ(m_table.CountMarked(), 0);
     EXPECT_TRUE(m_ui.m_sent.empty());
+}
+
+TEST_F(GameTableTest, EachRefusedPlayTellsItsOwnReason)
+{
+    // The hand is 6, 7, 20 (6 and 7 follow the led pair of 5s), or 6, 6, 7 with the strict rule.
+    struct Case
+    {
+        bool bLead, bStrict;
+        std::vector<int> marked;   // card codes
+        const char* pszBox;
+    } cases[] = {
+        {true, false, {6, 20}, "S6079|"},    // a lead of two faces: the cards cannot go together
+        {false, false, {6}, "S6078|"},       // one card on a lead of two
+        {false, false, {6, 20}, "S6076|"},   // 20 played while the hand holds two followers
+        {false, true, {6, 7}, "S6075|"},     // 6 and 7 while holding the pair of 6s (strict rule)
+    };
+    for (const Case& c : cases) {
+        Introduce(false);
+        Import([&c](BYTE* b) {
+            FollowTwo(b);
+            if (c.bLead)
+                SetBlockWord(b, kBlockTrickCounts, 0);
+            if (c.bStrict) {
+                SetBlockWord(b, 12, 1);
+                SetBlockWord(b, kBlockHand + 4, 6 + 54);
+                SetBlockWord(b, kBlockHand + 8, 7);
+            }
+        });
+        m_ui.m_boxes.clear();
+        for (int nCode : c.marked)
+            for (int i = 0; i < m_table.HandCount(); i++)
+                if (m_table.Hand()[i].nCode == nCode && m_table.Hand()[i].nMark == 0) {
+                    m_table.Hand()[i].nMark = 1;
+                    break;
+                }
+        m_table.OnGameCommand(ID_BTN_TAKEOUT);
+        ASSERT_EQ(m_ui.m_boxes.size(), 1u) << c.pszBox;
+        EXPECT_EQ(m_ui.m_boxes[0].substr(0, 6), c.pszBox);
+    }
 }
 
 TEST_F(GameTableTest, UnderTrusteeshipOnlyTheFreeCommandsWork)
@@ -184,7 +223,9 @@ TEST(TableGeometry, ReplayHandLosesThePlayedCards)
     int32_t played[2] = {11, 99};   // one held, one not
     table.RemoveFromReplayHand(2, played, 2);
     EXPECT_EQ(display.nSeatHand[2], 3);
-    EXPECT_EQ(display.seatHand[2][1].nCode, 13);   // the last record took its place
+    // The row closes up in its order (a step back sorts the returned cards in again).
+    EXPECT_EQ(display.seatHand[2][1].nCode, 12);
+    EXPECT_EQ(display.seatHand[2][2].nCode, 13);
     EXPECT_EQ(display.seatHand[2][3].nCode, -1);
 }
 

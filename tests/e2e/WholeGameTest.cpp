@@ -515,4 +515,18 @@ TEST_F(WholeGameTest, TwoWindowsAtOneTableTalkInTheChat)
     char szInput[64] = "x";
     SendMessageA(panes[0].hInput, WM_GETTEXT, sizeof(szInput), (LPARAM)szInput);
     EXPECT_STREQ(szInput, "") << "the input line is emptied when sent";
+
+    // Seat 2 types a Chinese line as the keyboard gives it (Unicode characters through the window's
+    // own message loop): the input line holds it whole, and it reaches seat 1.
+    int nBefore = CountLinePixels(panes[0], true);
+    const WCHAR kTyped[] = {0x4F60, 0x597D, ' ', 'p', 'l', 'a', 'y', 'e', 'r', '2'};   // "你好 player2"
+    for (WCHAR ch : kTyped)
+        PostMessageW(panes[1].hInput, WM_CHAR, ch, 1);
+    EXPECT_TRUE(WaitFor([&] {
+        SendMessageA(panes[1].hInput, WM_GETTEXT, sizeof(szInput), (LPARAM)szInput);
+        return strcmp(szInput, "你好 player2") == 0;
+    }, 5000)) << "the input line holds " << szInput;
+    SendMessageA(panes[1].hInput, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(WaitFor([&] { return CountLinePixels(panes[0], true) > nBefore + 50; }, 10000))
+        << "seat 1 shows no line of seat 2";
 }

@@ -301,6 +301,55 @@ TEST_F(GameWndFixture, PlacementIsKeptInTheProfile)
     pWnd = nullptr;     // the frame deletes itself when destroyed
 }
 
+TEST_F(GameWndFixture, APlaceSavedOnALargerScreenStaysWhollyOnThisOne)
+{
+    ASSERT_TRUE(Open(kIni));
+    CRect rcWork;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    // As saved on a screen half again as large: the window would hang off the right and bottom.
+    app.WriteProfileInt("MainFrame", "left", rcWork.Width() / 2);
+    app.WriteProfileInt("MainFrame", "top", rcWork.Height() / 3);
+    app.WriteProfileInt("MainFrame", "width", rcWork.Width() + 200);
+    app.WriteProfileInt("MainFrame", "height", rcWork.Height() - 100);
+    pWnd->RestoreWindowPlacement();
+    CRect rc;
+    pWnd->GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(rcWork.left, rcWork.bottom - rcWork.Height() + 100, rcWork.right, rcWork.bottom));
+}
+
+TEST_F(GameWndFixture, MaximiseFillsTheWorkAreaAndRestoreGoesBack)
+{
+    std::string ini = kIni;
+    ini.replace(ini.find("btn2=\r\n"), 7,
+                "btn2=max,RT,(36,2,46,10),b4.bmp\r\nbtn_other2=b4.bmp\r\nbtn_tip2=max\r\nbtn_othertip2=restore\r\n");
+    ASSERT_TRUE(Open(ini.c_str()));
+    CTitleButton* pMax = nullptr;
+    for (int i = 0; i < pWnd->GetTitleButtonCount(); ++i)
+        if (pWnd->GetTitleButton(i)->GetCommand() == 2)
+            pMax = pWnd->GetTitleButton(i);
+    ASSERT_NE(pMax, nullptr);
+    CRect rcWork, rc;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    // Started filling the work area: restore gives the large size in the middle of it.
+    pWnd->MoveWindow(&rcWork);
+    pWnd->MaximizeRestore();
+    pWnd->GetWindowRect(&rc);
+    CSize szLarge = pWnd->GetLargeSize();
+    EXPECT_EQ(rc.Size(), szLarge);
+    EXPECT_EQ(rc.left - rcWork.left, (rcWork.Width() - szLarge.cx) / 2);
+    const CRect rcSmall(30, 40, 830, 640);
+    pWnd->MoveWindow(&rcSmall);
+    EXPECT_EQ(pMax->GetOther(), 0);
+    pWnd->MaximizeRestore();
+    pWnd->GetWindowRect(&rc);
+    EXPECT_EQ(rc, rcWork);
+    EXPECT_EQ(pMax->GetOther(), 1);     // the restore picture and tip
+    pWnd->MaximizeRestore();
+    pWnd->GetWindowRect(&rc);
+    EXPECT_EQ(rc, rcSmall);
+    EXPECT_EQ(pMax->GetOther(), 0);
+}
+
 TEST_F(GameWndFixture, AFailedReloadLeavesNoSceneBehind)
 {
     ASSERT_TRUE(Open(kIni));

@@ -135,6 +135,17 @@ TEST_F(ChatStandInTest, SetupFillsTheColumnsAndTheOwnRow)
     EXPECT_EQ(RowCount(), 0);
 }
 
+TEST_F(ChatStandInTest, ASetUpWithoutAPlayerHasNoOwnRow)
+{
+    // The history viewer's set-up: no launch record, so no names and a chat number of 0.
+    memset(&theLaunchRecord, 0, sizeof(theLaunchRecord));
+    SetupChatControl(&chat, 29925, 29926, nullptr, 0, 0);
+    EXPECT_EQ(RowCount(), 0);
+    chat.SetMember("王五", 5);
+    ASSERT_EQ(RowCount(), 1);
+    EXPECT_EQ(CellText(0, 0), "王五");
+}
+
 TEST_F(ChatStandInTest, MembersSetBeforeTheColumnsKeepTheirRows)
 {
     // The chat view asks for the members as soon as the control is made, before its set-up.
@@ -268,6 +279,23 @@ TEST_F(ChatStandInTest, TypedLinesGoToTheContainerOrTheAttachedWindow)
     ASSERT_EQ(other.m_texts.size(), 1u);
     EXPECT_EQ(other.m_texts[0].second, "to the view");
     EXPECT_EQ(host.m_texts.size(), 1u);
+}
+
+TEST_F(ChatStandInTest, ChineseTypedIntoTheInputArrivesWhole)
+{
+    // Typed characters come as Unicode WM_CHAR messages through the program's ANSI message loop,
+    // which hands a double-byte character on as its two bytes.
+    const WCHAR kTyped[] = {0x4F60, 0x597D, ' ', 'o', 'k'};   // "你好 ok"
+    for (WCHAR ch : kTyped)
+        ::PostMessageW(Child(1), WM_CHAR, ch, 1);
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    ::SendMessageA(Child(1), WM_KEYDOWN, VK_RETURN, 0);
+    ASSERT_EQ(host.m_texts.size(), 1u);
+    EXPECT_EQ(host.m_texts[0].second, "你好 ok");
 }
 
 TEST_F(ChatStandInTest, MembersRequestWidthAndClose)

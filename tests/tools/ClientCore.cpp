@@ -75,6 +75,7 @@ BOOL CClientCore::Join(UINT nPort)
         if (TextFromField(record.szAccountName, sizeof(record.szAccountName)) == m_strName) {
             m_nSeat = (int)(record.dwSeat & 0xFFFF);
             m_dwUserID = record.dwValue;
+            m_strNickname = TextFromField(record.szNickname, sizeof(record.szNickname));
         }
     }
     if (m_dwUserID == 0) {

@@ -50,6 +50,8 @@ public:
     BOOL IsClosed() const { return m_bClosed; }
     int GetGamesOver() const { return m_nGamesOver; }
     int GetSeat() const { return m_nSeat; }
+    // The own record's nickname in the enter reply.
+    const std::string& GetNickname() const { return m_strNickname; }
     const BoardStateBlock* GetState() const { return m_pState; }
     // Whether this client saw every play of the last game (it never left it).
     BOOL SawWholeGame() const { return m_bSawWholeGame; }
@@ -81,6 +83,7 @@ private:
     CQVGameChannel m_channel;
     HQVBOARD m_hBoard = nullptr;
     DWORD m_dwUserID = 0;
+    std::string m_strNickname;
     const BoardStateBlock* m_pState = nullptr;
     BOOL m_bClosed = FALSE;
     BOOL m_bOwnTurn = FALSE;       // the message just handled made the own seat active

@@ -125,6 +125,20 @@ TEST_F(TableHostTest, OneClientAndThreeSeatsPlayedByTheLibrary)
     EXPECT_LE(show.nCount, 39);
 }
 
+TEST_F(TableHostTest, TheEnterReplyGivesEachAccountItsNickname)
+{
+    std::string strFolder = Folder();
+    WritePrivateProfileStringA("Nicknames", "amy", "小艾", (strFolder + "\\TableHost.ini").c_str());
+    CHostThread host;
+    ASSERT_TRUE(host.Start(strFolder, 2, kZeroWaits));
+    CTable table;
+    CClientCore* pAmy = table.Join("amy", 0, host.m_host.GetPort());
+    CClientCore* pBob = table.Join("bob", 1, host.m_host.GetPort());
+    ASSERT_TRUE(pAmy != nullptr && pBob != nullptr) << table.Faults();
+    EXPECT_EQ(pAmy->GetNickname(), "小艾");
+    EXPECT_EQ(pBob->GetNickname(), "bob");   // not listed: the account name
+}
+
 TEST_F(TableHostTest, TheShippedOptionsStartAMatchAtTheLevelOfASeriesAndShowsRunEveryGame)
 {
     // The options of the ini beside TableHost.exe, as a real table runs them.

@@ -245,6 +245,11 @@ BOOL CTableHost::OnEnter(Connection& connection, const CGameFrame& frame)
     }
     connection.nSeat = nSeat;
     m_aSeats[nSeat].pConnection = &connection;
+    // Once the awaited clients are in, the table takes the empty seats before the reply: the last
+    // to join learns every player of the table from it.
+    BOOL bFill = !m_bSeatsFilled && JoinedClients() >= m_settings.m_nClients;
+    if (bFill)
+        SeatTablePlayers();
 
     ChannelPlayerRecord aRecords[kSeatCount] = {};
     WORD wCount = 0;
@@ -254,14 +259,14 @@ BOOL CTableHost::OnEnter(Connection& connection, const CGameFrame& frame)
         ChannelPlayerRecord& record = aRecords[wCount++];
         record.dwSeat = (DWORD)i;
         CopyTextField(record.szAccountName, sizeof(record.szAccountName), m_aSeats[i].strName.c_str());
-        CopyTextField(record.szNickname, sizeof(record.szNickname), m_aSeats[i].strName.c_str());
+        CopyTextField(record.szNickname, sizeof(record.szNickname), Nickname(m_aSeats[i].strName).c_str());
         record.dwValue = m_aSeats[i].dwUserID;
     }
     SendTo(&connection, BuildEnterRoomReply(ENTER_ADMITTED, 0, aRecords, wCount, nullptr, 0, nullptr, 0, FALSE));
 
     // The board first: notices that follow name players the client then knows.
-    if (!m_bSeatsFilled && JoinedClients() >= m_settings.m_nClients)
-        FillEmptySeats();
+    if (bFill)
+        StartTablePlayers();
     else
         SendBoardExport(nSeat);
     if (m_settings.m_bOfferTasks)
@@ -356,7 +361,17 @@ void CTableHost::OnPlayerGone(Connection& connection)
     SendToAll(lost.GetData(), lost.GetSize());
 }
 
-void CTableHost::FillEmptySeats()
+std::string CTableHost::Nickname(const std::string& strAccount) const
+{
+    // A game server keeps each account's nickname; here the ini's [Nicknames] does, and an account
+    // without one goes by its account name.
+    char szNickname[kPlayerNameSize] = {};
+    GetPrivateProfileStringA(CTableSettings::kNicknameSection, strAccount.c_str(), strAccount.c_str(), szNickname,
+                             sizeof(szNickname), m_settings.m_strIniPath.c_str());
+    return szNickname;
+}
+
+void CTableHost::SeatTablePlayers()
 {
     m_bSeatsFilled = TRUE;
     for (int i = 0; i < kSeatCount; i++) {
@@ -371,6 +386,10 @@ void CTableHost::FillEmptySeats()
         if (m_settings.m_bTableBots && pBot->Open(i, m_aSeats[i].dwUserID, szName))
             m_aSeats[i].pBot = std::move(pBot);
     }
+}
+
+void CTableHost::StartTablePlayers()
+{
     // Every player learns the table's players from the board; a seat without its bot is left to
     // the library (trusteeship).
     for (int i = 0; i < kSeatCount; i++)

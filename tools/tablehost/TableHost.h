@@ -95,7 +95,12 @@ private:
     // The player of the connection has gone (left or lost): offline, trusteeship, a notice.
     void OnPlayerGone(Connection& connection);
     void DropConnection(Connection& connection);
-    void FillEmptySeats();
+    // The table takes every seat still empty (its own players, each with its bot), then, once the
+    // last client has its enter reply, every player is sent the board.
+    void SeatTablePlayers();
+    void StartTablePlayers();
+    // The nickname the table knows for an account ([Nicknames] of the ini), else the account name.
+    std::string Nickname(const std::string& strAccount) const;
     // Lets the table's own seats handle what they were sent and hands their moves to the board,
     // for a few rounds or until none has anything left.
     void RunBots();

@@ -16,6 +16,8 @@
 //   Goals=1,2,3,4     ; the four goals in minutes
 //   PlayedSeconds=0   ; the played seconds the progress reports (a goal near it is soon reached)
 //   Senders=          ; the notice-sender names, comma-separated
+//   [Nicknames]       ; account=nickname: the nickname the enter reply gives an account (an
+//                     ; account not listed goes by its account name)
 #pragma once
 
 #include <windows.h>
@@ -28,6 +30,7 @@ public:
     static constexpr const char* kTableSection = "Table";
     static constexpr const char* kServiceSection = "Settings";
     static constexpr const char* kServiceFileName = "QVQuonService.ini";
+    static constexpr const char* kNicknameSection = "Nicknames";
 
     // Reads the [Table] keys of the ini (a Windows path). FALSE, with a log line, when the file
     // does not exist or a value is out of range.
