@@ -6,6 +6,7 @@
 
 #include "GbkText.h"
 #include "IniFile.h"
+#include "LogFile.h"
 #include "RegistryValues.h"
 #include "RoomRecord.h"
 #include "TextUtil.h"
@@ -14,14 +15,17 @@ namespace {
 
 const char kShareKey[] = "Software\\Quillavent\\Game\\share";
 
-// Copies the field that ends at the next comma (at most 31 characters) and returns what follows
-// the comma, or null when there is no comma.
-const char* TakeField(const char* p, char* pszField)
+// A usage period is read as far as the time-range parser takes it.
+const size_t kPeriodSize = 128;
+
+// Copies the field that ends at the next comma (at most nSize - 1 characters) and returns what
+// follows the comma, or null when there is no comma.
+const char* TakeField(const char* p, char* pszField, size_t nSize)
 {
     const char* pComma = strchr(p, ',');
     if (pComma == nullptr)
         return nullptr;
-    GbkCopy(pszField, 32, p, (size_t)(pComma - p));
+    GbkCopy(pszField, nSize, p, (size_t)(pComma - p));
     return pComma + 1;
 }
 
@@ -63,17 +67,24 @@ int CSkinPackageMgr::ParseIniLine(LPCSTR pszLine, SkinRecord& record)
         "ParseIniLine(%s),缺少皮肤标志名", "ParseIniLine(%s),缺少皮肤标示名", "ParseIniLine(%s),缺少皮肤ID",
         "ParseIniLine(%s),缺少使用时间段", "ParseIniLine(%s),缺少皮肤包名称", "ParseIniLine(%s),缺少皮肤包版本",
     };
-    char szPeriod[32] = {};
+    char szPeriod[kPeriodSize] = {};
     char* const pTargets[6] = {szField, record.szIdentifier, record.szSkinId, szPeriod, record.szPackageName,
                                record.szPackageVersion};
     for (int i = 0; i < 6; ++i) {
-        p = TakeField(p, pTargets[i]);
+        const char* pField = p;
+        p = TakeField(p, pTargets[i], i == 3 ? sizeof(szPeriod) : 32);
         if (p == nullptr) {
             Trace(kMissing[i], pszLine);
             return 0;
         }
         if (i == 0)
             record.nFlag = atoi(szField);
+        // A cut period would change when the package is in use: such a line is refused.
+        if (i == 3 && (size_t)(p - 1 - pField) >= sizeof(szPeriod)) {
+            theLog.WriteLine("[ParseIniLine] usage period of %d bytes is longer than %d: line refused",
+                             (int)(p - 1 - pField), (int)sizeof(szPeriod) - 1);
+            return 0;
+        }
     }
     record.nUseBits = atoi(p) & 11;
     // The line itself is comma-separated, so a period's list separator is written '&'.

@@ -35,7 +35,8 @@ public:
     // ended by an empty one) and asks the lobby for each package to download.
     void HandleNetSkinData(LPCSTR pszSection);
 
-    // Parses a line into a fresh record (its period list empty). 1 when all seven fields were found.
+    // Parses a line into a fresh record (its period list empty). 1 when all seven fields were found;
+    // 0 also for a usage period longer than the time-range parser reads (127 bytes).
     int ParseIniLine(LPCSTR pszLine, SkinRecord& record);
     // The line may be used now.
     BOOL IsUsable(const SkinRecord& record) const;

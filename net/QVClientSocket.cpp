@@ -483,6 +483,7 @@ void CQVClientSocket::Close()
 void CQVClientSocket::Shutdown()
 {
     Close();
+    DestroyTipWindow();
     if (m_hNotifyWnd) {
         SetWindowLongPtrA(m_hNotifyWnd, GWLP_USERDATA, 0);
         DestroyWindow(m_hNotifyWnd);

@@ -111,8 +111,9 @@ public:
     virtual BOOL Connect(LPCSTR pszHost, UINT nPort, BOOL bPump = TRUE);
     // Closes the connection (also gives up a running connect) and resets the state.
     virtual void Close();
-    // Closes the connection and destroys the notice window while the window system still runs (the
-    // application's exit; a static object's destructor comes too late for window calls).
+    // Closes the connection and destroys the notice window and the tip window while the window
+    // system still runs (the application's exit; a static object's destructor comes too late for
+    // window calls).
     void Shutdown();
     BOOL IsConnected() const { return m_hSocket != INVALID_SOCKET; }
     SOCKET GetHandle() const { return m_hSocket; }
@@ -297,6 +298,8 @@ private:
     BOOL IsAwaitingReply() const;
     void OnSocketEvent(WORD wEvent, WORD wError);
     void PostDrain();
+    // Destroys the tip window the server opened, when there is one (the hooks stay).
+    void DestroyTipWindow();
     void SendLeave(DWORD dwId);
     void CancelConnect();
 

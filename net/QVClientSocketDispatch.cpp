@@ -100,11 +100,16 @@ void CQVClientSocket::SetOwnNameOverride(LPCSTR pszName)
 
 void CQVClientSocket::SetTipWindowHooks(PFN_TIP_SHOW pfnShow, PFN_TIP_DESTROY pfnDestroy)
 {
+    DestroyTipWindow();
+    m_pfnTipShow = pfnShow;
+    m_pfnTipDestroy = pfnDestroy;
+}
+
+void CQVClientSocket::DestroyTipWindow()
+{
     if (m_hTip && m_pfnTipDestroy)
         m_pfnTipDestroy(m_hTip);
     m_hTip = nullptr;
-    m_pfnTipShow = pfnShow;
-    m_pfnTipDestroy = pfnDestroy;
 }
 
 // ---- the dispatcher

@@ -143,11 +143,11 @@ TEST_F(GameViewReplayTest, AFileOpenedDuringADealReplaysFromItsStart)
     // nothing more, and the new file plays to its end without being called damaged.
     std::string strFolder = quontest::ScratchFolder("replay_open_in_deal");
     PlayIntoSlowDeal(strFolder);
+    size_t nBoxes = m_replay.m_boxes.size();
     ASSERT_TRUE(m_replay.LoadHistoryFile((strFolder + "\\sample.Quonh").c_str()));
     EXPECT_EQ(m_replay.GetTable().HandCount(), 0);
     nettest::PumpUntil([] { return false; }, 1200);
     EXPECT_EQ(m_replay.GetTable().HandCount(), 0);
-    size_t nBoxes = m_replay.m_boxes.size();
     ASSERT_TRUE(PlayToEnd()) << "section " << Section();
     EXPECT_EQ(m_replay.m_boxes.size(), nBoxes);
     EXPECT_FALSE(Capture(m_replay).texts[1].empty());

@@ -63,7 +63,11 @@ TEST(ChannelHooksTest, TheChannelsHooksReachTheirWindowsDuringALoopbackEntry)
     CQVChatEx chat;
     ASSERT_TRUE(chat.Create(nullptr, "chat", WS_CHILD | WS_VISIBLE, CRect(0, 0, 480, 300), &parent, 1));
     SetAppChatControl(&chat);
+    // The player named in the process's launch record gets the member list's own row.
+    const LaunchRecord savedLaunch = theLaunchRecord;
+    strcpy(theLaunchRecord.szAccount, "me");
     SetupChatControl(&chat, 29925, 29926, nullptr, 0, 0);   // member list of four columns
+    theLaunchRecord = savedLaunch;
 
     ChannelPlayerRecord me = {};
     strcpy(me.szAccountName, "me");

@@ -118,6 +118,27 @@ TEST_F(SkinPackageTest, LinesParseIntoRecordsOrNameTheMissingField)
     EXPECT_EQ(2, daily.period.GetEntry(0)->nKind);
 }
 
+TEST_F(SkinPackageTest, ALongUsagePeriodIsReadWholeOrRefused)
+{
+    CSkinPackageMgr mgr;
+    SkinRecord record;
+    // 39 characters: a date span and a daily window with seconds.
+    ASSERT_EQ(1, mgr.ParseIniLine("1,red,Red,2024.01.01-2099.12.31&08:00:00-22:00:00,RedPack,1.0,2", record));
+    EXPECT_STREQ("RedPack", record.szPackageName);
+    ASSERT_EQ(1, record.period.GetCount());
+    EXPECT_EQ(2, record.period.GetEntry(0)->nKind);
+    SYSTEMTIME st = {2030, 6, 0, 1, 21, 59, 0, 0};
+    int nValue = -1;
+    EXPECT_TRUE(record.period.Find(&st, &nValue));
+    st.wHour = 23;
+    st.wMinute = 0;
+    EXPECT_FALSE(record.period.Find(&st, &nValue));     // outside the daily window
+    // A period beyond what the range parser reads is refused, not cut.
+    std::string strLong = "1,red,Red,2024.01.01-2099.12.31&08:00:00-22:00:00" + std::string(100, ' ') + ",P,1.0,2";
+    SkinRecord longRecord;
+    EXPECT_EQ(0, mgr.ParseIniLine(strLong.c_str(), longRecord));
+}
+
 TEST_F(SkinPackageTest, ScanPicksTheLastUsableLineForEachUse)
 {
     Install(m_skin, "Red", "1.0.0.1");

@@ -12,6 +12,7 @@
 #include "../framework/RegistryTestSupport.h"
 #include "GameApp.h"
 #include "GameWndTestUtil.h"
+#include "LaunchRecord.h"
 #include "QVGameWnd.h"
 #include "SceneElement.h"
 #include "TestPaths.h"
@@ -78,10 +79,13 @@ struct GameWndPanesTest : ::testing::Test
     CPanesApp app;
     std::string folder;
     CPanesWnd* pWnd = nullptr;
+    LaunchRecord savedLaunch = theLaunchRecord;
 
     void SetUp() override
     {
         ASSERT_TRUE(AfxOleInit());
+        // The player: the chat pane's member list shows an own row only for a named player.
+        strcpy(theLaunchRecord.szAccount, "me");
         app.SetRegistryKey("QuonTestVendor");
         SetAppChatControl(nullptr);
         folder = quontest::ScratchFolder("panes");
@@ -102,6 +106,7 @@ struct GameWndPanesTest : ::testing::Test
         if (pWnd && pWnd->GetSafeHwnd())
             pWnd->DestroyWindow();
         SetAppChatControl(nullptr);
+        theLaunchRecord = savedLaunch;
     }
     // Pixels of a colour in the chat pane's lines.
     int ChatPixels(COLORREF cr)

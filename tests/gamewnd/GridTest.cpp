@@ -107,14 +107,22 @@ TEST_F(PackFixture, TitleButtonStatesDrawAndClick)
     delete p;
 }
 
+// Each test starts from an empty profile and leaves none behind: the splitters keep their state there.
 struct GridFixture : PackFixture
 {
+    static constexpr const char* kProfileKey = "Software\\QuonTestVendor\\QuonGridTest";
     CWinApp app{"QuonGridTest"};
     CIniFile ini;
     void SetUp() override
     {
         PackFixture::SetUp();
+        RegDeleteTreeA(HKEY_CURRENT_USER, kProfileKey);
         app.SetRegistryKey("QuonTestVendor");
+    }
+    void TearDown() override
+    {
+        RegDeleteTreeA(HKEY_CURRENT_USER, kProfileKey);
+        PackFixture::TearDown();
     }
     CGridElement* Make(const char* pszText, const char* pszSection = "sp")
     {

@@ -81,7 +81,11 @@ void* RecordTip(void* hTip, LPCSTR pszPage, LPCSTR pszTitle, int cx, int cy)
     g_tips.push_back({pszPage, pszTitle, cx, cy});
     return reinterpret_cast<void*>(7);
 }
-void DestroyTip(void*) {}
+std::vector<void*> g_destroyedTips;
+void DestroyTip(void* hTip)
+{
+    g_destroyedTips.push_back(hTip);
+}
 
 std::vector<std::string> g_chatScores;
 void RecordScore(LPCSTR pszName, DWORD dwValue, int nScore)
@@ -260,6 +264,7 @@ protected:
         g_waitTexts.clear();
         g_nWaitOpen = 0;
         g_tips.clear();
+        g_destroyedTips.clear();
         g_chatScores.clear();
         g_windowMessages.clear();
         m_hMain = CreateRecordingWindow("main", TRUE);
@@ -875,6 +880,21 @@ TEST_F(GameChannelTest, RoomDataIsNeverRunAndTheStreamStaysPlain)
     EXPECT_EQ(m_log.Get()[0], GameMessage(0x2F004, 6));  // sent as it is
     EXPECT_TRUE(channel.IsConnected());
     channel.Close();
+}
+
+TEST_F(GameChannelTest, ShutdownDestroysTheServersTipWindow)
+{
+    CTestChannel channel;
+    channel.UseCallback();
+    Start(channel, {BuildTipWindow("http://tips/1", "news", 300, 200), GameMessage(0x8002F004, 0)});
+    ASSERT_TRUE(PumpUntil([&] { return !channel.m_calls.empty(); }));
+    ASSERT_EQ(g_tips.size(), 1u);
+    EXPECT_TRUE(g_destroyedTips.empty());
+    // The application's exit: the window goes while the window system still runs, and only once.
+    channel.Shutdown();
+    EXPECT_EQ(g_destroyedTips, std::vector<void*>{reinterpret_cast<void*>(7)});
+    channel.Shutdown();
+    EXPECT_EQ(g_destroyedTips.size(), 1u);
 }
 
 TEST_F(GameChannelTest, OpenPageOrdersOpenOnlyWebAddresses)
