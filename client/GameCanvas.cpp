@@ -824,34 +824,35 @@ void CGameCanvas::DrawClock(CDC* pDC, CartoonItem* pItem)
     const BYTE* pBlock = m_pHost ? m_pHost->SceneBlock() : nullptr;
     if (!pBlock || !m_hClock)
         return;
-    int32_t nSeat = BlockValue(pBlock, kBlockActiveSeat);
-    if (nSeat < 0 || nSeat > 3)
+    RECT rc = ClockRect(BlockValue(pBlock, kBlockActiveSeat));
+    if (IsRectEmpty(&rc))
         return;
-    int cxFrame = m_sizeClock.cx / 4;
+    int cxFrame = rc.right - rc.left;
     int nFrame = pItem->nFrame % 4;
+    DrawSprite(pDC, rc.left, rc.top, cxFrame, m_sizeClock.cy, m_hClock, nFrame * cxFrame, 0, kSceneKey);
+}
+
+RECT CGameCanvas::ClockRect(int nSeat)
+{
+    RECT rcNone = {0, 0, 0, 0};
+    if (nSeat < 0 || nSeat > 3 || m_pHost == nullptr || m_sizeClock.cx <= 0)
+        return rcNone;
+    int cxFrame = m_sizeClock.cx / 4, cy = m_sizeClock.cy;
     ScenePlace place = {};
     if (!m_pHost->GetSeatPlace(nSeat, &place))
-        place.nSide = 0;
+        return rcNone;
     int x, y;
-    if (place.nSide == 0)
-    {
-        // Centred, and never over the own hand's top, where the cards show their ranks.
-        SIZE client = m_pHost->GetClientSize();
-        x = (client.cx - 222) / 2 - 80;
-        y = client.cy - (m_pHost->IsBigTable() ? 249 : 184);
-        const CardRecord* pCards = nullptr;
-        int nCount = 0, nStep = 0, nRaise = 0;
-        POINT ptHand = {};
-        m_pHost->GetOwnHand(&pCards, &nCount, &ptHand, &nStep, &nRaise);
-        if (nCount > 0 && y + m_sizeClock.cy > ptHand.y)
-            y = ptHand.y - m_sizeClock.cy;
-    }
-    else
-    {
+    if (place.nSide == 0) {
+        // The own seat's clock stands on the avatar's top edge: in the middle of the table part it
+        // lay over the button row (the suit buttons while dealing) and the own hand's ranks.
+        x = place.rcSeat.left;
+        y = place.rcSeat.top - cy - 2;
+    } else {
+        // Beside the avatar's top: at its foot the clock met the name plate's level badge.
         x = place.nSide == 1 ? place.rcSeat.right : place.rcSeat.left - cxFrame;
-        y = place.rcSeat.bottom - m_sizeClock.cy;
+        y = place.rcSeat.top;
     }
-    DrawSprite(pDC, x, y, cxFrame, m_sizeClock.cy, m_hClock, nFrame * cxFrame, 0, kSceneKey);
+    return RECT{x, y, x + cxFrame, y + cy};
 }
 
 void CGameCanvas::RedrawClientRect(const RECT& rcClient)

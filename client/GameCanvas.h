@@ -224,6 +224,12 @@ private:
     void DrawLantern(CDC* pDC, CartoonItem* pItem);
     void DrawFlight(CDC* pDC, CartoonItem* pItem);
     void DrawClock(CDC* pDC, CartoonItem* pItem);
+
+public:
+    // Where the turn clock of a seat stands (empty without a clock picture or a seat place).
+    RECT ClockRect(int nSeat);
+
+private:
     void RedrawClientRect(const RECT& rcClient);
     SIZE PictureSize(const CBitmap& bitmap) const;
 

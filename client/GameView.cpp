@@ -576,6 +576,13 @@ int CGameView::HandStepNow()
     int nRoom = rc.Width() - kHandRightMargin - 120 - HandCardSize().cx;
     if (nCount > 1 && (nCount - 1) * nStep > nRoom)
         nStep = std::max(4, nRoom / (nCount - 1));
+    // Where the right-hand panel reaches down beside the hand, the hand ends short of it as long as
+    // the cards keep the step of a full hand (14); a narrower table lets it run on below the panel.
+    int yHandTop = rc.bottom - kOwnStrip - 5 - HandCardSize().cy - m_anLayout[1];
+    int nShort = rc.Width() - kRightPanel - 8 - 120 - HandCardSize().cx;
+    if (m_bCanvasMade && !m_bBigLayout && nCount > 1 && m_canvas.RightPanelEdge() - 7 > yHandTop &&
+        (nCount - 1) * nStep > nShort && nShort / (nCount - 1) >= 14)
+        nStep = nShort / (nCount - 1);
     return nStep;
 }
 

@@ -312,18 +312,19 @@ void CODComboBase::GetDroppedControlRect(RECT* pRect)
     MONITORINFO mi = {sizeof(mi)};
     if (HMONITOR hMon = ::MonitorFromRect(&rcCombo, MONITOR_DEFAULTTONEAREST); hMon && ::GetMonitorInfoA(hMon, &mi))
         rcWork = mi.rcWork;
+    // A list taller or wider than the work area gets the work area's size.
+    int nHeight = std::min<int>(m_nDropHeight, rcWork.Height());
+    int nWidth = std::min<int>(m_nDropWidth, rcWork.Width());
     int y = rcCombo.bottom;
-    if (y + m_nDropHeight > rcWork.bottom)
-        y = rcCombo.top - m_nDropHeight;
+    if (y + nHeight > rcWork.bottom)
+        y = rcCombo.top - nHeight;
     int x = rcCombo.left;
-    if (x + m_nDropWidth > rcWork.right)
-        x = rcCombo.right - m_nDropWidth;
-    // Neither side holds it whole (a combo wider or lower than the room): keep it inside where it fits.
-    if (m_nDropHeight <= rcWork.Height())
-        y = std::clamp<int>(y, rcWork.top, rcWork.bottom - m_nDropHeight);
-    if (m_nDropWidth <= rcWork.Width())
-        x = std::clamp<int>(x, rcWork.left, rcWork.right - m_nDropWidth);
-    ::SetRect(pRect, x, y, x + m_nDropWidth, y + m_nDropHeight);
+    if (x + nWidth > rcWork.right)
+        x = rcCombo.right - nWidth;
+    // Neither side holds it whole (a combo wider or lower than the room): keep it inside.
+    y = std::clamp<int>(y, rcWork.top, rcWork.bottom - nHeight);
+    x = std::clamp<int>(x, rcWork.left, rcWork.right - nWidth);
+    ::SetRect(pRect, x, y, x + nWidth, y + nHeight);
 }
 
 void CODComboBase::ShowDropDown()
@@ -334,9 +335,10 @@ void CODComboBase::ShowDropDown()
     CRect rc;
     GetDroppedControlRect(&rc);
     int nCur = GetCurSel();
+    // The list opens at the current item: scrolled once it has its size and its bars.
+    ::SetWindowPos(pDrop->GetSafeHwnd(), HWND_NOTOPMOST, rc.left, rc.top, rc.Width(), rc.Height(), SWP_SHOWWINDOW);
     if (nCur >= 0)
         SetTopIndex(nCur);
-    ::SetWindowPos(pDrop->GetSafeHwnd(), HWND_NOTOPMOST, rc.left, rc.top, rc.Width(), rc.Height(), SWP_SHOWWINDOW);
     // The drop-down takes the keys while it is open; losing the focus closes it.
     HWND hFocus = ::GetFocus();
     if (hFocus != pDrop->GetSafeHwnd() && !::IsChild(pDrop->GetSafeHwnd(), hFocus))
@@ -507,12 +509,7 @@ void CODComboBase::PreSubclassWindow()
 
 LRESULT CODComboBase::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == ChangeThemeMsg) {
-        GetClassTheme().Load();
-        ApplyTheme();
-        if (GetSafeHwnd())
-            ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    }
+    ODOnThemeChange(this, message, [this] { GetClassTheme().Load(); }, [this] { ApplyTheme(); });
     return CODNcMgrWnd::DefWindowProc(message, wParam, lParam);
 }
 

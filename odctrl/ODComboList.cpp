@@ -54,19 +54,23 @@ int CODComboList::GetLBText(int nIndex, CString& strText)
 
 int CODComboList::AddString(LPCSTR pszText)
 {
-    return List() ? List()->InsertItem(pszText, -1, -1, -1) : -1;
+    return InsertString(-1, pszText);
 }
 
 int CODComboList::InsertString(int nIndex, LPCSTR pszText)
 {
-    if (!List())
-        return -1;
+    CODListCtrl* pList = List();
+    if (!pList)
+        return CB_ERR;
+    // Like every other item operation, the index is a position in the list as shown; the row that
+    // holds that position now moves down by one.
     ODLVITEM item;
     item.mask = ODLVIF_TEXT | ODLVIF_IMAGE | ODLVIF_CHECK | ODLVIF_COLOR;
-    item.iItem = nIndex < 0 ? List()->GetItemCount() : nIndex;
+    item.iItem = (nIndex >= 0 && nIndex < pList->GetItemCount()) ? pList->DisplayToData(nIndex) : pList->GetItemCount();
     item.iSubItem = 0;
     item.pszText = const_cast<LPSTR>(pszText);
-    return List()->InsertItem(&item);
+    int nItem = pList->InsertItem(&item);
+    return nItem < 0 ? CB_ERR : pList->DataToDisplay(nItem);
 }
 
 int CODComboList::DeleteString(int nIndex)

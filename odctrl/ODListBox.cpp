@@ -1,6 +1,7 @@
 #include "ODListBox.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -72,12 +73,22 @@ int CompareTexts(const void* a, const void* b)
 
 }  // namespace
 
+namespace {
+// The class colours in the order of the instance colours.
+std::array<COLORREF, 5> ClassColors()
+{
+    return {CODListBox::s_crNormalBk, CODListBox::s_crSelBk, CODListBox::s_crNormalText, CODListBox::s_crSelText,
+            CODListBox::s_crHotText};
+}
+}  // namespace
+
 CODListBox::CODListBox()
     : m_nItemHeight(0), m_nHorzExtent(0), m_nHotIndex(-1), m_nAnchorIndex(-1), m_nTopIndex(-1), m_nLastWidth(0),
       m_nTotalHeight(0), m_pImageStrip(nullptr), m_nIndent(0),
-      m_colors{s_crNormalBk, s_crSelBk, s_crNormalText, s_crSelText, s_crHotText}, m_bOverride{}, m_logFont{},
+      m_logFont{},
       m_bNotify(TRUE)
 {
+    m_colors.Reset(ClassColors().data());
     m_items.reserve(10);
 }
 
@@ -102,20 +113,13 @@ void CODListBox::LoadThemeSettings()
 
 void CODListBox::ApplyTheme()
 {
-    const COLORREF classValues[5] = {s_crNormalBk, s_crSelBk, s_crNormalText, s_crSelText, s_crHotText};
-    for (int i = 0; i < 5; ++i)
-        if (!m_bOverride[i])
-            m_colors[i] = classValues[i];
+    m_colors.ApplyTheme(ClassColors().data());
     Repaint(TRUE);
 }
 
 LRESULT CODListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == ChangeThemeMsg) {
-        LoadThemeSettings();
-        ApplyTheme();
-        Repaint(TRUE);
-    }
+    ODOnThemeChange(this, message, &LoadThemeSettings, [this] { ApplyTheme(); });
     return CODScrollCtrl::DefWindowProc(message, wParam, lParam);
 }
 
@@ -267,7 +271,13 @@ int CODListBox::InsertItem(int nIndex, const ODLBITEM* pItem)
     if (m_nAnchorIndex >= nAt)
         ++m_nAnchorIndex;
     UpdateScrollSizes();
-    Repaint(FALSE);
+    // A row below the view changes nothing on screen but the bar.
+    CRect rcClient(0, 0, 0, 0);
+    if (GetSafeHwnd())
+        GetClientRect(&rcClient);
+    int nTop = nAt == GetCount() - 1 ? m_nTotalHeight - RowHeight(nAt) : RowTop(nAt);
+    if (nTop < GetDeviceScrollPosition().y + rcClient.Height())
+        Repaint(FALSE);
     return GetCount() - 1;
 }
 
@@ -540,10 +550,10 @@ void CODListBox::SetHorizontalExtent(int cx)
 
 COLORREF CODListBox::SetColor(int nIndex, COLORREF color, BOOL bRedraw)
 {
-    COLORREF crOld = m_colors[nIndex];
+    COLORREF crOld = m_colors.Get(nIndex, CLR_NONE);
     if (crOld == color)
         return crOld;
-    m_colors[nIndex] = color;
+    m_colors.Assign(nIndex, color, CLR_NONE);
     if (bRedraw)
         Repaint(TRUE);
     return crOld;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ODScrollCtrl.h"
+#include "ODThemeValues.h"
 
 class CODImageStrip;
 
@@ -156,8 +157,8 @@ private:
     int m_nTotalHeight;
     CODImageStrip* m_pImageStrip;
     int m_nIndent;
-    COLORREF m_colors[5];
-    BOOL m_bOverride[5];
+    // The five instance colours with their override flags (no setter of this class sets a flag).
+    CODThemeValues<COLORREF, 5> m_colors;
     LOGFONTA m_logFont;
     BOOL m_bNotify;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ODImageStrip.h"
+#include "ODMemDC.h"
 
 int CODListBox::RowTop(int nIndex) const
 {
@@ -101,10 +102,8 @@ int CODListBox::SetTopIndex(int nIndex)
 {
     if (!IsValid(nIndex) || !GetSafeHwnd())
         return -1;
-    int y = RowTop(nIndex);
-    CWnd* pBar = GetScrollBarCtrl(1);
-    if (pBar && !pBar->IsWindowVisible())
-        y = 0;
+    // A list without its vertical bar does not scroll; a hidden pop-up's bar is still switched on.
+    int y = BarEnabled(1) ? RowTop(nIndex) : 0;
     ScrollToPosition(CPoint(GetDeviceScrollPosition().x, y));
     Repaint(FALSE);
     return 0;
@@ -158,17 +157,13 @@ void CODListBox::OnPaint()
     CRect rcClient;
     GetClientRect(&rcClient);
     // Painted off screen, then copied: rows never flicker while the list scrolls.
-    CDC memDC;
-    CBitmap bitmap;
-    if (memDC.CreateCompatibleDC(&dc) && bitmap.CreateCompatibleBitmap(&dc, std::max<int>(rcClient.Width(), 1),
-                                                                      std::max<int>(rcClient.Height(), 1))) {
-        CBitmap* pOld = memDC.SelectObject(&bitmap);
+    CODMemDC memDC;
+    if (memDC.Begin(&dc, CRect(0, 0, std::max<int>(rcClient.Width(), 1), std::max<int>(rcClient.Height(), 1)))) {
         CPoint ptScroll = GetDeviceScrollPosition();
         memDC.SetViewportOrg(-ptScroll.x, -ptScroll.y);
         OnDraw(&memDC);
         memDC.SetViewportOrg(0, 0);
-        dc.BitBlt(0, 0, rcClient.Width(), rcClient.Height(), &memDC, 0, 0, SRCCOPY);
-        memDC.SelectObject(pOld);
+        memDC.End(TRUE);
         return;
     }
     CPoint ptScroll = GetDeviceScrollPosition();

@@ -21,6 +21,8 @@ COLORREF CODListCtrl::s_colors[ODLC_COUNT] = {
     RGB(0, 0, 0)};
 CString CODListCtrl::s_strExportIndent = "  ";
 
+const UINT CODListCtrl::s_nRedrawBarsMsg = RegisterWindowMessageA("ODListCtrl.RedrawBars");
+
 IMPLEMENT_DYNCREATE(CODListCtrl, CWnd)
 
 BEGIN_MESSAGE_MAP(CODListCtrl, CWnd)
@@ -46,6 +48,8 @@ BEGIN_MESSAGE_MAP(CODListCtrl, CWnd)
     ON_WM_MOUSEMOVE()
     ON_WM_NCCALCSIZE()
     ON_WM_NCPAINT()
+    ON_MESSAGE(WM_STYLECHANGED, OnStyleChanged)
+    ON_REGISTERED_MESSAGE(s_nRedrawBarsMsg, OnRedrawBars)
     ON_MESSAGE(WM_QUERYNEWPALETTE, OnPaletteMessage)
     ON_MESSAGE(WM_PALETTECHANGED, OnPaletteMessage)
     ON_MESSAGE(LVM_FINDITEMA, OnFindItem)
@@ -63,7 +67,7 @@ CODListCtrl::CODListCtrl()
       m_nFirstColumnExtra(0), m_nExtraIndex(-1), m_rcRows(0, 0, 0, 0), m_rcTopRow(0, 0, 0, 0), m_nTopIndex(0), m_nScrollX(0),
       m_nCellColumn(-1), m_bCellSelected(FALSE), m_bCellFocused(FALSE), m_nCellRowState(0),
       m_nWheelLines(3), m_bFocused(FALSE), m_bTypeToEdit(FALSE), m_hEditor(nullptr), m_nEditItem(-2), m_nEditCol(-1),
-      m_nTipItem(-2), m_nTipCol(-1), m_nFramePenStyle(PS_DOT), m_nFramePenWidth(1)
+      m_nTipItem(-2), m_nTipCol(-1), m_nFramePenStyle(PS_DOT), m_nFramePenWidth(1), m_bBarsRedrawPosted(FALSE)
 {
     RegisterWndClass();
     CODRowString::BuildEmptyCell();
@@ -189,10 +193,22 @@ DWORD CODListCtrl::GetOption(int nCode) const
 BOOL CODListCtrl::ModifyListStyle(DWORD dwRemove, DWORD dwAdd)
 {
     EndActiveEdit();
-    DWORD dwOld = m_dwStyle;
+    DWORD dwNew = (m_dwStyle & ~dwRemove & 0xFFFF) | (dwAdd & 0xFFFF);
+    // The window keeps the same style: the change comes back as WM_STYLECHANGED and is taken there.
     if (GetSafeHwnd())
         ModifyStyle(dwRemove & 0xFFFF, dwAdd & 0xFFFF);
-    m_dwStyle = (m_dwStyle & ~dwRemove & 0xFFFF) | (dwAdd & 0xFFFF);
+    ApplyListStyle(dwNew);
+    RecalcLayout();
+    return TRUE;
+}
+
+void CODListCtrl::ApplyListStyle(DWORD dwStyle)
+{
+    DWORD dwOld = m_dwStyle;
+    m_dwStyle = dwStyle & 0xFFFF;
+    if (dwOld == m_dwStyle)
+        return;
+    EndActiveEdit();
     if ((dwOld & ODLVS_HGRID) && !(m_dwStyle & ODLVS_HGRID))
         --m_nRowHeight;
     else if (!(dwOld & ODLVS_HGRID) && (m_dwStyle & ODLVS_HGRID))
@@ -200,7 +216,15 @@ BOOL CODListCtrl::ModifyListStyle(DWORD dwRemove, DWORD dwAdd)
     if (!(m_dwStyle & ODLVS_CELLFOCUS))
         m_nFocusCol = -1;
     RecalcLayout();
-    return TRUE;
+}
+
+LRESULT CODListCtrl::OnStyleChanged(WPARAM wParam, LPARAM lParam)
+{
+    // A style changed through the window (ModifyStyle, SetWindowLong) is the list's style as well.
+    const STYLESTRUCT* pStyles = reinterpret_cast<const STYLESTRUCT*>(lParam);
+    if ((int)wParam == GWL_STYLE && pStyles && m_header.GetSafeHwnd())
+        ApplyListStyle(pStyles->styleNew & 0xFFFF);
+    return Default();
 }
 
 int CODListCtrl::InsertColor(int nIndex, COLORREF color)
@@ -250,13 +274,14 @@ void CODListCtrl::RecalcLayout()
         return;
     CRect rc;
     GetClientRect(&rc);
-    // The total width is the header's.
-    m_nTotalWidth = 0;
+    // The total width is the header's (kept within int, whatever widths the header was given).
+    long long nTotal = 0;
     for (int i = 0; i < m_header.GetItemCount(); ++i) {
         HDITEMA item = {HDI_WIDTH};
         if (m_header.GetItem(i, &item))
-            m_nTotalWidth += item.cxy;
+            nTotal += std::max(item.cxy, 0);
     }
+    m_nTotalWidth = (int)std::min<long long>(nTotal, INT_MAX / 2);
     WINDOWPOS wp = {};
     HDLAYOUT layout = {&rc, &wp};
     int nHeight = 0;
@@ -424,17 +449,23 @@ BOOL CODListCtrl::EnsureVisible(int nPos)
         SetTopIndex(nPos);
         return TRUE;
     }
-    // Move the top down until the row ends inside the rows area.
-    for (;;) {
-        int y = m_rcRows.top;
-        for (int i = m_nTopIndex; i <= nPos; ++i)
-            y += RowHeightAt(i);
-        if (y <= m_rcRows.bottom || m_nTopIndex >= nPos)
+    // The highest top (not above the present one) from which the row still ends inside the rows
+    // area: walked up from the row, one page at most.
+    int nTop = nPos;
+    int nHeight = RowHeightAt(nPos);
+    while (nTop > m_nTopIndex) {
+        int h = RowHeightAt(nTop - 1);
+        if (nHeight + h > m_rcRows.Height())
             break;
-        ++m_nTopIndex;
+        nHeight += h;
+        --nTop;
     }
-    if (GetSafeHwnd())
-        Invalidate(FALSE);
+    if (nTop != m_nTopIndex) {
+        m_nTopIndex = nTop;
+        UpdateScrollBars();
+        if (GetSafeHwnd())
+            Invalidate(FALSE);
+    }
     return TRUE;
 }
 
@@ -455,9 +486,9 @@ BOOL CODListCtrl::ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bF
     int nColPos = nCol < 0 ? -1 : ModelToDisplay(nCol);
     if (nCol >= 0 && nColPos >= GetShownColumnCount())
         return FALSE;
-    if (nPart == 4)
+    if (nPart == ODLVP_TEXTTOEND)
         nColPos = 0;
-    if (nColPos == -1 && nPart != 0)
+    if (nColPos == -1 && nPart != ODLVP_CELL)
         return FALSE;
     CRect rc;
     if (nItem == -1) {
@@ -471,7 +502,7 @@ BOOL CODListCtrl::ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bF
         int nTop = bFromFirstRow ? 0 : m_nTopIndex;
         int y = m_rcRows.top;
         if (nPos >= nTop) {
-            for (int i = nTop; i < nPos; ++i)
+            for (int i = nTop; i < nPos && (bFromFirstRow || y < m_rcRows.bottom); ++i)
                 y += RowHeightAt(i);
         } else {
             if (!bFromFirstRow)
@@ -503,7 +534,7 @@ BOOL CODListCtrl::ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bF
     int nModel = DisplayToModel(nColPos);
     HDITEMA item = {HDI_WIDTH};
     m_header.GetItem(m_header.OrderToIndex(nColPos), &item);
-    int nRight = nPart == 4 ? rc.left + m_nTotalWidth : nLeft + item.cxy;
+    int nRight = nPart == ODLVP_TEXTTOEND ? rc.left + m_nTotalWidth : nLeft + item.cxy;
     rc.left = nLeft;
     rc.right = nRight;
     ODLVITEM cell;
@@ -511,7 +542,7 @@ BOOL CODListCtrl::ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bF
     cell.iSubItem = nModel;
     if (!GetItem(&cell))
         return FALSE;
-    if (nPart >= 1 && nPart <= 4 && nColPos == 0 && cell.indent >= 0) {
+    if (nPart >= ODLVP_IMAGE && nPart <= ODLVP_TEXTTOEND && nColPos == 0 && cell.indent >= 0) {
         rc.left += cell.indent * m_nRowHeight;
         if (rc.left > rc.right)
             return FALSE;
@@ -519,9 +550,9 @@ BOOL CODListCtrl::ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bF
     BOOL bImage = (cell.mask & ODLVIF_IMAGE) != 0;
     BOOL bCheck = (cell.mask & ODLVIF_CHECK) != 0;
     switch (nPart) {
-    case 0:
+    case ODLVP_CELL:
         break;
-    case ODLVO_MARGIN:
+    case ODLVP_IMAGE:
         if (!bImage)
             return FALSE;
         rc.left += m_nCellMargin;
@@ -529,7 +560,7 @@ BOOL CODListCtrl::ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bF
         if (rc.right > nRight - m_nCellMargin)
             return FALSE;
         break;
-    case ODLVO_CHECKSIZE:
+    case ODLVP_CHECK:
         if (!bCheck)
             return FALSE;
         rc.left += m_nCellMargin + (bImage ? m_sizeImage.cx + m_nCellMargin : 0);
@@ -537,8 +568,8 @@ BOOL CODListCtrl::ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bF
         if (rc.right > nRight - m_nCellMargin)
             return FALSE;
         break;
-    case ODLVO_EMPTYTEXT:
-    case ODLVO_GRIDSTYLE:
+    case ODLVP_TEXT:
+    case ODLVP_TEXTTOEND:
         rc.left += m_nCellMargin + (bImage ? m_sizeImage.cx + m_nCellMargin : 0) +
                    (bCheck ? GetCheckWidth() + m_nCellMargin : 0);
         rc.right = nRight - m_nCellMargin;
@@ -578,13 +609,13 @@ int CODListCtrl::HitTest(CPoint point, int* pnCol, int* pnPart)
     for (int i = 0; i < GetShownColumnCount(); ++i) {
         int nCol = DisplayToModel(i);
         CRect rc;
-        if (!GetItemRect(nItem, nCol, 0, &rc) || !rc.PtInRect(point))
+        if (!GetItemRect(nItem, nCol, ODLVP_CELL, &rc) || !rc.PtInRect(point))
             continue;
         if (pnCol)
             *pnCol = nCol;
         if (pnPart) {
-            *pnPart = 0;
-            for (int nPart = 1; nPart <= 3; ++nPart) {
+            *pnPart = ODLVP_CELL;
+            for (int nPart = ODLVP_IMAGE; nPart <= ODLVP_TEXT; ++nPart) {
                 CRect rcPart;
                 if (GetItemRect(nItem, nCol, nPart, &rcPart) && rcPart.PtInRect(point)) {
                     *pnPart = nPart;

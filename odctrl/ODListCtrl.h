@@ -6,7 +6,6 @@
 #include <afxwin.h>
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 #include "ODListHeaderCtrl.h"
@@ -17,6 +16,7 @@
 #include "QVMemBitmap.h"
 
 class CODColumnListBox;
+class CSBContainerWnd;
 
 class CODListCtrl : public CWnd
 {
@@ -47,6 +47,12 @@ public:
     int GetRowHeight() const { return m_nRowHeight; }
     void SetRowHeight(int nHeight);
     void SetCompareFunction(PFNODLVCOMPARE pfn, LPARAM lParamUser);
+    PFNODLVCOMPARE GetCompareFunction(LPARAM* plParamUser = nullptr) const
+    {
+        if (plParamUser)
+            *plParamUser = m_lParamCompare;
+        return m_pfnCompare;
+    }
     // The column chooser that lists the hidden columns; refilled whenever columns are shown, hidden or
     // deleted, and on insertion or change when asked. The list does not own it.
     void SetColumnChooser(CODColumnListBox* pChooser);
@@ -64,6 +70,9 @@ public:
     void HideAllColumns();
     BOOL IsColumnShown(int nCol) const { return HeaderIndexOf(nCol) >= 0; }
     int GetColumnWidth(int nCol) const;
+    // Column widths are kept within 0 .. kMaxColumnWidth pixels.
+    static constexpr int kMaxColumnWidth = 10000;
+    static int ClampColumnWidth(int nWidth);
     BOOL SetColumnWidth(int nCol, int nWidth);
     int GetShownColumnCount() const;
     int ModelToDisplay(int nCol) const;
@@ -196,7 +205,7 @@ public:
     virtual int DrawCellText(CDC* pDC, const CRect& rc, const ODLVITEM& cell);
     virtual int DrawTreeButton(CDC* pDC, const CRect& rc, BOOL bExpanded);
 
-    // Geometry. Parts: 0 cell, 1 image, 2 check state, 3 text, 4 text to the end of the shown columns.
+    // Geometry. Parts are the ODLVP_ values.
     CRect GetRowsRect() const { return m_rcRows; }
     CRect GetTopRowRect() const { return m_rcTopRow; }
     int GetTopIndex() const { return m_nTopIndex; }
@@ -217,6 +226,8 @@ public:
     virtual void EndEdit(int nItem, int nCol, LPCSTR pszText, UINT nKey);
     // Ends an active edit as confirmed (scrolling, sizing, header actions, style changes).
     void EndActiveEdit();
+    // Ends an active edit without storing its text (its row or column is gone).
+    void DropActiveEdit();
     HWND GetEditor() const { return m_hEditor; }
     void GetEditCell(int* pnItem, int* pnCol) const
     {
@@ -254,8 +265,15 @@ public:
     virtual LRESULT SendNotify(NMODLISTCTRL* pNotify, int nCode);
     // The system's wheel scroll lines (-1: a page per notch).
     virtual int GetWheelScrollLines();
-    // Scroll ranges and pages of the list's bars (its own, or its container's).
-    void UpdateScrollBars();
+    // Scroll ranges and pages of the list's bars (its own, or its container's). With bRedrawLater the
+    // bars take their new values at once and are painted once, when the messages are next handled:
+    // rows added or deleted one by one then cost no bar painting each.
+    void UpdateScrollBars(BOOL bRedrawLater = FALSE);
+    // The list's bars: its container's when its parent is a scroll-bar container, else its own
+    // (nBar SB_HORZ, SB_VERT, or SB_BOTH to show both). Showing a vertical bar repaints the header.
+    BOOL SetScrollInfo(int nBar, LPSCROLLINFO pInfo, BOOL bRedraw = TRUE);
+    BOOL GetScrollInfo(int nBar, LPSCROLLINFO pInfo, UINT nMask = SIF_ALL);
+    void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
     int GetAnchor() const { return m_nAnchor; }
 
 protected:
@@ -282,6 +300,7 @@ protected:
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
     afx_msg void OnNcPaint();
+    afx_msg LRESULT OnStyleChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPaletteMessage(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -300,18 +319,33 @@ private:
     void RenumberHeaderItems(int nFrom, int nDelta);
     void RecalcLayout();
     void RepaintRow(int nItem);
+    // Whether a row at this display position shows (or moves the rows that show).
+    BOOL IsPositionInView(int nPos);
+    // After rows came or went at a display position (-1 anywhere): bars and repaint.
+    void RowsChanged(int nPos);
+    void AnnounceDelete(int nItem);
+    // Takes a row out of storage, display order, selection, focus and edit; returns its position.
+    int RemoveRow(int nItem);
     void TrackSelection(int nItem, UINT nState, UINT nMask);
     void RebuildReverse();
     BOOL ReadCell(int nItem, int nCol, int* pF, char* pszText, int* pnTextMax);
     int RowHeightAt(int nPos);
     LRESULT SendMouseNotify(int nCode, UINT nFlags, CPoint point, int nPos, int nCol, UINT nPart);
     void MoveFocusByKey(int nPos, BOOL bShift, BOOL bControl);
-    void SetBarInfo(int nBar, int nMax, int nPage, int nPos);
+    void SetBarInfo(int nBar, int nMax, int nPage, int nPos, BOOL bRedrawLater);
+    afx_msg LRESULT OnRedrawBars(WPARAM wParam, LPARAM lParam);
+    static const UINT s_nRedrawBarsMsg;
+    CSBContainerWnd* Container() const;
+    BOOL IsBarShown(int nBar) const;
+    // Takes the list style (the low 16 bits of the window style) with what follows from it.
+    void ApplyListStyle(DWORD dwStyle);
+    // Scrolls horizontally so that the model column shows whole (as much of it as fits).
+    void EnsureColumnVisible(int nCol);
     BOOL ItemRect(int nItem, int nCol, int nPart, CRect* pRect, BOOL bFromFirstRow);
     BOOL WriteCellField(int nItem, int nCol, int nField, int nValue, LPCSTR pszText, BOOL bText);
     // Tree upkeep.
     void RebuildTreeDisplay();
-    void RenumberNodes();
+    void RenumberNodes(int nFrom);
     void UnlinkNode(CODListNode* pNode);
     BOOL IsNodeShown(const CODListNode* pNode) const;
     BOOL HitTreeButton(int nPos, CPoint point);
@@ -323,7 +357,7 @@ private:
     std::vector<CODListRow*> m_rows;
     CODListRow m_topRow;
     std::vector<int> m_display;
-    std::unordered_map<int, int> m_reverse;
+    std::vector<int> m_reverse;  // the display position of each data index, -1 none
     BOOL m_bReverseStale;
     int m_nVirtualCount;
     std::vector<int> m_selected;
@@ -409,4 +443,5 @@ private:
     int m_nTipCol;
     int m_nFramePenStyle;
     int m_nFramePenWidth;
+    BOOL m_bBarsRedrawPosted;  // the bars' painting waits for the posted message
 };

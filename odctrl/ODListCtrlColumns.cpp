@@ -10,6 +10,11 @@
 
 // Columns.
 
+int CODListCtrl::ClampColumnWidth(int nWidth)
+{
+    return std::clamp(nWidth, 0, kMaxColumnWidth);
+}
+
 void CODListCtrl::SetColumnChooser(CODColumnListBox* pChooser)
 {
     m_pChooser = pChooser;
@@ -92,10 +97,13 @@ int CODListCtrl::InsertColumn(int nCol, const ODLVCOLUMN& column, BOOL bUpdateCh
 {
     nCol = std::clamp(nCol, 0, (int)m_columns.size());
     ODLVCOLUMN record = column;
-    if (record.width < 0)
-        record.width = m_nDefaultColumnWidth;
+    record.width = record.width < 0 ? m_nDefaultColumnWidth : ClampColumnWidth(record.width);
     m_columns.insert(m_columns.begin() + nCol, record);
     RenumberHeaderItems(nCol, 1);
+    if (m_nEditCol >= nCol)
+        ++m_nEditCol;
+    if (m_nFocusCol >= nCol)
+        ++m_nFocusCol;
     m_topRow.cells.InsertCell(nCol, -1, -1, -1, -1, nullptr);
     for (CODListRow* pRow : m_rows)
         pRow->cells.InsertCell(nCol, -1, -1, -1, -1, nullptr);
@@ -119,8 +127,7 @@ BOOL CODListCtrl::SetColumn(int nCol, const ODLVCOLUMN& column, BOOL bUpdateChoo
     if (nCol < 0 || nCol >= (int)m_columns.size())
         return FALSE;
     m_columns[nCol] = column;
-    if (m_columns[nCol].width < 0)
-        m_columns[nCol].width = m_nDefaultColumnWidth;
+    m_columns[nCol].width = column.width < 0 ? m_nDefaultColumnWidth : ClampColumnWidth(column.width);
     int nIndex = HeaderIndexOf(nCol);
     if (nIndex >= 0) {
         HDITEMA item = {HDI_WIDTH | HDI_FORMAT | HDI_TEXT};
@@ -140,14 +147,19 @@ BOOL CODListCtrl::DeleteColumn(int nCol)
     CExtraOff extraOff(this);
     if (nCol < 0 || nCol >= (int)m_columns.size())
         return FALSE;
+    // An edit of the column has nowhere left to store its text; one of a later column moves along.
+    if (m_nEditCol == nCol)
+        DropActiveEdit();
     HideColumn(nCol);
     m_columns.erase(m_columns.begin() + nCol);
+    if (m_nEditCol > nCol)
+        --m_nEditCol;
     m_topRow.cells.DeleteCell(nCol);
     for (CODListRow* pRow : m_rows)
         pRow->cells.DeleteCell(nCol);
     RenumberHeaderItems(nCol + 1, -1);
-    if (m_nFocusCol >= (int)m_columns.size())
-        m_nFocusCol = -1;
+    if (m_nFocusCol > nCol)
+        --m_nFocusCol;
     CacheInvalidate(-2);
     RefillChooser();
     RecalcLayout();
@@ -205,6 +217,8 @@ BOOL CODListCtrl::HideColumn(int nCol)
     int nIndex = HeaderIndexOf(nCol);
     if (nIndex < 0)
         return FALSE;
+    if (m_nEditCol == nCol)
+        EndActiveEdit();
     HDITEMA item = {HDI_WIDTH};
     m_header.GetItem(nIndex, &item);
     m_columns[nCol].width = item.cxy;
@@ -241,6 +255,7 @@ BOOL CODListCtrl::SetColumnWidth(int nCol, int nWidth)
     CExtraOff extraOff(this);
     if (nCol < 0 || nCol >= (int)m_columns.size())
         return FALSE;
+    nWidth = ClampColumnWidth(nWidth);
     int nOld = GetColumnWidth(nCol);
     m_columns[nCol].width = nWidth;
     int nIndex = HeaderIndexOf(nCol);
@@ -323,6 +338,7 @@ void CODListCtrl::AutoSizeColumn(int nHeaderItem)
     int nWidest = 0;
     for (int nItem = 0; nItem < (int)m_rows.size(); ++nItem)
         nWidest = std::max(nWidest, GetCellContentWidth(nItem, nCol, TRUE));
+    nWidest = ClampColumnWidth(nWidest);
     HDITEMA set = {HDI_WIDTH};
     set.cxy = nWidest;
     m_header.SetItem(nHeaderItem, &set);
@@ -375,8 +391,14 @@ BOOL CODListCtrl::ApplyColumnState(LPCSTR pszState)
     for (long& n : shown)
         if (!next(&n))
             return FALSE;
-    for (int nCol = 0; nCol < (int)nColumns; ++nCol)
+    for (int nCol = 0; nCol < (int)nColumns; ++nCol) {
+        // A damaged width leaves the column as the program made it.
+        if (widths[nCol] < 0 || widths[nCol] > kMaxColumnWidth) {
+            theLog.WriteLine("[CODListCtrl::ApplyColumnState] width %ld of column %d refused", widths[nCol], nCol);
+            continue;
+        }
         SetColumnWidth(nCol, (int)widths[nCol]);
+    }
     for (int nPos = 0; nPos < (int)nShown; ++nPos) {
         if (shown[nPos] < 0 || shown[nPos] >= nColumns) {
             theLog.WriteLine("[CODListCtrl::ApplyColumnState] column %ld does not exist", shown[nPos]);

@@ -31,7 +31,7 @@ BOOL CODListCtrl::BeginEdit(int nItem, int nCol, UINT nHow)
     if (nItem >= 0)
         EnsureVisible(DataToDisplay(nItem));
     CRect rcCell, rcText;
-    if (!GetItemRect(nItem, nCol, 0, &rcCell) || !GetItemRect(nItem, nCol, 3, &rcText))
+    if (!GetItemRect(nItem, nCol, ODLVP_CELL, &rcCell) || !GetItemRect(nItem, nCol, ODLVP_TEXT, &rcText))
         return FALSE;
     m_nEditItem = nItem;
     m_nEditCol = nCol;
@@ -90,6 +90,26 @@ void CODListCtrl::EndActiveEdit()
         Invalidate(FALSE);
 }
 
+void CODListCtrl::DropActiveEdit()
+{
+    HWND hEditor = m_hEditor;
+    m_hEditor = nullptr;
+    m_nEditItem = -2;
+    m_nEditCol = -1;
+    if (!hEditor)
+        return;
+    // The editor's report no longer names the active editor, so nothing is stored; a parent's own
+    // editor is only forgotten, as when an edit ends.
+    if (CODListEdit* pEdit = dynamic_cast<CODListEdit*>(CWnd::FromHandlePermanent(hEditor))) {
+        pEdit->ShowWindow(SW_HIDE);
+        if (::GetFocus() == hEditor)
+            SetFocus();
+        pEdit->EndEdit();
+    }
+    if (GetSafeHwnd())
+        Invalidate(FALSE);
+}
+
 void CODListCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     BOOL bCellFocused = m_nFocusCol >= 0 && (m_nFocusItem == -1 || (m_dwStyle & ODLVS_CELLFOCUS));
@@ -141,7 +161,7 @@ void CODListCtrl::OnMouseMove(UINT nFlags, CPoint point)
     cell.pszText = szText;
     cell.cchTextMax = sizeof(szText);
     if (nItem != -2 && GetItem(&cell) && (cell.mask & ODLVIF_TEXT) && szText[0] &&
-        GetItemRect(nItem, nCol, 3, &rcText)) {
+        GetItemRect(nItem, nCol, ODLVP_TEXT, &rcText)) {
         CClientDC dc(this);
         CFont* pOld = dc.SelectObject((cell.state & ODLVIS_BOLD) && m_fontBold.GetSafeHandle() ? &m_fontBold : &m_font);
         CSize size = dc.GetTextExtent(szText, (int)strlen(szText));

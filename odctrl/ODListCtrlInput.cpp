@@ -23,39 +23,103 @@ void CODListCtrl::OnSettingChange(UINT, LPCSTR)
     m_nWheelLines = GetWheelScrollLines();
 }
 
-void CODListCtrl::SetBarInfo(int nBar, int nMax, int nPage, int nPos)
+CSBContainerWnd* CODListCtrl::Container() const
+{
+    CWnd* pParent = GetParent();
+    return CODNcMgrWnd::IsSBContainerWnd(pParent) ? dynamic_cast<CSBContainerWnd*>(pParent) : nullptr;
+}
+
+BOOL CODListCtrl::IsBarShown(int nBar) const
+{
+    if (CSBContainerWnd* pContainer = Container())
+        return pContainer->IsBarVisible(nBar);
+    return (GetStyle() & (nBar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)) != 0;
+}
+
+BOOL CODListCtrl::SetScrollInfo(int nBar, LPSCROLLINFO pInfo, BOOL bRedraw)
+{
+    if (!pInfo || (nBar != SB_HORZ && nBar != SB_VERT) || !GetSafeHwnd())
+        return FALSE;
+    if (CSBContainerWnd* pContainer = Container())
+        return pContainer->SetScrollInfo(nBar, pInfo, bRedraw);
+    ::SetScrollInfo(m_hWnd, nBar, pInfo, bRedraw);
+    return TRUE;
+}
+
+BOOL CODListCtrl::GetScrollInfo(int nBar, LPSCROLLINFO pInfo, UINT nMask)
+{
+    if (!pInfo || (nBar != SB_HORZ && nBar != SB_VERT) || !GetSafeHwnd())
+        return FALSE;
+    pInfo->cbSize = sizeof(SCROLLINFO);
+    pInfo->fMask = nMask;
+    if (CSBContainerWnd* pContainer = Container())
+        return pContainer->GetScrollInfo(nBar, pInfo, nMask);
+    return ::GetScrollInfo(m_hWnd, nBar, pInfo);
+}
+
+void CODListCtrl::ShowScrollBar(UINT nBar, BOOL bShow)
+{
+    if (!GetSafeHwnd())
+        return;
+    if (CSBContainerWnd* pContainer = Container()) {
+        for (int n : {SB_HORZ, SB_VERT})
+            if ((nBar == SB_BOTH || (int)nBar == n) && pContainer->IsBarVisible(n) != bShow)
+                pContainer->ShowScrollBar(n, bShow);
+    } else {
+        ::ShowScrollBar(m_hWnd, nBar, bShow);
+    }
+    // The header is laid over the rows' area: it is painted again over a bar that came.
+    if (bShow && (nBar == SB_VERT || nBar == SB_BOTH) && m_header.GetSafeHwnd())
+        m_header.Invalidate(TRUE);
+}
+
+void CODListCtrl::SetBarInfo(int nBar, int nMax, int nPage, int nPos, BOOL bRedrawLater)
 {
     SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, nMax, (UINT)std::max(nPage, 0), nPos, 0};
     BOOL bShow = nMax >= 0 && nMax + 1 > nPage;
-    CWnd* pParent = GetParent();
-    CSBContainerWnd* pContainer =
-        CODNcMgrWnd::IsSBContainerWnd(pParent) ? dynamic_cast<CSBContainerWnd*>(pParent) : nullptr;
-    if (pContainer) {
-        pContainer->SetScrollInfo(nBar, &si, TRUE);
-        if (pContainer->IsBarVisible(nBar) != bShow)
-            pContainer->ShowScrollBar(nBar, bShow);
-        return;
+    // Only what changed goes to the bar: rows added one by one change the range and nothing else.
+    SCROLLINFO old = {sizeof(old), SIF_RANGE | SIF_PAGE | SIF_POS};
+    BOOL bWasShown = IsBarShown(nBar);
+    if (!GetScrollInfo(nBar, &old, SIF_RANGE | SIF_PAGE | SIF_POS) || old.nMin != si.nMin || old.nMax != si.nMax ||
+        old.nPage != si.nPage || old.nPos != si.nPos) {
+        SetScrollInfo(nBar, &si, !bRedrawLater);
+        if (bRedrawLater && !m_bBarsRedrawPosted)
+            m_bBarsRedrawPosted = PostMessage(s_nRedrawBarsMsg);
     }
-    int nSb = nBar == 0 ? SB_HORZ : SB_VERT;
-    ::SetScrollInfo(m_hWnd, nSb, &si, TRUE);
-    ::ShowScrollBar(m_hWnd, nSb, bShow);
+    if (IsBarShown(nBar) != bShow)
+        ShowScrollBar(nBar, bShow);
+    else if (bShow && !bWasShown && nBar == SB_VERT && m_header.GetSafeHwnd())
+        m_header.Invalidate(TRUE);  // the bar came with its range
 }
 
-void CODListCtrl::UpdateScrollBars()
+LRESULT CODListCtrl::OnRedrawBars(WPARAM, LPARAM)
+{
+    m_bBarsRedrawPosted = FALSE;
+    if (CSBContainerWnd* pContainer = Container()) {
+        for (int nBar : {SB_HORZ, SB_VERT})
+            if (CWnd* pBar = pContainer->GetScrollBar(nBar); pBar && pBar->GetSafeHwnd())
+                pBar->Invalidate(FALSE);
+    } else {
+        RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+    }
+    return 0;
+}
+
+void CODListCtrl::UpdateScrollBars(BOOL bRedrawLater)
 {
     if (!GetSafeHwnd())
         return;
     int nCount = GetItemCount();
     int nPerPage = std::max(GetCountPerPage(), 1);
     m_nTopIndex = std::clamp(m_nTopIndex, 0, std::max(nCount - nPerPage, 0));
-    SetBarInfo(1, nCount - 1, nPerPage, m_nTopIndex);
+    SetBarInfo(1, nCount - 1, nPerPage, m_nTopIndex, bRedrawLater);
     CRect rc;
     GetClientRect(&rc);
     m_nScrollX = std::clamp(m_nScrollX, 0, std::max(m_nTotalWidth - rc.Width(), 0));
     if (m_bHorzScroll)
-        SetBarInfo(0, m_nTotalWidth - 1, rc.Width(), m_nScrollX);
+        SetBarInfo(0, m_nTotalWidth - 1, rc.Width(), m_nScrollX, bRedrawLater);
     else
-        SetBarInfo(0, -1, 0, 0);
+        SetBarInfo(0, -1, 0, 0, bRedrawLater);
 }
 
 void CODListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
@@ -99,6 +163,35 @@ void CODListCtrl::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
     }
     m_nScrollX = std::clamp(x, 0, std::max(m_nTotalWidth - rc.Width(), 0));
     RecalcLayout();
+}
+
+void CODListCtrl::EnsureColumnVisible(int nCol)
+{
+    int nPos = ModelToDisplay(nCol);
+    if (nCol < 0 || nPos >= GetShownColumnCount())
+        return;
+    int nLeft = 0;
+    for (int i = 0; i < nPos; ++i) {
+        HDITEMA item = {HDI_WIDTH};
+        m_header.GetItem(m_header.OrderToIndex(i), &item);
+        nLeft += item.cxy;
+    }
+    HDITEMA item = {HDI_WIDTH};
+    m_header.GetItem(m_header.OrderToIndex(nPos), &item);
+    int nRight = nLeft + item.cxy;
+    CRect rc;
+    GetClientRect(&rc);
+    // The right edge into view, then the left edge (a column wider than the view shows its start).
+    int x = m_nScrollX;
+    if (nRight - x > rc.Width())
+        x = nRight - rc.Width();
+    if (nLeft < x)
+        x = nLeft;
+    x = std::clamp(x, 0, std::max(m_nTotalWidth - rc.Width(), 0));
+    if (x != m_nScrollX) {
+        m_nScrollX = x;
+        RecalcLayout();
+    }
 }
 
 BOOL CODListCtrl::OnMouseWheel(UINT, short zDelta, CPoint)
@@ -294,6 +387,7 @@ void CODListCtrl::OnKeyDown(UINT nChar, UINT, UINT nFlags)
                 int nCol = DisplayToModel(nPos);
                 if (!(m_columns[nCol].flags & ODLVCF_NOFOCUS)) {
                     m_nFocusCol = nCol;
+                    EnsureColumnVisible(nCol);
                     Invalidate(FALSE);
                     break;
                 }
@@ -407,6 +501,14 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         // The record keeps the column's own width, without the first column's extra.
         if (pHeader->iItem == m_nExtraIndex)
             item.cxy -= m_nFirstColumnExtra;
+        int nWidth = ClampColumnWidth(item.cxy);
+        if (nWidth != item.cxy) {
+            // A header item dragged below the extra, or past the widest column: the header follows.
+            HDITEMA fix = {HDI_WIDTH};
+            fix.cxy = nWidth + (pHeader->iItem == m_nExtraIndex ? m_nFirstColumnExtra : 0);
+            m_header.SetItem(pHeader->iItem, &fix);
+            item.cxy = nWidth;
+        }
         m_nTotalWidth += item.cxy - m_columns[nCol].width;
         m_columns[nCol].width = item.cxy;
         m_columns[nCol].flags = (m_columns[nCol].flags & ~3u) | (item.fmt & 3);

@@ -104,7 +104,7 @@ void CODListCtrl::RequestRowData(CODListRow* pRow, int nItem, int nCol, UINT nMa
         LPCSTR pszText = (item.mask & ODLVIF_TEXT) && item.pszText ? item.pszText : nullptr;
         char szCut[256] = "";
         if (pszText)
-            lstrcpynA(szCut, pszText, sizeof(szCut));
+            CODRowString::CopyCut(szCut, sizeof(szCut), pszText);
         pRow->cells.SetCell(nCol, (item.mask & ODLVIF_IMAGE) ? item.image : -1,
                             (item.mask & ODLVIF_OVERLAY) ? item.overlay : -1,
                             (item.mask & ODLVIF_CHECK) ? item.check : -1, (item.mask & ODLVIF_COLOR) ? item.colour : -1,
@@ -202,7 +202,7 @@ BOOL CODListCtrl::SetItem(ODLVITEM* pItem)
     if (nMask & ODLVIF_TEXT) {
         bHasText = pItem->pszText != nullptr;
         if (bHasText)
-            lstrcpynA(szText, pItem->pszText, 256);  // cut to 255 bytes
+            CODRowString::CopyCut(szText, sizeof(szText), pItem->pszText);  // 255 bytes at most
     }
     if (nMask & ODLVIF_COLOR)
         f[kFieldColour] = pItem->colour;
@@ -360,10 +360,38 @@ BOOL CODListCtrl::SetItemStateByData(int nItem, UINT nState, UINT nMask)
     return SetItemState(nItem == -1 ? -1 : DataToDisplay(nItem), nState, nMask);
 }
 
-void CODListCtrl::RepaintRow(int)
+void CODListCtrl::RepaintRow(int nItem)
 {
-    // Painting the list area is the painter's; a changed row repaints the list for now.
-    if (GetSafeHwnd())
+    // A row out of view (or not in the display order) leaves the screen as it is.
+    if (!GetSafeHwnd())
+        return;
+    if (nItem >= 0 && !IsPositionInView(DataToDisplay(nItem)))
+        return;
+    Invalidate(FALSE);
+}
+
+BOOL CODListCtrl::IsPositionInView(int nPos)
+{
+    if (nPos < 0)
+        return FALSE;
+    if (nPos < m_nTopIndex)
+        return TRUE;  // rows above the view move the rows in it
+    int y = m_rcRows.top;
+    for (int i = m_nTopIndex; i < nPos; ++i) {
+        y += RowHeightAt(i);
+        if (y >= m_rcRows.bottom)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+void CODListCtrl::RowsChanged(int nPos)
+{
+    // Rows came or went at display position nPos: the header and the columns stay, the bars follow.
+    if (!GetSafeHwnd())
+        return;
+    UpdateScrollBars(TRUE);
+    if (nPos < 0 || IsPositionInView(nPos))
         Invalidate(FALSE);
 }
 
@@ -377,14 +405,22 @@ int CODListCtrl::InsertItem(const ODLVITEM* pItem)
     int nPos = nItem < (int)m_rows.size() ? DataToDisplay(nItem) : -1;
     if (nPos < 0)
         nPos = (int)m_display.size();
+    BOOL bAppend = nItem == (int)m_rows.size() && nPos == (int)m_display.size();
     CODListRow* pRow = new CODListRow;
     pRow->cells.Init((int)m_columns.size());
     m_rows.insert(m_rows.begin() + nItem, pRow);
     // Storage indexes at or after the new row move on by one, wherever they are referred to.
-    for (int& n : m_display)
-        if (n >= nItem)
-            ++n;
+    if (nItem + 1 < (int)m_rows.size()) {
+        for (int& n : m_display)
+            if (n >= nItem)
+                ++n;
+        RenumberNodes(nItem);
+    }
     m_display.insert(m_display.begin() + nPos, nItem);
+    if (bAppend && !m_bReverseStale)
+        m_reverse.push_back(nPos);
+    else
+        m_bReverseStale = TRUE;
     for (int& n : m_selected)
         if (n >= nItem)
             ++n;
@@ -393,12 +429,17 @@ int CODListCtrl::InsertItem(const ODLVITEM* pItem)
         ++m_nFocusItem;
     if (m_nAnchor >= nPos)
         ++m_nAnchor;
-    m_bReverseStale = TRUE;
+    if (m_nEditItem >= nItem)
+        ++m_nEditItem;
     ODLVITEM item = *pItem;
     item.iItem = nItem;
-    if (item.iSubItem >= 0 && item.iSubItem < (int)m_columns.size())
-        SetItem(&item);
-    RecalcLayout();
+    if (item.iSubItem >= 0 && item.iSubItem < (int)m_columns.size() && !SetItem(&item)) {
+        // A text the row cannot hold: no row is left behind.
+        theLog.WriteLine("[CODListCtrl::InsertItem] the row's text was refused");
+        RemoveRow(nItem);
+        return -2;
+    }
+    RowsChanged(nPos);
     return nItem;
 }
 
@@ -425,14 +466,30 @@ BOOL CODListCtrl::DeleteItem(int nItem)
             DeleteItem(pNode->pFirstChild->nItem);
         nItem = pNode->nItem;
     }
+    CODListNode* pNode = m_rows[nItem]->node;
+    AnnounceDelete(nItem);
+    if (nItem >= (int)m_rows.size() || m_rows[nItem]->node != pNode)
+        return FALSE;  // the parent changed the rows while told
+    // An edit of the row has nowhere left to store its text.
+    if (m_nEditItem == nItem)
+        DropActiveEdit();
+    int nPos = RemoveRow(nItem);
+    RowsChanged(nPos);
+    return TRUE;
+}
+
+void CODListCtrl::AnnounceDelete(int nItem)
+{
     NMODLISTCTRL nm = {};
     nm.node = m_rows[nItem]->node;
     nm.item = nItem;
     nm.subItem = -1;
     nm.value2 = (INT_PTR)m_rows[nItem]->data;
     SendNotify(&nm, ODLVN_DELETEITEM);
-    if (nItem >= (int)m_rows.size() || m_rows[nItem]->node != nm.node)
-        return FALSE;  // the parent changed the rows while told
+}
+
+int CODListCtrl::RemoveRow(int nItem)
+{
     int nPos = DataToDisplay(nItem);
     if (CODListNode* pNode = m_rows[nItem]->node) {
         UnlinkNode(pNode);
@@ -440,16 +497,26 @@ BOOL CODListCtrl::DeleteItem(int nItem)
     }
     delete m_rows[nItem];
     m_rows.erase(m_rows.begin() + nItem);
-    RenumberNodes();
+    BOOL bLast = nItem == (int)m_rows.size();
     if (nPos >= 0)
         m_display.erase(m_display.begin() + nPos);
-    for (int& n : m_display)
-        if (n > nItem)
-            --n;
+    if (!bLast) {
+        RenumberNodes(nItem);
+        for (int& n : m_display)
+            if (n > nItem)
+                --n;
+    }
+    // The last row at the last position leaves the other rows' places as they were.
+    if (bLast && !m_bReverseStale && (nPos < 0 || nPos == (int)m_display.size()))
+        m_reverse.pop_back();
+    else
+        m_bReverseStale = TRUE;
     m_selected.erase(std::remove(m_selected.begin(), m_selected.end(), nItem), m_selected.end());
     for (int& n : m_selected)
         if (n > nItem)
             --n;
+    if (m_nEditItem > nItem)
+        --m_nEditItem;
     // Display positions after the deleted row move back by one; a focus on the deleted row stays at
     // its position (the next row), within the rows left.
     auto shift = [&](int& nAt) {
@@ -460,19 +527,33 @@ BOOL CODListCtrl::DeleteItem(int nItem)
     };
     shift(m_nFocusItem);
     shift(m_nAnchor);
-    m_bReverseStale = TRUE;
-    RecalcLayout();
-    return TRUE;
+    return nPos;
 }
 
 BOOL CODListCtrl::DeleteAllItems()
 {
     if (IsVirtual())
         return FALSE;
-    while (!m_rows.empty())
-        DeleteItem((int)m_rows.size() - 1);
+    if (m_nEditItem >= 0)
+        DropActiveEdit();
+    // Every row is announced, the last first; then all go together.
+    for (int nItem = (int)m_rows.size() - 1; nItem >= 0; --nItem)
+        if (nItem < (int)m_rows.size())
+            AnnounceDelete(nItem);
+    for (CODListRow* pRow : m_rows) {
+        delete pRow->node;
+        delete pRow;
+    }
+    m_rows.clear();
+    m_display.clear();
+    m_reverse.clear();
+    m_bReverseStale = FALSE;
+    m_selected.clear();
+    m_treeRoot.pFirstChild = nullptr;
     m_nFocusItem = -1;
     m_nAnchor = -1;
+    m_nTopIndex = 0;
+    RowsChanged(-1);
     return TRUE;
 }
 
@@ -485,6 +566,8 @@ BOOL CODListCtrl::SetItemCount(int nCount)
         m_nFocusItem = nCount - 1;
     m_selected.erase(std::remove_if(m_selected.begin(), m_selected.end(), [nCount](int n) { return n >= nCount; }),
                      m_selected.end());
+    if (m_nEditItem >= nCount)
+        DropActiveEdit();
     for (CacheEntry& entry : m_cache)
         if (entry.nKey >= nCount)
             entry.nKey = -2;
@@ -496,9 +579,10 @@ BOOL CODListCtrl::SetItemCount(int nCount)
 
 void CODListCtrl::RebuildReverse()
 {
-    m_reverse.clear();
+    m_reverse.assign(m_rows.size(), -1);
     for (int i = 0; i < (int)m_display.size(); ++i)
-        m_reverse[m_display[i]] = i;
+        if (m_display[i] >= 0 && m_display[i] < (int)m_reverse.size())
+            m_reverse[m_display[i]] = i;
     m_bReverseStale = FALSE;
 }
 
@@ -508,8 +592,7 @@ int CODListCtrl::DataToDisplay(int nItem)
         return (nItem >= 0 && nItem < m_nVirtualCount) ? nItem : -1;
     if (m_bReverseStale)
         RebuildReverse();
-    auto it = m_reverse.find(nItem);
-    return it == m_reverse.end() ? -1 : it->second;
+    return (nItem >= 0 && nItem < (int)m_reverse.size()) ? m_reverse[nItem] : -1;
 }
 
 int CODListCtrl::DisplayToData(int nPos) const
@@ -800,17 +883,17 @@ void CODListCtrl::QuickSort(int nCol, int nLo, int nHi, BOOL bAscending)
         int nPivot = m_display[(nLo + nHi) / 2];
         int nLeft = nLo, nRight = nHi;
         while (nLeft <= nRight) {
-            if (bAscending) {
-                while (CompareItems(m_display[nLeft], nCol, nPivot) < 0)
-                    ++nLeft;
-                while (CompareItems(m_display[nRight], nCol, nPivot) > 0)
-                    --nRight;
-            } else {
-                while (CompareItems(m_display[nLeft], nCol, nPivot) > 0)
-                    ++nLeft;
-                while (CompareItems(m_display[nRight], nCol, nPivot) < 0)
-                    --nRight;
-            }
+            // Both scans stop at the ends of the range: a compare function that never answers "equal"
+            // (or answers at random) still ends the sort.
+            auto order = [&](int nItem) {
+                int n = CompareItems(nItem, nCol, nPivot);
+                n = n < 0 ? -1 : n > 0 ? 1 : 0;
+                return bAscending ? n : -n;
+            };
+            while (nLeft < nHi && order(m_display[nLeft]) < 0)
+                ++nLeft;
+            while (nRight > nLo && order(m_display[nRight]) > 0)
+                --nRight;
             if (nLeft <= nRight) {
                 if (nLeft != nRight)
                     std::swap(m_display[nLeft], m_display[nRight]);
@@ -843,11 +926,16 @@ BOOL CODListCtrl::SortItems(int nCol, BOOL bAscending)
         return TRUE;
     }
     int nFocusData = DisplayToData(m_nFocusItem);
+    int nAnchorData = DisplayToData(m_nAnchor);
     if (m_display.size() > 1)
         QuickSort(nCol, 0, (int)m_display.size() - 1, bAscending);
     m_bReverseStale = TRUE;
-    if (nFocusData >= 0)
+    if (nAnchorData >= 0)
+        m_nAnchor = DataToDisplay(nAnchorData);
+    if (nFocusData >= 0) {
         m_nFocusItem = DataToDisplay(nFocusData);
+        EnsureVisible(m_nFocusItem);
+    }
     RepaintRow(-1);
     return TRUE;
 }

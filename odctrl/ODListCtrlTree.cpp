@@ -3,6 +3,8 @@
 #include "ODListCtrl.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "LogFile.h"
 
@@ -22,9 +24,9 @@ CODListNode* CODListCtrl::GetItemNode(int nItem)
     return (pRow && nItem >= 0) ? pRow->node : nullptr;
 }
 
-void CODListCtrl::RenumberNodes()
+void CODListCtrl::RenumberNodes(int nFrom)
 {
-    for (int i = 0; i < (int)m_rows.size(); ++i)
+    for (int i = std::max(nFrom, 0); i < (int)m_rows.size(); ++i)
         if (m_rows[i]->node)
             m_rows[i]->node->nItem = i;
 }
@@ -133,8 +135,13 @@ CODListNode* CODListCtrl::InsertTreeItem(ODLVITEM* pItem, CODListNode* pParent, 
     ODLVITEM item = *pItem;
     item.iItem = nItem;
     item.mask &= ~ODLVIF_INDENT;
-    if (item.iSubItem >= 0 && item.iSubItem < (int)m_columns.size())
-        SetItem(&item);
+    if (item.iSubItem >= 0 && item.iSubItem < (int)m_columns.size() && !SetItem(&item)) {
+        theLog.WriteLine("[CODListCtrl::InsertTreeItem] the row's text was refused");
+        m_rows.pop_back();
+        delete pNode;
+        delete pRow;
+        return nullptr;
+    }
     // Where among the siblings.
     CODListNode* pPrev = nullptr;
     if (pAfter == ODLV_TREELAST) {
@@ -158,7 +165,7 @@ CODListNode* CODListCtrl::InsertTreeItem(ODLVITEM* pItem, CODListNode* pParent, 
         m_rows[pParent->nItem]->state |= ODLVIS_CHILDREN;
     m_display.push_back(nItem);  // placed by the rebuild
     RebuildTreeDisplay();
-    RecalcLayout();
+    RowsChanged(-1);
     return pNode;
 }
 
@@ -278,7 +285,7 @@ BOOL CODListCtrl::HitTreeButton(int nPos, CPoint point)
     row.iSubItem = DisplayToModel(0);
     CRect rc;
     if (!GetItem(&row) || row.indent < 1 || !(row.state & (ODLVIS_CHILDREN | ODLVIS_EXPANDED)) ||
-        !GetItemRect(nItem, DisplayToModel(0), 0, &rc))
+        !GetItemRect(nItem, DisplayToModel(0), ODLVP_CELL, &rc))
         return FALSE;
     // The button's cell: one row height, the last of the indent.
     int nRight = rc.left + row.indent * m_nRowHeight;
@@ -311,7 +318,31 @@ struct TreeLineState
     HDC hdc;
     COLORREF color;
     int nCounter;
+    int nTop;     // the band of the client area that can show points
+    int nBottom;
 };
+
+// Walks a horizontal or vertical line as LineDDA does (every point but the end point, one counter
+// flip each), handing over only the points inside the band: the points outside still flip the
+// counter, so the dots look as if the whole line had been walked.
+void WalkLine(TreeLineState& state, int x0, int y0, int x1, int y1, LINEDDAPROC pfnDot)
+{
+    int nStart = state.nCounter;
+    int nTotal = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    if (y0 == y1) {
+        if (y0 >= state.nTop && y0 < state.nBottom)
+            LineDDA(x0, y0, x1, y1, pfnDot, (LPARAM)&state);
+    } else {
+        int nStep = y1 > y0 ? 1 : -1;
+        int nFrom = nStep > 0 ? std::max(y0, state.nTop) : std::min(y0, state.nBottom - 1);
+        int nTo = nStep > 0 ? std::min(y1, state.nBottom) : std::max(y1, state.nTop - 1);
+        if ((nTo - nFrom) * nStep > 0) {
+            state.nCounter = nStart ^ (std::abs(nFrom - y0) & 1);
+            LineDDA(x0, nFrom, x0, nTo, pfnDot, (LPARAM)&state);
+        }
+    }
+    state.nCounter = nStart ^ (nTotal & 1);
+}
 }  // namespace
 
 void CALLBACK CODListCtrl::TreeLineDotProc(int x, int y, LPARAM lParam)
@@ -326,30 +357,37 @@ void CODListCtrl::DrawTreeLines(CDC* pDC)
 {
     if (!pDC || !(m_dwStyle & ODLVS_TREEONLY) || !m_bTreeLines || m_columns.empty())
         return;
-    TreeLineState state = {pDC->GetSafeHdc(), m_crRoles[ODLC_TREELINES], 0};
     CRect rcClient;
     GetClientRect(&rcClient);
+    TreeLineState state = {pDC->GetSafeHdc(), m_crRoles[ODLC_TREELINES], 0, rcClient.top, rcClient.bottom};
     const int r = m_nRowHeight;
     const int half = r / 2;
+    const int nCount = (int)m_display.size();
+    // The top of every displayed row counted from the first one, in one pass: a line finds the row of
+    // its node's next sibling at once.
+    std::vector<int> tops(nCount + 1, 0);
+    for (int nPos = 0; nPos < nCount; ++nPos) {
+        CODListRow* pRow = StoredRow(m_display[nPos]);
+        tops[nPos + 1] = tops[nPos] + r + (m_bRowExtraHeight && pRow ? pRow->extraHeight : 0);
+    }
+    const int nTopOffset = m_rcRows.top - tops[std::clamp(m_nTopIndex, 0, nCount)];
     int y = m_rcRows.top - m_nTopIndex * r;
-    for (int nPos = 0; nPos < (int)m_display.size(); ++nPos) {
-        int nItem = m_display[nPos];
-        ODLVITEM row;
-        row.iItem = nItem;
-        row.iSubItem = 0;
-        if (!GetItem(&row))
+    // Rows below the client area add nothing that shows.
+    for (int nPos = 0; nPos < nCount && y < rcClient.bottom; ++nPos) {
+        CODListRow* pRow = StoredRow(m_display[nPos]);
+        if (!pRow)
             break;
-        int h = r + (m_bRowExtraHeight ? row.extraHeight : 0);
-        int x = m_rcRows.left - m_nScrollX + (row.indent >= 0 ? row.indent * r : 0);
-        LineDDA(x + half - 2, y + half, x - half, y + half, TreeLineDotProc, (LPARAM)&state);
-        CODListNode* pNode = m_rows[nItem]->node;
+        int h = r + (m_bRowExtraHeight ? pRow->extraHeight : 0);
+        int x = m_rcRows.left - m_nScrollX + (pRow->indent >= 0 ? pRow->indent * r : 0);
+        WalkLine(state, x + half - 2, y + half, x - half, y + half, TreeLineDotProc);
+        CODListNode* pNode = pRow->node;
         if (pNode && pNode->pNext) {
             int cx = (2 * (x - r) + h) / 2;
             int e = rcClient.bottom;
-            CRect rcSibling;
-            if (GetItemRectFromFirstRow(pNode->pNext->nItem, -1, 0, &rcSibling) && !rcSibling.IsRectEmpty())
-                e = rcSibling.top + 10;
-            LineDDA(cx, y, cx, e, TreeLineDotProc, (LPARAM)&state);
+            int nSibling = DataToDisplay(pNode->pNext->nItem);
+            if (nSibling >= 0 && m_rcRows.Width() > 0)
+                e = tops[nSibling] + nTopOffset + 10;
+            WalkLine(state, cx, y, cx, e, TreeLineDotProc);
         }
         y += h;
     }

@@ -68,6 +68,16 @@ enum
     ODLVO_EXPORTINDENT = 15     // library-wide indent string of the text export
 };
 
+// Parts of a cell, as GetItemRect and HitTest name them.
+enum
+{
+    ODLVP_CELL = 0,      // the whole cell
+    ODLVP_IMAGE = 1,     // the image
+    ODLVP_CHECK = 2,     // the check state
+    ODLVP_TEXT = 3,      // the text
+    ODLVP_TEXTTOEND = 4  // the text of the first shown column, to the end of the shown columns
+};
+
 // List styles (the low 16 bits of the window style).
 enum
 {

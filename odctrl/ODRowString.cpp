@@ -36,6 +36,38 @@ bool EndsInLoneLead(const char* psz, int nLength)
 
 }  // namespace
 
+int CODRowString::FitLength(const char* psz, int nLength, int nMax)
+{
+    int i = 0;
+    while (i < nLength) {
+        int nStep = 1;
+        if (IsDBCSLeadByte((BYTE)psz[i])) {
+            if (i + 1 >= nLength)
+                break;
+            nStep = 2;
+        }
+        if (i + nStep > nMax)
+            break;
+        i += nStep;
+    }
+    return i;
+}
+
+int CODRowString::CopyCut(char* pszTo, int nSize, const char* pszFrom)
+{
+    if (!pszTo || nSize < 1)
+        return 0;
+    if (!pszFrom) {
+        pszTo[0] = 0;
+        return 0;
+    }
+    int nLength = pszFrom ? (int)strnlen(pszFrom, (size_t)nSize) : 0;
+    int nCopy = FitLength(pszFrom, nLength, nSize - 1);
+    memmove(pszTo, pszFrom, nCopy);
+    pszTo[nCopy] = 0;
+    return nCopy;
+}
+
 void CODRowString::SetSeparator(char chSeparator)
 {
     s_chSeparator = chSeparator;
@@ -120,19 +152,8 @@ BOOL CODRowString::GetCell(int nCell, int* pF1, int* pF2, int* pF3, int* pF4, ch
     if (nEnd < 0)
         nEnd = GetLength();
     int nCopy = nEnd - nStart;
-    if (nCopy > *pnTextMax - 1) {
-        nCopy = *pnTextMax - 1;
-        // Never end on the first half of a double-byte character.
-        int nLast = -1;
-        for (int i = nStart; i < nStart + nCopy; ++i) {
-            if (IsDBCSLeadByte((BYTE)GetString()[i])) {
-                nLast = i;
-                ++i;
-            }
-        }
-        if (nLast == nStart + nCopy - 1)
-            --nCopy;
-    }
+    if (nCopy > *pnTextMax - 1)
+        nCopy = FitLength(GetString() + nStart, nCopy, *pnTextMax - 1);
     memcpy(pszText, GetString() + nStart, nCopy);
     pszText[nCopy] = 0;
     return TRUE;

@@ -17,6 +17,11 @@ public:
     static char GetSeparator() { return s_chSeparator; }
     static const CString& GetEmptyCell() { return s_strEmptyCell; }
     static void BuildEmptyCell();
+    // The bytes of a text of nLength bytes that fit into nMax bytes without splitting a double-byte
+    // character (a lead byte without its trail byte at the end is left out too).
+    static int FitLength(const char* psz, int nLength, int nMax);
+    // Copies a text into a buffer of nSize bytes, cut on a character boundary; returns its length.
+    static int CopyCut(char* pszTo, int nSize, const char* pszFrom);
 
     // nCells empty cells (an empty row below 1).
     BOOL Init(int nCells);

@@ -115,6 +115,9 @@ int CODScrollCtrl::BarPos(int nBar) const
 
 void CODScrollCtrl::SetBarPos(int nBar, int nPos)
 {
+    // A bar is painted again only when something of it changed.
+    if (BarPos(nBar) == nPos)
+        return;
     if (CSBContainerWnd* pContainer = Container())
         pContainer->SetScrollPos(nBar, nPos, TRUE);
     else if (GetSafeHwnd())
@@ -143,7 +146,7 @@ void CODScrollCtrl::ShowBar(int nBar, BOOL bShow)
     if (CSBContainerWnd* pContainer = Container()) {
         if (pContainer->IsBarVisible(nBar) != bShow)
             pContainer->ShowScrollBar(nBar, bShow);
-    } else if (GetSafeHwnd()) {
+    } else if (GetSafeHwnd() && BarEnabled(nBar) != (bShow != FALSE)) {
         ::ShowScrollBar(m_hWnd, nBar == 0 ? SB_HORZ : SB_VERT, bShow);
     }
 }
@@ -151,7 +154,13 @@ void CODScrollCtrl::ShowBar(int nBar, BOOL bShow)
 void CODScrollCtrl::SetBarInfo(int nBar, int nTotal, int nPage)
 {
     SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE, 0, nTotal - 1, (UINT)std::max(nPage, 0), 0, 0};
-    if (CSBContainerWnd* pContainer = Container())
+    SCROLLINFO old = {sizeof(old), SIF_RANGE | SIF_PAGE};
+    CSBContainerWnd* pOwner = Container();
+    BOOL bKnown = pOwner ? pOwner->GetScrollInfo(nBar, &old, SIF_RANGE | SIF_PAGE)
+                         : (GetSafeHwnd() && ::GetScrollInfo(m_hWnd, nBar == 0 ? SB_HORZ : SB_VERT, &old));
+    if (bKnown && old.nMin == si.nMin && old.nMax == si.nMax && old.nPage == si.nPage)
+        return;
+    if (CSBContainerWnd* pContainer = pOwner)
         pContainer->SetScrollInfo(nBar, &si, TRUE);
     else if (GetSafeHwnd())
         ::SetScrollInfo(m_hWnd, nBar == 0 ? SB_HORZ : SB_VERT, &si, TRUE);

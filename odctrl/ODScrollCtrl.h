@@ -63,13 +63,14 @@ protected:
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     DECLARE_MESSAGE_MAP()
+    // Whether the control's bar is switched on (its own or its container's), shown on screen or not.
+    BOOL BarEnabled(int nBar) const;
 
 private:
     CSBContainerWnd* Container() const;
     int BarPos(int nBar) const;
     void SetBarPos(int nBar, int nPos);
     int BarLimit(int nBar) const;
-    BOOL BarEnabled(int nBar) const;
     void ShowBar(int nBar, BOOL bShow);
     void SetBarInfo(int nBar, int nTotal, int nPage);
     void EndPan();

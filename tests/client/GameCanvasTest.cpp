@@ -235,34 +235,28 @@ TEST_F(GameCanvasTest, ClockDrawsItsFrameBesideTheActiveSeat)
         for (int x = 0; x < 400; x += 5)
             ASSERT_EQ(dib.At(x, y), kWhite) << x << "," << y;
 
-    // Seat 1 (right side): right of its area, bottom-aligned, the key row left out.
+    // Seat 1 (right side): right of its area, top-aligned, the key row left out.
     SetBlockWord(m_host.block, 1424, 1);
     canvas.OnUpdateCartoon(&dib.dc, nullptr, &item);
-    EXPECT_EQ(dib.At(155, 150), kBlue);
-    EXPECT_EQ(dib.At(150, 140), kWhite);  // the key-coloured top row
-    EXPECT_EQ(dib.At(160, 150), kWhite);
+    EXPECT_EQ(dib.At(155, 110), kBlue);
+    EXPECT_EQ(dib.At(150, 100), kWhite);  // the key-coloured top row
+    EXPECT_EQ(dib.At(160, 110), kWhite);
 
     // Seat 3 (left side): left of its area.
     CDibCanvas left(400, 300, kWhite);
     SetBlockWord(m_host.block, 1424, 3);
     item.nFrame = 2;  // red
     canvas.OnUpdateCartoon(&left.dc, nullptr, &item);
-    EXPECT_EQ(left.At(95, 150), kRed);
-    EXPECT_EQ(left.At(101, 150), kWhite);
+    EXPECT_EQ(left.At(95, 110), kRed);
+    EXPECT_EQ(left.At(101, 110), kWhite);
 
-    // The own seat: centred above the hand, higher with the big table.
+    // The own seat: on its area's top edge, clear of the button row and the hand in the middle.
     CDibCanvas own(400, 300, kWhite);
     SetBlockWord(m_host.block, 1424, 0);
     canvas.OnUpdateCartoon(&own.dc, nullptr, &item);
-    EXPECT_EQ(own.At((400 - 222) / 2 - 80 + 5, 300 - 184 + 10), kRed);
-
-    // A hand whose top lies above the clock's foot: the clock stands on the hand, clear of its ranks.
-    CDibCanvas onHand(400, 300, kWhite);
-    m_host.nHand = 1;
-    m_host.yHand = 300 - 184 + 4;
-    canvas.OnUpdateCartoon(&onHand.dc, nullptr, &item);
-    EXPECT_EQ(onHand.At((400 - 222) / 2 - 80 + 5, m_host.yHand - 5), kRed);
-    EXPECT_EQ(onHand.At((400 - 222) / 2 - 80 + 5, m_host.yHand + 1), kWhite);
+    EXPECT_EQ(own.At(105, 100 - 2 - 10), kRed);
+    EXPECT_EQ(own.At(105, 99), kWhite);
+    EXPECT_EQ(own.At((400 - 222) / 2 - 80 + 5, 300 - 184 + 10), kWhite);
 }
 
 TEST_F(GameCanvasTest, CardsInFlightMoveByFrame)

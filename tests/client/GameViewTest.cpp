@@ -267,7 +267,7 @@ TEST_F(GameViewTest, AFullHandStaysReadableAndClearOfTheButtonsAndTheRightPanel)
     {
         int cx, cy, nCards, nMinStep;
     } cases[] = {
-        {808, 730, 39, 14}, {808, 730, 45, 13}, {808, 730, 52, 11}, {1072, 762, 45, 18},
+        {808, 730, 39, 14}, {808, 730, 45, 13}, {808, 730, 52, 11}, {1072, 762, 45, 14},
         {1000, 720, 45, 15}, {1264, 670, 25, 19}, {1264, 670, 45, 19}, {1264, 670, 52, 19},
     };
     for (const Case& c : cases) {
@@ -305,6 +305,24 @@ TEST_F(GameViewTest, AFullHandStaysReadableAndClearOfTheButtonsAndTheRightPanel)
     }
 }
 
+namespace {
+
+// The view's shown game buttons, named by id, in client coordinates.
+void AddShownButtons(CTestView& view, std::vector<std::pair<std::string, CRect>>& boxes)
+{
+    for (int nId = ID_BTN_BOTTOM_CARD; nId <= ID_BTN_SAVEGAME; nId++) {
+        CQVBitmapButton2* p = view.GetButton(nId);
+        if (p == nullptr || !p->IsWindowVisible())
+            continue;
+        CRect rcButton;
+        p->GetWindowRect(&rcButton);
+        view.ScreenToClient(&rcButton);
+        boxes.push_back({"button " + std::to_string(nId), rcButton});
+    }
+}
+
+}  // namespace
+
 TEST_F(GameViewTest, PlayedCardsLieOnTheFeltClearOfSeatsHandAndButtons)
 {
     // The table part of 1024x768 (and of the frame's least size), 1280x800 and two big layouts.
@@ -336,15 +354,7 @@ TEST_F(GameViewTest, PlayedCardsLieOnTheFeltClearOfSeatsHandAndButtons)
                 EXPECT_LE(place.rcSeat.right + 48, size.cx - 222) << where;
             }
         }
-        for (int nId = ID_BTN_BOTTOM_CARD; nId <= ID_BTN_SAVEGAME; nId++) {
-            CQVBitmapButton2* p = m_view.GetButton(nId);
-            if (p == nullptr || !p->IsWindowVisible())
-                continue;
-            CRect rcButton;
-            p->GetWindowRect(&rcButton);
-            m_view.ScreenToClient(&rcButton);
-            others.push_back({"button " + std::to_string(nId), rcButton});
-        }
+        AddShownButtons(m_view, others);
         for (int nSeat = 0; nSeat < 4; nSeat++) {
             CRect rcPlayed = m_view.GetArea(104, nSeat), rc;
             std::string row = where + " seat " + std::to_string(nSeat);
@@ -359,6 +369,82 @@ TEST_F(GameViewTest, PlayedCardsLieOnTheFeltClearOfSeatsHandAndButtons)
             for (int nOther = nSeat + 1; nOther < 4; nOther++) {
                 CRect rcRow = m_view.GetArea(104, nOther);
                 EXPECT_FALSE(rc.IntersectRect(&rcPlayed, &rcRow)) << row << " meets seat " << nOther;
+            }
+        }
+    }
+}
+
+TEST_F(GameViewTest, NoTwoBoxesOfTheTableOverlapAtTheSizesPlayersUse)
+{
+    // The table part of the window maximised on 1024x768, 1280x800, 1600x1000 and 1920x1080 screens,
+    // at the deal (the suit buttons and the own clock), while the tricks are played (a banker's hand
+    // of 45 cards) and at the round's end (the result panel).
+    const SIZE sizes[] = {{808, 730}, {1065, 762}, {1385, 962}, {1706, 1042}};
+    enum Stage { kDeal, kTricks, kRoundEnd };
+    for (SIZE size : sizes) {
+        for (Stage stage : {kDeal, kTricks, kRoundEnd}) {
+            m_view.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+            Import([stage](BYTE* b) {
+                SetBlockWord(b, kBlockSchedule, stage == kDeal ? STAGE_DEAL : stage == kTricks ? STAGE_TAKE_OUT
+                                                                                                : STAGE_ROUND_END);
+                SetBlockWord(b, kBlockActiveSeat, kOwn);
+                std::vector<int32_t> hand;
+                for (int i = 0; i < (stage == kDeal ? 12 : 45); i++)
+                    hand.push_back(i % 54);
+                SetHand(b, hand);
+            });
+            if (stage == kDeal)
+                for (int nId = ID_BTN_SPADE; nId <= ID_BTN_JOKER; nId++)
+                    m_view.ShowButton(nId, true);
+            else
+                Feed(ServerMessage(0x8002F011, {kOwn, 0, -1, 0, 20}));
+            // Laid out again at this size with this stage's hand and buttons.
+            m_view.SetWindowPos(nullptr, 0, 0, size.cx, size.cy - 1, SWP_NOZORDER | SWP_NOACTIVATE);
+            m_view.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+            std::string where = std::to_string(size.cx) + "x" + std::to_string(size.cy) + " stage " +
+                                std::to_string(stage);
+            CRect rcClient(0, 0, size.cx, size.cy);
+            CRect rcHand = m_view.GetArea(103, kOwn);
+            std::vector<std::pair<std::string, CRect>> boxes = {
+                {"hand", rcHand},
+                {"pop-up", m_view.GetArea(107, kOwn)},
+            };
+            // From 1280x800 up a full hand keeps clear of the right-hand panel (on 1024x768 it runs on
+            // below the panel's foot rather than close up past reading).
+            CRect rcPanel(size.cx - 222, 0, size.cx, m_view.GetCanvas().RightPanelEdge() - 7), rcCommon;
+            if (size.cx > 1000)
+                EXPECT_FALSE(rcCommon.IntersectRect(&rcHand, &rcPanel)) << where << ": hand meets the right panel";
+            for (int nSeat = 0; nSeat < 4; nSeat++) {
+                ScenePlace place = {};
+                ASSERT_TRUE(m_view.GetSeatPlace(nSeat, &place));
+                // A plate hangs under its own avatar; with its badges it keeps clear of all else.
+                POINT plate = NamePlateCorner(place);
+                CRect rcPlate(plate, CSize(114, 30));
+                EXPECT_TRUE(rcClient.PtInRect(rcPlate.TopLeft()) && rcPlate.right <= rcClient.right &&
+                            rcPlate.bottom <= rcClient.bottom)
+                    << where << ": plate " << nSeat << " leaves the window";
+                boxes.push_back({"seat " + std::to_string(nSeat), place.rcSeat});
+                boxes.push_back({"plate " + std::to_string(nSeat), NamePlateWithBadges(place)});
+                boxes.push_back({"clock " + std::to_string(nSeat), m_view.GetCanvas().ClockRect(nSeat)});
+                if (stage == kTricks)
+                    boxes.push_back({"played " + std::to_string(nSeat), m_view.GetArea(104, nSeat)});
+            }
+            AddShownButtons(m_view, boxes);
+            for (size_t i = 0; i < boxes.size(); i++) {
+                const auto& [name, rc] = boxes[i];
+                if (rc.IsRectEmpty())
+                    continue;
+                if (name.rfind("plate", 0) != 0)
+                    EXPECT_TRUE(rcClient.PtInRect(rc.TopLeft()) && rc.right <= rcClient.right &&
+                                rc.bottom <= rcClient.bottom)
+                        << where << ": " << name << " leaves the window";
+                for (size_t j = i + 1; j < boxes.size(); j++) {
+                    bool bOwnPlate = name.rfind("seat ", 0) == 0 && boxes[j].first == "plate " + name.substr(5);
+                    if (bOwnPlate)
+                        continue;
+                    EXPECT_FALSE(rcCommon.IntersectRect(&rc, &boxes[j].second))
+                        << where << ": " << name << " meets " << boxes[j].first;
+                }
             }
         }
     }

@@ -293,6 +293,39 @@ TEST(ODComboBox, DropDownStaysInsideTheWorkArea)
     EXPECT_EQ(rcShown, rcDrop);
 }
 
+TEST(ODComboBox, DropDownLargerThanTheWorkAreaIsCutToIt)
+{
+    CComboFixture f;
+    RECT rcWork;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    CRect rcArea(rcWork);
+    f.combo.SetDroppedWidth(rcArea.Width() + 300);
+    f.combo.SetDroppedHeight(rcArea.Height() + 300);
+    f.parent.MoveWindow(rcWork.left + 100, rcWork.top + 300, 300, 60);
+    CRect rcDrop;
+    f.combo.GetDroppedControlRect(&rcDrop);
+    EXPECT_EQ(rcDrop, rcArea);
+    f.ClickButton();
+    CRect rcShown;
+    f.combo.GetDropDown()->GetWindowRect(&rcShown);
+    EXPECT_EQ(rcShown, rcArea);
+}
+
+TEST(ODComboBox, ListOpensAtTheCurrentItem)
+{
+    CComboFixture f(CBS_DROPDOWNLIST, 50);
+    f.combo.SetCurSel(40);
+    f.ClickButton();
+    ASSERT_TRUE(f.combo.GetDroppedState());
+    CRect rc;
+    ASSERT_TRUE(f.List().GetItemRect(40, &rc));
+    CRect rcClient = Client(f.List());
+    rc.OffsetRect(0, -f.List().GetDeviceScrollPosition().y);
+    EXPECT_GE(rc.top, rcClient.top);
+    EXPECT_LE(rc.bottom, rcClient.bottom);
+    EXPECT_GT(f.List().GetTopIndex(), 20);
+}
+
 TEST(ODComboBox, PaintsFieldItemDisabledAndOpenList)
 {
     CComboFixture f;

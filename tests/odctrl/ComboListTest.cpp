@@ -1,6 +1,8 @@
 // The combo box with a list-control drop-down: its rows, choices by click, arrow keys and Enter with
 // the CBN_ notifications in order, the drop-down's scroll bars and focus loss, and the list control's
 // other notifications passed on to the combo's parent.
+#include <string>
+
 #include "ComboTestWindows.h"
 #include "ODComboBox.h"
 #include "ODComboList.h"
@@ -198,4 +200,30 @@ TEST(ODComboList, MarksThemeReloadAndFocus)
     EXPECT_EQ(::GetFocus(), f.combo.GetEditWnd()->GetSafeHwnd());
     ASSERT_FALSE(f.parent.commands.empty());
     EXPECT_EQ(f.parent.commands.front(), (UINT)CBN_SETFOCUS);
+}
+
+TEST(ODComboList, InsertTakesAShownPositionAndReportsARefusedText)
+{
+    CComboListFixture f;
+    // Sorted backwards, position 1 shows "row 3" (data index 3).
+    f.List().SortItems(0, FALSE);
+    EXPECT_EQ(f.combo.InsertString(1, "new"), 1);
+    CString s;
+    f.combo.GetLBText(1, s);
+    EXPECT_STREQ(s, "new");
+    f.combo.GetLBText(2, s);
+    EXPECT_STREQ(s, "row 3");
+    EXPECT_EQ(f.combo.InsertString(-1, "end"), 6);
+    f.combo.GetLBText(6, s);
+    EXPECT_STREQ(s, "end");
+    // A text the row cannot hold is refused, with no empty row left behind; a long double-byte text
+    // is cut on a character.
+    EXPECT_EQ(f.combo.AddString("a|b"), CB_ERR);
+    EXPECT_EQ(f.combo.GetCount(), 7);
+    std::string strLong;
+    for (int i = 0; i < 200; ++i)
+        strLong += "\xCD\xE6";
+    EXPECT_EQ(f.combo.AddString(strLong.c_str()), 7);
+    f.combo.GetLBText(7, s);
+    EXPECT_EQ(std::string(s), strLong.substr(0, 254));
 }

@@ -74,3 +74,36 @@ TEST(ODListColumnState, RoundTripThroughTheProfile)
     EXPECT_FALSE(g.list.LoadColumnState("Lists", "Missing"));
     app.m_pszProfileName = nullptr;
 }
+
+TEST(ODListColumnState, WidthsStayWithinBounds)
+{
+    // A damaged profile: the widths out of bounds leave their columns as the program made them.
+    CStateFixture f({100, 50, 75});
+    ASSERT_TRUE(f.list.ApplyColumnState("(3,3) -500 2000000000 60 0 1 2"));
+    EXPECT_EQ(f.list.GetColumnWidth(0), 100);
+    EXPECT_EQ(f.list.GetColumnWidth(1), 50);
+    EXPECT_EQ(f.list.GetColumnWidth(2), 60);
+    // Every other way of setting a width is kept within bounds as well.
+    f.list.SetColumnWidth(0, -30);
+    EXPECT_EQ(f.list.GetColumnWidth(0), 0);
+    f.list.SetColumnWidth(1, 2000000000);
+    f.list.SetColumnWidth(2, 2000000000);
+    EXPECT_EQ(f.list.GetColumnWidth(1), CODListCtrl::kMaxColumnWidth);
+    // The total width stays a sum that fits: the right end of the scroll range is past the start.
+    f.list.SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+    EXPECT_EQ(f.list.GetScrollX(), 2 * CODListCtrl::kMaxColumnWidth - 300);
+
+    // A first column that carries the extra, dragged to nothing on the header.
+    CStateFixture g({80, 80});
+    g.list.ShowColumn(0, 0);
+    g.list.ShowColumn(1, 1);
+    g.list.SetFirstColumnExtra(30);
+    HDITEMA item = {HDI_WIDTH};
+    item.cxy = 0;
+    int nIndex = g.list.GetHeaderCtrl()->OrderToIndex(0);
+    g.list.GetHeaderCtrl()->SetItem(nIndex, &item);
+    EXPECT_EQ(g.list.GetColumnWidth(0), 0);
+    EXPECT_STREQ(g.list.FormatColumnState(), "(2,2) 0 80 0 1");
+    g.list.GetHeaderCtrl()->GetItem(nIndex, &item);
+    EXPECT_EQ(item.cxy, 30);  // the header shows the extra alone
+}

@@ -300,3 +300,75 @@ TEST(ODListEdit, ListDestroyedWhileEditing)
     delete pList;
     delete pParent;
 }
+
+// A list refreshed while the user types: rows and columns come and go under an open edit. Enter then
+// stores the text in the cell that was being edited, wherever it went; a cell that went away takes
+// the editor with it and nothing is stored.
+TEST(ODListEdit, RowsAndColumnsChangingUnderAnEdit)
+{
+    struct Case
+    {
+        const char* pszName;
+        void (*pfnChange)(CODListCtrl&);
+        int nRow, nCol;  // where the typed text is stored; -1 nowhere
+    };
+    const Case cases[] = {
+        {"an earlier row deleted", [](CODListCtrl& l) { l.DeleteItem(2); }, 4, 1},
+        {"a later row deleted", [](CODListCtrl& l) { l.DeleteItem(7); }, 5, 1},
+        {"the edited row deleted", [](CODListCtrl& l) { l.DeleteItem(5); }, -1, -1},
+        {"a row inserted at the top",
+         [](CODListCtrl& l) {
+             ODLVITEM item;
+             item.mask = ODLVIF_TEXT;
+             item.iItem = 0;
+             item.pszText = const_cast<LPSTR>("new");
+             l.InsertItem(&item);
+         },
+         6, 1},
+        {"every row deleted", [](CODListCtrl& l) { l.DeleteAllItems(); }, -1, -1},
+        {"an earlier column deleted", [](CODListCtrl& l) { l.DeleteColumn(0); }, 5, 0},
+        {"the edited column deleted", [](CODListCtrl& l) { l.DeleteColumn(1); }, -1, -1},
+    };
+    for (const Case& c : cases) {
+        CEditParent parent;
+        CODListCtrl list;
+        CreateTwoColumnList(parent, list, ODLVS_CELLFOCUS);
+        list.MoveWindow(0, 0, 300, 290);  // room for nine rows: no bar comes and ends the edit by sizing
+        for (int i = 0; i < 8; ++i) {
+            char sz[16];
+            wsprintfA(sz, "row%d", i);
+            list.InsertItem(sz);
+            list.SetItemText(i, 1, sz);
+        }
+        ASSERT_TRUE(list.BeginEdit(5, 1, 1)) << c.pszName;
+        HWND hEditor = list.GetEditor();
+        ::SetWindowTextA(hEditor, "typed");
+        c.pfnChange(list);
+        if (c.nRow < 0) {
+            EXPECT_EQ(list.GetEditor(), nullptr) << c.pszName;
+            EXPECT_FALSE(::IsWindowVisible(hEditor)) << c.pszName;
+        } else {
+            ASSERT_EQ(list.GetEditor(), hEditor) << c.pszName;
+            ::SendMessageA(hEditor, WM_KEYDOWN, VK_RETURN, 0);
+        }
+        Pump();
+        EXPECT_FALSE(::IsWindow(hEditor)) << c.pszName;
+        for (int nRow = 0; nRow < list.GetItemCount(); ++nRow)
+            for (int nCol = 0; nCol < list.GetColumnCount(); ++nCol)
+                EXPECT_EQ(list.GetItemText(nRow, nCol) == "typed", nRow == c.nRow && nCol == c.nCol)
+                    << c.pszName << ": row " << nRow << ", column " << nCol;
+        parent.DestroyWindow();
+    }
+}
+
+TEST(ODListEdit, LongDoubleByteTextTypedIsCutNotLost)
+{
+    CEditFixture f;
+    ASSERT_TRUE(f.list.BeginEdit(1, 0, 1));
+    std::string strTyped;
+    for (int i = 0; i < 200; ++i)
+        strTyped += "\xCD\xE6";
+    ::SetWindowTextA(f.list.GetEditor(), strTyped.c_str());
+    f.Key(f.list.GetEditor(), VK_RETURN);
+    EXPECT_EQ(std::string(f.list.GetItemText(1, 0)), strTyped.substr(0, 254));
+}

@@ -257,3 +257,54 @@ TEST(ODListInput, InsertAndDeleteKeepFocusAndAnchorOnTheirRows)
     f.Click(0, MK_SHIFT);
     EXPECT_EQ(f.Selected(), (std::vector<int>{0, 1, 2}));
 }
+
+TEST(ODListInput, EnsureVisibleMovesTheBarAndCellFocusScrollsItsColumnIntoView)
+{
+    CInputFixture f(ODLVS_CELLFOCUS);
+    ASSERT_TRUE(f.list.EnsureVisible(29));
+    SCROLLINFO si = {sizeof(si), SIF_POS};
+    ASSERT_TRUE(::GetScrollInfo(f.list.m_hWnd, SB_VERT, &si));
+    EXPECT_EQ(f.list.GetTopIndex(), 30 - f.list.GetCountPerPage());
+    EXPECT_EQ(si.nPos, f.list.GetTopIndex());
+    // The list's own scroll access reads the same bar.
+    SCROLLINFO own = {};
+    ASSERT_TRUE(f.list.GetScrollInfo(SB_VERT, &own, SIF_POS));
+    EXPECT_EQ(own.nPos, si.nPos);
+
+    // Three columns of 150 pixels in a list about 280 wide: Right to the third scrolls it in whole,
+    // Left back to the first scrolls back to the start.
+    ODLVCOLUMN column;
+    column.width = 150;
+    f.list.InsertColumn(2, column);
+    f.list.ShowColumn(2, 2);
+    f.list.SetColumnWidth(0, 150);
+    f.list.SetColumnWidth(1, 150);
+    f.list.SetFocusItem(0, 0);
+    CRect rcClient;
+    f.list.GetClientRect(&rcClient);
+    for (int i = 0; i < 2; ++i)
+        f.list.SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+    int nCol = -1;
+    f.list.GetFocusItem(&nCol);
+    EXPECT_EQ(nCol, 2);
+    EXPECT_EQ(f.list.GetScrollX(), 450 - rcClient.Width());
+    for (int i = 0; i < 2; ++i)
+        f.list.SendMessage(WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(f.list.GetScrollX(), 0);
+}
+
+TEST(ODListInput, WindowStyleChangesAreTheListsStyle)
+{
+    CInputFixture f;
+    int nHeight = f.list.GetRowHeight();
+    f.list.ModifyStyle(0, ODLVS_HGRID | ODLVS_SINGLESEL);
+    EXPECT_EQ(f.list.GetListStyle() & (ODLVS_HGRID | ODLVS_SINGLESEL), (DWORD)(ODLVS_HGRID | ODLVS_SINGLESEL));
+    EXPECT_EQ(f.list.GetRowHeight(), nHeight + 1);
+    // Through the list's own call the row height follows once, not twice.
+    f.list.ModifyListStyle(ODLVS_HGRID, 0);
+    EXPECT_EQ(f.list.GetRowHeight(), nHeight);
+    EXPECT_FALSE(f.list.GetStyle() & ODLVS_HGRID);
+    f.list.ModifyListStyle(0, ODLVS_HGRID);
+    EXPECT_EQ(f.list.GetRowHeight(), nHeight + 1);
+    EXPECT_TRUE(f.list.GetStyle() & ODLVS_HGRID);
+}

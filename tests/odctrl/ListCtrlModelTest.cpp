@@ -1,5 +1,7 @@
 // The list control's model: options, columns and their cells, rows, display order, sorting, the list
 // of selected rows, focus, finding, the virtual list's row requests, the export; and the wildcard match.
+#include <climits>
+#include <string>
 #include <vector>
 
 #include "ODListCtrl.h"
@@ -15,6 +17,7 @@ public:
     std::vector<int> m_codes;
     int m_nRequests = 0;
     LRESULT m_lVeto = 0;
+    const char* m_pszText = nullptr;  // the text of every row when set, as much as the buffer takes
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_NOTIFY) {
@@ -25,7 +28,9 @@ public:
                 if (nCode == ODLVN_GETROWDATA) {
                     ++m_nRequests;
                     ODLVITEM& item = reinterpret_cast<NMODLVROWDATA*>(lParam)->item;
-                    if (item.pszText)
+                    if (item.pszText && m_pszText)
+                        lstrcpynA(item.pszText, m_pszText, item.cchTextMax);
+                    else if (item.pszText)
                         wsprintfA(item.pszText, "row%d", item.iItem);
                     item.image = item.iItem;
                     item.mask = ODLVIF_TEXT | ODLVIF_IMAGE;
@@ -376,4 +381,98 @@ TEST(ODListCtrl, ExportOfSelectedRows)
     EXPECT_STREQ((const char*)GlobalLock(hData), "a b\t\nd\t1\n");
     GlobalUnlock(hData);
     CloseClipboard();
+}
+
+TEST(ODListCtrl, LongDoubleByteTextsAreCutOnACharacterAndSeparatorsRefused)
+{
+    // 200 double-byte characters: byte 255 would be the first half of one.
+    std::string strLong;
+    for (int i = 0; i < 200; ++i)
+        strLong += "\xCD\xE6";
+    const std::string strCut = strLong.substr(0, 254);
+    CListFixture f;
+    EXPECT_EQ(f.list.InsertItem(strLong.c_str()), 0);
+    EXPECT_EQ(std::string(f.list.GetItemText(0, 0)), strCut);
+    f.AddRows({"old"});
+    EXPECT_TRUE(f.list.SetItemText(1, 1, strLong.c_str()));
+    EXPECT_EQ(std::string(f.list.GetItemText(1, 1)), strCut);
+    EXPECT_TRUE(f.list.SetItemText(-1, 0, strLong.c_str()));
+    EXPECT_EQ(std::string(f.list.GetItemText(-1, 0)), strCut);
+
+    // The cell separator cannot be stored: the insert reports it and leaves no row behind.
+    EXPECT_EQ(f.list.InsertItem("a|b"), -2);
+    EXPECT_EQ(f.list.GetItemCount(), 2);
+    EXPECT_FALSE(f.list.SetItemText(1, 0, "x|y"));
+    EXPECT_EQ(f.list.GetItemText(1, 0), "old");
+    ODLVITEM item;
+    item.mask = ODLVIF_TEXT;
+    item.iItem = 0;
+    item.pszText = const_cast<LPSTR>("|");
+    EXPECT_EQ(f.list.InsertItem(&item), -2);
+    EXPECT_EQ(f.list.GetItemCount(), 2);
+    EXPECT_EQ(f.list.DisplayToData(2), -2);
+
+    // A virtual list's parent fills the 256-byte buffer to its end, half a character last.
+    CListFixture v(ODLVS_VIRTUAL);
+    v.parent.m_pszText = strLong.c_str();
+    v.list.SetItemCount(3);
+    EXPECT_EQ(std::string(v.list.GetItemText(1, 0)), strCut);
+}
+
+namespace {
+int CALLBACK NeverEqual(int a, int b, int, LPARAM) { return a <= b ? -1 : 1; }
+int CALLBACK AlwaysBelow(int, int, int, LPARAM) { return -1; }
+int CALLBACK AlwaysAbove(int, int, int, LPARAM) { return 1; }
+int CALLBACK AlwaysEqual(int, int, int, LPARAM) { return 0; }
+int CALLBACK Extremes(int a, int b, int, LPARAM) { return a < b ? INT_MIN : INT_MAX; }
+}  // namespace
+
+TEST(ODListCtrl, SortEndsWhateverTheCompareFunctionAnswers)
+{
+    struct Case
+    {
+        const char* pszName;
+        PFNODLVCOMPARE pfn;
+    };
+    const Case cases[] = {
+        {"never equal", NeverEqual}, {"always below", AlwaysBelow}, {"always above", AlwaysAbove},
+        {"always equal", AlwaysEqual}, {"extreme values", Extremes},
+    };
+    for (const Case& c : cases) {
+        for (BOOL bAscending : {TRUE, FALSE}) {
+            CListFixture f;
+            for (int i = 0; i < 40; ++i)
+                f.list.InsertItem("row");
+            f.list.SetCompareFunction(c.pfn, 0);
+            EXPECT_EQ(f.list.GetCompareFunction(), c.pfn);
+            EXPECT_TRUE(f.list.SortItems(0, bAscending)) << c.pszName;
+            // Every row still shows once.
+            std::vector<int> seen(40, 0);
+            for (int nPos = 0; nPos < 40; ++nPos) {
+                int nItem = f.list.DisplayToData(nPos);
+                ASSERT_TRUE(nItem >= 0 && nItem < 40) << c.pszName;
+                ++seen[nItem];
+            }
+            EXPECT_EQ(seen, std::vector<int>(40, 1)) << c.pszName;
+        }
+    }
+}
+
+TEST(ODListCtrl, SortKeepsTheFocusedRowInView)
+{
+    CListFixture f;
+    for (int i = 0; i < 50; ++i) {
+        char sz[8];
+        wsprintfA(sz, "%02d", i);
+        f.list.InsertItem(sz);
+    }
+    f.list.SetFocusItem(2, -1);
+    f.list.SortItems(0, FALSE);  // row "02" goes to position 47
+    EXPECT_EQ(f.list.GetFocusItem(), 47);
+    int nTop = f.list.GetTopIndex();
+    EXPECT_LE(nTop, 47);
+    EXPECT_GT(nTop + f.list.GetCountPerPage(), 47);
+    SCROLLINFO si = {sizeof(si), SIF_POS};
+    ::GetScrollInfo(f.list.m_hWnd, SB_VERT, &si);
+    EXPECT_EQ(si.nPos, nTop);
 }

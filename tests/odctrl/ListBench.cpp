@@ -1,0 +1,214 @@
+// The lists at 10,000 rows, each against a yardstick in the same run: filling and clearing the list
+// control and the list box against the platform's LISTBOX with the same strings, a repaint of a tree
+// with its dotted lines against the same repaint without them, and scrolling the last row into view
+// against one repaint of the list.
+#include <afxwin.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DibCanvas.h"
+#include "ODListBox.h"
+#include "ODListCtrl.h"
+#include "QuonBenchmark.h"
+
+namespace {
+
+const int kRows = 10000;
+
+const std::vector<std::string>& Strings()
+{
+    static std::vector<std::string> strings = [] {
+        std::vector<std::string> v;
+        for (int i = 0; i < kRows; ++i)
+            v.push_back("player " + std::to_string(i) + " \xCD\xE6\xBC\xD2");  // "玩家" in GBK
+        return v;
+    }();
+    return strings;
+}
+
+// A visible 400x300 pop-up that holds the list under test.
+struct CHost
+{
+    CWnd parent;
+    CHost()
+    {
+        parent.CreateEx(0, AfxRegisterWndClass(0), "bench", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0);
+    }
+    ~CHost() { parent.DestroyWindow(); }
+};
+
+struct CPlatformList
+{
+    CHost host;
+    HWND hList;
+    CPlatformList()
+    {
+        hList = ::CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, 0, 0, 300, 200,
+                                  host.parent.m_hWnd, (HMENU)12, AfxGetInstanceHandle(), nullptr);
+    }
+    void Fill()
+    {
+        for (const std::string& s : Strings())
+            ::SendMessageA(hList, LB_ADDSTRING, 0, (LPARAM)s.c_str());
+    }
+    void Clear() { ::SendMessageA(hList, LB_RESETCONTENT, 0, 0); }
+};
+
+void CreateColumns(CODListCtrl& list, int nColumns)
+{
+    for (int i = 0; i < nColumns; ++i) {
+        ODLVCOLUMN column;
+        column.width = 120;
+        list.InsertColumn(i, column);
+        list.ShowColumn(i, i);
+    }
+}
+
+struct COwnList
+{
+    CHost host;
+    CODListCtrl list;
+    COwnList()
+    {
+        list.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &host.parent, 12);
+        CreateColumns(list, 2);
+    }
+    void Fill()
+    {
+        for (const std::string& s : Strings())
+            list.InsertItem(s.c_str());
+    }
+    void Clear() { list.DeleteAllItems(); }
+};
+
+struct COwnListBox
+{
+    CHost host;
+    CODListBox list;
+    COwnListBox() { list.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &host.parent, 12); }
+    void Fill()
+    {
+        for (const std::string& s : Strings())
+            list.AddString(s.c_str());
+    }
+    void Clear() { list.ResetContent(); }
+};
+
+// One fill and one clear per iteration, each timed on its own (counters fill_ms and clear_ms): a
+// fill of the slowest control takes minutes under a loaded machine, and every run fills it once.
+template <class T>
+void BM_FillAndClear(benchmark::State& state)
+{
+    T lists;
+    LARGE_INTEGER freq, t0, t1, t2;
+    QueryPerformanceFrequency(&freq);
+    double dFill = 0, dClear = 0;
+    for (auto _ : state) {
+        QueryPerformanceCounter(&t0);
+        lists.Fill();
+        QueryPerformanceCounter(&t1);
+        lists.Clear();
+        QueryPerformanceCounter(&t2);
+        dFill += 1000.0 * (double)(t1.QuadPart - t0.QuadPart) / (double)freq.QuadPart;
+        dClear += 1000.0 * (double)(t2.QuadPart - t1.QuadPart) / (double)freq.QuadPart;
+    }
+    state.counters["fill_ms"] = benchmark::Counter(dFill, benchmark::Counter::kAvgIterations);
+    state.counters["clear_ms"] = benchmark::Counter(dClear, benchmark::Counter::kAvgIterations);
+}
+
+// A tree of 100 expanded top-level rows with 99 children each, scrolled to its middle.
+struct CTree
+{
+    CHost host;
+    CODListCtrl list;
+    CDibCanvas canvas{300, 200};
+    CTree()
+    {
+        list.Create(WS_CHILD | WS_VISIBLE | ODLVS_TREEONLY, CRect(0, 0, 300, 200), &host.parent, 12);
+        CreateColumns(list, 2);
+        const std::vector<std::string>& strings = Strings();
+        for (int nTop = 0; nTop < kRows / 100; ++nTop) {
+            ODLVITEM item;
+            item.mask = ODLVIF_TEXT;
+            item.pszText = const_cast<LPSTR>(strings[nTop * 100].c_str());
+            CODListNode* pNode = list.InsertTreeItem(&item, ODLV_TREEROOT, ODLV_TREELAST);
+            for (int i = 1; i < 100; ++i) {
+                item.pszText = const_cast<LPSTR>(strings[nTop * 100 + i].c_str());
+                list.InsertTreeItem(&item, pNode, ODLV_TREELAST);
+            }
+            list.Expand(pNode, ODLVE_EXPAND);
+        }
+        list.SetTopIndex(kRows / 2);
+    }
+};
+
+CTree& Tree()
+{
+    static std::unique_ptr<CTree> pTree(new CTree);
+    return *pTree;
+}
+
+void Repaint(CODListCtrl& list, CDibCanvas& canvas, benchmark::State& state)
+{
+    for (auto _ : state) {
+        list.DrawList(&canvas.dc);
+        GdiFlush();
+    }
+}
+
+void BM_TreeRepaintWithoutLines(benchmark::State& state)
+{
+    Tree().list.SetTreeLines(FALSE);
+    Repaint(Tree().list, Tree().canvas, state);
+}
+
+void BM_TreeRepaintWithLines(benchmark::State& state)
+{
+    Tree().list.SetTreeLines(TRUE);
+    Repaint(Tree().list, Tree().canvas, state);
+}
+
+// A flat list of 10,000 rows.
+struct CFlat
+{
+    COwnList lists;
+    CDibCanvas canvas{300, 200};
+    CFlat() { lists.Fill(); }
+};
+
+CFlat& Flat()
+{
+    static std::unique_ptr<CFlat> pFlat(new CFlat);
+    return *pFlat;
+}
+
+void BM_ListRepaint(benchmark::State& state)
+{
+    Flat().lists.list.SetTopIndex(0);
+    Repaint(Flat().lists.list, Flat().canvas, state);
+}
+
+void BM_EnsureVisibleLast(benchmark::State& state)
+{
+    CODListCtrl& list = Flat().lists.list;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.SetTopIndex(0);
+        state.ResumeTiming();
+        list.EnsureVisible(kRows - 1);
+    }
+}
+
+}  // namespace
+
+BENCHMARK_TEMPLATE(BM_FillAndClear, CPlatformList)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FillAndClear, COwnList)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FillAndClear, COwnListBox)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeRepaintWithoutLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeRepaintWithLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnsureVisibleLast)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
