@@ -83,6 +83,12 @@ struct COwnList
     void Clear() { list.DeleteAllItems(); }
 };
 
+// The same list with the delete notification (-2055) switched off: what the announcements cost.
+struct COwnListQuiet : COwnList
+{
+    COwnListQuiet() { list.SetOption(ODLVO_NOTIFYMASK, ~(1u << 7)); }
+};
+
 struct COwnListBox
 {
     CHost host;
@@ -205,6 +211,7 @@ void BM_EnsureVisibleLast(benchmark::State& state)
 
 BENCHMARK_TEMPLATE(BM_FillAndClear, CPlatformList)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FillAndClear, COwnList)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FillAndClear, COwnListQuiet)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FillAndClear, COwnListBox)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeRepaintWithoutLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeRepaintWithLines)->Unit(benchmark::kMillisecond);
