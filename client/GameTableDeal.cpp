@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "DelayBounds.h"
 #include "PumpWait.h"
 
 namespace {
@@ -110,6 +111,11 @@ void CGameTable::LayRestOfDeal(bool& bShownDone)
     m_ui.LightRepaint();
 }
 
+int CGameTable::DealInterval() const
+{
+    return BoundDelay(BoardStateWord(kBlockDealInterval), kMaxPauseMs, "deal interval");
+}
+
 void CGameTable::LayDealAtOnce()
 {
     int nDealt = std::clamp(BoardStateWord(kBlockHandCount), 0, kHandCapacity);
@@ -172,7 +178,7 @@ int CGameTable::DoDealCard()
     for (int i = 0; i < BoardStateWord(kBlockDealCount);) {
         if (lost())
             return giveUp();
-        int nInterval = BoardStateWord(kBlockDealInterval);
+        int nInterval = DealInterval();
         if (nInterval > 0) {
             DWORD dwStart = GetTickCount();
             CallUnlessDealEnds([this] { m_ui.LightRepaint(); });
