@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FileSystem.h"
+#include "FreeImageShim.h"
 #include "LogFile.h"
 #include "QVBitmap.h"
 #include "ResourceBytes.h"
@@ -110,6 +111,11 @@ HBITMAP CreateDIBFromBMPBytes(const void* pBytes, DWORD nCount)
         !(nBits == 1 || nBits == 4 || nBits == 8 || nBits == 16 || nBits == 24 || nBits == 32))
         return nullptr;
     unsigned long long nRows = nHeight < 0 ? -(long long)nHeight : nHeight;
+    // A few bytes of header (or of runs) may claim gigabytes of pixels.
+    if (!fimg::SizeAllowed((unsigned long long)nWidth, nRows)) {
+        theLog.WriteLine("[CreateDIBFromBMPBytes] a picture of %ldx%lld is too large", (long)nWidth, (long long)nRows);
+        return nullptr;
+    }
     unsigned long long nImage;
     DWORD dwCompression = pHeader->biCompression;
     if (dwCompression == BI_RGB || dwCompression == BI_BITFIELDS)
@@ -209,6 +215,10 @@ BOOL CheckPackedDib(const void* pDib, DWORD nSize, DWORD* pdwBitsOffset)
     if (header.biCompression == BI_BITFIELDS && header.biSize == sizeof(BITMAPINFOHEADER))
         nOffset += 12;
     unsigned long long nRows = header.biHeight < 0 ? -(long long)header.biHeight : header.biHeight;
+    if (!fimg::SizeAllowed((unsigned long long)header.biWidth, nRows)) {
+        theLog.WriteLine("[CheckPackedDib] a picture of %ldx%lld is too large", (long)header.biWidth, (long long)nRows);
+        return FALSE;
+    }
     unsigned long long nImage;
     if (header.biCompression == BI_RGB || header.biCompression == BI_BITFIELDS)
         nImage = RowBytes(header.biWidth, nBits) * nRows;

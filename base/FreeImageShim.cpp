@@ -42,7 +42,7 @@ FIBITMAP* LoadMemory(int nFormat, const void* pData, size_t nSize)
         unsigned long long nHeight = pHeader ? FreeImage_GetHeight(pHeader) : 0;
         if (pHeader)
             FreeImage_Unload(pHeader);
-        if (nWidth > kMaxSide || nHeight > kMaxSide || nWidth * nHeight > kMaxPixels) {
+        if (!SizeAllowed(nWidth, nHeight)) {
             FreeImage_CloseMemory(pMemory);
             return nullptr;
         }

@@ -23,9 +23,14 @@ enum ImageType
 int FormatOfMemory(const void* pData, size_t nSize);
 int FormatOfName(const char* pszName);
 bool CanRead(int nFormat);
-// Pictures larger than this on a side or in pixels are refused before their pixels are allocated.
+// Pictures larger than this on a side or in pixels are refused before their pixels are allocated
+// (by every decoder of picture files, this library's and the .bmp reader).
 const unsigned long long kMaxSide = 16384;
 const unsigned long long kMaxPixels = 32ull * 1024 * 1024;
+inline bool SizeAllowed(unsigned long long nWidth, unsigned long long nHeight)
+{
+    return nWidth <= kMaxSide && nHeight <= kMaxSide && nWidth * nHeight <= kMaxPixels;
+}
 FIBITMAP* LoadMemory(int nFormat, const void* pData, size_t nSize);
 
 FIBITMAP* Allocate(int nWidth, int nHeight, int nBitsPerPixel);

@@ -545,8 +545,14 @@ int CQuonBoard::OnClientMsgTakeOut(const GameMsgView& msg)
         return 1;
 
     // The trick is closed: let the table see it, then the points go to the side that won them.
-    if (m.nPause > 0 && m_pfnTrickPause != nullptr)
-        m_pfnTrickPause(static_cast<DWORD>(m.nPause) < kMaxTrickPause ? static_cast<DWORD>(m.nPause) : kMaxTrickPause);
+    if (m.nPause > 0 && m_pfnTrickPause != nullptr) {
+        DWORD dwPause = static_cast<DWORD>(m.nPause);
+        if (dwPause > kMaxTrickPause) {
+            Log("CQuonBoard::OnClientMsgTakeOut,pause %u cut to %u", dwPause, kMaxTrickPause);
+            dwPause = kMaxTrickPause;
+        }
+        m_pfnTrickPause(dwPause);
+    }
     if (m.nPoints > 0) {
         m_state.nTrickPoints += m.nPoints;
         m_state.nOpposingTotal += m.nPoints;

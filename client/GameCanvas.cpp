@@ -848,8 +848,10 @@ RECT CGameCanvas::ClockRect(int nSeat)
         x = place.rcSeat.left;
         y = place.rcSeat.top - cy - 2;
     } else {
-        // Beside the avatar's top: at its foot the clock met the name plate's level badge.
-        x = place.nSide == 1 ? place.rcSeat.right : place.rcSeat.left - cxFrame;
+        // Beside the avatar's top, on the side away from the table's edge (the top seat's right,
+        // where its left lies over the room's logo on a small screen): at the avatar's foot the
+        // clock met the name plate's level badge.
+        x = place.nSide == 3 ? place.rcSeat.left - cxFrame : place.rcSeat.right;
         y = place.rcSeat.top;
     }
     return RECT{x, y, x + cxFrame, y + cy};

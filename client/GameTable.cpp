@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "DelayBounds.h"
 #include "LogFile.h"
 
 namespace {
@@ -93,13 +94,10 @@ void CGameTable::ShowColourButtons(bool bShow)
 
 void CGameTable::WaitSeconds(int nSeconds)
 {
-    if (nSeconds >= 1 && nSeconds <= 10) {
-        m_ui.UpdateNow();
-        m_ui.Wait(nSeconds * 1000);
-    } else if (nSeconds > 10) {
-        m_ui.UpdateNow();
-        m_ui.Wait(10 * 1000);
-    }
+    if (nSeconds < 1)
+        return;
+    m_ui.UpdateNow();
+    m_ui.Wait(BoundDelay(nSeconds, kMaxPauseMs / 1000, "pause in seconds") * 1000);
 }
 
 // ---- Hand -----------------------------------------------------------------------------------------
@@ -320,8 +318,8 @@ int CGameTable::OnBoardCallback(const BoardNotice& notice)
         return 1;
     case BCN_PAY_INFO: {
         ShowColourButtons(false);
-        if (a != 0)
-            m_ui.Wait(a);
+        if (int nWait = BoundDelay(a, kMaxWaitMs, "pay-information wait"); nWait > 0)
+            m_ui.Wait(nWait);
         SortHand();
         m_ui.LightRepaint();
         CString strText;
@@ -349,8 +347,8 @@ int CGameTable::OnBoardCallback(const BoardNotice& notice)
         return 1;
     case BCN_ROUND_PAUSE:
         m_ui.LightRepaint();
-        if (a > 0)
-            m_ui.Wait(a);
+        if (int nWait = BoundDelay(a, kMaxWaitMs, "round-end display time"); nWait > 0)
+            m_ui.Wait(nWait);
         return 1;
     case BCN_GAME_OVER:
         OnGameOver(notice);

@@ -59,6 +59,8 @@ public:
     // ---- Deal thread and timers ----
     // Lays the own cards out one by one as the deal arrives; runs on the deal thread. 0.
     int DoDealCard();
+    // The pause between two dealt cards: the server's deal interval, cut to a pause for the eye.
+    int DealInterval() const;
     // The deal under way ends (a new game, another replay, the view closing): its waits end at once
     // and it lays, acknowledges and reports nothing more. BeginDeal clears the request for a new deal.
     void EndDeal();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "DelayBounds.h"
 #include "PumpWait.h"
 
 namespace {
@@ -93,6 +94,11 @@ void CGameTable::LayDealtCard(int32_t nCard, int nDealt, bool& bShownDone)
     UpdateColourButtons();
 }
 
+int CGameTable::DealInterval() const
+{
+    return BoundDelay(BoardStateWord(kBlockDealInterval), kMaxPauseMs, "deal interval");
+}
+
 void CGameTable::LayDealAtOnce()
 {
     int nDealt = std::clamp(BoardStateWord(kBlockHandCount), 0, kHandCapacity);
@@ -127,7 +133,7 @@ int CGameTable::DoDealCard()
     for (int i = 0; i < BoardStateWord(kBlockDealCount);) {
         if (lost())
             return giveUp();
-        int nInterval = BoardStateWord(kBlockDealInterval);
+        int nInterval = DealInterval();
         if (nInterval > 0) {
             DWORD dwStart = GetTickCount();
             CallUnlessDealEnds([this] { m_ui.LightRepaint(); });

@@ -150,6 +150,12 @@ BOOL CQuonApp::InitInstance()
 
 int CQuonApp::ExitInstance()
 {
+    // A connection that the server or the network ended (the player was told in a box) ends the
+    // process with an error code of its own.
+    BOOL bConnectionLost = theGameChannel.IsConnectionLost();
+    if (bConnectionLost)
+        theLog.WriteLine("[CQuonApp::ExitInstance] the connection to the server was lost (%d)",
+                         theGameChannel.GetLastSocketError());
     // The channel's connection and window go while the window system still runs.
     theGameChannel.Shutdown();
     m_board.Unload();
@@ -159,7 +165,9 @@ int CQuonApp::ExitInstance()
     }
     int nCode = CQVGameApp::ExitInstance();
     // A start that did not come through ends the process with an error code, not with success.
-    return m_bStarted ? nCode : 1;
+    if (!m_bStarted)
+        return 1;
+    return bConnectionLost && nCode == 0 ? kExitConnectionLost : nCode;
 }
 
 void CQuonApp::OnEnterChannelData(int nLaunchValue, const BYTE*, const BYTE*)

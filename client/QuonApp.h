@@ -91,6 +91,8 @@ public:
     static BOOL IsHistoryCommandLine(LPCWSTR pszCommandLine);
     // Results of the single-viewer rule.
     enum { VIEWER_FIRST = 1, VIEWER_HANDED_OVER = 0 };
+    // The process's exit code after the server or the network ended the connection.
+    static constexpr int kExitConnectionLost = 2;
     // The single-viewer check for this program (the history path is in m_szHistoryPath).
     int CheckSingleViewer();
     // The single-viewer rule for a program path: when no viewer runs, adds the program's atom (kept in

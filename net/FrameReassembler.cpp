@@ -3,6 +3,9 @@
 #include "FrameCompression.h"
 #include "LogFile.h"
 
+// A reader that stops at the bound must still be able to complete the longest frame.
+static_assert(CFrameReassembler::kMaxBuffered >= FRAME_LONG_HEADER + FRAME_MAX_BODY);
+
 CFrameReassembler::CFrameReassembler(CZipLibrary& zip)
     : m_zip(zip), m_nStart(0), m_bBroken(FALSE)
 {

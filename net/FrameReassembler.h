@@ -29,6 +29,12 @@ public:
     size_t GetWantedBytes() const;
 
     size_t GetBufferedBytes() const { return m_buffer.size() - m_nStart; }
+
+    // What a network reader may buffer: the longest frame and a read of 64 KiB fit many times over.
+    // A reader appends no more than GetRoom() and stops reading while it is 0, until frames are
+    // taken out.
+    static constexpr size_t kMaxBuffered = 1 << 20;
+    size_t GetRoom() const { return GetBufferedBytes() < kMaxBuffered ? kMaxBuffered - GetBufferedBytes() : 0; }
     BOOL IsBroken() const { return m_bBroken; }
 
     // Drops everything buffered and the broken state (a new connection).

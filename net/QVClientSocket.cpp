@@ -162,6 +162,7 @@ CQVClientSocket::CQVClientSocket()
       m_nWaitNesting(0),
       m_bExclusive(FALSE),
       m_bServerClosing(FALSE),
+      m_bConnectionLost(FALSE),
       m_dwTrustee(0),
       m_bTrusteeQuitDone(FALSE),
       m_bProcessRegistered(FALSE),
@@ -258,6 +259,7 @@ BOOL CQVClientSocket::Connect(LPCSTR pszHost, UINT nPort, BOOL bPump)
     }
     Close();
     m_nState = 0;
+    m_bConnectionLost = FALSE;
     if (!pszHost || !pszHost[0]) {
         theLog.WriteLine("[CQVClientSocket::Connect] no host");
         m_nLastError = QVSOCK_HOST_NOT_FOUND;
@@ -496,6 +498,7 @@ void CQVClientSocket::OnClose(int nError)
     m_nLastError = nError;
     if (m_bClosing)
         return;
+    m_bConnectionLost = TRUE;
     Close();
     ReportSocketError(nError);
 }
@@ -826,9 +829,16 @@ void CQVClientSocket::ReadPending()
         m_readBuffer.resize(kReadChunk);
     // One read takes what the socket holds; a read that fills the chunk may have left more. WinSock
     // announces data again after any read that leaves some, so a shorter read ends the turn. After
-    // the peer's close everything up to the end of the stream is read at once.
+    // the peer's close everything up to the end of the stream is read at once. What is buffered is
+    // bounded: once the reassembler is full the rest stays in the socket, marked as waiting, and is
+    // read when frames have been taken out.
     while (!m_bStreamEnded) {
-        int n = Receive(m_readBuffer.data(), (int)m_readBuffer.size());
+        size_t nWanted = std::min(m_readBuffer.size(), m_reassembler.GetRoom());
+        if (nWanted == 0) {
+            m_bReceiveHeld = TRUE;
+            break;
+        }
+        int n = Receive(m_readBuffer.data(), (int)nWanted);
         if (n == 0) {
             m_bStreamEnded = TRUE;
             m_nStreamError = 0;
@@ -847,7 +857,7 @@ void CQVClientSocket::ReadPending()
             break;
         }
         m_reassembler.Append(m_readBuffer.data(), (size_t)n);
-        if (n < (int)m_readBuffer.size() && !m_bPeerClosed)
+        if (n < (int)nWanted && !m_bPeerClosed)
             break;
     }
 }
@@ -884,6 +894,9 @@ void CQVClientSocket::DispatchFrames()
                 return;
             // The stream's end once every whole frame before it is handled.
             if (m_bStreamEnded) {
+                if (m_reassembler.GetBufferedBytes() > 0)
+                    theLog.WriteLine("[CQVClientSocket::OnReceive] the stream ended inside a frame (%u bytes of it came)",
+                                     (unsigned)m_reassembler.GetBufferedBytes());
                 OnClose(m_nStreamError);
             } else if (m_bReceiveHeld) {
                 // A read notice came while a handler ran: what it announced is still in the socket.
@@ -949,5 +962,5 @@ void CQVClientSocket::Dispatch(CGameFrame& frame)
     }
     m_nDispatchDepth--;
     if (bFailed)
-        OnClose(-1);
+        OnClose(WSAECONNABORTED);
 }

@@ -165,6 +165,9 @@ public:
     // What the server's messages leave behind; the game client reads these.
     int GetState() const { return m_nState; }
     BOOL IsServerClosing() const { return m_bServerClosing; }
+    // Whether the last connection ended in OnClose (the server, the network or a broken stream ended
+    // it) rather than by the program's own Close; cleared by the next Connect.
+    BOOL IsConnectionLost() const { return m_bConnectionLost; }
     DWORD GetTrustee() const { return m_dwTrustee; }
     BOOL IsTrusteeQuitDone() const { return m_bTrusteeQuitDone; }
     BOOL IsProcessRegistered() const { return m_bProcessRegistered; }
@@ -200,6 +203,8 @@ public:
     void HoldReceive();
     void ReleaseReceive();
     BOOL IsReceiveOn() const { return m_bReceiveOn; }
+    // Received bytes not yet taken out as frames (at most CFrameReassembler::kMaxBuffered).
+    size_t GetBufferedBytes() const { return m_reassembler.GetBufferedBytes(); }
 
     // The 8 or 12 header bytes of the frame being handled (as received, before unpacking).
     const FrameHeader& GetCurrentHeader() const { return m_currentHeader; }
@@ -371,6 +376,7 @@ private:
 
     // Left by the server's messages.
     BOOL m_bServerClosing;
+    BOOL m_bConnectionLost;
     DWORD m_dwTrustee;
     BOOL m_bTrusteeQuitDone;
     BOOL m_bProcessRegistered;

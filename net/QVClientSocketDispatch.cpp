@@ -117,7 +117,7 @@ void CQVClientSocket::DestroyTipWindow()
 void CQVClientSocket::RefuseMalformed(DWORD dwId)
 {
     theLog.WriteLine("[CQVClientSocket::OnServerMessage] malformed message 0x%08X, closing", dwId);
-    OnClose(-1);
+    OnClose(WSAECONNABORTED);
 }
 
 BOOL CQVClientSocket::OnServerMessage(CGameFrame& frame)
@@ -205,6 +205,12 @@ void CQVClientSocket::HandlePlayerNotice(CGameFrame& frame)
     std::string strName;
     if (!ParsePlayerNotice(frame, strName)) {
         RefuseMalformed(frame.GetId());
+        return;
+    }
+    // A notice that names nobody says nothing: refused, and nothing is shown.
+    if (strName.empty()) {
+        theLog.WriteLine("[CQVClientSocket::OnServerMessage] player notice 0x%08X without a name refused",
+                         frame.GetId());
         return;
     }
     BOOL bLost = frame.GetId() == MSG_PLAYER_LOST;
@@ -528,11 +534,10 @@ void CQVClientSocket::HandleChatLine(const CGameFrame& frame)
 
 void CQVClientSocket::HandleScoreList(const CGameFrame& frame)
 {
+    // A list that is not whole records is refused (the parser says why); nothing is shown.
     std::vector<ScoreRecord> records;
-    if (!ParseScoreList(frame, records)) {
-        RefuseMalformed(frame.GetId());
+    if (!ParseScoreList(frame, records))
         return;
-    }
     if (m_pfnChatScore) {
         for (const ScoreRecord& record : records)
             m_pfnChatScore(record.szName, record.dwValue, record.nScore);
@@ -575,6 +580,7 @@ BOOL CQVClientSocket::EnterGameChannel(const ChannelEntry& entry, EnterChannelRe
         theLog.WriteLine("[CQVClientSocket::EnterGameChannel] malformed answer, closing");
         result = EnterChannelResult();
         Close();
+        ReportSocketError(WSAECONNABORTED);
         return FALSE;
     }
     m_dwEnterStatus = result.reply.dwStatus;

@@ -9,7 +9,9 @@
 #include "DibTestUtil.h"
 #include "FileText.h"
 #include "GifReader.h"
+#include "QVBitmap.h"
 #include "QuonGTest.h"
+#include "TestBitmaps.h"
 #include "TestPaths.h"
 
 using dibtest::MakeBmpFile;
@@ -132,6 +134,37 @@ TEST(BmpReader, LoadsFromFileAndSaysNoToMissingOnes)
     DeleteObject(h);
     EXPECT_EQ(LoadDIBFromResOrFile(nullptr, (folder + "\\none.bmp").c_str(), nullptr, 0), nullptr);
     EXPECT_EQ(LoadDIBFromResOrFile(GetModuleHandleA(nullptr), "NOSUCH", "BMPDATA", 0), nullptr);
+}
+
+TEST(BmpReader, RunLengthPicturesWithinTheSizeLimitsOnly)
+{
+    // 4 x 2: the bottom row white, the top row two black and two white pixels.
+    std::string picture = quontest::RunLengthBmp(4, 2, {4, 1, 0, 0, 2, 0, 2, 1, 0, 1});
+    HBITMAP h = CreateDIBFromBMPBytes(picture.data(), (DWORD)picture.size());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(PixelOf(h, 0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(PixelOf(h, 2, 0), RGB(255, 255, 255));
+    EXPECT_EQ(PixelOf(h, 0, 1), RGB(255, 255, 255));
+    DeleteObject(h);
+
+    // Headers that claim more pixels than any picture of the program may have, by a few bytes of
+    // runs or by plain bits that are all there: refused before anything is allocated, whichever way
+    // the bytes come (memory, a package's picture, a file, the bitmap class's packed DIB).
+    std::string wide = MakeBmpFile(16385, 1, 8, {RGB(1, 2, 3)}, [](int, int) { return 0u; });
+    std::string square = MakeBmpFile(6000, 6000, 1, {RGB(1, 2, 3), RGB(4, 5, 6)}, [](int, int) { return 0u; });
+    std::string folder = quontest::ScratchFolder("bmplimit");
+    for (const std::string& bytes : {quontest::RunLengthBomb(), wide, square}) {
+        SCOPED_TRACE(bytes.size());
+        EXPECT_EQ(CreateDIBFromBMPBytes(bytes.data(), (DWORD)bytes.size()), nullptr);
+        EXPECT_EQ(BitmapFromMemory(bytes.data(), (DWORD)bytes.size()), nullptr);
+        EXPECT_FALSE(CheckPackedDib(bytes.data() + 14, (DWORD)bytes.size() - 14, nullptr));
+        std::string path = folder + "\\big.bmp";
+        ASSERT_TRUE(basetest::WriteAll(path, bytes));
+        EXPECT_EQ(LoadBitmapFromResOrFile(nullptr, path.c_str(), nullptr, 0), nullptr);
+        CQVBitmap bitmap;
+        EXPECT_FALSE(bitmap.LoadFromFile(path.c_str(), FALSE, 0, 0));
+    }
+    EXPECT_EQ(quontest::RunLengthBomb().size(), 90u);
 }
 
 // A plain LZW encoder for the GIF tests (variable width up to 12 bits, clear when the table is full).

@@ -302,3 +302,20 @@ TEST(ClientBoardGame, ThreeBigJokersShowInTheHoldersSlot)
     EXPECT_TRUE(board.Slot(3).empty());
     EXPECT_EQ(board.Slot(1), (Cards{53, 107, 161}));
 }
+
+TEST(ClientBoard, PauseAfterAClosingTrickIsCutToTenSeconds)
+{
+    // The server's pause word as it comes, and the pause the board takes (a cut one is logged).
+    const struct
+    {
+        int32_t nServer;
+        DWORD dwPause;
+    } kCases[] = {{0x7FFFFFFF, 10000}, {10001, 10000}, {2500, 2500}};
+    for (const auto& c : kCases) {
+        CClientBoard board(0);
+        board.Clear();
+        ASSERT_EQ(board.Deliver(PlayMsg(3, 3, {46}, 0, c.nServer)), kEventHandled);
+        EXPECT_EQ(CClientBoard::s_pauses, std::vector<DWORD>{c.dwPause}) << c.nServer;
+        EXPECT_EQ(board.Logs().size(), c.nServer > 10000 ? 1u : 0u) << c.nServer;
+    }
+}

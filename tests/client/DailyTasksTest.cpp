@@ -53,6 +53,16 @@ TEST(TurnClock, TempIniReplacesTheServersTime)
     EXPECT_EQ(TurnClockSeconds(folder.c_str(), 25), 0);    // present without WaitTime
     WritePrivateProfileStringA("Setting", "WaitTime", "7", ini.c_str());
     EXPECT_EQ(TurnClockSeconds(folder.c_str(), 25), 7);
+    // A time no player can use is cut to a minute.
+    const struct
+    {
+        const char* pszTime;
+        int nSeconds;
+    } kCut[] = {{"2147483647", 60}, {"61", 60}, {"-5", 0}};
+    for (const auto& c : kCut) {
+        WritePrivateProfileStringA("Setting", "WaitTime", c.pszTime, ini.c_str());
+        EXPECT_EQ(TurnClockSeconds(folder.c_str(), 25), c.nSeconds) << c.pszTime;
+    }
 }
 
 TEST(DailyTasks, TimerCountsToTheGoalThenReportsIt)

@@ -541,7 +541,7 @@ TEST_F(GameCanvasTableTest, TurnClockShowsAFrameEachSecondAndRunsOut)
     int nId = m_canvas.StartClock(5, &listener, CARTOON_EVENT_PLAYING | CARTOON_EVENT_STOPPED);
     ASSERT_GT(nId, 0);
     ScenePlace place;
-    m_host.GetSeatPlace(2, &place);  // the top seat: left of its area, top-aligned
+    m_host.GetSeatPlace(2, &place);  // the clock beside its area's top: left of a left seat, else right
     const COLORREF kFrames[4] = {kRed, kBlue, kYellow, kWhite};
     for (int nSecond = 0; nSecond < 5; nSecond++)
     {
@@ -550,7 +550,8 @@ TEST_F(GameCanvasTableTest, TurnClockShowsAFrameEachSecondAndRunsOut)
         EXPECT_EQ(pItem->nFrame, nSecond);
         CDibCanvas dib(1024, 768, kBlack);
         m_canvas.OnUpdateCartoon(&dib.dc, nullptr, pItem);
-        EXPECT_EQ(dib.At(place.rcSeat.left - 5, place.rcSeat.top + 10), kFrames[nSecond % 4]) << nSecond;
+        int x = place.nSide == 3 ? place.rcSeat.left - 5 : place.rcSeat.right + 5;
+        EXPECT_EQ(dib.At(x, place.rcSeat.top + 10), kFrames[nSecond % 4]) << nSecond;
         m_canvas.AdvanceCartoons(1000);
     }
     // Five ticks and the run-out; the clock stays until the view removes it.

@@ -407,6 +407,32 @@ TEST_F(GameTableTest, DealEndsWhenTheConnectionDrops)
     EXPECT_EQ(MessageWord(m_ui.m_sent[0], 3), -1);
 }
 
+TEST_F(GameTableTest, ServerPausesAndWaitsAreCutToWhatAPersonCanUse)
+{
+    // Each server value, as it comes, and what the table waits: at most 10 s for a pause between
+    // dealt cards, a minute for the pay information and the round-end display; none for a negative.
+    Introduce(false);
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_RESET); });
+    const struct
+    {
+        int32_t nServer;
+        int nPause, nWait;
+    } kCases[] = {{0x7FFFFFFF, 10000, 60000}, {1500, 1500, 1500}, {-7, 0, 0}, {0, 0, 0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.nServer);
+        ASSERT_EQ(Feed(ServerMessage(0x8002F00A, {kOwnSeat, 6, 0, 1, c.nServer, 0, 14})), 1);
+        EXPECT_EQ(m_table.DealInterval(), c.nPause);
+
+        m_ui.m_waits.clear();
+        ASSERT_EQ(Feed(ServerMessage(0x8002F00D, {0, -1, 0, 0, 0, 0, 2, 0, 0, c.nServer})), 1);
+        ASSERT_EQ(Feed(ServerMessage(0x8002F012, {0, 0, 1, c.nServer})), 1);
+        std::vector<int> expected;
+        if (c.nWait > 0)
+            expected = {c.nWait, c.nWait};
+        EXPECT_EQ(m_ui.m_waits, expected);
+    }
+}
+
 TEST_F(GameTableTest, IdleTickResumesReceivingAndSendsTheIdleNotice)
 {
     m_ui.m_bSuspended = true;

@@ -4,45 +4,14 @@
 
 #include "QuonApp.h"
 #include "QuonGTest.h"
+#include "QuonProcess.h"
 #include "TestPaths.h"
 
 namespace {
 
-HANDLE StartQuon(const std::string& strArgs)
-{
-    // The winelib program runs from its shared object; it is known as "<folder>\Quon.exe".
-    std::string strProgram = quontest::ProgramFolder() + "\\Quon.exe.so";
-    std::string strLine = "\"" + strProgram + "\" " + strArgs;
-    STARTUPINFOA si = {sizeof(si)};
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(strProgram.c_str(), &strLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        quontest::ProgramFolder().c_str(), &si, &pi))
-        return nullptr;
-    CloseHandle(pi.hThread);
-    return pi.hProcess;
-}
-
-// Ends a process the test started, whatever the test's outcome (no program is left running).
-struct ProcessGuard
-{
-    HANDLE hProcess;
-    ~ProcessGuard()
-    {
-        if (hProcess == nullptr)
-            return;
-        if (WaitForSingleObject(hProcess, 0) != WAIT_OBJECT_0)
-            TerminateProcess(hProcess, 1);
-        CloseHandle(hProcess);
-    }
-};
-
-DWORD WaitExit(HANDLE hProcess, DWORD dwMs)
-{
-    DWORD dwCode = STILL_ACTIVE;
-    if (WaitForSingleObject(hProcess, dwMs) == WAIT_OBJECT_0)
-        GetExitCodeProcess(hProcess, &dwCode);
-    return dwCode;
-}
+using quontest::ProcessGuard;
+using quontest::StartQuon;
+using quontest::WaitExit;
 
 // The viewer's instance atom: its program path, as the process knows its module.
 ATOM FindViewerAtom()

@@ -78,9 +78,21 @@ TEST(Fuzz, IniEnciphered)
 TEST(Fuzz, Bmp)
 {
     std::vector<FuzzBytes> seeds = fuzzseeds::BmpFiles();
-    FuzzResult r = RunFuzzTarget("bmp", seeds, 2000, [](const BYTE* p, size_t n) {
+    const size_t nGood = seeds.size();
+    for (FuzzBytes& bomb : fuzzseeds::BmpBombs())
+        seeds.push_back(std::move(bomb));
+    HDC hCanvas = CreateCompatibleDC(nullptr);
+    HBITMAP hCanvasBitmap = CreateBitmap(16, 16, 1, 32, nullptr);
+    HGDIOBJ hOld = SelectObject(hCanvas, hCanvasBitmap);
+    FuzzResult r = RunFuzzTarget("bmp", seeds, 2000, [&](const BYTE* p, size_t n) {
         bool bOk = false;
         if (HBITMAP h = CreateDIBFromBMPBytes(p, (DWORD)n)) {
+            // Drawn as a skin picture is: a picture that was made must also draw.
+            HDC hMem = CreateCompatibleDC(hCanvas);
+            HGDIOBJ hOldPicture = SelectObject(hMem, h);
+            BitBlt(hCanvas, 0, 0, 16, 16, hMem, 0, 0, SRCCOPY);
+            SelectObject(hMem, hOldPicture);
+            DeleteDC(hMem);
             DeleteObject(h);
             bOk = true;
         }
@@ -92,7 +104,10 @@ TEST(Fuzz, Bmp)
         }
         return bOk;
     });
-    EXPECT_EQ(r.nSeedsAccepted, (int)seeds.size());
+    SelectObject(hCanvas, hOld);
+    DeleteObject(hCanvasBitmap);
+    DeleteDC(hCanvas);
+    EXPECT_EQ(r.nSeedsAccepted, (int)nGood);
 }
 
 TEST(Fuzz, Gif)

@@ -17,6 +17,7 @@
 #include "FuzzRunner.h"
 #include "FuzzSeeds.h"
 #include "GuardedBytes.h"
+#include "../net/HostileStreams.h"
 #include "board/GameMessages.h"
 
 std::vector<DWORD> CClientBoard::s_pauses;
@@ -142,6 +143,10 @@ void ReadFrame(CGameFrame& frame)
 TEST(Fuzz, Frames)
 {
     std::vector<FuzzBytes> seeds = FrameSeeds();
+    const size_t nGood = seeds.size();
+    // Streams of a hostile server, which the reader must refuse: they mutate into their neighbours.
+    for (const nettest::HostileStream& stream : nettest::HostileStreams())
+        seeds.push_back(stream.bytes);
     FuzzResult r = RunFuzzTarget("frames", seeds, 3000, [](const BYTE* p, size_t n) {
         // The stream arrives in pieces whose sizes follow from the input.
         CFrameReassembler reassembler;
@@ -166,7 +171,7 @@ TEST(Fuzz, Frames)
         }
         return !bBroken && nFrames > 0 && reassembler.GetBufferedBytes() == 0;
     });
-    EXPECT_EQ(r.nSeedsAccepted, (int)seeds.size());
+    EXPECT_EQ(r.nSeedsAccepted, (int)nGood);
 }
 
 TEST(Fuzz, GameMessages)

@@ -13,6 +13,7 @@
 #include "IniFile.h"
 #include "ODRowString.h"
 #include "PackStore.h"
+#include "TestBitmaps.h"
 #include "TestPaths.h"
 
 namespace fuzzseeds {
@@ -242,7 +243,16 @@ std::vector<FuzzBytes> BmpFiles()
         seeds.push_back(BmpOf(h, "seed.bmp"));
         DeleteObject(h);
     }
+    // A run-length picture: two rows of runs, a run of literal pixels, a delta and the end.
+    std::string rle = quontest::RunLengthBmp(6, 3, {3, 1, 0, 0, 0, 4, 1, 0, 1, 0, 0, 2, 1, 1, 2, 0, 0, 1});
+    seeds.emplace_back(rle.begin(), rle.end());
     return seeds;
+}
+
+std::vector<FuzzBytes> BmpBombs()
+{
+    std::string bomb = quontest::RunLengthBomb();
+    return {FuzzBytes(bomb.begin(), bomb.end())};
 }
 
 std::vector<FuzzBytes> GifFiles()

@@ -14,6 +14,8 @@ namespace fuzzseeds {
 
 std::vector<FuzzBytes> IniFiles(BOOL bEnciphered);
 std::vector<FuzzBytes> BmpFiles();
+// .bmp files the reader must refuse: a picture of a few bytes that claims a gigabyte of pixels.
+std::vector<FuzzBytes> BmpBombs();
 std::vector<FuzzBytes> GifFiles();
 // wType 1: icons, 2: cursors (hot spot in the planes and bit-count words).
 std::vector<FuzzBytes> IconFiles(WORD wType);

@@ -4,6 +4,7 @@
 #include "QVGameChannel.h"  // WinSock first
 
 #include "ChannelMessages.h"
+#include "HostileStreams.h"
 #include "NoticeTextWnd.h"
 #include "TestGamePeer.h"
 #include "afxwin.h"
@@ -390,7 +391,7 @@ TEST_F(GameChannelTest, RefusedOrBrokenEntryClosesAndSaysWhy)
     const Case cases[] = {
         {0x104, FALSE, {"#29915"}},
         {0x002, FALSE, {"#29914"}},
-        {0x001, TRUE, {}},  // admitted, but the records do not fit the body
+        {0x001, TRUE, {"#29903"}},  // admitted, but the records do not fit the body: the channel ends it
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.dwStatus);
@@ -401,8 +402,9 @@ TEST_F(GameChannelTest, RefusedOrBrokenEntryClosesAndSaysWhy)
             ASSERT_TRUE(c.ReadFrame(request));
             if (test.bBroken) {
                 CBodyWriter writer;
-                writer.AddWord(5);  // five records announced, none sent
+                writer.AddWord(1);  // one record announced, 43 of its 48 bytes sent
                 writer.AddWord(0);
+                writer.AddBytes(std::string(43, 'r').data(), 43);
                 c.SendFrame(writer.ToFrame(MSG_ENTER_ROOM_REPLY, test.dwStatus));
             } else {
                 c.SendFrame(BuildEnterRoomReply(test.dwStatus, 0, nullptr, 0, nullptr, 0, nullptr, 0, FALSE));
@@ -513,6 +515,64 @@ TEST_F(GameChannelTest, PlayerNoticesGoToTheNoticeWindowAndTheHooksDecideTheBox)
 }
 
 // ---- how the server ends the connection
+
+TEST_F(GameChannelTest, EveryEndTheServerOrTheStreamForcesIsShownAndMarkedLost)
+{
+    // Bytes a broken or hostile server sends after a good frame; each ends the connection with the
+    // connection box (the reason in the log), the callback's close, and the channel marked lost.
+    // (Malformed channel messages and failing handlers: see the last test.)
+    for (const nettest::HostileStream& c : nettest::HostileStreams()) {
+        SCOPED_TRACE(c.pszWhat);
+        g_shown.clear();
+        CTestGamePeer peer;
+        peer.Serve([&](CPeerConnection& conn) {
+            conn.SendFrame(GameMessage(0x8002F004, 1));
+            conn.SendBytes(c.bytes.data(), c.bytes.size());
+            conn.Close();
+        });
+        CTestChannel channel;
+        channel.UseCallback();
+        ASSERT_TRUE(channel.Connect("127.0.0.1", peer.GetPort()));
+        EXPECT_FALSE(channel.IsConnectionLost());
+        ASSERT_TRUE(PumpUntil([&] { return !channel.IsConnected(); }));
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{c.bCutShort ? "#29900" : "#29903"});
+        ASSERT_EQ(channel.m_calls.size(), 2u);
+        EXPECT_EQ(channel.m_calls[0].nArgument, (INT_PTR)0x8002F004);
+        EXPECT_EQ(channel.m_calls[1].dwKind, (DWORD)CHANNEL_CLOSED);
+        EXPECT_TRUE(channel.IsConnectionLost());
+        EXPECT_TRUE(peer.Join());
+    }
+
+    // The program's own close is no loss.
+    CTestGamePeer peer;
+    peer.Serve([](CPeerConnection& conn) { conn.WaitForClose(); });
+    CTestChannel channel;
+    ASSERT_TRUE(channel.Connect("127.0.0.1", peer.GetPort()));
+    channel.Close();
+    EXPECT_FALSE(channel.IsConnectionLost());
+    EXPECT_TRUE(peer.Join());
+}
+
+TEST_F(GameChannelTest, NoticesThatNameNobodyAndBrokenScoreListsAreRefusedQuietly)
+{
+    // Refused with a log line: nothing is shown, the notice window and the chat get nothing, and
+    // the connection stays; the good frame after them is handled.
+    CNoticeHost host;
+    CTestChannel channel;
+    channel.UseCallback();
+    channel.SetNoticeWindow(&host.m_notices);
+    std::vector<BYTE> halfRecord(sizeof(ScoreRecord) + sizeof(ScoreRecord) / 2, 'n');
+    Start(channel, {BuildPlayerNotice(MSG_PLAYER_LOST, 0, ""), BuildPlayerNotice(MSG_PLAYER_BACK, 0, ""),
+                    CGameFrame(MSG_SCORE_LIST, 1, halfRecord), GameMessage(0x8002F004, 1)});
+    ASSERT_TRUE(PumpUntil([&] { return !channel.m_calls.empty(); }));
+    EXPECT_EQ(channel.m_calls[0].nArgument, (INT_PTR)0x8002F004);
+    EXPECT_TRUE(g_shown.empty());
+    EXPECT_TRUE(g_chatScores.empty());
+    EXPECT_TRUE(host.m_notices.Texts().empty());
+    EXPECT_TRUE(channel.IsConnected());
+    channel.Close();
+}
+
 
 TEST_F(GameChannelTest, ServerDisconnectionsSetTheStateTheCallbackReceives)
 {
@@ -931,10 +991,7 @@ TEST_F(GameChannelTest, MalformedMessageOrFailingHandlerClosesTheConnectionClean
     CGameFrame shortTrustee(MSG_TRUSTEE_CHANGE, 1, "\1\0", 2);
     CGameFrame brokenPage = BuildOpenPage({0xFFFFFFFF, 0, 0, 1, 0, 0, 936, "http://x.test", ""}, FALSE);
     WriteLE32(brokenPage.GetBody() + 24, 5000);  // text length beyond the body
-    CGameFrame ragged = BuildScoreList(1, {ScoreRecord{}});
-    ragged.Bytes().pop_back();
-    WriteLE32(ragged.GetData() + 4, ragged.GetLength() - 1);
-    for (const CGameFrame& frame : {shortLeave, shortTrustee, brokenPage, ragged, GameMessage(0x8002F004, 1)}) {
+    for (const CGameFrame& frame : {shortLeave, shortTrustee, brokenPage, GameMessage(0x8002F004, 1)}) {
         SCOPED_TRACE(frame.GetId());
         g_shown.clear();
         CPeerLog log;
@@ -955,7 +1012,9 @@ TEST_F(GameChannelTest, MalformedMessageOrFailingHandlerClosesTheConnectionClean
         EXPECT_FALSE(channel.IsConnected());
         EXPECT_TRUE(channel.IsLeaveAllowed());
         EXPECT_TRUE(channel.m_opened.empty());
-        EXPECT_TRUE(g_shown.empty());  // nothing of a broken message reaches the user
+        // Nothing of a broken message reaches the user; the end of the connection does.
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{"#29903"});
+        EXPECT_TRUE(channel.IsConnectionLost());
         EXPECT_TRUE(peer.Join());
     }
 }

@@ -5,6 +5,7 @@
 #include "TestGamePeer.h"
 #include "WireTestFrames.h"
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -248,6 +249,57 @@ TEST_F(QVClientSocketTest, NothingIsHandledWhileSuspendedAndNothingLost)
     CloseHandle(hSent);
 }
 
+TEST_F(QVClientSocketTest, AFloodIsReadNoFasterThanItIsHandled)
+{
+    // A server that sends far more than the client handles: what waits is left in the socket, not
+    // buffered in the client, and every frame still comes, in order. Then the same with a close
+    // right behind the flood (everything up to the end is read in one turn).
+    const DWORD kFrames = 300;
+    for (BOOL bCloseAfter : {FALSE, TRUE}) {
+        HANDLE hSent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        CTestGamePeer peer;
+        peer.Serve([&](CPeerConnection& c) {
+            std::vector<BYTE> filler(60000, 0x5A);
+            for (DWORD i = 0; i < kFrames; ++i) {
+                CBodyWriter writer;
+                writer.AddDword(i);
+                writer.AddBytes(filler.data(), filler.size());
+                if (!c.SendFrame(writer.ToFrame(0x8002F099)))
+                    break;
+            }
+            SetEvent(hSent);
+            if (bCloseAfter)
+                c.Close();
+            else
+                c.WaitForClose(15000);
+        });
+
+        CTestSocket sock;
+        size_t nMaxBuffered = 0;
+        DWORD dwNext = 0;
+        BOOL bInOrder = TRUE;
+        sock.m_onMessage = [&](CGameFrame& frame) {
+            nMaxBuffered = std::max(nMaxBuffered, sock.GetBufferedBytes());
+            CBodyReader reader(frame);
+            DWORD dwIndex = 0;
+            bInOrder = bInOrder && reader.ReadDword(dwIndex) && dwIndex == dwNext++;
+            sock.m_received.back().Bytes().clear();  // only the count matters here
+        };
+        ASSERT_TRUE(sock.Connect("127.0.0.1", peer.GetPort()));
+        // The server fills what the connection holds before the client reads anything.
+        sock.SuspendReceive();
+        PumpUntil([&] { return WaitForSingleObject(hSent, 0) == WAIT_OBJECT_0; }, 500);
+        sock.ResumeReceive();
+        ASSERT_TRUE(PumpUntil([&] { return sock.m_received.size() >= kFrames; }, 20000)) << sock.m_received.size();
+        EXPECT_TRUE(bInOrder);
+        EXPECT_LE(nMaxBuffered, CFrameReassembler::kMaxBuffered);
+        EXPECT_GT(nMaxBuffered, 0u);
+        sock.Close();
+        EXPECT_TRUE(peer.Join(20000));
+        CloseHandle(hSent);
+    }
+}
+
 TEST_F(QVClientSocketTest, PeerThatClosesAfterSendingHasItsFramesHandledFirst)
 {
     HANDLE hClosed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -486,7 +538,8 @@ TEST_F(QVClientSocketTest, BrokenStreamAndFailingHandlerCloseTheConnection)
         sock.m_onMessage = [](CGameFrame&) { throw std::runtime_error("handler failed"); };
         ASSERT_TRUE(sock.Connect("127.0.0.1", peer.GetPort()));
         ASSERT_TRUE(PumpUntil([&] { return !sock.m_closes.empty(); }));
-        EXPECT_EQ(sock.m_closes, std::vector<int>{bThrow ? -1 : WSAECONNABORTED});
+        EXPECT_EQ(sock.m_closes, std::vector<int>{WSAECONNABORTED});
+        EXPECT_EQ(g_shownIds, std::vector<UINT>{IDS_QVSOCK_ABORTED});
         EXPECT_FALSE(sock.IsConnected());
         peer.Join();
     }

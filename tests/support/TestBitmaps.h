@@ -38,4 +38,37 @@ inline bool WriteBmpFile(const std::string& path, int cx, int cy, const std::fun
     return bOk != FALSE;
 }
 
+// The bytes of an 8-bit run-length .bmp of cx x cy with a table of two colours (black, white) and
+// the given runs (count, index pairs and escapes) as its bits.
+inline std::string RunLengthBmp(LONG cx, LONG cy, const std::vector<BYTE>& runs)
+{
+    BITMAPINFOHEADER bih = {sizeof(bih), cx, cy, 1, 8, BI_RLE8};
+    bih.biSizeImage = static_cast<DWORD>(runs.size());
+    bih.biClrUsed = 2;
+    const RGBQUAD table[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    BITMAPFILEHEADER bfh = {};
+    bfh.bfType = 0x4D42;
+    bfh.bfOffBits = sizeof(bfh) + sizeof(bih) + sizeof(table);
+    bfh.bfSize = bfh.bfOffBits + bih.biSizeImage;
+    std::string bytes(reinterpret_cast<const char*>(&bfh), sizeof(bfh));
+    bytes.append(reinterpret_cast<const char*>(&bih), sizeof(bih));
+    bytes.append(reinterpret_cast<const char*>(table), sizeof(table));
+    bytes.append(runs.begin(), runs.end());
+    return bytes;
+}
+
+// 90 bytes that claim a picture of 65535 x 16387 pixels (about 1 GiB at 8 bits): a few white runs
+// and the end of the picture.
+inline std::string RunLengthBomb()
+{
+    std::vector<BYTE> runs;
+    for (int i = 0; i < 13; i++) {
+        runs.push_back(255);
+        runs.push_back(1);
+    }
+    runs.push_back(0);
+    runs.push_back(1);
+    return RunLengthBmp(65535, 16387, runs);
+}
+
 }  // namespace quontest
