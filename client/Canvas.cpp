@@ -250,9 +250,88 @@ void CCanvas::RunCartoonRound(DWORD* pdwLast)
     *pdwLast += dwElapsed;
     if (dwElapsed < 1)
         return;
-    if (m_pCartoon->AdvanceCartoons((int)dwElapsed) > 0) {
-        Redraw((DWORD)m_nPendingRedraw);
+    if (m_pCartoon->AdvanceCartoons((int)dwElapsed) <= 0)
+        return;
+    std::vector<RECT> dirty;
+    bool bKnown = CollectCartoonChanges(dirty);
+    DWORD dwMask = (DWORD)m_nPendingRedraw;
+    // The window shows the view unscaled only when its client area has the view's size.
+    RECT rcClient = {};
+    bool bUnscaled = m_hWnd == nullptr
+                     || (GetClientRect(m_hWnd, &rcClient) && rcClient.right == m_cxView && rcClient.bottom == m_cyView);
+    if (!bKnown || (dwMask & (CANVAS_BACKGROUND | CANVAS_FOREGROUND)) != 0) {
+        Redraw(dwMask);
         if (m_hWnd != nullptr)
             InvalidateRect(m_hWnd, nullptr, FALSE);
+        return;
     }
+    for (const RECT& rcView : dirty) {
+        RECT rcCanvas = rcView;
+        OffsetRect(&rcCanvas, m_xView, m_yView);
+        Redraw(dwMask, &rcCanvas);
+        if (m_hWnd != nullptr && bUnscaled)
+            InvalidateRect(m_hWnd, &rcView, FALSE);
+    }
+    if (m_hWnd != nullptr && !bUnscaled && !dirty.empty())
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+bool CCanvas::CollectCartoonChanges(std::vector<RECT>& dirty)
+{
+    std::vector<DrawnCartoon> now;
+    bool bKnown = true;
+    {
+        CDrawLock lock(this);
+        m_pCartoon->Lock();
+        int nCount = m_pCartoon->GetCartoonCount();
+        for (int i = 0; i < nCount; i++) {
+            const CartoonItem* pItem = m_pCartoon->GetCartoon(i);
+            if (pItem == nullptr || pItem->nState == CARTOON_STATE_NEW)
+                continue;
+            DrawnCartoon drawn = {pItem->nId, pItem->nFrame, 0, {}};
+            drawn.nAreas = GetCartoonAreas(pItem, drawn.areas);
+            if (drawn.nAreas < 0 || drawn.nAreas > kMaxCartoonAreas) {
+                drawn.nAreas = -1;
+                bKnown = false;
+            }
+            now.push_back(drawn);
+        }
+        m_pCartoon->Unlock();
+    }
+    auto addAreas = [&](const DrawnCartoon& drawn) {
+        if (drawn.nAreas < 0)
+            bKnown = false;
+        for (int i = 0; i < drawn.nAreas; i++)
+            if (!IsRectEmpty(&drawn.areas[i]))
+                dirty.push_back(drawn.areas[i]);
+    };
+    auto sameAreas = [](const DrawnCartoon& a, const DrawnCartoon& b) {
+        if (a.nAreas != b.nAreas)
+            return false;
+        for (int i = 0; i < a.nAreas; i++)
+            if (!EqualRect(&a.areas[i], &b.areas[i]))
+                return false;
+        return true;
+    };
+    for (const DrawnCartoon& drawn : now) {
+        const DrawnCartoon* pOld = nullptr;
+        for (const DrawnCartoon& old : m_drawnCartoons)
+            if (old.nId == drawn.nId)
+                pOld = &old;
+        if (pOld != nullptr && pOld->nFrame == drawn.nFrame && sameAreas(*pOld, drawn))
+            continue;
+        addAreas(drawn);
+        if (pOld != nullptr)
+            addAreas(*pOld);
+    }
+    for (const DrawnCartoon& old : m_drawnCartoons) {
+        bool bGone = true;
+        for (const DrawnCartoon& drawn : now)
+            if (drawn.nId == old.nId)
+                bGone = false;
+        if (bGone)
+            addAreas(old);
+    }
+    m_drawnCartoons = std::move(now);
+    return bKnown;
 }

@@ -1,6 +1,7 @@
 // A drawing surface of a canvas size, of which a view rectangle is shown in a window. The scene has
 // three layers (background, foreground, cartoon); a redraw names the lowest layer to rebuild. The
-// cartoon thread advances a cartoon list and redraws the cartoon layer when a frame changed.
+// cartoon thread advances a cartoon list and redraws the cartoon layer when a frame changed: only the
+// areas of the items that changed, where the derived canvas tells them, else the whole view.
 //
 // A derived class must call Destroy in its own destructor: the cartoon thread calls OnRender, which
 // has to stop before the derived object goes away.
@@ -8,7 +9,10 @@
 
 #include <windows.h>
 
+#include <vector>
+
 class CCartoonList;
+struct CartoonItem;
 
 // Layer masks (the top four bits of a style or redraw word).
 const DWORD CANVAS_BACKGROUND = 0x80000000;
@@ -32,6 +36,7 @@ class CCanvas
 {
 public:
     static constexpr int kDefaultCartoonInterval = 31;
+    static constexpr int kMaxCartoonAreas = 4;
 
     CCanvas();
     virtual ~CCanvas();
@@ -95,6 +100,10 @@ protected:
     virtual void OnSetViewPos(int x, int y) {}
     virtual void OnSetViewSize(int cx, int cy) {}
     virtual void OnRender(DWORD dwMask, const RECT* pClip) = 0;
+    // The parts of the view (view coordinates) an item covers as it is drawn now, at most
+    // kMaxCartoonAreas: their count, or -1 when the canvas cannot tell. Called under the drawing lock
+    // and the list's lock.
+    virtual int GetCartoonAreas(const CartoonItem* pItem, RECT* pAreas) { return -1; }
 
     void StopCartoonThread();
     DWORD GetPendingRedraw() const { return (DWORD)m_nPendingRedraw; }
@@ -115,6 +124,19 @@ private:
     static DWORD WINAPI CartoonThreadProc(LPVOID pParam);
     void DoCartoonThread();
     void RunCartoonRound(DWORD* pdwLast);
+    // The view areas that changed since the last round (items that changed frame or place, came or
+    // went); false when an area is unknown.
+    bool CollectCartoonChanges(std::vector<RECT>& dirty);
+
+    // What each drawn item covered at the last round (the cartoon thread's own).
+    struct DrawnCartoon
+    {
+        int nId;
+        int nFrame;
+        int nAreas;
+        RECT areas[kMaxCartoonAreas];
+    };
+    std::vector<DrawnCartoon> m_drawnCartoons;
 
     HANDLE m_hThread = nullptr;
     DWORD m_dwThreadId = 0;

@@ -857,6 +857,36 @@ RECT CGameCanvas::ClockRect(int nSeat)
     return RECT{x, y, x + cxFrame, y + cy};
 }
 
+int CGameCanvas::GetCartoonAreas(const CartoonItem* pItem, RECT* pAreas)
+{
+    int nAreas = 0;
+    switch (pItem->nData6)
+    {
+    case SCENE_CARTOON_LANTERN:
+        for (int i = 0; i < 2 && pItem->nFrameCount > 0; i++)
+        {
+            SIZE size = PictureSize(m_pictures[PIC_LANTERN1 + i]);
+            if (size.cx < pItem->nFrameCount)
+                continue;
+            int x = (int)(i ? pItem->nData7 : pItem->nData0), y = (int)pItem->nData1;
+            SetRect(&pAreas[nAreas++], x, y, x + size.cx / pItem->nFrameCount, y + size.cy);
+        }
+        return nAreas;
+    case SCENE_CARTOON_CLOCK:
+    {
+        const BYTE* pBlock = m_pHost ? m_pHost->SceneBlock() : nullptr;
+        if (!pBlock || !m_hClock)
+            return 0;
+        pAreas[0] = ClockRect(BlockValue(pBlock, kBlockActiveSeat));
+        return IsRectEmpty(&pAreas[0]) ? 0 : 1;
+    }
+    case SCENE_CARTOON_FLIGHT:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
 void CGameCanvas::RedrawClientRect(const RECT& rcClient)
 {
     POINT pt1 = {rcClient.left, rcClient.top}, pt2 = {rcClient.right, rcClient.bottom};

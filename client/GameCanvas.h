@@ -207,6 +207,8 @@ protected:
     void OnUpdateBackground(CDC* pDC, const RECT* prcView, const RECT* prcClip) override;
     void OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* prcClip) override;
     void OnUpdateCartoon(CDC* pDC, const RECT* prcView, CartoonItem* pItem) override;
+    // Lanterns and the clock by their pictures; flights are not told (the whole view is redrawn).
+    int GetCartoonAreas(const CartoonItem* pItem, RECT* pAreas) override;
 
 private:
     void LoadScenePictures();

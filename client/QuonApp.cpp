@@ -108,12 +108,6 @@ BOOL CQuonApp::InitInstance()
 
     RegisterHistoryFileType();
 
-    m_skinPackages.Init("Quon", "Quon_skin_1");
-    if (m_skinPackages.ScanPackages())
-        m_strSkinFolder = m_skinPackages.m_szFolderUse1;
-    InitThemePaths("Quon", FALSE, &m_skinPackages);
-    PrepareChatSkin();
-
     strncpy(m_szCommandLine, ::GetCommandLineA(), sizeof(m_szCommandLine) - 1);
     m_bHistoryLaunch = IsHistoryLaunch();
     if (m_bHistoryLaunch
@@ -303,6 +297,15 @@ void CQuonApp::SendPlayerNamesToChat()
         memcpy(szName, pInfo->szName, sizeof(pInfo->szName));
         pChat->SetMember(szName, pInfo->nTotalScore);
     }
+}
+
+void CQuonApp::SetUpTheme()
+{
+    m_skinPackages.Init("Quon", "Quon_skin_1");
+    if (m_skinPackages.ScanPackages())
+        m_strSkinFolder = m_skinPackages.m_szFolderUse1;
+    InitThemePaths("Quon", FALSE, &m_skinPackages);
+    PrepareChatSkin();
 }
 
 void CQuonApp::PrepareChatSkin()

@@ -77,6 +77,8 @@ public:
     // The chat skin: the skin package's own "QVChatSkin.ini", else the backup, copied over the
     // program's "QVChatSkin.ini".
     void PrepareChatSkin();
+    // The skin package in use, the theme paths and the chat control's skin.
+    void SetUpTheme() override;
 
     // ---- Closing
     // 1: the window may close now; 0: it stays (asked, refused, or the exit dialog sent the server

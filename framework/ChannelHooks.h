@@ -12,6 +12,8 @@ class CQVClientSocket;
 void InstallChannelHooks(CQVClientSocket& channel);
 
 // The hooks themselves (the channel calls them; tests too).
+// The wait window shows only when the wait lasts longer than a moment (a thread timer, fired while
+// the wait pumps messages); a later call changes its text. Closing never waits.
 void* ShowChannelWait(void* hWait, UINT nStringId);
 void CloseChannelWait(void* hWait);
 void* ShowChannelTip(void* hTip, LPCSTR pszPage, LPCSTR pszTitle, int cx, int cy);

@@ -104,6 +104,7 @@ BOOL CQVGameApp::InitInstance()
     Enable3dControls();
     m_nScreenCX = ::GetSystemMetrics(SM_CXSCREEN);
     m_nScreenCY = ::GetSystemMetrics(SM_CYSCREEN);
+    SetUpTheme();
     if (!ReadPlayerList()) {
         WriteLog("[InitInstance] read player list fail!");
         return FALSE;

@@ -29,6 +29,9 @@ public:
     virtual BOOL ShowGameWindow();
     virtual void OnEnterChannelData(int nLaunchValue, const BYTE* pBlockA, const BYTE* pBlockB);
     virtual void OnEnterChannelDataEx(int nLaunchValue, const BYTE* pBlockA, const BYTE* pBlockB, int nLengthA, int nLengthB);
+    // The game's theme, set up by start-up before the game channel is entered, so that the channel's
+    // wait window already has the theme's look. Empty here.
+    virtual void SetUpTheme() {}
 
     CGamePlayer* FindPlayer(LPCSTR pszAccount);
     // A point of the main game window's current scene, relative to the scene's top-left corner:

@@ -57,6 +57,8 @@ void CWaitDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CWaitDlg::OnInitDialog()
 {
     CQVDialog::OnInitDialog();
+    m_stText.SubclassDlgItem(IDC_QV_WAIT_TEXT, this);
+    m_stText.SetTextColor(GetCtrlTextColor());
     m_btnCancel.LoadDialogSkin(this, IDC_QV_WAIT_CANCEL, GetSkinSection(), "IDCANCEL", 0, 0, TRUE);
     char szIcon[MAX_PATH] = "";
     ::GetPrivateProfileStringA(GetSkinSection(), "Icon", "", szIcon, sizeof(szIcon), theThemeSettings.szThemeFile);
@@ -72,7 +74,8 @@ BOOL CWaitDlg::OnInitDialog()
     if (m_hIcon != nullptr)
         if (CWnd* pIcon = GetDlgItem(IDC_QV_WAIT_ICON))
             pIcon->ShowWindow(SW_HIDE);
-    return TRUE;
+    // No control takes the focus: that would activate the window, which is never to be activated.
+    return FALSE;
 }
 
 BOOL CWaitDlg::Show(LPCSTR pszText, BOOL bShowCancel)
@@ -116,7 +119,9 @@ BOOL CWaitDlg::Show(LPCSTR pszText, BOOL bShowCancel)
                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         pCancel->ShowWindow(bShowCancel ? SW_SHOW : SW_HIDE);
     }
-    ShowWindow(SW_SHOW);
+    // The text paints over the skin: the skin behind the old text is painted anew.
+    RedrawWindow(&rcText, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    ShowWindow(SW_SHOWNOACTIVATE);
     UpdateWindow();
     return TRUE;
 }
@@ -186,6 +191,7 @@ void CPlainWaitDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CPlainWaitDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    m_stText.SubclassDlgItem(IDC_QV_WAIT_TEXT, this);
     CRect rcWindow, rcCancel;
     GetWindowRect(&rcWindow);
     m_nWindowHeight = rcWindow.Height() + 5;
@@ -195,7 +201,8 @@ BOOL CPlainWaitDlg::OnInitDialog()
         ScreenToClient(&rcCancel);
         m_nCancelTop = rcCancel.top;
     }
-    return TRUE;
+    // No control takes the focus: that would activate the window, which is never to be activated.
+    return FALSE;
 }
 
 BOOL CPlainWaitDlg::Show(LPCSTR pszText, BOOL bShowCancel)
@@ -251,7 +258,7 @@ BOOL CPlainWaitDlg::Show(LPCSTR pszText, BOOL bShowCancel)
                    SWP_NOMOVE | SWP_NOACTIVATE | (m_bTopmost ? 0 : SWP_NOZORDER));
     // Without an owner the window would sit in the screen's corner.
     CenterWindow();
-    ShowWindow(SW_SHOW);
+    ShowWindow(SW_SHOWNOACTIVATE);
     return TRUE;
 }
 

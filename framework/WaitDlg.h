@@ -1,12 +1,14 @@
 // The modeless wait windows shown while something slow runs (above all the network client's connect):
 // CWaitDlg, skinned on CQVDialog (template 29734, skin "Wait"), and CPlainWaitDlg on the framework's
 // CDialog (template 29800). The caller shows a text, polls the cancelled flag and destroys the object
-// when the wait is over.
+// when the wait is over. Both are tool windows shown without activation (the text is a hyperlink
+// control), so that they never take the focus from the window the user works in.
 #pragma once
 
 #include <afxwin.h>
 
 #include "CoolButton.h"
+#include "HyperLink.h"
 #include "QVDialog.h"
 #include "WaitDlgRes.h"
 
@@ -33,6 +35,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CCoolButton m_btnCancel;
+    CHyperLink m_stText;
     CString m_strText;
     CWnd* m_pOwner;
     CWnd* m_pParent;
@@ -64,6 +67,7 @@ protected:
     afx_msg void OnCancelCommand() { OnCancel(); }
     DECLARE_MESSAGE_MAP()
 
+    CHyperLink m_stText;
     CString m_strText;
     CWnd* m_pParent;
     BOOL m_bCreated;

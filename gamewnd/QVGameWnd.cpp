@@ -322,6 +322,7 @@ void CQVGameWnd::OnNcPaint()
 BOOL CQVGameWnd::RebuildImages(int cx, int cy)
 {
     m_pHoverElement = nullptr;
+    DropBackLooks();
     if (!m_imgCanvas.Create(cx, cy, 24) || !m_imgBack.Create(cx, cy, 24))
         return FALSE;
     if (!MakeBackImage(&m_imgBack))
@@ -787,12 +788,9 @@ void CQVGameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
     if (!bMinimized && !IsIconic()) {
         BOOL bActive = nState != WA_INACTIVE;
-        if (bActive != m_bActive && m_imgBack.IsValid()) {
-            m_bActive = bActive;
-            if (MakeBackImage(&m_imgBack)) {
-                ComposeCanvas(nullptr);
-                CWnd::Invalidate(FALSE);
-            }
+        if (bActive != m_bActive && m_imgBack.IsValid() && SwitchBackLook(bActive)) {
+            ComposeCanvas(nullptr);
+            CWnd::Invalidate(FALSE);
         }
         m_bActive = bActive;
     }
@@ -803,6 +801,7 @@ void CQVGameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 LRESULT CQVGameWnd::OnSetText(WPARAM, LPARAM)
 {
     LRESULT lResult = Default();
+    DropBackLooks();
     if (m_imgBack.IsValid() && MakeBackImage(&m_imgBack)) {
         ComposeCanvas(nullptr);
         CWnd::Invalidate(FALSE);

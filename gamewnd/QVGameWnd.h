@@ -196,6 +196,10 @@ protected:
     void ReadTitleSettings(CIniFile* pIni);
     // Back image.
     BOOL MakeBackImage(CFIBitmap* pImage);
+    // The back image of the other activation look: kept from the last change when built for this
+    // size, skin and title, else made.
+    BOOL SwitchBackLook(BOOL bActive);
+    void DropBackLooks();
     BOOL LoadBorderImage(CIniFile* pIni, CResPack* pPack, CFIBitmap* pImage);
     BOOL LoadTitleImage(CIniFile* pIni, CResPack* pPack, CFIBitmap* pImage);
 
@@ -220,6 +224,8 @@ protected:
     CDrawElement* m_pCaptureElement;
     CDrawElement* m_pHoverElement;
     CFIBitmap m_imgBack;
+    // The back image of each look (0 inactive, 1 active) as last shown at this size, skin and title.
+    CFIBitmap m_imgBackLooks[2];
     CFIBitmap m_imgCanvas;
     BOOL m_bCaptured;
     CDrawElement* m_pCapturedBy;

@@ -1,5 +1,5 @@
 // The game window's back image: border and caption pictures of the game-window ini composed at the
-// window's size.
+// window's size, and the two activation looks kept until the size, skin or title changes.
 #include <stdio.h>
 #include <string.h>
 
@@ -53,6 +53,31 @@ BOOL CQVGameWnd::MakeBackImage(CFIBitmap* pImage)
         return FALSE;
     }
     return TRUE;
+}
+
+BOOL CQVGameWnd::SwitchBackLook(BOOL bActive)
+{
+    // Keep the look shown now, unless it is kept already.
+    CFIBitmap& shown = m_imgBackLooks[m_bActive ? 1 : 0];
+    if (!shown.IsValid() && shown.Create(m_imgBack.GetWidth(), m_imgBack.GetHeight(), m_imgBack.GetBitsPerPixel())) {
+        shown.SetClipRect(nullptr);
+        if (!shown.CopyTo(&m_imgBack, nullptr, 0, 0))
+            shown.Unload();
+    }
+    m_bActive = bActive;
+    const CFIBitmap& kept = m_imgBackLooks[bActive ? 1 : 0];
+    if (kept.IsValid()) {
+        m_imgBack.SetClipRect(nullptr);
+        if (m_imgBack.CopyTo(&kept, nullptr, 0, 0))
+            return TRUE;
+    }
+    return MakeBackImage(&m_imgBack);
+}
+
+void CQVGameWnd::DropBackLooks()
+{
+    for (CFIBitmap& look : m_imgBackLooks)
+        look.Unload();
 }
 
 BOOL CQVGameWnd::LoadBorderImage(CIniFile* pIni, CResPack* pPack, CFIBitmap* pImage)

@@ -16,7 +16,6 @@ using namespace standin;
 
 namespace {
 
-const char kControlProp[] = "QVChatExInput";
 const size_t kDefaultMaxLines = 500;
 const int kDefaultMemberWidth = 150;
 const int kLineGap = 2;
@@ -67,7 +66,7 @@ void CChatControl::OnWindowCreated()
     if (m_hMembers != nullptr)
         SendMessageA(m_hMembers, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     if (m_hInput != nullptr) {
-        SetPropA(m_hInput, kControlProp, this);
+        SetWindowLongPtrA(m_hInput, GWLP_USERDATA, (LONG_PTR)this);
         // A Unicode procedure: the line takes typed characters whole. Through an ANSI procedure a
         // double-byte character reaches the edit as two single bytes, each of which it reads as "?".
         m_pfnInputProc = (WNDPROC)SetWindowLongPtrW(m_hInput, GWLP_WNDPROC, (LONG_PTR)InputProc);
@@ -87,7 +86,7 @@ void CChatControl::OnWindowDestroying()
     if (m_hInput != nullptr) {
         if (m_pfnInputProc != nullptr)
             SetWindowLongPtrW(m_hInput, GWLP_WNDPROC, (LONG_PTR)m_pfnInputProc);
-        RemovePropA(m_hInput, kControlProp);
+        SetWindowLongPtrA(m_hInput, GWLP_USERDATA, 0);
     }
     m_hInput = m_hMembers = m_hClear = m_hOwnName = nullptr;
     m_pfnInputProc = nullptr;
@@ -121,7 +120,7 @@ LRESULT CChatControl::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK CChatControl::InputProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    CChatControl* pThis = (CChatControl*)GetPropA(hWnd, kControlProp);
+    CChatControl* pThis = (CChatControl*)GetWindowLongPtrA(hWnd, GWLP_USERDATA);
     if (pThis == nullptr)
         return DefWindowProcW(hWnd, uMsg, wParam, lParam);
     if (uMsg == WM_KEYDOWN && wParam == VK_RETURN) {

@@ -10,7 +10,6 @@ namespace {
 
 const char kStripClass[] = "QVToolStrip";
 const char kItemClass[] = "QVToolItem";
-const char kThisProp[] = "QVToolObject";
 const char* const kToolNames[CToolObject::TOOL_COUNT] = {"鲜花", "鸡蛋", "掌声", "炸弹"};
 const COLORREF kToolColours[CToolObject::TOOL_COUNT] = {RGB(230, 60, 120), RGB(240, 230, 200), RGB(250, 200, 40),
                                                         RGB(60, 60, 60)};
@@ -155,7 +154,7 @@ STDMETHODIMP CToolObject::Attach(HWND hWnd, int, int, int, int, int)
                                StandInModule(), nullptr);
     if (m_hStrip == nullptr)
         return E_FAIL;
-    SetPropA(m_hStrip, kThisProp, this);
+    SetWindowLongPtrA(m_hStrip, GWLP_USERDATA, (LONG_PTR)this);
     return S_OK;
 }
 
@@ -198,7 +197,7 @@ STDMETHODIMP CToolObject::PlaceItem(int nItem, HWND hMain, int x, int y, int cx,
     if (m_hItem == nullptr)
         return E_FAIL;
     m_nItemShown = nItem;
-    SetPropA(m_hItem, kThisProp, this);
+    SetWindowLongPtrA(m_hItem, GWLP_USERDATA, (LONG_PTR)this);
     ShowWindow(m_hItem, SW_SHOWNOACTIVATE);
     return S_OK;
 }
@@ -225,7 +224,7 @@ STDMETHODIMP CToolObject::EndItem(int nItem, int nFlag)
 void CToolObject::HideItem()
 {
     if (m_hItem != nullptr) {
-        RemovePropA(m_hItem, kThisProp);
+        SetWindowLongPtrA(m_hItem, GWLP_USERDATA, 0);
         if (IsWindow(m_hItem))
             DestroyWindow(m_hItem);
     }
@@ -340,7 +339,7 @@ void CToolObject::PaintStrip(HDC hdc)
 
 LRESULT CALLBACK CToolObject::StripProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    CToolObject* pThis = (CToolObject*)GetPropA(hWnd, kThisProp);
+    CToolObject* pThis = (CToolObject*)GetWindowLongPtrA(hWnd, GWLP_USERDATA);
     switch (uMsg) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -361,7 +360,7 @@ LRESULT CALLBACK CToolObject::StripProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
             pThis->OnClick((short)LOWORD(lParam), (short)HIWORD(lParam));
         return 0;
     case WM_NCDESTROY:
-        RemovePropA(hWnd, kThisProp);
+        SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
         if (pThis != nullptr && pThis->m_hStrip == hWnd)
             pThis->m_hStrip = nullptr;
         break;
@@ -373,7 +372,7 @@ LRESULT CALLBACK CToolObject::StripProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
 
 LRESULT CALLBACK CToolObject::ItemProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    CToolObject* pThis = (CToolObject*)GetPropA(hWnd, kThisProp);
+    CToolObject* pThis = (CToolObject*)GetWindowLongPtrA(hWnd, GWLP_USERDATA);
     switch (uMsg) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -399,7 +398,7 @@ LRESULT CALLBACK CToolObject::ItemProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPAR
         }
         return 0;
     case WM_NCDESTROY:
-        RemovePropA(hWnd, kThisProp);
+        SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
         if (pThis != nullptr && pThis->m_hItem == hWnd) {
             pThis->m_hItem = nullptr;
             pThis->m_nItemShown = 0;

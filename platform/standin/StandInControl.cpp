@@ -4,7 +4,9 @@
 
 namespace {
 
-const char kThisProp[] = "QuonStandInControl";
+// The control object behind its window, in the window's extra bytes: read on every message without
+// asking the window server, as a window property would.
+const int kThisSlot = 0;
 
 }  // namespace
 
@@ -288,6 +290,7 @@ BOOL CStandInControl::CreateControlWindow(HWND hWndParent, const RECT& rc)
         wc.cbSize = sizeof(wc);
         wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = StaticWindowProc;
+        wc.cbWndExtra = sizeof(LONG_PTR);
         wc.hInstance = hInstance;
         wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
         wc.lpszClassName = pszClass;
@@ -315,10 +318,10 @@ void CStandInControl::DestroyControlWindow()
 
 LRESULT CALLBACK CStandInControl::StaticWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    CStandInControl* pThis = (CStandInControl*)GetPropA(hWnd, kThisProp);
+    CStandInControl* pThis = (CStandInControl*)GetWindowLongPtrA(hWnd, kThisSlot);
     if (uMsg == WM_NCCREATE) {
         pThis = (CStandInControl*)((CREATESTRUCTA*)lParam)->lpCreateParams;
-        SetPropA(hWnd, kThisProp, pThis);
+        SetWindowLongPtrA(hWnd, kThisSlot, (LONG_PTR)pThis);
         pThis->m_hWnd = hWnd;
     }
     if (pThis == nullptr)
@@ -329,7 +332,7 @@ LRESULT CALLBACK CStandInControl::StaticWindowProc(HWND hWnd, UINT uMsg, WPARAM 
         return lr;
     }
     if (uMsg == WM_NCDESTROY) {
-        RemovePropA(hWnd, kThisProp);
+        SetWindowLongPtrA(hWnd, kThisSlot, 0);
         pThis->m_hWnd = nullptr;
         return DefWindowProcA(hWnd, uMsg, wParam, lParam);
     }

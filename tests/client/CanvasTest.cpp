@@ -24,6 +24,7 @@ public:
     std::vector<RenderCall> calls;
     volatile LONG nRenders = 0;
     bool bThrowOnViewSize = false;
+    bool bTellsAreas = false;  // items cover 10 x 10 at (word 0, word 1)
     using CCanvas::GetPendingRedraw;
 
 protected:
@@ -36,6 +37,13 @@ protected:
     {
         calls.push_back({dwMask, *pClip});
         InterlockedIncrement(&nRenders);
+    }
+    int GetCartoonAreas(const CartoonItem* pItem, RECT* pAreas) override
+    {
+        if (!bTellsAreas)
+            return -1;
+        SetRect(pAreas, (int)pItem->nData0, (int)pItem->nData1, (int)pItem->nData0 + 10, (int)pItem->nData1 + 10);
+        return 1;
     }
 };
 
@@ -349,6 +357,58 @@ TEST(CartoonThreadTest, NoChangedFrameNoRedraw)
     Sleep(100);
     canvas.Destroy();
     EXPECT_EQ(nBefore, canvas.nRenders);
+}
+
+// An idle table's animation changes a small part of the view: only that part is rebuilt and shown
+// anew, not the whole view; an item that stands still costs nothing.
+TEST(CartoonThreadTest, ARoundRedrawsAndInvalidatesOnlyTheChangedItemsAreas)
+{
+    HWND hWnd = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hWnd, nullptr);
+    CRecordingCanvas canvas;
+    canvas.bTellsAreas = true;
+    CanvasCreateInfo info = MakeInfo(CANVAS_BACKGROUND | CANVAS_CARTOON);
+    info.hWnd = hWnd;
+    ASSERT_TRUE(canvas.CreateCanvas(&info));
+    ValidateRect(hWnd, nullptr);
+    CCartoonList list;
+    CartoonItem swinging = MakeItem(0, 1, 1000000, CARTOON_END_LOOP);
+    swinging.nData0 = 20;
+    swinging.nData1 = 30;
+    CartoonItem still = MakeItem(0, 1, 1000000, CARTOON_END_LOOP);
+    still.nData0 = 150;
+    still.nData1 = 60;
+    list.PlayCartoon(list.AddCartoon(&swinging));
+    list.PauseCartoon(list.AddCartoon(&still));
+    auto waitForRenders = [&](LONG nCount) {
+        DWORD dwStart = GetTickCount();
+        while (canvas.nRenders < nCount && GetTickCount() - dwStart < 5000)
+            Sleep(10);
+        return canvas.nRenders >= nCount;
+    };
+    // The first round draws every item once (the thread cannot know what the view shows); the rounds
+    // after it only the one that moves.
+    ASSERT_TRUE(canvas.SetCartoon(&list, 5));
+    ASSERT_TRUE(waitForRenders(canvas.nRenders + 3));
+    canvas.LockDrawing();
+    canvas.calls.clear();
+    ValidateRect(hWnd, nullptr);
+    LONG nBefore = canvas.nRenders;
+    canvas.UnlockDrawing();
+    ASSERT_TRUE(waitForRenders(nBefore + 3));
+    canvas.Destroy();
+    const RECT rcCanvas = {30, 50, 40, 60};  // the item's view area moved by the view origin (10, 20)
+    for (const RenderCall& call : canvas.calls) {
+        EXPECT_EQ(CANVAS_CARTOON, call.dwMask);
+        EXPECT_TRUE(EqualRect(&call.rcClip, &rcCanvas))
+            << call.rcClip.left << "," << call.rcClip.top << "," << call.rcClip.right << "," << call.rcClip.bottom;
+    }
+    RECT rcUpdate = {};
+    GetUpdateRect(hWnd, &rcUpdate, FALSE);
+    const RECT rcView = {20, 30, 30, 40};
+    EXPECT_TRUE(EqualRect(&rcUpdate, &rcView))
+        << rcUpdate.left << "," << rcUpdate.top << "," << rcUpdate.right << "," << rcUpdate.bottom;
+    DestroyWindow(hWnd);
 }
 
 }  // namespace

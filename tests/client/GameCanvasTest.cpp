@@ -102,6 +102,7 @@ public:
 class CTestGameCanvas : public CGameCanvas
 {
 public:
+    using CGameCanvas::GetCartoonAreas;
     using CGameCanvas::OnUpdateCartoon;
 };
 
@@ -257,6 +258,35 @@ TEST_F(GameCanvasTest, ClockDrawsItsFrameBesideTheActiveSeat)
     EXPECT_EQ(own.At(105, 100 - 2 - 10), kRed);
     EXPECT_EQ(own.At(105, 99), kWhite);
     EXPECT_EQ(own.At((400 - 222) / 2 - 80 + 5, 300 - 184 + 10), kWhite);
+}
+
+// The cartoon thread redraws only the area the clock tells: everything the clock draws lies in it.
+TEST_F(GameCanvasTest, ClockAreaHoldsAllItDraws)
+{
+    CTestGameCanvas canvas;
+    ASSERT_TRUE(Create(canvas, 400));
+    CartoonItem item = {};
+    item.nData6 = SCENE_CARTOON_CLOCK;
+    item.nFrameCount = 4;
+    RECT areas[CCanvas::kMaxCartoonAreas];
+    EXPECT_EQ(canvas.GetCartoonAreas(&item, areas), 0);  // no active seat: nothing drawn
+    for (int nSeat : {0, 1, 3}) {
+        SetBlockWord(m_host.block, 1424, nSeat);
+        CDibCanvas dib(400, 300, kWhite);
+        canvas.OnUpdateCartoon(&dib.dc, nullptr, &item);
+        ASSERT_EQ(canvas.GetCartoonAreas(&item, areas), 1) << nSeat;
+        int nDrawn = 0;
+        for (int y = 0; y < 300; y++)
+            for (int x = 0; x < 400; x++)
+                if (dib.At(x, y) != kWhite) {
+                    nDrawn++;
+                    POINT pt = {x, y};
+                    ASSERT_TRUE(PtInRect(&areas[0], pt)) << nSeat << ": " << x << "," << y;
+                }
+        EXPECT_GT(nDrawn, 0) << nSeat;
+    }
+    item.nData6 = SCENE_CARTOON_FLIGHT;  // flights do not tell: the whole view is redrawn
+    EXPECT_EQ(canvas.GetCartoonAreas(&item, areas), -1);
 }
 
 TEST_F(GameCanvasTest, CardsInFlightMoveByFrame)

@@ -12,6 +12,7 @@
 #include "../gamewnd/GameWndTestUtil.h"
 #include "ChannelMessages.h"
 #include "GameApp.h"
+#include "HyperLink.h"
 #include "LaunchRecord.h"
 #include "QVChatEx.h"
 #include "QVGameChannel.h"
@@ -117,7 +118,10 @@ TEST(ChannelHooksTest, TheChannelsHooksReachTheirWindowsDuringALoopbackEntry)
     SetAppChatControl(nullptr);
 }
 
-TEST(ChannelHooksTest, WaitWindowTakesTheThemesLookAndGoesWhenClosed)
+// A wait that ends within a moment (a loopback connection) shows no window at all; a longer one shows
+// the window of the theme's look as an unmanaged tool window that does not take the focus, its text a
+// hyperlink control.
+TEST(ChannelHooksTest, WaitWindowShowsOnlyForALongerWaitInTheThemesLookAndGoesWhenClosed)
 {
     CChannelApp app;
     std::string theme = quontest::ScratchFolder("waittheme") + "\\test.thm";
@@ -125,6 +129,12 @@ TEST(ChannelHooksTest, WaitWindowTakesTheThemesLookAndGoesWhenClosed)
     ::WritePrivateProfileStringA("QVDLG", "backgrdbmp", "dlg_back.bmp", theme.c_str());
     ::WritePrivateProfileStringA("QVDLG", "titleclose", "dlg_close.bmp", theme.c_str());
     ::WritePrivateProfileStringA("QVDLG_Wait", "IDCANCEL", "btn.bmp", theme.c_str());
+    auto pumpUntilShown = [](DWORD dwMs) {
+        DWORD dwStart = GetTickCount();
+        while (WindowsWithChild(29803).empty() && GetTickCount() - dwStart < dwMs)
+            gwtest::Pump(10);
+        return WindowsWithChild(29803);
+    };
     const struct { BOOL bThemed; const char* pszThemeFile; bool bSkinned; } cases[] = {
         {FALSE, "", false}, {TRUE, theme.c_str(), true}, {TRUE, "", false},   // no theme: the plain one
     };
@@ -133,11 +143,28 @@ TEST(ChannelHooksTest, WaitWindowTakesTheThemesLookAndGoesWhenClosed)
         strcpy(theThemeSettings.szThemeFile, c.pszThemeFile);
         strcpy(theThemeSettings.szThemeFolder, c.pszThemeFile[0] ? folder.c_str() : "");
         theThemeSettings.nThemeResMode = 0;
+
+        // Closed within the moment: nothing was ever shown, and nothing comes later.
+        void* hQuick = ShowChannelWait(nullptr, 29908);
+        ASSERT_NE(hQuick, nullptr);
+        EXPECT_EQ(ShowChannelWait(hQuick, 29913), hQuick);
+        EXPECT_TRUE(WindowsWithChild(29803).empty());
+        CloseChannelWait(hQuick);
+        EXPECT_TRUE(pumpUntilShown(500).empty()) << c.bThemed;
+
         void* hWait = ShowChannelWait(nullptr, 29908);
         ASSERT_NE(hWait, nullptr);
-        std::vector<HWND> windows = WindowsWithChild(29803);
+        EXPECT_TRUE(WindowsWithChild(29803).empty());
+        std::vector<HWND> windows = pumpUntilShown(3000);
         ASSERT_EQ(windows.size(), 1u) << c.bThemed;
         EXPECT_EQ(dynamic_cast<CWaitDlg*>(CWnd::FromHandlePermanent(windows[0])) != nullptr, c.bSkinned) << c.bThemed;
+        EXPECT_NE(dynamic_cast<CHyperLink*>(CWnd::FromHandlePermanent(::GetDlgItem(windows[0], 29803))), nullptr);
+        LONG lStyle = GetWindowLongA(windows[0], GWL_STYLE), lExStyle = GetWindowLongA(windows[0], GWL_EXSTYLE);
+        EXPECT_NE(lStyle & WS_CAPTION, WS_CAPTION) << c.bThemed;
+        EXPECT_EQ(lStyle & (WS_SYSMENU | WS_THICKFRAME), 0) << c.bThemed;
+        EXPECT_TRUE(lExStyle & WS_EX_TOOLWINDOW) << c.bThemed;
+        EXPECT_FALSE(lExStyle & WS_EX_APPWINDOW) << c.bThemed;
+        EXPECT_NE(GetActiveWindow(), windows[0]) << c.bThemed;
         // A second call changes the text of the same window.
         EXPECT_EQ(ShowChannelWait(hWait, 0), hWait);
         EXPECT_EQ(WindowsWithChild(29803), windows);

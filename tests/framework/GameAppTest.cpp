@@ -36,7 +36,10 @@ public:
         m_messages.push_back(lpszPrompt);
         return IDOK;
     }
+    // The players already in the table when the theme is set up (-1: never set up).
+    void SetUpTheme() override { m_nPlayersAtTheme = GetPlayerCount(); }
     std::vector<std::string> m_messages;
+    int m_nPlayersAtTheme = -1;
 };
 
 ChannelPlayerRecord Record(int nSeat, const char* pszAccount, DWORD dwValue = 0)
@@ -178,6 +181,8 @@ TEST(GameAppStartTest, StartUpWithoutResourceLibraryAndShutDown)
     CTestApp app;
     app.m_strGameName = "FwApp";
     ASSERT_TRUE(app.InitInstance());
+    // The theme comes before the player list: the wait window of a channel entry has its look.
+    EXPECT_EQ(0, app.m_nPlayersAtTheme);
     EXPECT_EQ(module, (LPCSTR)app.m_strAppPath);
     EXPECT_STREQ("FwApp", app.m_pszProfileName);
     EXPECT_EQ(4, app.GetPlayerCount());

@@ -189,6 +189,38 @@ TEST_F(GameWndFixture, InactiveBorderFallsBackToTheActiveTopEdge)
     EXPECT_EQ(pWnd->GetRoundRadius(), 0);
 }
 
+// Every message box changes the frame's activation: the two looks are built once per size, skin and
+// title, not read again from the ini and its pictures on each change.
+TEST_F(GameWndFixture, ActivationSwitchesKeptLooksAndASizeChangeBuildsThemAnew)
+{
+    std::string ini = std::string(kIni) + "[border_dis]\r\ntop=dis.bmp\r\n";
+    std::string pics = folder + "\\picture\\";
+    ASSERT_TRUE(basetest::WriteAll(pics + "dis.bmp", Bmp(4, 24, RGB(80, 80, 80))));
+    ASSERT_TRUE(Open(ini.c_str()));
+    CRect rc;
+    pWnd->GetClientRect(&rc);
+    ASSERT_TRUE(pWnd->RebuildImages(rc.Width(), rc.Height()));
+    const struct { UINT nState; COLORREF crTop; } looks[] = {
+        {WA_INACTIVE, RGB(80, 80, 80)}, {WA_ACTIVE, RGB(0, 0, 255)}, {WA_INACTIVE, RGB(80, 80, 80)},
+    };
+    for (const auto& look : looks) {
+        pWnd->SendMessage(WM_ACTIVATE, look.nState, 0);
+        EXPECT_EQ(Back(100, 3), look.crTop) << look.nState;
+    }
+    // New pictures on disk are not read by an activation change...
+    ASSERT_TRUE(basetest::WriteAll(pics + "top.bmp", Bmp(4, 24, RGB(255, 255, 255))));
+    ASSERT_TRUE(basetest::WriteAll(pics + "dis.bmp", Bmp(4, 24, RGB(0, 0, 0))));
+    for (const auto& look : looks) {
+        pWnd->SendMessage(WM_ACTIVATE, look.nState, 0);
+        EXPECT_EQ(Back(100, 3), look.crTop) << look.nState;
+    }
+    // ...but by a new size, for both looks.
+    pWnd->MoveWindow(0, 0, 600, 400);
+    EXPECT_EQ(Back(100, 3), RGB(0, 0, 0));
+    pWnd->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(Back(100, 3), RGB(255, 255, 255));
+}
+
 TEST_F(GameWndFixture, HitTestsOfCaptionAboutGripAndClient)
 {
     ASSERT_TRUE(Open(kIni));

@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# Measures the program's start, idle load and memory against the smallest window program of the
+# toolchain (StartAnchor), side by side in one run, on an Xvfb display of its own without a window
+# manager, in a prefix of its own:
+#   - start: from launch until the window (at least 1000x700) is mapped and painted, median of runs;
+#   - idle: CPU of the process and of the prefix's wineserver over an interval at the table before
+#     Start (Quon) or at rest (the anchor);
+#   - memory: resident size after the start;
+#   - requests: wineserver requests of the process until its window is painted (wine's +server
+#     channel), by thread and by request.
+# Needs a build (scripts/build.sh). Prints one block of figures.
+#
+#   scripts/startprobe.sh [--managed N|Y] [--runs N] [--idle SECONDS] [--requests]
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+export BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+
+managed=Y
+runs=5
+idle=60
+requests=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --managed) managed="$2"; shift 2 ;;
+        --runs) runs="$2"; shift 2 ;;
+        --idle) idle="$2"; shift 2 ;;
+        --requests) requests=1; shift ;;
+        *) echo "usage: scripts/startprobe.sh [--managed N|Y] [--runs N] [--idle SECONDS] [--requests]" >&2; exit 2 ;;
+    esac
+done
+
+BIN="$BUILD_DIR/bin"
+for f in Quon.exe.so TableHost.exe.so StartAnchor.exe.so; do
+    [ -e "$BIN/$f" ] || { echo "startprobe: $BIN/$f is missing: build first" >&2; exit 2; }
+done
+source "$ROOT/scripts/wine-env.sh"
+export WINEPREFIX="$BUILD_DIR/wineprefix-probe"
+WORK="$WINEPREFIX.work"
+mkdir -p "$WORK"
+cc -O2 -o "$WORK/PaintWatch" "$ROOT/tools/startprobe/PaintWatch.c" -lX11
+
+pids=()
+xvfb_pid=""
+server_pid=""
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 4 -screen 0 1280x800x24 -nolisten tcp 4>"$WORK/xvfb.display" >"$WORK/xvfb.log" 2>&1 </dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$WORK/xvfb.display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$WORK/xvfb.display")"
+
+prepare_run_prefix
+if [ "$managed" = N ]; then
+    wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+else
+    wine64 reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 || true
+fi
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
+wineserver -f -p >"$WORK/wineserver.log" 2>&1 </dev/null &
+server_pid=$!
+wine64 cmd /c exit >/dev/null 2>&1 </dev/null || true
+
+cpu_ticks() {  # utime + stime of a process, in clock ticks
+    awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0
+}
+
+rss_mib() {
+    awk '/^VmRSS/ {printf "%.0f", $2 / 1024}' "/proc/$1/status" 2>/dev/null || echo 0
+}
+
+median() {
+    sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'
+}
+
+host_pid=""
+start_host() {
+    local out="$WORK/tablehost.out"
+    : >"$out"
+    wine64 ./TableHost.exe.so --port 0 --clients 1 >"$out" 2>&1 </dev/null &
+    host_pid=$!
+    pids+=("$host_pid")
+    table_port=""
+    for _ in $(seq 300); do
+        table_port="$(sed -n 's/^TableHost: listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$out")"
+        [ -n "$table_port" ] && break
+        sleep 0.05
+    done
+    [ -n "$table_port" ] || { echo "startprobe: the table host did not start" >&2; exit 1; }
+}
+
+stop_pid() {
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+quon_command() {
+    echo wine64 ./Quon.exe.so 1 player1 玩家1 quon 1 本地牌桌 127.0.0.1 "$table_port" local 127.0.0.1 0 - 0
+}
+
+# watch NAME COMMAND...: one start; appends "mapped painted" to $WORK/NAME.times, leaves the pid in
+# $watched_pid.
+watch_start() {
+    local name="$1"; shift
+    local line
+    line="$("$WORK/PaintWatch" 1000 700 30000 "$@" </dev/null 2>"$WORK/$name.watch.err")" || true
+    watched_pid="$(echo "$line" | awk '{print $6}')"
+    [ -n "$watched_pid" ] && pids+=("$watched_pid")
+    echo "$line" | awk '{print $2, $4}' >>"$WORK/$name.times"
+}
+
+cd "$BIN"
+rm -f "$WORK"/*.times
+for run in $(seq "$runs"); do
+    watch_start anchor wine64 ./StartAnchor.exe.so
+    stop_pid "$watched_pid"
+    start_host
+    # shellcheck disable=SC2046
+    watch_start quon $(quon_command)
+    stop_pid "$watched_pid"
+    stop_pid "$host_pid"
+done
+
+# Idle and memory: one more start of each, left at rest.
+measure_idle() {
+    local name="$1" pid="$2"
+    sleep 5
+    local rss c0 s0 c1 s1
+    rss="$(rss_mib "$pid")"
+    c0="$(cpu_ticks "$pid")"; s0="$(cpu_ticks "$server_pid")"
+    sleep "$idle"
+    c1="$(cpu_ticks "$pid")"; s1="$(cpu_ticks "$server_pid")"
+    local hz
+    hz="$(getconf CLK_TCK)"
+    awk -v n="$name" -v r="$rss" -v c="$((c1 - c0))" -v s="$((s1 - s0))" -v hz="$hz" -v t="$idle" \
+        'BEGIN {printf "%-7s idle over %ds: process %.2f %%, wineserver %.2f %%; resident %s MiB\n", n, t, c * 100 / hz / t, s * 100 / hz / t, r}'
+}
+
+watch_start anchor-idle wine64 ./StartAnchor.exe.so
+measure_idle anchor "$watched_pid"
+stop_pid "$watched_pid"
+start_host
+# shellcheck disable=SC2046
+watch_start quon-idle $(quon_command)
+measure_idle quon "$watched_pid"
+import -window root "$WORK/idle.png" 2>/dev/null || true
+stop_pid "$watched_pid"
+stop_pid "$host_pid"
+
+a_map="$(awk '{print $1}' "$WORK/anchor.times" | median)"; a_paint="$(awk '{print $2}' "$WORK/anchor.times" | median)"
+q_map="$(awk '{print $1}' "$WORK/quon.times" | median)"; q_paint="$(awk '{print $2}' "$WORK/quon.times" | median)"
+echo "Managed=$managed, $runs runs, medians in ms:"
+echo "anchor  mapped $a_map painted $a_paint   (all: $(awk '{print $2}' "$WORK/anchor.times" | tr '\n' ' '))"
+echo "quon    mapped $q_map painted $q_paint   (all: $(awk '{print $2}' "$WORK/quon.times" | tr '\n' ' '))"
+awk -v a="$a_paint" -v q="$q_paint" 'BEGIN {if (a > 0) printf "start ratio quon/anchor: %.1fx\n", q / a}'
+
+if [ "$requests" = 1 ]; then
+    # The wineserver's own trace (-d1) names every request with the client thread's id; a process's
+    # threads are found by their unix pid in init_first_thread/init_thread.
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+    wait "$server_pid" 2>/dev/null || true
+    trace="$WORK/server-trace.log"
+    wineserver -f -p -d1 >/dev/null 2>"$trace" </dev/null &
+    server_pid=$!
+    wine64 cmd /c exit >/dev/null 2>&1 </dev/null || true
+    count_requests() {  # PID: requests of the process's threads until it was ended, by thread and by kind
+        awk -v pid="$1" '
+            /^[0-9a-f]+: init_first_thread\( unix_pid=/ {
+                split($0, a, ":"); n = $0; sub(/.*unix_pid=/, "", n); sub(/[^0-9].*/, "", n)
+                if (n == pid) { mine[a[1]] = 1; main = a[1]; started = 1 }
+            }
+            /^[0-9a-f]+: new_thread\(\) = 0 \{ tid=/ {
+                split($0, a, ":"); t = $0; sub(/.*tid=/, "", t); sub(/[^0-9a-f].*/, "", t)
+                if (a[1] in mine) mine[t] = 1
+            }
+            /^[0-9a-f]+: [a-z_]+\(/ && !/\) = / {
+                split($0, a, ":"); if (!started || !(a[1] in mine)) next
+                total++; if (a[1] == main) onmain++
+                k = $2; sub(/\(.*/, "", k); kinds[k]++
+            }
+            END {
+                printf "  total %d, main thread %d\n", total, onmain
+                for (k in kinds) printf "%8d %s\n", kinds[k], k | "sort -rn | head -12"
+            }' "$trace"
+    }
+    watch_start anchor-trace wine64 ./StartAnchor.exe.so
+    stop_pid "$watched_pid"
+    echo "anchor requests until painted:"; count_requests "$watched_pid"
+    start_host
+    # shellcheck disable=SC2046
+    watch_start quon-trace $(quon_command)
+    stop_pid "$watched_pid"
+    stop_pid "$host_pid"
+    echo "quon requests until painted:"; count_requests "$watched_pid"
+fi
