@@ -462,7 +462,7 @@ BOOL CODListCtrl::EnsureVisible(int nPos)
     }
     if (nTop != m_nTopIndex) {
         m_nTopIndex = nTop;
-        UpdateScrollBars();
+        UpdateScrollBars(TRUE);  // the bar is painted with the rows
         if (GetSafeHwnd())
             Invalidate(FALSE);
     }
