@@ -132,6 +132,59 @@ TEST_F(MsgBoxDlgTest, SkinnedBoxButtonsEndWithTheirResults)
     EXPECT_EQ(two.GetTimeoutResult(), IDYES);
 }
 
+// Once shown, the box gets one real mouse click (pressed and released through the input queue) on
+// one of its buttons.
+class CClickedBox : public CMsgBoxDlg
+{
+public:
+    static const UINT kClickMsg = WM_APP + 7;
+    CClickedBox(UINT nStyle, int nSeconds, int nButtonId) : CMsgBoxDlg(nullptr, "继续吗？", nStyle, nSeconds), m_nButtonId(nButtonId)
+    {
+    }
+    BOOL OnInitDialog() override
+    {
+        CMsgBoxDlg::OnInitDialog();
+        PostMessage(kClickMsg);
+        return FALSE;
+    }
+
+protected:
+    LRESULT WindowProc(UINT nMessage, WPARAM wParam, LPARAM lParam) override
+    {
+        if (nMessage != kClickMsg)
+            return CMsgBoxDlg::WindowProc(nMessage, wParam, lParam);
+        CRect rc;
+        ::GetWindowRect(::GetDlgItem(m_hWnd, m_nButtonId), &rc);
+        ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
+        INPUT inputs[2] = {};
+        inputs[0].type = inputs[1].type = INPUT_MOUSE;
+        inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ::SendInput(2, inputs, sizeof(INPUT));
+        return 0;
+    }
+
+private:
+    int m_nButtonId;
+};
+
+TEST_F(MsgBoxDlgTest, OneClickOnAButtonEndsTheBoxWithItsAnswer)
+{
+    // With the count-down running; the answers differ from the count-down's.
+    struct Case
+    {
+        UINT nStyle;
+        int nButtonId, nResult;
+    } cases[] = {{MB_YESNOCANCEL | MB_DEFBUTTON2, IDC_QV_MSGBOX_BUTTON1, IDYES},
+                 {MB_YESNO, IDC_QV_MSGBOX_BUTTON2, IDNO},
+                 {MB_OKCANCEL, IDC_QV_MSGBOX_BUTTON2, IDCANCEL}};
+    for (const Case& c : cases) {
+        CClickedBox box(c.nStyle, 5, c.nButtonId);
+        EXPECT_EQ(box.DoModal(), c.nResult) << c.nStyle;
+        EXPECT_GT(box.GetSecondsLeft(), 0) << c.nStyle;
+    }
+}
+
 TEST_F(MsgBoxDlgTest, PlainBoxIgnoresEscapeAndEndsByButtonOrCountDown)
 {
     CScripted<CPlainMsgBoxDlg> box("text\\nsecond line", MB_RETRYCANCEL, 0);
