@@ -561,6 +561,13 @@ RECT CGameCanvas::TablePlace()
     return TableArea(client, GetTableSize(m_pHost->IsBigTable()), INT_MIN, INT_MAX);
 }
 
+BOOL CGameCanvas::IsBackdropStale()
+{
+    CDrawLock lock(this);
+    RECT rcTable = TablePlace();
+    return m_bmRoom.GetSafeHandle() && (m_nRoomEdge != RightPanelEdge() || !EqualRect(&m_rcRoomTable, &rcTable));
+}
+
 POINT CGameCanvas::InfoTextPlace()
 {
     // Clear of the title's plate, which hangs over the panel's top edge.

@@ -185,6 +185,8 @@ public:
     // Where the view lays the table picture; until it does, the table is centred on the table part.
     void SetTablePlace(const RECT& rcTable) { m_rcTablePlace = rcTable; }
     RECT TablePlace();
+    // The composed room no longer fits the panel's edge or the table's place.
+    BOOL IsBackdropStale();
     // The top left corner of the information panel's lines, below its title.
     POINT InfoTextPlace();
 
