@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include "BoardlessReplayHost.h"
 #include "ChannelMessages.h"
+#include "HistoryFile.h"
 #include "TestGamePeer.h"
 #include "ShownTable.h"
 #include "ViewPlayHost.h"
@@ -395,6 +397,38 @@ TEST_F(GameViewPlayTest, AutoSaveHoldsFromTheSettingsFileAndFromTheDialog)
     PlayShortGame(view);
     EXPECT_EQ(SavedGames(m_host.m_strFolder), 1);
     view.DestroyWindow();
+}
+
+TEST_F(GameViewPlayTest, TheEndedGameIsSavedAfterTheNextDealHasBegun)
+{
+    // The game ends (dealt 1, 14, 27, 40), the player is made ready by the clock and the next deal
+    // arrives; 保存游戏 is still there and saves the game that ended.
+    PlayShortGame();
+    Feed(ServerMessage(0x8002F004, {kOwn, 1, -1, 0, 0, 0, 0, 2}));
+    Feed(ServerMessage(0x8002F00A, {kOwn, 4, 0, 4, 0, 0, 2, 3, 4, 5}));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return m_view.GetTable().HandCount() == 4; }, 3000));
+    ASSERT_EQ(Stage(), STAGE_DEAL);
+    ASSERT_TRUE(Shown(ID_BTN_SAVEGAME) && Enabled(ID_BTN_SAVEGAME));
+    ClickButton(ID_BTN_SAVEGAME);
+    ASSERT_EQ(SavedGames(m_host.m_strFolder), 1);
+    EXPECT_FALSE(Shown(ID_BTN_SAVEGAME)) << "saved: nothing is left for the button in the new game";
+
+    WIN32_FIND_DATAA find = {};
+    HANDLE hFind = FindFirstFileA((m_host.m_strFolder + "\\saved\\*.Quonh").c_str(), &find);
+    ASSERT_NE(hFind, INVALID_HANDLE_VALUE);
+    FindClose(hFind);
+    CHistoryFile file;
+    ASSERT_TRUE(file.Open((m_host.m_strFolder + "\\saved\\" + find.cFileName).c_str(), FALSE));
+    struct CKeepingHost : CBoardlessReplayHost {
+        int FeedBoard(const BYTE*) override { return 1; }
+    } host;
+    auto record = std::make_unique<HistoryRecord>();
+    record->Clear();
+    BOOL bMore = FALSE;
+    ASSERT_TRUE(file.Play(&host, record.get(), kTagHeader, &bMore));
+    ASSERT_TRUE(file.Play(&host, record.get(), kTagDeals, &bMore));
+    std::vector<int32_t> dealt(host.m_display.ownCodes, host.m_display.ownCodes + host.m_display.nOwnCodes);
+    EXPECT_EQ(dealt, (std::vector<int32_t>{1, 14, 27, 40}));
 }
 
 TEST_F(GameViewPlayTest, ASaveThatCannotWriteItsFileSaysSo)
