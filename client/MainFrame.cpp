@@ -11,6 +11,7 @@
 #include "LogFile.h"
 #include "MessageOutput.h"
 #include "PictureElement.h"
+#include "QVChatEx.h"
 #include "QVGameChannel.h"
 #include "QuonApp.h"
 #include "RoundFramePanel.h"
@@ -232,7 +233,19 @@ void CMainFrame::OnCommandWebPage()
         theLog.WriteLine("[CMainFrame::OnCommandWebPage] no address of the game's web page");
         return;
     }
-    ShellOpen(strAddress);
+    CString strText;
+    strText.Format("游戏主页：%s", (LPCSTR)strAddress);
+    WriteAppChatText(CQVChatEx::KIND_SYSTEM, strText);
+    if (OpenAddress(strAddress))
+        return;
+    theLog.WriteLine("[CMainFrame::OnCommandWebPage] %s could not be opened", (LPCSTR)strAddress);
+    strText.Format("无法打开游戏主页，请在浏览器中访问：\n%s", (LPCSTR)strAddress);
+    AppMessageBox(strText, MB_OK | MB_ICONINFORMATION, 0);
+}
+
+BOOL CMainFrame::OpenAddress(LPCSTR pszAddress)
+{
+    return reinterpret_cast<INT_PTR>(ShellOpen(pszAddress)) > 32;
 }
 
 void CMainFrame::OnCommandSettings()
