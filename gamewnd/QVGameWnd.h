@@ -116,6 +116,7 @@ public:
                           COLORREF crBack) override;
     void RedrawItem(const RECT* pRect) override { RedrawRect(pRect); }
     CWnd* GetHostWnd() override { return this; }
+    void WakeScene() override;
 
     // What the layout built (for the game's frame and tests).
     CDrawElement* GetRootElement() const { return m_pRootElement; }
@@ -217,6 +218,8 @@ protected:
     int ShowChatLine(int nKind, int nSeat, LPCSTR pszText);
 
     CSceneElement* m_pCurScene;
+    // Timer 1002 runs while the scene has something to move (WakeScene starts it again).
+    BOOL m_bSceneTicks = FALSE;
     HCURSOR m_hArrow;
     HCURSOR m_hSizeNS;
     HCURSOR m_hSizeWE;
