@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BmpReader.h"
+#include "FIBitmap.h"
 #include "FileSystem.h"
 #include "IconUtil.h"
 #include "LogFile.h"
@@ -336,6 +337,39 @@ int CQVBitmap::RealizePaletteFor(CWnd* pWnd, CDC* pDC, BOOL bForceBackground)
     return n;
 }
 
+namespace {
+
+// JPEG is decoded by the image library: the system's loader takes about a third of a second to start
+// its decoders, which the start of the program would wait for. The picture becomes a bitmap of the
+// screen's form, as the system's loader gives.
+HBITMAP LoadJpegBytes(const void* pBytes, DWORD nSize)
+{
+    CFIBitmap picture;
+    if (!picture.LoadFromMemory(pBytes, nSize)) {
+        theLog.WriteLine("[LoadJpegBytes] %lu bytes are no JPEG picture that can be read", (unsigned long)nSize);
+        return nullptr;
+    }
+    HDC hScreen = GetDC(nullptr);
+    HDC hMem = CreateCompatibleDC(hScreen);
+    HBITMAP hBitmap = CreateCompatibleBitmap(hScreen, picture.GetWidth(), picture.GetHeight());
+    BOOL bDrawn = FALSE;
+    if (hMem != nullptr && hBitmap != nullptr) {
+        HGDIOBJ hOld = SelectObject(hMem, hBitmap);
+        bDrawn = picture.Draw(hMem, nullptr, 0, 0);
+        SelectObject(hMem, hOld);
+    }
+    if (!bDrawn && hBitmap != nullptr) {
+        DeleteObject(hBitmap);
+        hBitmap = nullptr;
+    }
+    if (hMem != nullptr)
+        DeleteDC(hMem);
+    ReleaseDC(nullptr, hScreen);
+    return hBitmap;
+}
+
+}  // namespace
+
 HBITMAP LoadPictureFromBytes(const void* pBytes, DWORD nSize)
 {
     if (pBytes == nullptr || nSize == 0)
@@ -350,6 +384,8 @@ HBITMAP LoadPictureFromBytes(const void* pBytes, DWORD nSize)
         theLog.WriteLine("[LoadPictureFromBytes] %lu bytes of no picture form the loader is given", (unsigned long)nSize);
         return nullptr;
     }
+    if (bJpeg)
+        return LoadJpegBytes(pBytes, nSize);
     HGLOBAL hGlobal = GlobalAlloc(GMEM_MOVEABLE, nSize);
     void* p = hGlobal != nullptr ? GlobalLock(hGlobal) : nullptr;
     if (p == nullptr) {

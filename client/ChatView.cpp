@@ -15,6 +15,7 @@ const CLSID CLSID_WebBrowser = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0
 const DISPID DISPID_NAVIGATE = 104;
 const char kSettingsSection[] = "Settings";
 const char kMemberWidthKey[] = "ChatMemberWidth";
+const UINT_PTR kBrowserTimer = 1;
 
 }  // namespace
 
@@ -25,10 +26,12 @@ BEGIN_MESSAGE_MAP(CChatView, CWnd)
     ON_WM_SIZE()
     ON_WM_ERASEBKGND()
     ON_WM_DESTROY()
+    ON_WM_PAINT()
+    ON_WM_TIMER()
     ON_MESSAGE(WM_CHAT_SELF_LINE, OnChatSelf)
 END_MESSAGE_MAP()
 
-CChatView::CChatView() : m_bFrame(FALSE), m_nMemberWidth(DEFAULT_MEMBER_WIDTH) {}
+CChatView::CChatView() : m_bFrame(FALSE), m_nMemberWidth(DEFAULT_MEMBER_WIDTH), m_bBrowserAsked(FALSE) {}
 
 CChatView::~CChatView() = default;
 
@@ -47,15 +50,53 @@ int CChatView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_chat.ShowToolbar(FALSE);
     m_chat.RequestMembers();
     SetAppChatControl(&m_chat);
-
-    if (m_browser.CreateControl(CLSID_WebBrowser, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this,
-                                IDC_CHAT_BROWSER)) {
-        m_browser.ShowWindow(SW_SHOW);
-        Navigate(theApp.m_strChatPage);
-    } else {
-        theLog.WriteLine("[CChatView::OnCreate] create web browser failed");
-    }
     return 0;
+}
+
+// The browser strip is created after the view's first paint (a timer comes after every pending
+// paint): starting the system's browser would hold the window's first appearance back.
+void CChatView::OnPaint()
+{
+    CPaintDC dc(this);
+    if (!m_bBrowserAsked) {
+        m_bBrowserAsked = TRUE;
+        SetTimer(kBrowserTimer, 1, nullptr);
+    }
+}
+
+void CChatView::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kBrowserTimer) {
+        CWnd::OnTimer(nIDEvent);
+        return;
+    }
+    KillTimer(kBrowserTimer);
+    CreateBrowser();
+}
+
+BOOL CChatView::CreateBrowser()
+{
+    if (m_browser.GetSafeHwnd() != nullptr)
+        return TRUE;
+    if (!m_browser.CreateControl(CLSID_WebBrowser, nullptr, WS_CHILD, CRect(0, 0, 0, 0), this, IDC_CHAT_BROWSER)) {
+        theLog.WriteLine("[CChatView::CreateBrowser] create web browser failed");
+        return FALSE;
+    }
+    CRect rc;
+    GetClientRect(&rc);
+    PlaceBrowser(rc.Width(), rc.Height());
+    Navigate(theApp.m_strChatPage);
+    return TRUE;
+}
+
+void CChatView::PlaceBrowser(int cx, int cy)
+{
+    if (m_browser.GetSafeHwnd() == nullptr || cx == 0 || cy == 0)
+        return;
+    m_browser.MoveWindow(BrowserRect(cx, cy, m_bFrame));
+    m_browser.ShowWindow(HasBrowserStrip(cx, m_bFrame) ? SW_SHOW : SW_HIDE);
+    // The strip's frame is drawn by this view's background.
+    Invalidate();
 }
 
 void CChatView::Navigate(LPCSTR pszAddress)
@@ -105,10 +146,7 @@ void CChatView::OnSize(UINT nType, int cx, int cy)
         return;
     m_chat.MoveWindow(ChatRect(cx, cy, m_bFrame));
     m_chat.SetMemberListWidth((short)m_nMemberWidth);
-    if (m_browser.GetSafeHwnd() != nullptr) {
-        m_browser.MoveWindow(BrowserRect(cx, cy, m_bFrame));
-        m_browser.ShowWindow(HasBrowserStrip(cx, m_bFrame) ? SW_SHOW : SW_HIDE);
-    }
+    PlaceBrowser(cx, cy);
 }
 
 BOOL CChatView::OnEraseBkgnd(CDC* pDC)
@@ -145,6 +183,7 @@ BOOL CChatView::OnEraseBkgnd(CDC* pDC)
 
 void CChatView::OnDestroy()
 {
+    KillTimer(kBrowserTimer);
     if (m_chat.GetSafeHwnd() != nullptr) {
         short nWidth = m_chat.GetMemberListWidth();
         if (nWidth > 0)

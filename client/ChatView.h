@@ -33,6 +33,8 @@ public:
     void SetFrameFlag(BOOL bFrame) { m_bFrame = bFrame; }
     // Shows the address in the browser strip (nothing without the browser or an address).
     void Navigate(LPCSTR pszAddress);
+    // Creates the browser strip (once; the view does so after its first paint) and shows the chat page.
+    BOOL CreateBrowser();
 
     // A line the player typed in the chat control (handed to this view before the chat is set up,
     // to the table view after): the main frame sends it to the table and writes it back.
@@ -50,6 +52,8 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnDestroy();
+    afx_msg void OnPaint();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnChatSelf(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
@@ -57,4 +61,7 @@ protected:
     CWnd m_browser;
     BOOL m_bFrame;
     int m_nMemberWidth;
+    BOOL m_bBrowserAsked;
+
+    void PlaceBrowser(int cx, int cy);
 };

@@ -246,6 +246,11 @@ bool CGameView::PlaceAvatars(int nWidth, int nHeight)
         } else {
             panel.SetAvatar(szName, 20027);
         }
+        // The avatar is the account's; its label is the name the seat's plate leads with (the
+        // nickname when the player table holds one).
+        LPCSTR pszLabel = nullptr;
+        GetSeatNames(nSeat, &pszLabel, nullptr);
+        panel.SendAvatarStrings(pszLabel, "", "");
         const RECT& rc = m_arcSeat[nSeat];
         panel.MoveAvatar(rc.left, rc.top, 0, nWidth, nHeight);  // size index 0: the size given
         panel.UpdateStatusMark(pInfo->dwFlags);

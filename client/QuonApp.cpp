@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "ChatLines.h"
 #include "CloseCheck.h"
 #include "ExitDlg.h"
 #include "GameView.h"
@@ -295,7 +296,8 @@ void CQuonApp::SendPlayerNamesToChat()
             continue;
         char szName[sizeof(pInfo->szName) + 1] = {};
         memcpy(szName, pInfo->szName, sizeof(pInfo->szName));
-        pChat->SetMember(szName, pInfo->nTotalScore);
+        // The row shows the player table's nickname beside the account name.
+        pChat->SetMember(szName, pInfo->nTotalScore, ChatSenderName(szName));
     }
 }
 

@@ -136,7 +136,7 @@ void WriteChannelScore(LPCSTR pszName, DWORD, int nScore)
 {
     CQVChatEx* pChat = GetAppChatControl();
     if (pChat != nullptr && pChat->GetSafeHwnd() != nullptr && pszName != nullptr && *pszName != '\0')
-        pChat->SetMember(pszName, nScore);
+        pChat->SetMember(pszName, nScore, ChatSenderName(pszName));
 }
 
 BOOL ConvertChannelText(LPSTR pszText, int nSize, UINT nSrcCodePage)

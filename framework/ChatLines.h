@@ -11,8 +11,9 @@ const UINT WM_CHAT_SELF_LINE = WM_USER + 0x144;
 const UINT WM_CHAT_OTHER_LINE = WM_USER + 0x145;
 
 CString FormatChatLine(LPCSTR pszName, LPCSTR pszText);
-// The name a chat line shows for a sender known by account name: the nickname the player table
-// holds for it (the own one from the launch record), else the account name itself.
+// The name a chat line (and the member list's nickname column) shows for a player known by account
+// name: the nickname the player table holds for it (the own one from the launch record), else the
+// account name itself.
 CString ChatSenderName(LPCSTR pszAccount);
 // The place of the named player in the application's player table (own player first), or -1.
 int FindChatPlayer(LPCSTR pszName);

@@ -258,10 +258,16 @@ short CQVChatEx::GetMemberListWidth()
     return nWidth;
 }
 
-void CQVChatEx::SetMember(LPCSTR pszName, int nValue)
+void CQVChatEx::SetMember(LPCSTR pszName, int nValue, LPCSTR pszNickname)
 {
-    static const BYTE params[] = VTS_BSTR VTS_I4;
-    Call("SetMember", 53, DISPATCH_METHOD, VT_EMPTY, nullptr, params, pszName != nullptr ? pszName : "", nValue);
+    if (pszNickname == nullptr || *pszNickname == '\0') {
+        static const BYTE params[] = VTS_BSTR VTS_I4;
+        Call("SetMember", 53, DISPATCH_METHOD, VT_EMPTY, nullptr, params, pszName != nullptr ? pszName : "", nValue);
+        return;
+    }
+    static const BYTE params[] = VTS_BSTR VTS_I4 VTS_BSTR;
+    Call("SetMember", 53, DISPATCH_METHOD, VT_EMPTY, nullptr, params, pszName != nullptr ? pszName : "", nValue,
+         pszNickname);
 }
 
 void CQVChatEx::Reset()

@@ -63,7 +63,8 @@ public:
     void RequestMembers();                          // 41: the control asks its container for members
     BOOL SetMemberListWidth(short nWidth);          // 50
     short GetMemberListWidth();                     // 51
-    void SetMember(LPCSTR pszName, int nValue);     // 53: adds or updates a member's row
+    // 53: adds or updates a member's row: the account name, the value and, when known, the nickname.
+    void SetMember(LPCSTR pszName, int nValue, LPCSTR pszNickname = nullptr);
     void Reset();                                   // 54
     BOOL CanClose();                                // 56 (property): nothing of the control is pending
     // Hands typed lines to another window than the container, as messages msgSelf and msgOther.

@@ -18,7 +18,7 @@ CGridElement::CGridElement()
       m_nBarSize(0), m_bBarPicture(0), m_crBar(0), m_pBarStart(nullptr), m_pBarEnd(nullptr), m_pBarMiddle(nullptr),
       m_bKeep1(0), m_bKeep2(0), m_nKeepSize(0), m_nLeftPart(4), m_nRightPart(1), m_nTotal(5), m_nMinLeft(60),
       m_nMinRight(60), m_nKeepWidth(0), m_bForceHide(0), m_nSpliteFrom(0), m_bLeftShow(1), m_bRightShow(1),
-      m_rcBar(0, 0, 0, 0), m_bDragging(FALSE), m_nDragOffset(0), m_nLastSpan(0)
+      m_rcBar(0, 0, 0, 0), m_bDragging(FALSE), m_nDragOffset(0), m_nLastSpan(0), m_bPixelParts(FALSE)
 {
     m_buttons.SetSize(0, 10);
 }
@@ -148,6 +148,8 @@ void CGridElement::ReadProfile()
     int nTotal = Read("TotalWidth", m_nTotal);
     if (nLeft > 0 && nRight > 0 && nTotal > 0 && nLeft < 0x8000 && nRight < 0x8000 && nTotal < 0x8000) {
         m_nLeftPart = (SHORT)nLeft, m_nRightPart = (SHORT)nRight, m_nTotal = (SHORT)nTotal;
+        // Stored widths of a kept-width grid are the pixels of its last layout (only those are saved).
+        m_bPixelParts = m_nKeepWidth != 0 && pApp->GetProfileInt(strSection, "TotalWidth", 0) != 0;
     }
 }
 
@@ -161,9 +163,11 @@ void CGridElement::SaveState()
     pApp->WriteProfileInt(strSection, "SpliteFrom", m_nSpliteFrom);
     pApp->WriteProfileInt(strSection, "LeftShow", m_pLeft ? (m_pLeft->IsVisible() != 0) : m_bLeftShow);
     pApp->WriteProfileInt(strSection, "RightShow", m_pRight ? (m_pRight->IsVisible() != 0) : m_bRightShow);
-    pApp->WriteProfileInt(strSection, "LeftWidth", m_nLeftPart);
-    pApp->WriteProfileInt(strSection, "RightWidth", m_nRightPart);
-    pApp->WriteProfileInt(strSection, "TotalWidth", m_nTotal);
+    // A kept-width grid that was never laid out has no pixels to keep: zeros leave the ini's proportions.
+    bool bWidths = m_nKeepWidth == 0 || m_bPixelParts;
+    pApp->WriteProfileInt(strSection, "LeftWidth", bWidths ? m_nLeftPart : 0);
+    pApp->WriteProfileInt(strSection, "RightWidth", bWidths ? m_nRightPart : 0);
+    pApp->WriteProfileInt(strSection, "TotalWidth", bWidths ? m_nTotal : 0);
 }
 
 void CGridElement::LayoutChildren()
@@ -179,10 +183,12 @@ void CGridElement::LayoutChildren()
         nLeft = nFree;
     else {
         int nTotal = m_nTotal > 0 ? m_nTotal : m_nLeftPart + m_nRightPart;
-        if (m_nKeepWidth == 1 && m_nLastSpan > 0)
-            nLeft = m_nLeftPart * (m_nLastSpan - nBar) / std::max(1, nTotal);
-        else if (m_nKeepWidth == 2 && m_nLastSpan > 0)
-            nLeft = nFree - m_nRightPart * (m_nLastSpan - nBar) / std::max(1, nTotal);
+        // Pixel parts from the last run belong to a layout whose free span was their total.
+        int nLastSpan = m_nLastSpan > 0 ? m_nLastSpan : (m_bPixelParts ? nTotal + nBar : 0);
+        if (m_nKeepWidth == 1 && nLastSpan > 0)
+            nLeft = m_nLeftPart * (nLastSpan - nBar) / std::max(1, nTotal);
+        else if (m_nKeepWidth == 2 && nLastSpan > 0)
+            nLeft = nFree - m_nRightPart * (nLastSpan - nBar) / std::max(1, nTotal);
         else
             nLeft = nTotal > 0 ? nFree * m_nLeftPart / nTotal : nFree / 2;
         // Minimum sizes: the right side's first, then the left side's.
@@ -194,6 +200,7 @@ void CGridElement::LayoutChildren()
             m_nLeftPart = (SHORT)std::max(1, nLeft);
             m_nRightPart = (SHORT)std::max(1, nFree - nLeft);
             m_nTotal = (SHORT)(m_nLeftPart + m_nRightPart);
+            m_bPixelParts = TRUE;
         }
     }
     m_nLastSpan = nSpan;

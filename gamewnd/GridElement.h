@@ -1,6 +1,7 @@
 // CGridElement: the splitter of the game window's layout: two child elements side by side or stacked,
 // separated by a bar that can be dragged and may carry buttons that hide either side. The sizes are
 // proportions (after a drag: pixel sizes); the state survives in the profile section "GD_<section>".
+// A grid whose side keeps its width keeps it in pixels, and the next start gives it the same pixels.
 #pragma once
 
 #include "DrawElement.h"
@@ -92,4 +93,5 @@ private:
     BOOL m_bDragging;
     int m_nDragOffset;
     int m_nLastSpan;            // the span of the last layout (keep-width needs the change)
+    BOOL m_bPixelParts;         // the parts are pixel sizes of a kept-width layout (here or at the last run)
 };

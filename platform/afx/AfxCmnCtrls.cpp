@@ -74,9 +74,9 @@ BOOL CToolTipCtrl::AddTool(CWnd* pWnd, LPCSTR lpszText, LPCRECT lpRectTool, UINT
         ti.rect = *lpRectTool;
     else if (nIDTool != 0)
         ::GetClientRect(pWnd->m_hWnd, &ti.rect);
-    // A tool for a whole window: the tooltip watches that window's mouse itself.
-    if (nIDTool == 0)
-        ti.uFlags |= TTF_SUBCLASS;
+    // The tooltip sees the pointer through RelayEvent (the owners relay in PreTranslateMessage): a
+    // tool that subclassed its window would put the control's lookup in front of every message
+    // of it.
     ti.lpszText = (LPSTR)lpszText;
     return (BOOL)::SendMessageA(m_hWnd, TTM_ADDTOOLA, 0, (LPARAM)&ti);
 }

@@ -453,14 +453,16 @@ void CChatControl::FillRows()
                 own.back() = std::to_string(member.nValue);
         AddRow(own);
     }
-    // A member: the name in the account and nickname columns, the value in the last column when
-    // there are more than two. The player's own name updates the own row's value instead.
+    // A member: the name in the account column, the nickname (else the name) in the nickname column,
+    // the value in the last column when there are more than two. The player's own name updates the
+    // own row's value instead.
     size_t nColumns = m_columns.empty() ? (size_t)CHAT_MIN_COLUMNS : m_columns.size();
     for (const Member& member : m_members) {
         if (IsOwnName(member.strName))
             continue;
         std::vector<std::string> texts(nColumns);
-        texts[0] = texts[1] = member.strName;
+        texts[0] = member.strName;
+        texts[1] = member.strNickname.empty() ? member.strName : member.strNickname;
         if (nColumns > 2)
             texts[nColumns - 1] = std::to_string(member.nValue);
         AddRow(texts);
@@ -494,18 +496,20 @@ void CChatControl::RequestMembers()
         SendMessageA(GetContainerWindow(), WM_COMMAND, MAKEWPARAM((WORD)(SHORT)COMMAND_MEMBERS, 0), 0);
 }
 
-void CChatControl::SetMember(const std::string& strName, LONG nValue)
+void CChatControl::SetMember(const std::string& strName, LONG nValue, const std::string& strNickname)
 {
     if (strName.empty())
         return;
     for (Member& member : m_members) {
         if (member.strName == strName) {
             member.nValue = nValue;
+            if (!strNickname.empty())
+                member.strNickname = strNickname;
             FillRows();
             return;
         }
     }
-    m_members.push_back({strName, nValue});
+    m_members.push_back({strName, nValue, strNickname});
     FillRows();
 }
 
@@ -562,7 +566,7 @@ HRESULT CChatControl::OnInvoke(DISPID dispid, WORD wFlags, DISPPARAMS* p, VARIAN
         AddLine(ArgInt(p, 0), ArgText(p, 1));
         break;
     case 53:
-        SetMember(ArgText(p, 0), ArgInt(p, 1));
+        SetMember(ArgText(p, 0), ArgInt(p, 1), ArgCount(p) > 2 ? ArgText(p, 2) : std::string());
         break;
     case 54:
         m_members.clear();

@@ -13,9 +13,11 @@
 //   49 (block*, size)       the member-list columns (captions); BOOL
 //   50 (short) / 51 ()      member-list width (set: BOOL; get: short)
 //   52 (kind, text)         writes one line (a leading "<f=Face>" mark draws it in that face)
-//   53 (name, value)        adds or updates a member row, the value in the last column (members
-//                           set before the columns keep their rows when the columns come; the
-//                           own name updates the own row)
+//   53 (name, value[, nickname])  adds or updates a member row: the name (the account) in the first
+//                           column, the nickname (else the name) in the second, the value in the last
+//                           column; an update without a nickname keeps the one the row has (members
+//                           set before the columns keep their rows when the columns come; the own
+//                           name updates the own row)
 //   54 ()                   reset: no members, no lines
 //   56 (property get)       TRUE: nothing of the control is pending, it may close
 //   57 (BOOL)               set-up flag, kept
@@ -87,7 +89,7 @@ private:
     void SubmitInput();
     BOOL SetColumns(const BYTE* pBlock, int nSize);
     BOOL SetOwnRow(const BYTE* pBlock, int nSize);
-    void SetMember(const std::string& strName, LONG nValue);
+    void SetMember(const std::string& strName, LONG nValue, const std::string& strNickname);
     // The name is the own row's account or nickname.
     BOOL IsOwnName(const std::string& strName) const;
     // WM_COMMAND COMMAND_MEMBERS to the container (41, and once the own row is set).
@@ -107,6 +109,7 @@ private:
     {
         std::string strName;
         LONG nValue;
+        std::string strNickname;
     };
     std::vector<std::string> m_columns;
     std::vector<std::string> m_ownRow;

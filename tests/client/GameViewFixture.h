@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,18 @@ public:
     void OnSkinData(const BYTE*, size_t) override {}
     void OnAdvertEvent(const BYTE*) override {}
     void SetChatAddress(LPCSTR) override {}
+    BOOL GetPlayerNames(int nSeat, CString& strNickname, CString& strAccount) override
+    {
+        auto it = m_names.find(nSeat);
+        if (it == m_names.end())
+            return FALSE;
+        strNickname = it->second.first.c_str();
+        strAccount = it->second.second.c_str();
+        return TRUE;
+    }
 
     CBoardBinding m_binding;
+    std::map<int, std::pair<std::string, std::string>> m_names;  // seat: nickname, account of the player table
     int m_nOwnSeat = 1;
     BOOL m_bOnlooker = FALSE;
     BOOL m_bHistoryViewer = FALSE;

@@ -2,6 +2,8 @@
 // and on the buttons, against the real Quon_Board.dll; what reaches the server is checked.
 #include "GameViewFixture.h"  // WinSock first
 
+#include "../base/DibTestUtil.h"
+#include "AvatarPanel.h"
 #include "DialogTestTheme.h"
 #include "SuitDlg.h"
 #include "TableLayout.h"
@@ -464,6 +466,37 @@ TEST_F(GameViewTest, AvatarPanelsTakeTheChosenSize)
             EXPECT_EQ(rc, rcSeat) << size.cx << " seat " << nSeat;
             EXPECT_EQ(rc.Width(), size.cx) << nSeat;
         }
+    }
+}
+
+TEST_F(GameViewTest, AnAvatarIsLabelledWithTheSeatsNickname)
+{
+    // Seat 2's player table entry has a nickname; seat 3's has none; seat 0 is not in the table. The
+    // avatar is drawn as an avatar made for the expected label is, and not as one for the account.
+    m_host.m_names[2] = {"电脑2", "p2"};
+    m_host.m_names[3] = {"", "p3"};
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT); });
+    ASSERT_TRUE(m_view.PlaceAvatars(104, 124));
+    auto Picture = [](CAvatarPanel& panel) {
+        dibtest::Canvas canvas(150, 190);
+        panel.GetAvatar().DrawTo((int)(INT_PTR)canvas.hdc, 0, 0, 0, 0, 150, 190, 0, 0);
+        return std::vector<DWORD>(canvas.pBits, canvas.pBits + 150 * 190);
+    };
+    struct Case
+    {
+        int nSeat;
+        const char* pszLabel;
+        const char* pszNot;
+    } cases[] = {{2, "电脑2", "p2"}, {3, "p3", "电脑2"}, {0, "p0", "电脑2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nSeat);
+        auto* pPanel = static_cast<CAvatarPanel*>(m_view.GetAvatarPanel(c.nSeat));
+        ASSERT_NE(pPanel, nullptr);
+        CAvatarPanel expected, other;
+        ASSERT_TRUE(expected.Create(c.pszLabel, 20027, &m_view, 900, 1, RGB(255, 255, 255)));
+        ASSERT_TRUE(other.Create(c.pszNot, 20027, &m_view, 901, 1, RGB(255, 255, 255)));
+        EXPECT_TRUE(Picture(*pPanel) == Picture(expected));
+        EXPECT_FALSE(Picture(*pPanel) == Picture(other));
     }
 }
 

@@ -131,6 +131,28 @@ TEST_F(MainFrameFixture, OpensWithTheViewsAtTheirAreas)
     EXPECT_EQ((ATOM)(UINT_PTR)::GetPropA(pFrame->GetSafeHwnd(), kAppIdProperty), theApp.m_atomInstance);
 }
 
+TEST_F(MainFrameFixture, TheBrowserStripComesAfterTheFirstPaint)
+{
+    ASSERT_TRUE(Open());
+    CChatView* pChat = pFrame->GetChatView();
+    ASSERT_NE(pChat, nullptr);
+    pFrame->ShowWindow(SW_SHOW);
+    pFrame->UpdateWindow();
+    // Painted, but the strip waits for the messages after the paint.
+    EXPECT_EQ(pChat->GetBrowser().GetSafeHwnd(), nullptr);
+    MSG msg;
+    for (DWORD dwStart = ::GetTickCount(); pChat->GetBrowser().GetSafeHwnd() == nullptr && ::GetTickCount() - dwStart < 5000;) {
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageA(&msg);
+        ::Sleep(1);
+    }
+    ASSERT_NE(pChat->GetBrowser().GetSafeHwnd(), nullptr);
+    CRect rcChat;
+    pChat->GetClientRect(&rcChat);
+    EXPECT_EQ(WindowRectIn(&pChat->GetBrowser(), pChat), CChatView::BrowserRect(rcChat.Width(), rcChat.Height(), FALSE));
+    EXPECT_EQ(pChat->GetBrowser().IsWindowVisible(), CChatView::HasBrowserStrip(rcChat.Width(), FALSE));
+}
+
 TEST_F(MainFrameFixture, CloseIsIgnoredBeforeEnteringAndImmediateForTheViewer)
 {
     ASSERT_TRUE(Open());

@@ -203,4 +203,38 @@ TEST_F(GridFixture, LayoutDragAndHideButtons)
     delete p;
 }
 
+TEST_F(GridFixture, AKeptWidthComesBackAsItWasSaved)
+{
+    // The frame is laid out first at its opening size, then at its restored size: the kept side keeps
+    // its pixels through both, start after start, on either side; a grid closed before any layout
+    // leaves the ini's proportions.
+    struct Case
+    {
+        const char* pszKeep;
+        bool bRight;
+    } cases[] = {{"R", true}, {"L", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszKeep);
+        RegDeleteTreeA(HKEY_CURRENT_USER, kProfileKey);
+        CString strIni;
+        strIni.Format("[k]\r\ndefsize=4:1\r\nslsize=5\r\nslpic=s,(1,2,3)\r\nminsize=100,100\r\nkeepwidth=%s\r\n",
+                      c.pszKeep);
+        delete Make(strIni, "k");  // never laid out
+        auto KeptWidth = [&](CGridElement* p) {
+            return (c.bRight ? p->GetRight() : p->GetLeft())->GetRect().Width();
+        };
+        int nSaved = 0;
+        for (int nStart = 0; nStart < 3; nStart++) {
+            CGridElement* p = Make(strIni, "k");
+            p->SetRect(CRect(0, 0, 1019, 700));
+            p->SetRect(CRect(0, 0, 1275, 760));
+            if (nStart == 0)
+                nSaved = KeptWidth(p);
+            EXPECT_EQ(KeptWidth(p), nSaved) << "start " << nStart;
+            delete p;
+        }
+        EXPECT_EQ(nSaved, c.bRight ? 1014 - 1014 * 4 / 5 : 1014 * 4 / 5);  // 4:1 of the first layout's 1014
+    }
+}
+
 }  // namespace

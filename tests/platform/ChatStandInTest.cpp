@@ -135,6 +135,28 @@ TEST_F(ChatStandInTest, SetupFillsTheColumnsAndTheOwnRow)
     EXPECT_EQ(RowCount(), 0);
 }
 
+TEST_F(ChatStandInTest, AMembersRowShowsItsNicknameBesideTheAccount)
+{
+    // The table's players by account and nickname; a score update names only the account and keeps
+    // the nickname; a member the player table does not know shows its one name in both columns.
+    FillLaunchRecord();
+    SetupChatControl(&chat, 29925, 29926, "附加", 0, 0);
+    chat.SetMember("Table1", 0, "电脑1");
+    chat.SetMember("player2", 0, "玩家2");
+    chat.SetMember("Table1", 15);
+    chat.SetMember("guest", 3);
+    struct Row
+    {
+        const char *pszAccount, *pszNickname, *pszValue;
+    } rows[] = {{"Table1", "电脑1", "15"}, {"player2", "玩家2", "0"}, {"guest", "guest", "3"}};
+    ASSERT_EQ(RowCount(), 4);  // the own row first
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(CellText(i + 1, 0), rows[i].pszAccount) << i;
+        EXPECT_EQ(CellText(i + 1, 1), rows[i].pszNickname) << i;
+        EXPECT_EQ(CellText(i + 1, 4), rows[i].pszValue) << i;
+    }
+}
+
 TEST_F(ChatStandInTest, ASetUpWithoutAPlayerHasNoOwnRow)
 {
     // The history viewer's set-up: no launch record, so no names and a chat number of 0.
