@@ -282,12 +282,22 @@ void CCanvas::RunCartoonRound(DWORD* pdwLast)
             InvalidateRect(m_hWnd, nullptr, FALSE);
         return;
     }
+    // The window learns of every changed area at once, so that it paints them in one go.
+    HRGN hChanged = m_hWnd != nullptr && bUnscaled ? CreateRectRgn(0, 0, 0, 0) : nullptr;
     for (const RECT& rcView : dirty) {
         RECT rcCanvas = rcView;
         OffsetRect(&rcCanvas, m_xView, m_yView);
         Redraw(dwMask, &rcCanvas);
-        if (m_hWnd != nullptr && bUnscaled)
-            InvalidateRect(m_hWnd, &rcView, FALSE);
+        if (hChanged != nullptr) {
+            HRGN hArea = CreateRectRgnIndirect(&rcView);
+            CombineRgn(hChanged, hChanged, hArea, RGN_OR);
+            DeleteObject(hArea);
+        }
+    }
+    if (hChanged != nullptr) {
+        if (!dirty.empty())
+            InvalidateRgn(m_hWnd, hChanged, FALSE);
+        DeleteObject(hChanged);
     }
     if (m_hWnd != nullptr && !bUnscaled && !dirty.empty())
         InvalidateRect(m_hWnd, nullptr, FALSE);

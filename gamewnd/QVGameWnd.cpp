@@ -298,7 +298,12 @@ void CQVGameWnd::OnTimer(UINT_PTR nIDEvent)
             if (s_nIdleSeconds >= 60)
                 s_nIdleSeconds = 0;
             OnIdleTick();
-        } else if (s_nIdleSeconds >= (int)CQVClientSocket::GetIdleSeconds()) {
+        } else {
+            if (m_nIdleLimit == 0)
+                m_nIdleLimit = (int)CQVClientSocket::GetIdleSeconds();
+            if (s_nIdleSeconds < m_nIdleLimit)
+                return;
+            m_nIdleLimit = 0;
             s_nIdleSeconds = 0;
             if (theGameChannel.IsConnected())
                 theGameChannel.SendIdleNotice();

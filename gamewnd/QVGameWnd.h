@@ -150,6 +150,8 @@ public:
     static UINT s_uLobbyFindGameMsg;
     static BOOL s_bClosingGame;
     static int s_nIdleSeconds;
+    // The idle setting of the room, read once per interval (0: to be read).
+    int m_nIdleLimit = 0;
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
