@@ -24,7 +24,8 @@ bool IsSeat(int nSeat)
 }  // namespace
 
 CGameTable::CGameTable(CBoardBinding& binding, CTableUi& ui)
-    : m_binding(binding), m_ui(ui), m_pRecord(std::make_unique<HistoryRecord>())
+    : m_binding(binding), m_ui(ui), m_pRecord(std::make_unique<HistoryRecord>()),
+      m_pEndedRecord(std::make_unique<HistoryRecord>())
 {
     memset(m_aHand, 0xFF, sizeof(m_aHand));
     memset(m_aBottom, 0xFF, sizeof(m_aBottom));
@@ -83,6 +84,12 @@ void CGameTable::ShowGameButton(int nId, bool bShow)
             return;
     }
     m_ui.ShowButton(nId, bShow);
+}
+
+void CGameTable::HideSavedGameButton()
+{
+    if (!m_ui.IsButtonEnabled(ID_BTN_SAVEGAME))
+        m_ui.ShowButton(ID_BTN_SAVEGAME, false);
 }
 
 void CGameTable::ShowColourButtons(bool bShow)
@@ -237,7 +244,7 @@ int CGameTable::OnBoardCallback(const BoardNotice& notice)
         switch (static_cast<DWORD>(notice.MessageWord(0))) {
         case 0x2F004:
             m_ui.ShowButton(ID_BTN_START, false);
-            m_ui.ShowButton(ID_BTN_SAVEGAME, false);
+            HideSavedGameButton();
             break;
         case 0x2F00E:
             m_ui.ShowButton(ID_BTN_PAY, false);
@@ -285,7 +292,7 @@ int CGameTable::OnBoardCallback(const BoardNotice& notice)
         m_ui.PlaySeatSound(SND_READY, a);
         if (a == m_nOwnSeat) {
             m_ui.ShowButton(ID_BTN_START, false);
-            m_ui.ShowButton(ID_BTN_SAVEGAME, false);
+            HideSavedGameButton();
             m_strPopup = m_ui.String(6051);
             ClearHand();
             m_pRecord->Clear();
@@ -377,11 +384,8 @@ int CGameTable::OnImported(const BoardNotice& notice)
     if (m_bLateEntry)
         m_bNotRecording = true;
     int nStage = BoardStateWord(kBlockSchedule);
-    if (m_bOnlooker || m_bLateEntry) {
-        bool bSmall = m_bSmallAvatars || nStage > 0;
-        m_nAvatarWidth = bSmall ? 104 : 154;
-        m_nAvatarHeight = bSmall ? 124 : 194;
-    }
+    if (m_bOnlooker || m_bLateEntry)
+        UseChosenAvatarSize();
     if (!m_ui.PlaceAvatars(m_nAvatarWidth, m_nAvatarHeight))
         return 0;
     if (!m_bReplay) {
@@ -621,6 +625,13 @@ void CGameTable::OnGameOver(const BoardNotice& notice)
     bool bSameSide = nNextBanker >= 0 && (nNextBanker % 2) == (m_nOwnSeat % 2);
     m_ui.PlaySeatSound(bSameSide ? SND_WON : SND_LOST, m_nOwnSeat);
     m_gameOver = notice.message;
+    if (!m_bReplay && !m_bOnlooker) {
+        // The record is complete with the game-over message: kept for 保存游戏 while the next game
+        // is recorded.
+        *m_pEndedRecord = *m_pRecord;
+        if (const BYTE* pBlock = GetBoardState())
+            m_endedBlock.assign(pBlock, pBlock + kStateBlockSize);
+    }
     m_ui.SendPlayerNamesToChat();
     m_ui.Repaint();
     if (m_bReplay) {
@@ -673,7 +684,7 @@ int CGameTable::OnSchedule(int nStage)
         }
         m_strPopup = BoardStateWord(kBlockSeriesStart) != 0 ? m_ui.String(6052) : CString();
         m_ui.ShowButton(ID_BTN_START, false);
-        m_ui.ShowButton(ID_BTN_SAVEGAME, false);
+        HideSavedGameButton();
         // The view ends a deal still under way (a game that ended while it was laid) first.
         m_bDealAtOnce = false;
         if (!m_ui.StartDealThread()) {

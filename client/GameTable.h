@@ -45,6 +45,13 @@ public:
     bool m_bSmallAvatars = true;   // the small avatar panels are chosen
     int m_nAvatarWidth = 104;      // avatar panel size
     int m_nAvatarHeight = 124;
+    // The avatar panels keep the size chosen for the screen through the whole game: the layout
+    // leaves room for the large ones on a large screen.
+    void UseChosenAvatarSize()
+    {
+        m_nAvatarWidth = m_bSmallAvatars ? 104 : 154;
+        m_nAvatarHeight = m_bSmallAvatars ? 124 : 194;
+    }
     bool m_bReplayEnded = false;
     bool m_bTaskTimerOwner = false;  // this table started the task timer (6)
     GameSettings m_settings = {0, 1, 0, 0, 0, 0, 1, 0};
@@ -105,6 +112,10 @@ public:
     int LastRoundCount() const { return m_nLastRound; }
     const std::vector<BYTE>& GameOverRecord() const { return m_gameOver; }
     HistoryRecord& Record() { return *m_pRecord; }
+    // The game that ended last, as 保存游戏 saves it: its record and the board's block at its end
+    // (the next game may have begun meanwhile). Null before any game has ended.
+    const HistoryRecord* EndedRecord() const { return m_endedBlock.empty() ? nullptr : m_pEndedRecord.get(); }
+    const BYTE* EndedBlock() const { return m_endedBlock.empty() ? nullptr : m_endedBlock.data(); }
     const CString& SeatText(int n) const { return m_astrSeatText[n]; }
     void SetSeatText(int n, const CString& str)
     {
@@ -169,6 +180,8 @@ private:
     void ShowGameButton(int nId, bool bShow);
     void ShowColourButtons(bool bShow);
     bool OwnSeatTrustee() const;
+    // The own seat is ready for the next game: 保存游戏 goes unless the ended game is still unsaved.
+    void HideSavedGameButton();
     CString FormatString(int nId, ...);
     void Send(const BoardEventCall& call) { m_binding.Event(call); }
     // One dealt card on the user-interface thread: the shown colour, the sound, the hand.
@@ -206,6 +219,8 @@ private:
     std::vector<BYTE> m_gameOver;
     CString m_astrSeatText[kSeatTexts];
     std::unique_ptr<HistoryRecord> m_pRecord;  // large: kept off the stack
+    std::unique_ptr<HistoryRecord> m_pEndedRecord;
+    std::vector<BYTE> m_endedBlock;
     CRandom m_random;
     int m_aanAmbient[3][8] = {};
     int m_nLateTicks = 0;

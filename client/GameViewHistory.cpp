@@ -27,10 +27,11 @@ const char kHistoryNotSaved[] = "本局游戏保存失败，请检查保存文�
 
 void CGameView::OnSaveGame()
 {
+    // The game that ended: the next one may have been dealt since.
     CGameTable& table = *m_pTable;
-    HistoryRecord& record = table.Record();
-    const BYTE* pBlock = GetBoardState();
-    if (record.nDeals < 1 || pBlock == nullptr) {
+    const HistoryRecord* pRecord = table.EndedRecord();
+    const BYTE* pBlock = table.EndedBlock();
+    if (pRecord == nullptr || pRecord->nDeals < 1 || pBlock == nullptr) {
         if (!table.m_bAutoSave) {
             MessageBox("复盘信息不正确，无法保存复盘！", MB_OK, 10);
             EnableButton(ID_BTN_SAVEGAME, false);
@@ -51,10 +52,8 @@ void CGameView::OnSaveGame()
     char aszNames[4][20] = {};
     const char* apszNames[4] = {};
     for (int nSeat = 0; nSeat < 4; nSeat++) {
-        const BoardPlayerInfo* pInfo = BoardStatePlayer(nSeat);
-        if (pInfo != nullptr)
-            memcpy(aszNames[nSeat], pInfo->szName, sizeof(aszNames[nSeat]));
-        aszNames[nSeat][19] = '\0';
+        memcpy(aszNames[nSeat], pBlock + kBlockPlayers + 88 * nSeat + offsetof(BoardPlayerInfo, szName),
+               sizeof(aszNames[nSeat]) - 1);
         apszNames[nSeat] = aszNames[nSeat];
     }
     char szPath[MAX_PATH] = {};
@@ -68,7 +67,7 @@ void CGameView::OnSaveGame()
     if (!bSaved) {
         theLog.WriteLine("[CGameView::OnSaveGame] %s cannot be created", (LPCSTR)strPath);
     } else {
-        bSaved = file.Save(record, pBlock, table.GetOwnSeat());
+        bSaved = file.Save(*pRecord, pBlock, table.GetOwnSeat());
         file.Close();
         if (!bSaved) {
             theLog.WriteLine("[CGameView::OnSaveGame] writing %s failed", (LPCSTR)strPath);
@@ -82,6 +81,9 @@ void CGameView::OnSaveGame()
         return;
     }
     EnableButton(ID_BTN_SAVEGAME, false);
+    // Saved once the next game has begun: nothing is left for the button.
+    if (BoardStateWord(kBlockSchedule) != STAGE_GAME_OVER)
+        ShowButton(ID_BTN_SAVEGAME, false);
     if (!table.m_bAutoSave)
         MessageBox("您的本局游戏保存成功！", MB_OK | MB_ICONINFORMATION, 10);
 }

@@ -11,6 +11,7 @@
 #include "LogFile.h"
 #include "MessageOutput.h"
 #include "PictureElement.h"
+#include "QVChatEx.h"
 #include "QVGameChannel.h"
 #include "QuonApp.h"
 #include "RoundFramePanel.h"
@@ -83,6 +84,16 @@ CMainFrame::~CMainFrame()
 }
 
 // ---- Creation and layout
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs)
+{
+    if (!CQVGameWnd::PreCreateWindow(cs))
+        return FALSE;
+    // Created with its title, the frame draws its caption into the frame image once.
+    m_strCreateTitle = theApp.BuildTitle();
+    cs.lpszName = m_strCreateTitle;
+    return TRUE;
+}
 
 int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
 {
@@ -232,7 +243,19 @@ void CMainFrame::OnCommandWebPage()
         theLog.WriteLine("[CMainFrame::OnCommandWebPage] no address of the game's web page");
         return;
     }
-    ShellOpen(strAddress);
+    CString strText;
+    strText.Format("游戏主页：%s", (LPCSTR)strAddress);
+    WriteAppChatText(CQVChatEx::KIND_SYSTEM, strText);
+    if (OpenAddress(strAddress))
+        return;
+    theLog.WriteLine("[CMainFrame::OnCommandWebPage] %s could not be opened", (LPCSTR)strAddress);
+    strText.Format("无法打开游戏主页，请在浏览器中访问：\n%s", (LPCSTR)strAddress);
+    AppMessageBox(strText, MB_OK | MB_ICONINFORMATION, 0);
+}
+
+BOOL CMainFrame::OpenAddress(LPCSTR pszAddress)
+{
+    return reinterpret_cast<INT_PTR>(ShellOpen(pszAddress)) > 32;
 }
 
 void CMainFrame::OnCommandSettings()

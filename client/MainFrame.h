@@ -38,6 +38,9 @@ public:
     void OnCommandClose();
     void OnCommandMaximize();
     void OnCommandMinimize();
+    // The game's web page: opened by the shell, and its address written into the chat pane as well
+    // (a shell may start a browser helper that shows nothing, as wine's does without a browser); a
+    // shell that cannot open it makes a box that names the address.
     void OnCommandWebPage();
     void OnCommandSettings();
     void OnCommandNone() {}
@@ -47,6 +50,9 @@ public:
     // Another player's chat line: the chat pane and balloon, and the table view (notice senders'
     // lines run on its ticker).
     int OnOtherChatText(int nSeat, LPCSTR pszText) override;
+
+    // Opens an address with the shell; FALSE when it could not.
+    virtual BOOL OpenAddress(LPCSTR pszAddress);
 
     // Overrides of the game frame.
     CString* GetGameInfoPath(CString* pOut) override;
@@ -66,6 +72,7 @@ public:
     CSize GetLastSize() const { return CSize(m_nLastWidth, m_nLastHeight); }
 
 protected:
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     afx_msg int OnCreate(LPCREATESTRUCTA lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
@@ -91,4 +98,5 @@ protected:
     int m_nLastHeight;
     DWORD m_dwMsgCode;
     BOOL m_bFlag;
+    CString m_strCreateTitle;
 };

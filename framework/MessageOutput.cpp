@@ -14,6 +14,7 @@ namespace {
 
 int RunSystemBox(SkinBoxRequest& request);
 
+
 CWnd* BoxOwner()
 {
     CWnd* pMain = AfxGetMainWnd();
@@ -38,6 +39,7 @@ int RunDialogBox(SkinBoxRequest& request)
         CPlainMsgBoxDlg dlg(BoxOwner(), strText, request.nType, nSeconds);
         nResult = dlg.DoModal();
     }
+    DropClicksMadeOnTheBox();
     if (nResult <= 0) {
         theLog.WriteLine("[SkinMessageBox] the box could not be shown; the system's box stands in");
         SkinBoxRequest plain = request;
@@ -155,6 +157,15 @@ void SetStatusTextRes(UINT nStringId)
     CString strText;
     strText.LoadString(nStringId);
     SetStatusText(strText);
+}
+
+void DropClicksMadeOnTheBox()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_REMOVE | PM_QS_INPUT))
+        ;
+    while (::PeekMessageA(&msg, nullptr, WM_NCLBUTTONDOWN, WM_NCMBUTTONDBLCLK, PM_REMOVE | PM_QS_INPUT))
+        ;
 }
 
 HINSTANCE ShellOpen(LPCSTR pszTarget)

@@ -23,6 +23,7 @@ public:
     enum
     {
         BLOCK_SIZE = 1024,          // the column and own-row block's buffer
+        KIND_SYSTEM = 2,            // the program's own notes to the player
         KIND_TOOL = 4,              // lines written by the tool window
         COMMAND_REFRESH_MEMBERS = -100,  // WM_COMMAND id the control sends to ask for its member list
     };

@@ -473,9 +473,11 @@ TEST_F(GameCanvasTableTest, MarkersInfoPanelAndPopup)
     plate = NamePlateCorner(place);
     EXPECT_NE(pScene->At(plate.x + 116 + 5, plate.y + 15), kYellow);
 
-    // Information panel: the two level boxes (own side first), texts in the panel's colour.
-    POINT info = m_host.GetInfoPlace();
-    int x = info.x + 28, y = info.y + 28;
+    // Information panel: the two level boxes (own side first), texts in the panel's colour, all below
+    // the panel's title.
+    POINT info = m_canvas.InfoTextPlace();
+    int x = info.x, y = info.y;
+    EXPECT_GE(y, InfoTitleArea(m_host.GetClientSize()).bottom);
     EXPECT_EQ(pScene->At(x + 1, y + 21), RGB(0x80, 0x80, 0x80));
     EXPECT_EQ(pScene->At(x + 81, y + 21), RGB(0x80, 0x80, 0x80));
     auto countText = [&](RECT rc) {

@@ -97,6 +97,8 @@ public:
     int MessageBox(const CString& strText, UINT nType, int nSeconds) override
     {
         m_boxes.push_back(nType);
+        if (m_whileBox)
+            m_whileBox();
         if (m_answers.empty())
             return (nType & 0xF) == MB_YESNO ? IDYES : IDOK;
         int n = m_answers.front();
@@ -109,6 +111,7 @@ public:
     std::vector<std::vector<BYTE>> m_sent;
     std::vector<UINT> m_boxes;
     std::deque<int> m_answers;
+    std::function<void()> m_whileBox;  // runs while a box is up, as the time a player takes
     int m_nSuit = -1;
     int m_nClockStarts = 0;
 };

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include "BoardlessReplayHost.h"
 #include "ChannelMessages.h"
+#include "HistoryFile.h"
 #include "TestGamePeer.h"
 #include "ShownTable.h"
 #include "ViewPlayHost.h"
@@ -323,6 +325,124 @@ TEST_F(GameViewPlayTest, AWholeGameByTheMouse)
     viewer.m_binding.Unload();
 }
 
+namespace {
+
+// The hand as a sorted list of card codes.
+std::vector<int32_t> Codes(const CardRecord* pCards, int nCount)
+{
+    std::vector<int32_t> codes;
+    for (int i = 0; i < nCount; i++)
+        codes.push_back(pCards[i].nCode);
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+}  // namespace
+
+TEST_F(GameViewPlayTest, AGameLeftToTheTableEndsWithTheNextDealsHandTheBoards)
+{
+    // The player presses Start and 托管 at once: the table plays his whole game; at its end his
+    // clock readies him and the next game is dealt. Whenever the view shows a hand outside the deal,
+    // it is the board's hand.
+    nettest::StartWinsock();
+    UINT nPort = viewplay::StartTableHost(quontest::ScratchFolder("trustee_host"), 1, kHostSettings);
+    ASSERT_NE(nPort, 0u);
+    m_view.m_bRealChannel = true;
+    ASSERT_TRUE(Join(nPort));
+    CGameTable& table = m_view.GetTable();
+    auto boardHand = [&] {
+        int nCount = 0;
+        CardRecord aHand[kHandCapacity];
+        if (m_host.m_binding.Event(BEV_COPY_HAND, 0, reinterpret_cast<INT_PTR>(&nCount),
+                                   reinterpret_cast<INT_PTR>(aHand)) != 1)
+            return std::vector<int32_t>{-1};
+        return Codes(aHand, std::clamp(nCount, 0, kHandCapacity));
+    };
+    auto trustee = [&] {
+        const BoardPlayerInfo* pOwn = BoardStatePlayer(kOwn);
+        return pOwn != nullptr && (pOwn->dwFlags & kBoardPlayerTrustee) != 0;
+    };
+    ASSERT_TRUE(nettest::PumpUntil([&] { return Ready(ID_BTN_START); }, 10000));
+    ClickButton(ID_BTN_START);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return Stage() >= STAGE_DEAL && Ready(ID_BTN_TRUSTPLAY); }, 20000));
+    ClickButton(ID_BTN_TRUSTPLAY);
+    ASSERT_TRUE(nettest::PumpUntil(trustee, 10000));
+
+    // A deal overtaken by the game is laid at once by its thread: the view may lag the board for
+    // the moment that takes, never longer than a second.
+    int nLooks = 0;
+    DWORD dwDiffers = 0;
+    std::string strDiffer;
+    auto look = [&] {
+        int nStage = Stage();
+        if (nStage <= STAGE_SHOW || nStage >= STAGE_GAME_OVER || !strDiffer.empty())
+            return;
+        nLooks++;
+        if (Codes(table.Hand(), table.HandCount()) == boardHand()) {
+            dwDiffers = 0;
+        } else if (dwDiffers == 0) {
+            dwDiffers = GetTickCount();
+        } else if (GetTickCount() - dwDiffers > 1000) {
+            strDiffer = "stage " + std::to_string(nStage) + ": the view shows " + std::to_string(table.HandCount()) +
+                        " cards, the board holds " + std::to_string(boardHand().size());
+        }
+    };
+    ASSERT_TRUE(nettest::PumpUntil([&] { look(); return Stage() == STAGE_GAME_OVER; }, 120000)) << Stage();
+    EXPECT_TRUE(trustee());
+    EXPECT_EQ(strDiffer, "");
+    EXPECT_GT(nLooks, 10);
+
+    // The clock at the game's end runs out: the window readies the seat, and the next deal is laid.
+    table.OnTurnTimeout();
+    ASSERT_TRUE(nettest::PumpUntil([&] { return Stage() > STAGE_SHOW && Stage() != STAGE_GAME_OVER; }, 60000))
+        << Stage();
+    EXPECT_EQ(Codes(table.Hand(), table.HandCount()), boardHand());
+    EXPECT_GE(table.HandCount(), 39);
+}
+
+TEST_F(GameViewPlayTest, WhatArrivesWhileABoxIsUpIsHandledAtOnceWhenItCloses)
+{
+    // The server asks for a free lead (the view asks whether to play the whole hand) and then
+    // readies the seat for the next game while the question is still up.
+    nettest::StartWinsock();
+    nettest::CTestGamePeer peer;
+    peer.Serve([](nettest::CPeerConnection& c) {
+        CGameFrame enter;
+        ASSERT_TRUE(c.ReadFrame(enter));
+        c.SendFrame(BuildEnterRoomReply(ENTER_ADMITTED, 0, nullptr, 0, nullptr, 0, nullptr, 0, FALSE));
+        std::vector<BYTE> import = BoardImportMessage([](BYTE* b) {
+            SetBlockWord(b, 400, 3);
+            SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+            SetHand(b, {12, 25});
+        });
+        c.SendBytes(import.data(), import.size());
+        for (const std::vector<BYTE>& msg : {ServerMessage(0x8002F011, {kOwn, 0, -1, 1, 20}),
+                                              ServerMessage(0x8002F004, {kOwn, 1, -1, 0, 0, 0, 0, 2})}) {
+            Sleep(100);
+            c.SendBytes(msg.data(), msg.size());
+        }
+        c.WaitForClose(20000);
+    });
+    int nStageWhileUp = -1;
+    DWORD dwClosed = 0;
+    m_view.m_whileBox = [&] {
+        nettest::PumpUntil([] { return false; }, 1000);
+        nStageWhileUp = Stage();
+        dwClosed = GetTickCount();
+    };
+    m_view.m_answers = {IDNO};
+    m_view.m_bRealChannel = true;
+    ASSERT_TRUE(Join(peer.GetPort()));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return dwClosed != 0; }, 10000));
+    // Held while the box was up, handled as soon as it closed: nothing more came from the server.
+    EXPECT_EQ(nStageWhileUp, STAGE_TAKE_OUT);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return Stage() == STAGE_RESET; }, 5000));
+    DWORD dwLag = GetTickCount() - dwClosed;
+    EXPECT_LT(dwLag, 500u);
+    theGameChannel.Close();
+    EXPECT_TRUE(peer.Join());
+}
+
 TEST_F(GameViewPlayTest, ANewGameEndsTheDealOfTheGameBefore)
 {
     // A game ends while its deal still waits for cards (the seat was under trusteeship): the next
@@ -395,6 +515,38 @@ TEST_F(GameViewPlayTest, AutoSaveHoldsFromTheSettingsFileAndFromTheDialog)
     PlayShortGame(view);
     EXPECT_EQ(SavedGames(m_host.m_strFolder), 1);
     view.DestroyWindow();
+}
+
+TEST_F(GameViewPlayTest, TheEndedGameIsSavedAfterTheNextDealHasBegun)
+{
+    // The game ends (dealt 1, 14, 27, 40), the player is made ready by the clock and the next deal
+    // arrives; 保存游戏 is still there and saves the game that ended.
+    PlayShortGame();
+    Feed(ServerMessage(0x8002F004, {kOwn, 1, -1, 0, 0, 0, 0, 2}));
+    Feed(ServerMessage(0x8002F00A, {kOwn, 4, 0, 4, 0, 0, 2, 3, 4, 5}));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return m_view.GetTable().HandCount() == 4; }, 3000));
+    ASSERT_EQ(Stage(), STAGE_DEAL);
+    ASSERT_TRUE(Shown(ID_BTN_SAVEGAME) && Enabled(ID_BTN_SAVEGAME));
+    ClickButton(ID_BTN_SAVEGAME);
+    ASSERT_EQ(SavedGames(m_host.m_strFolder), 1);
+    EXPECT_FALSE(Shown(ID_BTN_SAVEGAME)) << "saved: nothing is left for the button in the new game";
+
+    WIN32_FIND_DATAA find = {};
+    HANDLE hFind = FindFirstFileA((m_host.m_strFolder + "\\saved\\*.Quonh").c_str(), &find);
+    ASSERT_NE(hFind, INVALID_HANDLE_VALUE);
+    FindClose(hFind);
+    CHistoryFile file;
+    ASSERT_TRUE(file.Open((m_host.m_strFolder + "\\saved\\" + find.cFileName).c_str(), FALSE));
+    struct CKeepingHost : CBoardlessReplayHost {
+        int FeedBoard(const BYTE*) override { return 1; }
+    } host;
+    auto record = std::make_unique<HistoryRecord>();
+    record->Clear();
+    BOOL bMore = FALSE;
+    ASSERT_TRUE(file.Play(&host, record.get(), kTagHeader, &bMore));
+    ASSERT_TRUE(file.Play(&host, record.get(), kTagDeals, &bMore));
+    std::vector<int32_t> dealt(host.m_display.ownCodes, host.m_display.ownCodes + host.m_display.nOwnCodes);
+    EXPECT_EQ(dealt, (std::vector<int32_t>{1, 14, 27, 40}));
 }
 
 TEST_F(GameViewPlayTest, ASaveThatCannotWriteItsFileSaysSo)

@@ -4,12 +4,14 @@
 #include "GameViewFixture.h"  // WinSock first
 
 #include <string>
+#include <vector>
 
 #include "../base/DibTestUtil.h"
 #include "../base/FileText.h"
 #include "ChatView.h"
 #include "GameView.h"
 #include "MainFrame.h"
+#include "MessageOutput.h"
 #include "QVGameChannel.h"
 #include "QuonApp.h"
 #include "QuonGTest.h"
@@ -129,6 +131,71 @@ TEST_F(MainFrameFixture, OpensWithTheViewsAtTheirAreas)
     EXPECT_EQ((int)theApp.GetProfileInt("", "KeyValue2", 0), 0x2F000);
     EXPECT_EQ((int)theApp.GetProfileInt("", "KeyValue3", 0), 0x2F001);
     EXPECT_EQ((ATOM)(UINT_PTR)::GetPropA(pFrame->GetSafeHwnd(), kAppIdProperty), theApp.m_atomInstance);
+}
+
+// A frame whose shell opens addresses or not, as the test says.
+class CWebPageFrame : public CMainFrame
+{
+public:
+    BOOL m_bOpens = TRUE;
+    std::vector<std::string> m_opened;
+    BOOL OpenAddress(LPCSTR pszAddress) override
+    {
+        m_opened.push_back(pszAddress);
+        return m_bOpens;
+    }
+};
+
+std::vector<std::string> g_boxTexts;
+
+int RecordBox(SkinBoxRequest& request)
+{
+    g_boxTexts.push_back(request.pszText != nullptr ? request.pszText : "");
+    return IDOK;
+}
+
+TEST_F(MainFrameFixture, TheWebPagesAddressIsNamedInTheChatAndInABoxWhenItCannotOpen)
+{
+    SetMessageBoxRunner(RecordBox);
+    for (BOOL bOpens : {TRUE, FALSE}) {
+        SCOPED_TRACE(bOpens);
+        g_boxTexts.clear();
+        auto* pPage = new CWebPageFrame;
+        pPage->m_bOpens = bOpens;
+        pFrame = pPage;
+        theApp.m_pMainWnd = pFrame;
+        ASSERT_TRUE(pFrame->LoadFrame(IDR_QUON_MAINFRAME, 0x860F0000, nullptr, nullptr));
+        pFrame->AttachViewsToAreas();
+        pFrame->MoveWindow(0, 0, 1024, 738);
+        HWND hChat = pFrame->GetChatView()->GetChatControl().GetSafeHwnd();
+        ASSERT_NE(hChat, nullptr);
+        auto SystemLinePixels = [hChat] {
+            CRect rc;
+            ::GetClientRect(hChat, &rc);
+            dibtest::Canvas canvas(rc.Width(), rc.Height(), RGB(1, 2, 3));
+            ::SendMessageA(hChat, WM_PRINTCLIENT, (WPARAM)canvas.hdc, PRF_CLIENT);
+            int n = 0;
+            for (int y = 0; y < rc.Height(); ++y)
+                for (int x = 0; x < rc.Width(); ++x)
+                    n += canvas.At(x, y) == RGB(192, 0, 0);
+            return n;
+        };
+        EXPECT_EQ(SystemLinePixels(), 0);
+        pFrame->OnElementCommand(4);  // the title bar's help button
+        ASSERT_EQ(pPage->m_opened.size(), 1u);
+        std::string address = pPage->m_opened[0];
+        EXPECT_EQ(address.rfind("http", 0), 0u) << address;
+        EXPECT_GT(SystemLinePixels(), 0);
+        if (bOpens) {
+            EXPECT_TRUE(g_boxTexts.empty());
+        } else {
+            ASSERT_EQ(g_boxTexts.size(), 1u);
+            EXPECT_NE(g_boxTexts[0].find(address), std::string::npos) << g_boxTexts[0];
+        }
+        pFrame->DestroyWindow();
+        pFrame = nullptr;
+    }
+    SetMessageBoxRunner(nullptr);
 }
 
 TEST_F(MainFrameFixture, TheBrowserStripComesAfterTheFirstPaint)

@@ -285,11 +285,18 @@ private:
     {
         std::vector<int> hand = m_mirror.HandInViewOrder();
         HandGeometry geometry;
-        if (cards.empty() ||
-            !WaitFor([&] { return ReadHand(m_hView, (int)hand.size(), geometry, m_nHandRow); }, 5000)) {
+        DWORD dwStart = GetTickCount();
+        std::string strEarly;
+        if (cards.empty() || !WaitFor([&] {
+                if (ReadHand(m_hView, (int)hand.size(), geometry, m_nHandRow))
+                    return true;
+                if (strEarly.empty() && GetTickCount() - dwStart > 1500)
+                    strEarly = std::to_string(geometry.edges.size()) + " cards seen after 1.5 s (" + SaveView() + ")";
+                return false;
+            }, 5000)) {
             Note(std::string(pszWhat) + ": no hand of " + std::to_string(hand.size()) + " cards on the screen (" + SaveView() + ", " +
                  std::to_string(geometry.edges.size()) + " cards seen, step " + std::to_string(geometry.nStep) + ", row " +
-                 std::to_string(geometry.nRow) + ")");
+                 std::to_string(geometry.nRow) + "; " + strEarly + ")");
             m_nFailures++;
             Pump(500);
             return;
@@ -461,12 +468,13 @@ TEST_F(WholeGameTest, APlayerPlaysAWholeGameInTheWindowWithTheMouse)
 TEST_F(WholeGameTest, ASeatLeftToTheTableByItsClockForAWholeGameComesBackInStep)
 {
     // The table at a person's pace, quickened for the test: its seats take 250 ms a move, a card is
-    // dealt every 100 ms, a closed trick lies 600 ms, and a play may take 5 s.
-    // Each decision may take 4 s (the least the clock shows).
+    // dealt every 100 ms, a closed trick lies 600 ms. The decisions the player leaves to the clock
+    // take 4 s (the least the clock shows), those he makes 10 s: on a loaded machine he reads the
+    // screen slowly, and a clock run out would hand his seat to the table again.
     m_host.m_dwBotDelay = 250;
     Open(1, "DealCardIntervalTime=100\nRoundTakeOutTime=600\nShowBottomCardTime=600\nShowResultTime=0\n"
-            "WaitNotifyTime=0\nTakeOutTime=4\nShowWaitTime=4\nPickWaitTime=4\nPayTime=4\nPayBackTime=4\n"
-            "BottomCardTime=4\nQuerySetJokerTime=4\nSetJokerTime=4\n");
+            "WaitNotifyTime=0\nTakeOutTime=10\nShowWaitTime=4\nPickWaitTime=4\nPayTime=10\nPayBackTime=10\n"
+            "BottomCardTime=10\nQuerySetJokerTime=4\nSetJokerTime=10\n");
     CMousePlayer& player = *m_players[0];
     CTableMirror& mirror = *m_mirrors[0];
     auto trustee = [&] { return m_nTrustee != 0; };

@@ -132,6 +132,116 @@ TEST_F(MsgBoxDlgTest, SkinnedBoxButtonsEndWithTheirResults)
     EXPECT_EQ(two.GetTimeoutResult(), IDYES);
 }
 
+// Real mouse clicks through the input queue (pressed and released) at the centre of a window.
+void ClickOn(HWND hWnd, int nClicks)
+{
+    CRect rc;
+    ::GetWindowRect(hWnd, &rc);
+    ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
+    for (int i = 0; i < nClicks; i++) {
+        INPUT inputs[2] = {};
+        inputs[0].type = inputs[1].type = INPUT_MOUSE;
+        inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ::SendInput(2, inputs, sizeof(INPUT));
+    }
+}
+
+// Once shown, the box gets one real mouse click on one of its buttons.
+class CClickedBox : public CMsgBoxDlg
+{
+public:
+    static const UINT kClickMsg = WM_APP + 7;
+    CClickedBox(UINT nStyle, int nSeconds, int nButtonId) : CMsgBoxDlg(nullptr, "继续吗？", nStyle, nSeconds), m_nButtonId(nButtonId)
+    {
+    }
+    BOOL OnInitDialog() override
+    {
+        CMsgBoxDlg::OnInitDialog();
+        PostMessage(kClickMsg);
+        return FALSE;
+    }
+
+protected:
+    LRESULT WindowProc(UINT nMessage, WPARAM wParam, LPARAM lParam) override
+    {
+        if (nMessage != kClickMsg)
+            return CMsgBoxDlg::WindowProc(nMessage, wParam, lParam);
+        ClickOn(::GetDlgItem(m_hWnd, m_nButtonId), 1);
+        return 0;
+    }
+
+private:
+    int m_nButtonId;
+};
+
+TEST_F(MsgBoxDlgTest, OneClickOnAButtonEndsTheBoxWithItsAnswer)
+{
+    // With the count-down running; the answers differ from the count-down's.
+    struct Case
+    {
+        UINT nStyle;
+        int nButtonId, nResult;
+    } cases[] = {{MB_YESNOCANCEL | MB_DEFBUTTON2, IDC_QV_MSGBOX_BUTTON1, IDYES},
+                 {MB_YESNO, IDC_QV_MSGBOX_BUTTON2, IDNO},
+                 {MB_OKCANCEL, IDC_QV_MSGBOX_BUTTON2, IDCANCEL}};
+    for (const Case& c : cases) {
+        CClickedBox box(c.nStyle, 5, c.nButtonId);
+        EXPECT_EQ(box.DoModal(), c.nResult) << c.nStyle;
+        EXPECT_GT(box.GetSecondsLeft(), 0) << c.nStyle;
+    }
+}
+
+// A window under the box that counts the presses it gets.
+int g_nPressesUnder = 0;
+
+LRESULT CALLBACK UnderProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
+{
+    if (nMessage == WM_LBUTTONDOWN || nMessage == WM_LBUTTONDBLCLK)
+        g_nPressesUnder++;
+    return ::DefWindowProcA(hWnd, nMessage, wParam, lParam);
+}
+
+// While a box runs: the impatient player's two clicks on its first button.
+void CALLBACK DoubleClickTheBox(HWND, UINT, UINT_PTR nTimer, DWORD)
+{
+    ::KillTimer(nullptr, nTimer);
+    HWND hButton = ::GetDlgItem(::GetActiveWindow(), IDC_QV_MSGBOX_BUTTON1);
+    if (hButton != nullptr)
+        ClickOn(hButton, 2);
+}
+
+TEST_F(MsgBoxDlgTest, ASecondClickOnAClosingBoxNeverReachesTheWindowUnderIt)
+{
+    // Without a window manager the box stays on screen a moment after its answer; a click made
+    // meanwhile was meant for the box, not for the table under it.
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = UnderProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QuonTestUnderTheBox";
+    ::RegisterClassA(&wc);
+    HWND hUnder = ::CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                    ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                                    wc.hInstance, nullptr);
+    ASSERT_NE(hUnder, nullptr);
+    for (BOOL bThemed : {TRUE, FALSE}) {
+        SCOPED_TRACE(bThemed);
+        theThemeSettings.bThemedBox = bThemed;
+        g_nPressesUnder = 0;
+        ::SetTimer(nullptr, 0, 50, DoubleClickTheBox);
+        EXPECT_EQ(SkinMessageBox("保存成功", MB_OKCANCEL, 10), IDOK);
+        MSG msg;
+        for (int i = 0; i < 20; i++) {
+            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                ::DispatchMessageA(&msg);
+            ::Sleep(5);
+        }
+        EXPECT_EQ(g_nPressesUnder, 0);
+    }
+    theThemeSettings.bThemedBox = FALSE;
+    ::DestroyWindow(hUnder);
+}
+
 TEST_F(MsgBoxDlgTest, PlainBoxIgnoresEscapeAndEndsByButtonOrCountDown)
 {
     CScripted<CPlainMsgBoxDlg> box("text\\nsecond line", MB_RETRYCANCEL, 0);
