@@ -141,9 +141,18 @@ measure_idle() {
     sleep 5
     local rss c0 s0 c1 s1
     rss="$(rss_mib "$pid")"
-    c0="$(cpu_ticks "$pid")"; s0="$(cpu_ticks "$server_pid")"
+    # The prefix's wineserver as it runs now (the one started above, unless it gave way to another).
+    local server p
+    server="$server_pid"
+    for p in /proc/[0-9]*; do
+        if [ "$(basename "$(readlink "$p/exe" 2>/dev/null)")" = wineserver64 ] &&
+            tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+            server="${p#/proc/}"
+        fi
+    done
+    c0="$(cpu_ticks "$pid")"; s0="$(cpu_ticks "$server")"
     sleep "$idle"
-    c1="$(cpu_ticks "$pid")"; s1="$(cpu_ticks "$server_pid")"
+    c1="$(cpu_ticks "$pid")"; s1="$(cpu_ticks "$server")"
     local hz
     hz="$(getconf CLK_TCK)"
     awk -v n="$name" -v r="$rss" -v c="$((c1 - c0))" -v s="$((s1 - s0))" -v hz="$hz" -v t="$idle" \
