@@ -634,10 +634,10 @@ void CGameCanvas::PaintNamePlates(CDC* pDC, const BYTE* pBlock)
     pDC->SelectObject(pOldFont);
 }
 
-// The result's place, moved down below the other seats' panels and plates where one of those lies
-// over it (the panels are windows over the scene, and would hide its lines), as long as it still
-// fits into the window.
-POINT CGameCanvas::ResultPlace()
+// The result's place, moved down below the other seats' panels and plates (with their badges) where
+// one of those lies over it (the panels are windows over the scene, and would hide its lines), as
+// long as it still fits into the window.
+RECT CGameCanvas::ResultRect()
 {
     POINT pt = m_pHost->GetResultPlace();
     SIZE frame = IdPictureSize(8047);
@@ -652,20 +652,21 @@ POINT CGameCanvas::ResultPlace()
         if (m_pHost->GetSeatPlace(nSeat, &place) && place.nSide != 0 &&
             IntersectRect(&rcCommon, &rcResult, &place.rcSeat))
         {
-            int yPlate = NamePlateCorner(place).y + 30;
+            int yPlate = NamePlateWithBadges(place).bottom;
             int yFree = (place.rcSeat.bottom > yPlate ? place.rcSeat.bottom : yPlate) + 4;
             if (yFree > yBelow)
                 yBelow = yFree;
         }
     }
     if (yBelow + frame.cy <= m_pHost->GetClientSize().cy)
-        pt.y = yBelow;
-    return pt;
+        OffsetRect(&rcResult, 0, yBelow - pt.y);
+    return rcResult;
 }
 
 void CGameCanvas::PaintResult(CDC* pDC)
 {
-    POINT pt = ResultPlace();
+    RECT rcResult = ResultRect();
+    POINT pt = {rcResult.left, rcResult.top};
     if (CQVBitmap* pFrame = GetIdPicture(8047))
         pFrame->Draw(pDC, pt.x, pt.y);
     CFont* pOldFont = pDC->SelectObject(&m_fonts[2]);

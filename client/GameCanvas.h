@@ -189,6 +189,8 @@ public:
     BOOL IsBackdropStale();
     // The top left corner of the information panel's lines, below its title.
     POINT InfoTextPlace();
+    // Where the result panel of a game's end lies.
+    RECT ResultRect();
 
     // ---- Animations the table view starts (items of the scene's own cartoon list) ----
     // Each returns the item's id, or -1 when the list is full or there is nothing to show.
@@ -228,7 +230,6 @@ private:
     void ComposeRoom(CDC* pDC);
     void PaintRightPanel(CDC* pDC);
     void PaintNamePlates(CDC* pDC, const BYTE* pBlock);
-    POINT ResultPlace();
     void PaintResult(CDC* pDC);
     void PaintHands(CDC* pDC, const BYTE* pBlock);
     void PaintTaskPanel(CDC* pDC, const BYTE* pBlock);

@@ -249,11 +249,7 @@ void CGameCanvas::PaintTricks(CDC* pDC, const SceneCards& cards)
     int nStage = pBlock ? BlockWord(pBlock, kBlockSchedule) : 0;
     RECT rcResult = {};
     if (nStage == 10)
-    {
-        POINT pt = ResultPlace();
-        SIZE frame = IdPictureSize(8047);
-        rcResult = {pt.x, pt.y, pt.x + frame.cx, pt.y + frame.cy};
-    }
+        rcResult = ResultRect();
     for (int nSeat = 0; nSeat < 4; nSeat++)
     {
         ScenePlace place = {};

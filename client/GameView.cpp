@@ -531,7 +531,16 @@ void CGameView::LayOutButtons(int cx, int cy)
         int xButton = x;
         if (nId == ID_BTN_START && m_nStartX >= 0 && !IsButtonShown(ID_BTN_SAVEGAME))
             xButton = m_nStartX;
-        p->SetWindowPos(nullptr, xButton, yRow + (34 - size.cy) / 2, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        int yButton = yRow + (34 - size.cy) / 2;
+        // Where the result panel of a game's end covers the row (a narrow window moves it down past
+        // the side seats), START stands below the panel, over the empty hand.
+        if (nId == ID_BTN_START && m_bCanvasMade && BoardStateWord(kBlockSchedule) == STAGE_GAME_OVER) {
+            RECT rcResult = m_canvas.ResultRect(), rcCommon;
+            RECT rcButton = {xButton, yButton, xButton + size.cx, yButton + size.cy};
+            if (IntersectRect(&rcCommon, &rcResult, &rcButton) && rcResult.bottom + 4 + size.cy <= cy - kOwnStrip)
+                yButton = rcResult.bottom + 4;
+        }
+        p->SetWindowPos(nullptr, xButton, yButton, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
         if (p->IsWindowVisible())
             x += size.cx + 8;
     }

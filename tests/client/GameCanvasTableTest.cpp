@@ -663,11 +663,11 @@ TEST_F(GameCanvasTableTest, ResultPanelShowsTheFiveTextsAtGameOver)
     }
 
     // A place where a side seat's panel (a window over the scene) would hide the lines: the panel
-    // goes below that seat's panel and plate.
+    // goes below that seat's panel and plate with its badges.
     m_host.m_resultPlace = {100, 300};
     ScenePlace place;
     m_host.GetSeatPlace(2, &place);  // the left seat
-    int yFree = std::max<int>(place.rcSeat.bottom, NamePlateCorner(place).y + 30) + 4;
+    int yFree = std::max<int>(place.rcSeat.bottom, NamePlateWithBadges(place).bottom) + 4;
     pScene = Render();
     EXPECT_EQ(pScene->At(102, yFree + 2), RGB(240, 230, 200));
     EXPECT_NE(pScene->At(300, 302), RGB(240, 230, 200));

@@ -380,8 +380,8 @@ TEST_F(GameViewTest, NoTwoBoxesOfTheTableOverlapAtTheSizesPlayersUse)
 {
     // The table part of the window maximised on 1024x768, 1280x800, 1600x1000 and 1920x1080 screens
     // (the large avatar panels on the two larger ones), at the deal (the suit buttons and the own
-    // clock), while the tricks are played (a banker's hand of 45 cards) and at the round's end (the
-    // result panel and the captured point cards of three packs).
+    // clock), while the tricks are played (a banker's hand of 45 cards) and at the game's end (the
+    // result panel with START, and the captured point cards of three packs).
     struct Size
     {
         SIZE size;
@@ -395,10 +395,10 @@ TEST_F(GameViewTest, NoTwoBoxesOfTheTableOverlapAtTheSizesPlayersUse)
             m_view.GetTable().UseChosenAvatarSize();
             Import([stage](BYTE* b) {
                 SetBlockWord(b, kBlockSchedule, stage == kDeal ? STAGE_DEAL : stage == kTricks ? STAGE_TAKE_OUT
-                                                                                                : STAGE_ROUND_END);
+                                                                                                : STAGE_GAME_OVER);
                 SetBlockWord(b, kBlockActiveSeat, kOwn);
                 std::vector<int32_t> hand;
-                for (int i = 0; i < (stage == kDeal ? 12 : 45); i++)
+                for (int i = 0; i < (stage == kDeal ? 12 : stage == kTricks ? 45 : 0); i++)
                     hand.push_back(i % 54);
                 SetHand(b, hand);
                 const int nCaptured = stage == kRoundEnd ? 36 : 0;
@@ -409,8 +409,14 @@ TEST_F(GameViewTest, NoTwoBoxesOfTheTableOverlapAtTheSizesPlayersUse)
             if (stage == kDeal)
                 for (int nId = ID_BTN_SPADE; nId <= ID_BTN_JOKER; nId++)
                     m_view.ShowButton(nId, true);
-            else
+            else if (stage == kTricks)
                 Feed(ServerMessage(0x8002F011, {kOwn, 0, -1, 0, 20}));
+            else {
+                for (int nId = ID_BTN_SPADE; nId <= ID_BTN_JOKER; nId++)
+                    m_view.ShowButton(nId, false);
+                m_view.ShowButton(ID_BTN_TAKEOUT, false);
+                m_view.ShowButton(ID_BTN_START, true);
+            }
             // Laid out again at this size with this stage's hand and buttons.
             m_view.SetWindowPos(nullptr, 0, 0, size.cx, size.cy - 1, SWP_NOZORDER | SWP_NOACTIVATE);
             m_view.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -420,11 +426,15 @@ TEST_F(GameViewTest, NoTwoBoxesOfTheTableOverlapAtTheSizesPlayersUse)
             CRect rcClient(0, 0, size.cx, size.cy);
             CRect rcHand = m_view.GetArea(103, kOwn);
             std::vector<std::pair<std::string, CRect>> boxes = {
-                {"hand", rcHand},
-                {"pop-up", m_view.GetArea(107, kOwn)},
                 {"logo", canvas.LogoRect()},
                 {"info title", InfoTitleArea(size)},
             };
+            if (stage != kRoundEnd) {
+                boxes.push_back({"hand", rcHand});
+                boxes.push_back({"pop-up", m_view.GetArea(107, kOwn)});
+            } else {
+                boxes.push_back({"result", canvas.ResultRect()});
+            }
             // The information panel's first line (the game number, four characters).
             POINT ptInfo = canvas.InfoTextPlace();
             boxes.push_back({"info line", CRect(ptInfo, CSize(60, 14))});
@@ -455,7 +465,7 @@ TEST_F(GameViewTest, NoTwoBoxesOfTheTableOverlapAtTheSizesPlayersUse)
             // from 1280x800 up the side seats are beside it (on 1024x768 they stand on its rim).
             CRect rcTable = m_view.GetTableRect();
             for (const auto& [name, rc] : boxes) {
-                bool bOnTable = name.rfind("played", 0) == 0;
+                bool bOnTable = name.rfind("played", 0) == 0 || name == "result";
                 int nSeat = name.back() - '0';
                 bool bSideSeat = (name.rfind("seat", 0) == 0 || name.rfind("plate", 0) == 0 ||
                                   name.rfind("clock", 0) == 0) &&
