@@ -157,6 +157,13 @@ void CMainFrame::AttachViewsToAreas()
     Attach(m_pChatElement, m_pChatView);
 }
 
+// The views sit in their areas of the frame's layout (AttachViewsToAreas, OnSize), not over the
+// whole client area as a frame's first pane would: that placement laid the table view out and drew
+// it once more at every size change, at a size it never kept.
+void CMainFrame::RecalcLayout(BOOL)
+{
+}
+
 void CMainFrame::OnSize(UINT nType, int cx, int cy)
 {
     m_nLastWidth = cx;

@@ -198,6 +198,40 @@ TEST_F(MainFrameFixture, TheWebPagesAddressIsNamedInTheChatAndInABoxWhenItCannot
     SetMessageBoxRunner(nullptr);
 }
 
+// The sizes the table view is given, seen by a hook on the calls of window procedures.
+HWND g_hWatchedView = nullptr;
+std::vector<CSize> g_viewSizes;
+
+LRESULT CALLBACK RecordViewSizes(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* p = (const CWPSTRUCT*)lParam;
+    if (nCode == HC_ACTION && p->hwnd == g_hWatchedView && p->message == WM_SIZE)
+        g_viewSizes.emplace_back(LOWORD(p->lParam), HIWORD(p->lParam));
+    return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+TEST_F(MainFrameFixture, TheTableViewIsSizedToItsAreaOnly)
+{
+    // The view was first stretched over the whole client area at every size change: one more
+    // layout and drawing of the table at a size it never kept.
+    ASSERT_TRUE(Open());
+    pFrame->AttachViewsToAreas();
+    g_hWatchedView = pFrame->GetGameView()->GetSafeHwnd();
+    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, RecordViewSizes, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(hHook, nullptr);
+    for (CSize size : {CSize(1200, 800), CSize(1000, 700)}) {
+        g_viewSizes.clear();
+        pFrame->MoveWindow(0, 0, size.cx, size.cy);
+        CSize area = pFrame->GetGameElement()->GetRect().Size();
+        EXPECT_EQ(WindowRectIn(pFrame->GetGameView(), pFrame).Size(), area) << size.cx;
+        EXPECT_FALSE(g_viewSizes.empty()) << size.cx;
+        for (CSize given : g_viewSizes)
+            EXPECT_EQ(given, area) << size.cx << ": the view was given " << given.cx << "x" << given.cy;
+    }
+    ::UnhookWindowsHookEx(hHook);
+    g_hWatchedView = nullptr;
+}
+
 TEST_F(MainFrameFixture, TheBrowserStripComesAfterTheFirstPaint)
 {
     ASSERT_TRUE(Open());
