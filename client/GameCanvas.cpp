@@ -1,5 +1,7 @@
 #include "GameCanvas.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -452,8 +454,9 @@ void CGameCanvas::PaintBackdrop(CDC* pDC, const RECT* prcView)
     BOOL bScene = m_pHost->ShowsScene();
     BOOL bBig = m_pHost->IsBigTable();
     int nEdge = RightPanelEdge();
+    RECT rcTable = TablePlace();
     if (!m_bmRoom.GetSafeHandle() || m_sizeRoom.cx != size.cx || m_sizeRoom.cy != size.cy || m_bRoomScene != bScene ||
-        m_bRoomBig != bBig || m_nRoomEdge != nEdge)
+        m_bRoomBig != bBig || m_nRoomEdge != nEdge || !EqualRect(&m_rcRoomTable, &rcTable))
     {
         ReleaseRoom();
         if (size.cx <= 0 || size.cy <= 0 || (!m_dcRoom.GetSafeHdc() && !m_dcRoom.CreateCompatibleDC(pDC)) ||
@@ -470,6 +473,7 @@ void CGameCanvas::PaintBackdrop(CDC* pDC, const RECT* prcView)
         m_bRoomScene = bScene;
         m_bRoomBig = bBig;
         m_nRoomEdge = nEdge;
+        m_rcRoomTable = rcTable;
     }
     pDC->BitBlt(0, 0, size.cx, size.cy, &m_dcRoom, 0, 0, SRCCOPY);
 }
@@ -513,9 +517,8 @@ void CGameCanvas::ComposeRoom(CDC* pDC)
     drawAt(PIC_WINDOW, client.cx / 2 - size(PIC_WINDOW).cx / 4, 30);
     drawAt(PIC_SHADOW, 0, 0);
     drawAt(PIC_BONSAI, 20, client.cy - size(PIC_BONSAI).cy - 20);
-    BOOL bBigTable = m_pHost->IsBigTable();
-    RECT rcTable = TableArea(client, GetTableSize(bBigTable));
-    drawAt(bBigTable ? PIC_BIG_TABLE : PIC_SMALL_TABLE, rcTable.left, rcTable.top);
+    RECT rcTable = TablePlace();
+    drawAt(m_pHost->IsBigTable() ? PIC_BIG_TABLE : PIC_SMALL_TABLE, rcTable.left, rcTable.top);
     // The card tray: left piece, centre pieces, right piece.
     int cxLeft = size(PIC_CARD_LEFT).cx / 2, cxRight = size(PIC_CARD_RIGHT).cx / 2,
         cxCentre = size(PIC_CARD_CENTER).cx / 2;
@@ -528,18 +531,49 @@ void CGameCanvas::ComposeRoom(CDC* pDC)
     PaintRightPanel(pDC);
 }
 
-// The right-hand panel's lower edge: 136 pixels above the bottom, or with the big table 176 above it
-// while the own hand reaches past the table part, else the bottom.
 int CGameCanvas::RightPanelEdge()
 {
     SIZE client = m_pHost->GetClientSize();
-    if (!m_pHost->IsBigTable())
-        return client.cy - 136;
     const CardRecord* pCards = nullptr;
     int nCount = 0, nStep = 0, nRaise = 0;
     POINT pt = {};
     m_pHost->GetOwnHand(&pCards, &nCount, &pt, &nStep, &nRaise);
-    return (nCount - 1) * nStep + 87 > client.cx - 382 ? client.cy - 176 : client.cy;
+    SIZE card = m_pHost->GetCardSize();
+    RECT rcHand = {pt.x, pt.y, pt.x + (nCount > 0 ? nCount - 1 : 0) * nStep + card.cx, pt.y + card.cy + nRaise};
+    if (nCount <= 0)
+        rcHand = {};
+    return ::RightPanelEdge(client, m_pHost->IsBigTable() != FALSE, rcHand);
+}
+
+RECT CGameCanvas::LogoRect() const
+{
+    SIZE size = PictureSize(m_pictures[PIC_LOGO]);
+    if (size.cx < 2 || size.cy < 1)
+        size = {2 * kLogoSize.cx, kLogoSize.cy};
+    return RECT{10, 10, 10 + size.cx / 2, 10 + size.cy};  // the picture's left half; the right half is its mask
+}
+
+RECT CGameCanvas::TablePlace()
+{
+    if (!IsRectEmpty(&m_rcTablePlace))
+        return m_rcTablePlace;
+    SIZE client = m_pHost->GetClientSize();
+    return TableArea(client, GetTableSize(m_pHost->IsBigTable()), INT_MIN, INT_MAX);
+}
+
+BOOL CGameCanvas::IsBackdropStale()
+{
+    CDrawLock lock(this);
+    RECT rcTable = TablePlace();
+    return m_bmRoom.GetSafeHandle() && (m_nRoomEdge != RightPanelEdge() || !EqualRect(&m_rcRoomTable, &rcTable));
+}
+
+POINT CGameCanvas::InfoTextPlace()
+{
+    // Clear of the title's plate, which hangs over the panel's top edge.
+    POINT pt = m_pHost->GetInfoPlace();
+    RECT rcTitle = InfoTitleArea(m_pHost->GetClientSize());
+    return POINT{pt.x + 28, std::max<int>(pt.y + 28, rcTitle.bottom + 6)};
 }
 
 void CGameCanvas::PaintRightPanel(CDC* pDC)
@@ -600,10 +634,10 @@ void CGameCanvas::PaintNamePlates(CDC* pDC, const BYTE* pBlock)
     pDC->SelectObject(pOldFont);
 }
 
-// The result's place, moved down below the other seats' panels and plates where one of those lies
-// over it (the panels are windows over the scene, and would hide its lines), as long as it still
-// fits into the window.
-POINT CGameCanvas::ResultPlace()
+// The result's place, moved down below the other seats' panels and plates (with their badges) where
+// one of those lies over it (the panels are windows over the scene, and would hide its lines), as
+// long as it still fits into the window.
+RECT CGameCanvas::ResultRect()
 {
     POINT pt = m_pHost->GetResultPlace();
     SIZE frame = IdPictureSize(8047);
@@ -618,20 +652,21 @@ POINT CGameCanvas::ResultPlace()
         if (m_pHost->GetSeatPlace(nSeat, &place) && place.nSide != 0 &&
             IntersectRect(&rcCommon, &rcResult, &place.rcSeat))
         {
-            int yPlate = NamePlateCorner(place).y + 30;
+            int yPlate = NamePlateWithBadges(place).bottom;
             int yFree = (place.rcSeat.bottom > yPlate ? place.rcSeat.bottom : yPlate) + 4;
             if (yFree > yBelow)
                 yBelow = yFree;
         }
     }
     if (yBelow + frame.cy <= m_pHost->GetClientSize().cy)
-        pt.y = yBelow;
-    return pt;
+        OffsetRect(&rcResult, 0, yBelow - pt.y);
+    return rcResult;
 }
 
 void CGameCanvas::PaintResult(CDC* pDC)
 {
-    POINT pt = ResultPlace();
+    RECT rcResult = ResultRect();
+    POINT pt = {rcResult.left, rcResult.top};
     if (CQVBitmap* pFrame = GetIdPicture(8047))
         pFrame->Draw(pDC, pt.x, pt.y);
     CFont* pOldFont = pDC->SelectObject(&m_fonts[2]);

@@ -180,6 +180,17 @@ public:
     SIZE GetTableSize(BOOL bBig) const;
     // The right-hand panel's lower edge in client coordinates (the canvas must be created).
     int RightPanelEdge();
+    // Where the room's logo lies (its place is kept when no picture is loaded).
+    RECT LogoRect() const;
+    // Where the view lays the table picture; until it does, the table is centred on the table part.
+    void SetTablePlace(const RECT& rcTable) { m_rcTablePlace = rcTable; }
+    RECT TablePlace();
+    // The composed room no longer fits the panel's edge or the table's place.
+    BOOL IsBackdropStale();
+    // The top left corner of the information panel's lines, below its title.
+    POINT InfoTextPlace();
+    // Where the result panel of a game's end lies.
+    RECT ResultRect();
 
     // ---- Animations the table view starts (items of the scene's own cartoon list) ----
     // Each returns the item's id, or -1 when the list is full or there is nothing to show.
@@ -219,7 +230,6 @@ private:
     void ComposeRoom(CDC* pDC);
     void PaintRightPanel(CDC* pDC);
     void PaintNamePlates(CDC* pDC, const BYTE* pBlock);
-    POINT ResultPlace();
     void PaintResult(CDC* pDC);
     void PaintHands(CDC* pDC, const BYTE* pBlock);
     void PaintTaskPanel(CDC* pDC, const BYTE* pBlock);
@@ -323,6 +333,8 @@ private:
     BOOL m_bRoomScene = FALSE;
     BOOL m_bRoomBig = FALSE;
     int m_nRoomEdge = 0;
+    RECT m_rcRoomTable = {};
+    RECT m_rcTablePlace = {};
     std::vector<std::unique_ptr<CardAtlas>> m_atlases;  // under the drawing lock
     std::vector<std::unique_ptr<Sprite>> m_sprites;  // under the drawing lock
     CDC m_dcRoom;  // holds m_bmRoom

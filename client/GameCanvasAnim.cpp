@@ -43,7 +43,7 @@ int CGameCanvas::StartLanterns()
     int cxFrame = PictureSize(m_pictures[PIC_LANTERN1]).cx / kLanternFrames;
     int cxWindow = PictureSize(m_pictures[PIC_WINDOW]).cx / 2;
     int xWindow = client.cx / 2 - cxWindow / 2;  // where the room puts it
-    int xGap = 10 + PictureSize(m_pictures[PIC_LOGO]).cx / 2;
+    int xGap = LogoRect().right;
     for (int nSeat = 0; nSeat < 4; nSeat++)
     {
         ScenePlace place = {};

@@ -21,7 +21,6 @@ const int kTrickCardWidth = kTrickCard.cx;
 const int kTrickCardHeight = kTrickCard.cy;
 const int kTrickMinStep = 6;
 const int kTurnedDrop = 24;  // the turned-up cards lie this far below (own seat: above) the seat's played cards
-const int kCapturedStep = 16;  // horizontal step of the captured cards
 const int kBottomStep = 20;
 const int kPlateWidth = 114;
 const int kBadgeRise = 10;  // half the level badge's height, above the plate's top
@@ -85,9 +84,7 @@ void CGameCanvas::PaintTable(CDC* pDC, const BYTE* pBlock)
 // Game number, the two sides' levels (the own side first), the trump and the banker.
 void CGameCanvas::PaintInfoPanel(CDC* pDC, const BYTE* pBlock)
 {
-    POINT pt = m_pHost->GetInfoPlace();
-    pt.x += 28;
-    pt.y += 28;
+    POINT pt = InfoTextPlace();
     HDC hdc = pDC->GetSafeHdc();
     CFont* pOldFont = pDC->SelectObject(&m_fonts[2]);
     pDC->SetBkMode(TRANSPARENT);
@@ -252,11 +249,7 @@ void CGameCanvas::PaintTricks(CDC* pDC, const SceneCards& cards)
     int nStage = pBlock ? BlockWord(pBlock, kBlockSchedule) : 0;
     RECT rcResult = {};
     if (nStage == 10)
-    {
-        POINT pt = ResultPlace();
-        SIZE frame = IdPictureSize(8047);
-        rcResult = {pt.x, pt.y, pt.x + frame.cx, pt.y + frame.cy};
-    }
+        rcResult = ResultRect();
     for (int nSeat = 0; nSeat < 4; nSeat++)
     {
         ScenePlace place = {};
@@ -313,12 +306,9 @@ void CGameCanvas::PaintBottom(CDC* pDC, const BYTE* pBlock, const SceneCards& ca
 
 POINT CGameCanvas::CapturedCardPoint(int i)
 {
-    POINT pt = {};
-    int nPerRow = 0, nRowStep = 0;
-    m_pHost->GetCapturedRows(&pt, &nPerRow, &nRowStep);
-    if (nPerRow <= 0)
-        return pt;
-    return {pt.x + (i % nPerRow) * kCapturedStep, pt.y + (i / nPerRow) * nRowStep};
+    CapturedRows rows = {};
+    m_pHost->GetCapturedRows(&rows.ptStart, &rows.nPerRow, &rows.nRowStep);
+    return CapturedCardAt(rows, i);
 }
 
 // The captured point cards in rows; those still flying there are left out.

@@ -384,11 +384,8 @@ int CGameTable::OnImported(const BoardNotice& notice)
     if (m_bLateEntry)
         m_bNotRecording = true;
     int nStage = BoardStateWord(kBlockSchedule);
-    if (m_bOnlooker || m_bLateEntry) {
-        bool bSmall = m_bSmallAvatars || nStage > 0;
-        m_nAvatarWidth = bSmall ? 104 : 154;
-        m_nAvatarHeight = bSmall ? 124 : 194;
-    }
+    if (m_bOnlooker || m_bLateEntry)
+        UseChosenAvatarSize();
     if (!m_ui.PlaceAvatars(m_nAvatarWidth, m_nAvatarHeight))
         return 0;
     if (!m_bReplay) {

@@ -45,6 +45,13 @@ public:
     bool m_bSmallAvatars = true;   // the small avatar panels are chosen
     int m_nAvatarWidth = 104;      // avatar panel size
     int m_nAvatarHeight = 124;
+    // The avatar panels keep the size chosen for the screen through the whole game: the layout
+    // leaves room for the large ones on a large screen.
+    void UseChosenAvatarSize()
+    {
+        m_nAvatarWidth = m_bSmallAvatars ? 104 : 154;
+        m_nAvatarHeight = m_bSmallAvatars ? 124 : 194;
+    }
     bool m_bReplayEnded = false;
     bool m_bTaskTimerOwner = false;  // this table started the task timer (6)
     GameSettings m_settings = {0, 1, 0, 0, 0, 0, 1, 0};

@@ -380,7 +380,8 @@ void CGameView::LayOutSeats(int cx, int cy)
 {
     const int aw = m_pTable->m_nAvatarWidth, ah = m_pTable->m_nAvatarHeight;
     const int tw = std::max(cx - kRightPanel, 400);
-    RECT rcFelt = FeltArea(TableArea(SIZE{cx, cy}, m_canvas.GetTableSize(m_bBigLayout)));
+    // The seat at the top starts right of the room's logo.
+    const int xTopSeat = std::max<int>(tw / 2 - aw - 40, m_canvas.LogoRect().right + 8);
     for (int nSeat = 0; nSeat < 4; nSeat++) {
         int nPos = m_pTable->ScreenPosition(nSeat);
         // Screen positions: 0 the own seat at the bottom, then the seat to the left, the one across
@@ -396,7 +397,7 @@ void CGameView::LayOutSeats(int cx, int cy)
             rcAvatar = {56, cy / 2 - ah / 2 - 60, 56 + aw, cy / 2 + ah - ah / 2 - 60};
             break;
         case 2:
-            rcAvatar = {tw / 2 - aw - 40, 8, tw / 2 - 40, 8 + ah};
+            rcAvatar = {xTopSeat, 8, xTopSeat + aw, 8 + ah};
             break;
         default:
             rcAvatar = {tw - aw - 56, cy / 2 - ah / 2 - 60, tw - 56, cy / 2 + ah - ah / 2 - 60};
@@ -424,7 +425,14 @@ void CGameView::LayOutSeats(int cx, int cy)
             break;
         }
     }
-    LayOutTricks(rcFelt);
+    // The table lies below the seat at the top and its plate, and ends above the pop-up line.
+    int yAbove = 0;
+    for (int nSeat = 0; nSeat < 4; nSeat++)
+        if (m_anSide[nSeat] == 2)
+            yAbove = std::max<int>(m_arcSeat[nSeat].bottom, NamePlateWithBadges(LaidOutPlace(nSeat)).bottom) + 4;
+    m_rcTable = TableArea(SIZE{cx, cy}, m_canvas.GetTableSize(m_bBigLayout), yAbove, PopupLineTop() - 4);
+    m_canvas.SetTablePlace(m_rcTable);
+    LayOutTricks(FeltArea(m_rcTable));
     for (int nSeat = 0; nSeat < 4; nSeat++) {
         if (m_anSide[nSeat] == 0)
             m_aptReplayHand[nSeat] = {m_arcPlayed[nSeat].left, m_arcPlayed[nSeat].top};
@@ -452,7 +460,7 @@ void CGameView::LayOutTricks(const RECT& rcFelt)
             obstacles.push_back(rc);
         }
     }
-    int yPopup = HandRect().top - 8 - 34 - 24;  // the pop-up line (area 107) over the button row
+    int yPopup = PopupLineTop();
     int yLow = std::min<int>(rcFelt.bottom - kMargin, yPopup - kGap);
     const int xMid = (rcFelt.left + rcFelt.right) / 2;
     // The free stretch of the felt between the obstacles left and right of the middle in a band.
@@ -523,7 +531,16 @@ void CGameView::LayOutButtons(int cx, int cy)
         int xButton = x;
         if (nId == ID_BTN_START && m_nStartX >= 0 && !IsButtonShown(ID_BTN_SAVEGAME))
             xButton = m_nStartX;
-        p->SetWindowPos(nullptr, xButton, yRow + (34 - size.cy) / 2, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        int yButton = yRow + (34 - size.cy) / 2;
+        // Where the result panel of a game's end covers the row (a narrow window moves it down past
+        // the side seats), START stands below the panel, over the empty hand.
+        if (nId == ID_BTN_START && m_bCanvasMade && BoardStateWord(kBlockSchedule) == STAGE_GAME_OVER) {
+            RECT rcResult = m_canvas.ResultRect(), rcCommon;
+            RECT rcButton = {xButton, yButton, xButton + size.cx, yButton + size.cy};
+            if (IntersectRect(&rcCommon, &rcResult, &rcButton) && rcResult.bottom + 4 + size.cy <= cy - kOwnStrip)
+                yButton = rcResult.bottom + 4;
+        }
+        p->SetWindowPos(nullptr, xButton, yButton, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
         if (p->IsWindowVisible())
             x += size.cx + 8;
     }
@@ -584,7 +601,8 @@ int CGameView::HandStepNow()
     // the cards keep the step of a full hand (14); a narrower table lets it run on below the panel.
     int yHandTop = rc.bottom - kOwnStrip - 5 - HandCardSize().cy - m_anLayout[1];
     int nShort = rc.Width() - kRightPanel - 8 - 120 - HandCardSize().cx;
-    if (m_bCanvasMade && !m_bBigLayout && nCount > 1 && m_canvas.RightPanelEdge() - 7 > yHandTop &&
+    int nPanelEdge = RightPanelEdge(SIZE{rc.Width(), rc.Height()}, false, RECT{});
+    if (m_bCanvasMade && !m_bBigLayout && nCount > 1 && nPanelEdge - 7 > yHandTop &&
         (nCount - 1) * nStep > nShort && nShort / (nCount - 1) >= 14)
         nStep = nShort / (nCount - 1);
     return nStep;
@@ -596,6 +614,11 @@ RECT CGameView::HandRect()
     GetClientRect(&rc);
     return HandArea(rc, m_pTable->HandCount(), HandStepNow(), HandCardSize(), m_anLayout[1], m_bBigLayout != FALSE,
                     rc.bottom - kOwnStrip);
+}
+
+int CGameView::PopupLineTop()
+{
+    return HandRect().top - 8 - 34 - 24;
 }
 
 RECT CGameView::BottomRect()

@@ -122,6 +122,8 @@ public:
     BOOL LoadHistoryFile(LPCSTR pszPath);
     BOOL IsInReplay() const { return m_bReplay; }
     CGameCanvas& GetCanvas() { return m_canvas; }
+    // Where the room's table picture lies.
+    RECT GetTableRect() const { return m_rcTable; }
     CTickerDlg& GetTicker() { return m_ticker; }
     CQVBitmapButton2* GetButton(int nId);
     // A seat's avatar panel; null before it is made.
@@ -349,6 +351,8 @@ private:
     SIZE HandCardSize() const;
     int HandStepNow();
     RECT HandRect();
+    // The top of the pop-up line (area 107) over the button row.
+    int PopupLineTop();
     RECT BottomRect();
     int ButtonIndex(int nId) const;
     void ShowFor2Seconds(BOOL& bFlag);
@@ -377,6 +381,7 @@ private:
     int m_anSide[4] = {};
     RECT m_rcClip = {};
     RECT m_rcButtonRow = {};
+    RECT m_rcTable = {};
     int m_nStartX = -1;          // START's place on the button row, -1 the row's own
 
     // The captured point cards as the table shows them: at the round end a bottom that counts for

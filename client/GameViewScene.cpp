@@ -139,13 +139,17 @@ void CGameView::GetOwnHand(const CardRecord** ppCards, int* pnCount, POINT* pptS
 void CGameView::GetCapturedRows(POINT* pptStart, int* pnPerRow, int* pnRowStep)
 {
     // The captured point cards: rows in the right-hand panel under the task panel.
-    RECT rc = GetTaskPanelRect();
+    SceneCards cards = {};
+    GetTableCards(&cards);
+    SIZE client = GetClientSize();
+    RECT rcMiddle = RightPanelMiddle(client, m_canvas.RightPanelEdge());
+    CapturedRows rows = CapturedRowsIn(rcMiddle, GetTaskPanelRect().bottom + 40, cards.nCaptured);
     if (pptStart != nullptr)
-        *pptStart = POINT{rc.left + 12, rc.bottom + 40};
+        *pptStart = rows.ptStart;
     if (pnPerRow != nullptr)
-        *pnPerRow = 10;
+        *pnPerRow = rows.nPerRow;
     if (pnRowStep != nullptr)
-        *pnRowStep = 30;
+        *pnRowStep = rows.nRowStep;
 }
 
 void CGameView::GetReplayHand(int nSeat, const CardRecord** ppCards, int* pnCount)

@@ -135,8 +135,9 @@ void CGameView::LightRepaint()
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
         return;
     }
+    // The room is composed again where the hand moved the right-hand panel's foot.
     if (m_bCanvasMade)
-        m_canvas.Redraw(CANVAS_FOREGROUND);
+        m_canvas.Redraw(m_canvas.IsBackdropStale() ? CANVAS_BACKGROUND : CANVAS_FOREGROUND);
     InvalidateRect(nullptr, FALSE);
 }
 

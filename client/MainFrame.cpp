@@ -85,6 +85,16 @@ CMainFrame::~CMainFrame()
 
 // ---- Creation and layout
 
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs)
+{
+    if (!CQVGameWnd::PreCreateWindow(cs))
+        return FALSE;
+    // Created with its title, the frame draws its caption into the frame image once.
+    m_strCreateTitle = theApp.BuildTitle();
+    cs.lpszName = m_strCreateTitle;
+    return TRUE;
+}
+
 int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
 {
     if (CQVGameWnd::OnCreate(lpCreateStruct) == -1)

@@ -72,6 +72,7 @@ public:
     CSize GetLastSize() const { return CSize(m_nLastWidth, m_nLastHeight); }
 
 protected:
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     afx_msg int OnCreate(LPCREATESTRUCTA lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
@@ -97,4 +98,5 @@ protected:
     int m_nLastHeight;
     DWORD m_dwMsgCode;
     BOOL m_bFlag;
+    CString m_strCreateTitle;
 };

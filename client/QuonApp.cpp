@@ -343,7 +343,9 @@ int CQuonApp::CanCloseGame()
     if (nResult != CLOSE_CHECK_EXIT_DIALOG)
         return nResult;
     CExitDlg dlg(0, GetMainFrame());
-    if (dlg.DoModal() == IDOK)
+    INT_PTR nAnswer = dlg.DoModal();
+    DropClicksMadeOnTheBox();
+    if (nAnswer == IDOK)
         theGameChannel.SendAccountName();
     return 0;
 }

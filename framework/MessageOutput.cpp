@@ -14,17 +14,6 @@ namespace {
 
 int RunSystemBox(SkinBoxRequest& request);
 
-// Drops the mouse presses and releases still queued when a box has ended: they were made while the
-// box was on screen and meant for it. (Without a window manager, wine keeps a hidden box on screen
-// for up to a second while it waits for one; a second click then fell on the table under the box.)
-void DropClicksMadeOnTheBox()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_REMOVE | PM_QS_INPUT))
-        ;
-    while (::PeekMessageA(&msg, nullptr, WM_NCLBUTTONDOWN, WM_NCMBUTTONDBLCLK, PM_REMOVE | PM_QS_INPUT))
-        ;
-}
 
 CWnd* BoxOwner()
 {
@@ -168,6 +157,15 @@ void SetStatusTextRes(UINT nStringId)
     CString strText;
     strText.LoadString(nStringId);
     SetStatusText(strText);
+}
+
+void DropClicksMadeOnTheBox()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_REMOVE | PM_QS_INPUT))
+        ;
+    while (::PeekMessageA(&msg, nullptr, WM_NCLBUTTONDOWN, WM_NCMBUTTONDBLCLK, PM_REMOVE | PM_QS_INPUT))
+        ;
 }
 
 HINSTANCE ShellOpen(LPCSTR pszTarget)

@@ -47,6 +47,11 @@ void SetStatusTextRes(UINT nStringId);
 
 // Opens a document or address with the shell ("open", SW_SHOW); the shell's result.
 HINSTANCE ShellOpen(LPCSTR pszTarget);
+// Drops the mouse presses and releases still queued when a modal box or dialog has ended: they were
+// made while it was on screen and meant for it. (Without a window manager, wine keeps a hidden
+// window on screen for up to a second while it waits for one; a second click then fell on the table
+// under the box.) The program's message boxes call it themselves.
+void DropClicksMadeOnTheBox();
 
 // 1 when there is no desktop window or the screen has 8 bits per pixel or fewer.
 int IsLowColorDisplay();

@@ -112,6 +112,16 @@ BOOL CQVGameWnd::PreCreateWindow(CREATESTRUCTA& cs)
     if (AfxGetApp() && AfxGetAppName())
         cs.lpszName = AfxGetAppName();
     cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
+    // A frame without a given place is created where it will be placed: its images and layout are
+    // then built once, not for a first size and again for the placed one.
+    if (cs.x == (int)CW_USEDEFAULT && cs.cx == (int)CW_USEDEFAULT) {
+        InitFrameMetrics();
+        CRect rc = PlacementRect();
+        cs.x = rc.left;
+        cs.y = rc.top;
+        cs.cx = rc.Width();
+        cs.cy = rc.Height();
+    }
     return TRUE;
 }
 
@@ -195,6 +205,13 @@ CPoint CQVGameApp::GetScenePoint(int nIndex)
 
 void CQVGameWnd::RestoreWindowPlacement()
 {
+    MoveWindow(PlacementRect(), TRUE);
+    ShowWindow(SW_SHOW);
+    UpdateWindow();
+}
+
+CRect CQVGameWnd::PlacementRect() const
+{
     CWinApp* pApp = AfxGetApp();
     int x = 0, y = 0, w = 0, h = 0;
     if (pApp) {
@@ -216,13 +233,9 @@ void CQVGameWnd::RestoreWindowPlacement()
         if (y + h < 20)
             y = 0;
         // A place saved on a larger screen stays wholly on this one.
-        RECT rcPlace = FitRectIntoArea(RECT{x, y, x + w, y + h}, GetWorkAreaRect());
-        MoveWindow(&rcPlace, TRUE);
-    } else {
-        MoveWindow(0, 0, m_szDefault.cx, m_szDefault.cy, TRUE);
+        return CRect(FitRectIntoArea(RECT{x, y, x + w, y + h}, GetWorkAreaRect()));
     }
-    ShowWindow(SW_SHOW);
-    UpdateWindow();
+    return CRect(0, 0, m_szDefault.cx, m_szDefault.cy);
 }
 
 void CQVGameWnd::OnClose()
@@ -798,9 +811,13 @@ void CQVGameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 }
 
 // The caption draws the window text into the back image: a new text needs a new caption.
-LRESULT CQVGameWnd::OnSetText(WPARAM, LPARAM)
+LRESULT CQVGameWnd::OnSetText(WPARAM, LPARAM lParam)
 {
+    CString strOld;
+    GetWindowText(strOld);
     LRESULT lResult = Default();
+    if (lParam != 0 && strOld == (LPCSTR)lParam)
+        return lResult;  // the caption drawn is this text already
     DropBackLooks();
     if (m_imgBack.IsValid() && MakeBackImage(&m_imgBack)) {
         ComposeCanvas(nullptr);

@@ -86,6 +86,8 @@ public:
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void RestoreWindowPlacement();
+    // Where the frame goes: the saved place kept on this screen's work area, or the default size.
+    CRect PlacementRect() const;
     // The maximise button shows the restore picture and tip while the window fills the work area.
     void ShowMaximizeState();
     BOOL LoadGameInfo();

@@ -473,9 +473,11 @@ TEST_F(GameCanvasTableTest, MarkersInfoPanelAndPopup)
     plate = NamePlateCorner(place);
     EXPECT_NE(pScene->At(plate.x + 116 + 5, plate.y + 15), kYellow);
 
-    // Information panel: the two level boxes (own side first), texts in the panel's colour.
-    POINT info = m_host.GetInfoPlace();
-    int x = info.x + 28, y = info.y + 28;
+    // Information panel: the two level boxes (own side first), texts in the panel's colour, all below
+    // the panel's title.
+    POINT info = m_canvas.InfoTextPlace();
+    int x = info.x, y = info.y;
+    EXPECT_GE(y, InfoTitleArea(m_host.GetClientSize()).bottom);
     EXPECT_EQ(pScene->At(x + 1, y + 21), RGB(0x80, 0x80, 0x80));
     EXPECT_EQ(pScene->At(x + 81, y + 21), RGB(0x80, 0x80, 0x80));
     auto countText = [&](RECT rc) {
@@ -661,11 +663,11 @@ TEST_F(GameCanvasTableTest, ResultPanelShowsTheFiveTextsAtGameOver)
     }
 
     // A place where a side seat's panel (a window over the scene) would hide the lines: the panel
-    // goes below that seat's panel and plate.
+    // goes below that seat's panel and plate with its badges.
     m_host.m_resultPlace = {100, 300};
     ScenePlace place;
     m_host.GetSeatPlace(2, &place);  // the left seat
-    int yFree = std::max<int>(place.rcSeat.bottom, NamePlateCorner(place).y + 30) + 4;
+    int yFree = std::max<int>(place.rcSeat.bottom, NamePlateWithBadges(place).bottom) + 4;
     pScene = Render();
     EXPECT_EQ(pScene->At(102, yFree + 2), RGB(240, 230, 200));
     EXPECT_NE(pScene->At(300, 302), RGB(240, 230, 200));

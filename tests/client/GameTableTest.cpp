@@ -16,7 +16,7 @@ TEST_F(GameTableTest, ImportShowsTheTableButtonsStartsTimersAndTheClock)
         SetHand(b, {5, 18, 40});
     });
     EXPECT_TRUE(m_table.m_bNotRecording);   // a late entry records nothing of this game
-    EXPECT_EQ(m_ui.m_nAvatarWidth, 104);    // a game is under way: small panels
+    EXPECT_EQ(m_ui.m_nAvatarWidth, 104);    // the screen's choice
     for (int nId : {ID_BTN_TRUSTPLAY, ID_BTN_LAST_ROUND, ID_BTN_BOTTOM_CARD, ID_BTN_READHIS})
         EXPECT_TRUE(m_ui.IsButtonShown(nId)) << nId;
     EXPECT_TRUE(m_ui.IsButtonEnabled(ID_BTN_TRUSTPLAY));
@@ -374,6 +374,23 @@ TEST_F(GameTableTest, DealLaysEveryArrivedCardAndAcknowledges)
     EXPECT_EQ(MessageWord(m_ui.m_sent[0], 0), 0x2F00A);
     EXPECT_EQ(MessageWord(m_ui.m_sent[0], 3), 6);    // early acknowledgement with the dealt count
     EXPECT_EQ(MessageWord(m_ui.m_sent[1], 3), -1);   // the whole deal
+}
+
+TEST_F(GameTableTest, LargeAvatarPanelsStayLargeThroughTheDeal)
+{
+    // Chosen for a large screen: the deal keeps them, and so does a late entry into a game under way
+    // (small ones chosen for a small screen stay small: above).
+    Introduce(false);
+    m_table.m_bSmallAvatars = false;
+    m_table.UseChosenAvatarSize();
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_RESET); });
+    EXPECT_EQ(Feed(ServerMessage(0x8002F00A, {kOwnSeat, 6, 0, 6, 0, 2, 1, 14, 27, 40, 52, 53})), 1);
+    EXPECT_EQ(m_table.DoDealCard(), 0);
+    EXPECT_EQ(m_ui.m_nAvatarWidth, 154);
+    EXPECT_EQ(m_table.m_nAvatarHeight, 194);
+    m_table.m_bLateEntry = true;
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT); });
+    EXPECT_EQ(m_ui.m_nAvatarWidth, 154);
 }
 
 TEST_F(GameTableTest, ADealWhoseThreadCannotStartIsLaidAndAcknowledgedBatchByBatch)

@@ -340,7 +340,7 @@ TEST_F(GameViewTest, PlayedCardsLieOnTheFeltClearOfSeatsHandAndButtons)
         });
         Feed(ServerMessage(0x8002F011, {kOwn, 0, -1, 0, 20}));
         std::string where = std::to_string(size.cx) + "x" + std::to_string(size.cy);
-        RECT rcFelt = FeltArea(TableArea(size, m_view.GetCanvas().GetTableSize(m_view.IsBigLayout())));
+        RECT rcFelt = FeltArea(m_view.GetTableRect());
         std::vector<std::pair<std::string, CRect>> others = {{"hand", m_view.GetArea(103, kOwn)},
                                                              {"pop-up", m_view.GetArea(107, kOwn)}};
         for (int nSeat = 0; nSeat < 4; nSeat++) {
@@ -378,47 +378,76 @@ TEST_F(GameViewTest, PlayedCardsLieOnTheFeltClearOfSeatsHandAndButtons)
 
 TEST_F(GameViewTest, NoTwoBoxesOfTheTableOverlapAtTheSizesPlayersUse)
 {
-    // The table part of the window maximised on 1024x768, 1280x800, 1600x1000 and 1920x1080 screens,
-    // at the deal (the suit buttons and the own clock), while the tricks are played (a banker's hand
-    // of 45 cards) and at the round's end (the result panel).
-    const SIZE sizes[] = {{808, 730}, {1065, 762}, {1385, 962}, {1706, 1042}};
+    // The table part of the window maximised on 1024x768, 1280x800, 1600x1000 and 1920x1080 screens
+    // (the large avatar panels on the two larger ones), at the deal (the suit buttons and the own
+    // clock), while the tricks are played (a banker's hand of 45 cards) and at the game's end (the
+    // result panel with START, and the captured point cards of three packs).
+    struct Size
+    {
+        SIZE size;
+        bool bSmallAvatars;
+    } sizes[] = {{{808, 730}, true}, {{1065, 762}, true}, {{1385, 962}, false}, {{1706, 1042}, false}};
     enum Stage { kDeal, kTricks, kRoundEnd };
-    for (SIZE size : sizes) {
+    for (const auto& [size, bSmallAvatars] : sizes) {
         for (Stage stage : {kDeal, kTricks, kRoundEnd}) {
             m_view.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+            m_view.GetTable().m_bSmallAvatars = bSmallAvatars;
+            m_view.GetTable().UseChosenAvatarSize();
             Import([stage](BYTE* b) {
                 SetBlockWord(b, kBlockSchedule, stage == kDeal ? STAGE_DEAL : stage == kTricks ? STAGE_TAKE_OUT
-                                                                                                : STAGE_ROUND_END);
+                                                                                                : STAGE_GAME_OVER);
                 SetBlockWord(b, kBlockActiveSeat, kOwn);
                 std::vector<int32_t> hand;
-                for (int i = 0; i < (stage == kDeal ? 12 : 45); i++)
+                for (int i = 0; i < (stage == kDeal ? 12 : stage == kTricks ? 45 : 0); i++)
                     hand.push_back(i % 54);
                 SetHand(b, hand);
+                const int nCaptured = stage == kRoundEnd ? 36 : 0;
+                SetBlockWord(b, kBlockCapturedCount, nCaptured);
+                for (int i = 0; i < nCaptured; i++)
+                    SetBlockWord(b, kBlockCaptured + 4 * i, 3 + 13 * (i % 4));
             });
             if (stage == kDeal)
                 for (int nId = ID_BTN_SPADE; nId <= ID_BTN_JOKER; nId++)
                     m_view.ShowButton(nId, true);
-            else
+            else if (stage == kTricks)
                 Feed(ServerMessage(0x8002F011, {kOwn, 0, -1, 0, 20}));
+            else {
+                for (int nId = ID_BTN_SPADE; nId <= ID_BTN_JOKER; nId++)
+                    m_view.ShowButton(nId, false);
+                m_view.ShowButton(ID_BTN_TAKEOUT, false);
+                m_view.ShowButton(ID_BTN_START, true);
+            }
             // Laid out again at this size with this stage's hand and buttons.
             m_view.SetWindowPos(nullptr, 0, 0, size.cx, size.cy - 1, SWP_NOZORDER | SWP_NOACTIVATE);
             m_view.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
             std::string where = std::to_string(size.cx) + "x" + std::to_string(size.cy) + " stage " +
                                 std::to_string(stage);
+            CGameCanvas& canvas = m_view.GetCanvas();
             CRect rcClient(0, 0, size.cx, size.cy);
             CRect rcHand = m_view.GetArea(103, kOwn);
             std::vector<std::pair<std::string, CRect>> boxes = {
-                {"hand", rcHand},
-                {"pop-up", m_view.GetArea(107, kOwn)},
+                {"logo", canvas.LogoRect()},
+                {"info title", InfoTitleArea(size)},
             };
-            // From 1280x800 up a full hand keeps clear of the right-hand panel (on 1024x768 it runs on
-            // below the panel's foot rather than close up past reading).
-            CRect rcPanel(size.cx - 222, 0, size.cx, m_view.GetCanvas().RightPanelEdge() - 7), rcCommon;
-            if (size.cx > 1000)
-                EXPECT_FALSE(rcCommon.IntersectRect(&rcHand, &rcPanel)) << where << ": hand meets the right panel";
+            if (stage != kRoundEnd) {
+                boxes.push_back({"hand", rcHand});
+                boxes.push_back({"pop-up", m_view.GetArea(107, kOwn)});
+            } else {
+                boxes.push_back({"result", canvas.ResultRect()});
+            }
+            // The information panel's first line (the game number, four characters).
+            POINT ptInfo = canvas.InfoTextPlace();
+            boxes.push_back({"info line", CRect(ptInfo, CSize(60, 14))});
+            // The right-hand panel reaches down to its foot; a full hand keeps clear of it (at
+            // 1024x768 the panel ends above the hand).
+            CRect rcPanel(size.cx - 222, 0, size.cx, canvas.RightPanelEdge() - 7), rcCommon;
+            EXPECT_FALSE(rcCommon.IntersectRect(&rcHand, &rcPanel)) << where << ": hand meets the right panel";
+            bool abSideSeat[4] = {};
             for (int nSeat = 0; nSeat < 4; nSeat++) {
                 ScenePlace place = {};
                 ASSERT_TRUE(m_view.GetSeatPlace(nSeat, &place));
+                abSideSeat[nSeat] = place.nSide % 2 == 1;
+                EXPECT_EQ(place.rcSeat.right - place.rcSeat.left, bSmallAvatars ? 104 : 154) << where;
                 // A plate hangs under its own avatar; with its badges it keeps clear of all else.
                 POINT plate = NamePlateCorner(place);
                 CRect rcPlate(plate, CSize(114, 30));
@@ -427,19 +456,47 @@ TEST_F(GameViewTest, NoTwoBoxesOfTheTableOverlapAtTheSizesPlayersUse)
                     << where << ": plate " << nSeat << " leaves the window";
                 boxes.push_back({"seat " + std::to_string(nSeat), place.rcSeat});
                 boxes.push_back({"plate " + std::to_string(nSeat), NamePlateWithBadges(place)});
-                boxes.push_back({"clock " + std::to_string(nSeat), m_view.GetCanvas().ClockRect(nSeat)});
+                boxes.push_back({"clock " + std::to_string(nSeat), canvas.ClockRect(nSeat)});
                 if (stage == kTricks)
                     boxes.push_back({"played " + std::to_string(nSeat), m_view.GetArea(104, nSeat)});
             }
             AddShownButtons(m_view, boxes);
+            // The table picture lies under the top seat and above the pop-up line and the buttons;
+            // from 1280x800 up the side seats are beside it (on 1024x768 they stand on its rim).
+            CRect rcTable = m_view.GetTableRect();
+            for (const auto& [name, rc] : boxes) {
+                bool bOnTable = name.rfind("played", 0) == 0 || name == "result";
+                int nSeat = name.back() - '0';
+                bool bSideSeat = (name.rfind("seat", 0) == 0 || name.rfind("plate", 0) == 0 ||
+                                  name.rfind("clock", 0) == 0) &&
+                                 nSeat >= 0 && nSeat < 4 && abSideSeat[nSeat];
+                if (bOnTable || (bSideSeat && size.cx < 1000))
+                    continue;
+                EXPECT_FALSE(rcCommon.IntersectRect(&rcTable, &rc)) << where << ": the table meets " << name;
+            }
+            // The captured point cards lie inside the panel's middle part, clear of everything else.
+            if (stage == kRoundEnd) {
+                CapturedRows rows = {};
+                m_view.GetCapturedRows(&rows.ptStart, &rows.nPerRow, &rows.nRowStep);
+                CRect rcMiddle = RightPanelMiddle(size, canvas.RightPanelEdge());
+                for (int i = 0; i < 36; i++) {
+                    CRect rcCard(CapturedCardAt(rows, i), kTrickCard);
+                    EXPECT_TRUE(rcCard.left >= rcMiddle.left && rcCard.right <= rcMiddle.right &&
+                                rcCard.top >= rcMiddle.top && rcCard.bottom <= rcMiddle.bottom)
+                        << where << ": captured card " << i << " leaves the panel";
+                    for (const auto& [name, rc] : boxes)
+                        EXPECT_FALSE(rcCommon.IntersectRect(&rcCard, &rc)) << where << ": captured meets " << name;
+                }
+            }
             for (size_t i = 0; i < boxes.size(); i++) {
                 const auto& [name, rc] = boxes[i];
                 if (rc.IsRectEmpty())
                     continue;
-                if (name.rfind("plate", 0) != 0)
+                if (name.rfind("plate", 0) != 0) {
                     EXPECT_TRUE(rcClient.PtInRect(rc.TopLeft()) && rc.right <= rcClient.right &&
                                 rc.bottom <= rcClient.bottom)
                         << where << ": " << name << " leaves the window";
+                }
                 for (size_t j = i + 1; j < boxes.size(); j++) {
                     bool bOwnPlate = name.rfind("seat ", 0) == 0 && boxes[j].first == "plate " + name.substr(5);
                     if (bOwnPlate)

@@ -333,6 +333,25 @@ TEST_F(GameWndFixture, PlacementIsKeptInTheProfile)
     pWnd = nullptr;     // the frame deletes itself when destroyed
 }
 
+TEST_F(GameWndFixture, AFrameWithoutAPlaceIsCreatedWhereItWillBePlaced)
+{
+    // Created elsewhere, the frame would build its images and layout twice at the start.
+    app.WriteProfileInt("MainFrame", "left", 30);
+    app.WriteProfileInt("MainFrame", "top", 40);
+    app.WriteProfileInt("MainFrame", "width", 820);
+    app.WriteProfileInt("MainFrame", "height", 610);
+    EXPECT_TRUE(basetest::WriteAll(folder + "\\test_bk.bgd", kIni));
+    pWnd = new CTestGameWnd;
+    pWnd->m_strFolder = folder;
+    ASSERT_TRUE(pWnd->Create(nullptr, "Quon", WS_POPUP, CFrameWnd::rectDefault));
+    CRect rc;
+    pWnd->GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(30, 40, 850, 650));
+    EXPECT_EQ(pWnd->GetBackImage().GetWidth(), 820);
+    EXPECT_EQ(pWnd->GetBackImage().GetHeight(), 610);
+    app.WriteProfileInt("MainFrame", "width", 0);
+}
+
 TEST_F(GameWndFixture, APlaceSavedOnALargerScreenStaysWhollyOnThisOne)
 {
     ASSERT_TRUE(Open(kIni));
