@@ -1,6 +1,7 @@
 #include "Canvas.h"
 
 #include <afx.h>
+#include <algorithm>
 
 #include "CartoonList.h"
 #include "LogFile.h"
@@ -191,15 +192,17 @@ BOOL CCanvas::SetCartoon(CCartoonList* pList, int nInterval)
     m_nCartoonInterval = nInterval;
 
     m_hStopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (m_hStopEvent == nullptr) {
+    m_hChangeEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (m_hStopEvent == nullptr || m_hChangeEvent == nullptr) {
         theLog.WriteLine("[SetCartoon] create stop event failed!");
+        StopCartoonThread();
         return FALSE;
     }
+    m_pCartoon->SetChangeEvent(m_hChangeEvent);
     m_hThread = CreateThread(nullptr, 0, CartoonThreadProc, this, 0, &m_dwThreadId);
     if (m_hThread == nullptr) {
         theLog.WriteLine("[SetCartoon] create cartoon thread failed!");
-        CloseHandle(m_hStopEvent);
-        m_hStopEvent = nullptr;
+        StopCartoonThread();
         return FALSE;
     }
     return TRUE;
@@ -223,6 +226,12 @@ void CCanvas::StopCartoonThread()
         CloseHandle(m_hStopEvent);
         m_hStopEvent = nullptr;
     }
+    if (m_hChangeEvent != nullptr) {
+        if (m_pCartoon != nullptr)
+            m_pCartoon->SetChangeEvent(nullptr);
+        CloseHandle(m_hChangeEvent);
+        m_hChangeEvent = nullptr;
+    }
 }
 
 DWORD WINAPI CCanvas::CartoonThreadProc(LPVOID pParam)
@@ -234,10 +243,18 @@ DWORD WINAPI CCanvas::CartoonThreadProc(LPVOID pParam)
 void CCanvas::DoCartoonThread()
 {
     DWORD dwLast = GetTickCount();
+    HANDLE ahEvents[2] = {m_hStopEvent, m_hChangeEvent};
     for (;;) {
-        DWORD dwWait = WaitForSingleObject(m_hStopEvent, (DWORD)m_nCartoonInterval);
-        if (dwWait != WAIT_TIMEOUT || m_pCartoon == nullptr)
+        // A round at the latest when the next frame is due, never closer than the interval; none
+        // while nothing plays.
+        DWORD dwNext = m_pCartoon != nullptr ? m_pCartoon->TimeToNextFrame() : INFINITE;
+        DWORD dwWait = WaitForMultipleObjects(2, ahEvents, FALSE,
+                                              dwNext == INFINITE ? INFINITE : std::max(dwNext, (DWORD)m_nCartoonInterval));
+        if (dwWait == WAIT_OBJECT_0 || dwWait == WAIT_FAILED || m_pCartoon == nullptr)
             break;
+        // Time spent with nothing playing is no item's time.
+        if (dwNext == INFINITE)
+            dwLast = GetTickCount();
         Guarded([&] { RunCartoonRound(&dwLast); }, "[exception]in DoCartoonThread()");
     }
 }
@@ -265,12 +282,22 @@ void CCanvas::RunCartoonRound(DWORD* pdwLast)
             InvalidateRect(m_hWnd, nullptr, FALSE);
         return;
     }
+    // The window learns of every changed area at once, so that it paints them in one go.
+    HRGN hChanged = m_hWnd != nullptr && bUnscaled ? CreateRectRgn(0, 0, 0, 0) : nullptr;
     for (const RECT& rcView : dirty) {
         RECT rcCanvas = rcView;
         OffsetRect(&rcCanvas, m_xView, m_yView);
         Redraw(dwMask, &rcCanvas);
-        if (m_hWnd != nullptr && bUnscaled)
-            InvalidateRect(m_hWnd, &rcView, FALSE);
+        if (hChanged != nullptr) {
+            HRGN hArea = CreateRectRgnIndirect(&rcView);
+            CombineRgn(hChanged, hChanged, hArea, RGN_OR);
+            DeleteObject(hArea);
+        }
+    }
+    if (hChanged != nullptr) {
+        if (!dirty.empty())
+            InvalidateRgn(m_hWnd, hChanged, FALSE);
+        DeleteObject(hChanged);
     }
     if (m_hWnd != nullptr && !bUnscaled && !dirty.empty())
         InvalidateRect(m_hWnd, nullptr, FALSE);

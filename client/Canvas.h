@@ -141,5 +141,8 @@ private:
     HANDLE m_hThread = nullptr;
     DWORD m_dwThreadId = 0;
     HANDLE m_hStopEvent = nullptr;
+    // Set by the list when an item comes, goes or changes state: the thread sleeps until the next
+    // frame is due, and while nothing plays, until this.
+    HANDLE m_hChangeEvent = nullptr;
     volatile LONG m_nPendingRedraw = 0;
 };

@@ -52,7 +52,32 @@ int CCartoonList::AddCartoon(const CartoonItem* pItem)
     // Stable, so that items of one key keep the order in which they were added.
     std::stable_sort(m_items, m_items + m_nCount,
                      [](const CartoonItem& a, const CartoonItem& b) { return a.nSortKey > b.nSortKey; });
+    Changed();
     return item.nId;
+}
+
+void CCartoonList::SetChangeEvent(HANDLE hEvent)
+{
+    CListLock lock(this);
+    m_hChangeEvent = hEvent;
+}
+
+void CCartoonList::Changed()
+{
+    if (m_hChangeEvent != nullptr)
+        SetEvent(m_hChangeEvent);
+}
+
+DWORD CCartoonList::TimeToNextFrame()
+{
+    CListLock lock(this);
+    DWORD dwWait = INFINITE;
+    for (int i = 0; i < m_nCount; i++) {
+        const CartoonItem& item = m_items[i];
+        if (item.nState == CARTOON_STATE_PLAYING)
+            dwWait = std::min(dwWait, (DWORD)std::max(0, item.nInterval - item.nElapsed));
+    }
+    return dwWait;
 }
 
 int CCartoonList::IndexOf(int nId) const
@@ -76,6 +101,7 @@ void CCartoonList::RemoveAt(int nIndex)
     CartoonItem copy = m_items[nIndex];
     memmove(&m_items[nIndex], &m_items[nIndex + 1], (m_nCount - nIndex - 1) * sizeof(CartoonItem));
     m_nCount--;
+    Changed();
     Report(&copy, CARTOON_EVENT_REMOVED);
 }
 
@@ -113,6 +139,7 @@ int CCartoonList::SetState(int nId, int nState, int nEvent)
         if (nIndex < 0)
             return 0;
         m_items[nIndex].nState = nState;
+        Changed();
         Report(&m_items[nIndex], nEvent);
         return 1;
     }
@@ -128,6 +155,7 @@ int CCartoonList::SetState(int nId, int nState, int nEvent)
         m_items[nIndex].nState = nState;
         Report(&m_items[nIndex], nEvent);
     }
+    Changed();
     return nCount;
 }
 

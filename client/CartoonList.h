@@ -90,6 +90,12 @@ public:
 
     // Advances the playing items by nElapsed ms; returns how many changed frame.
     int AdvanceCartoons(int nElapsed);
+    // ms until a playing item is due to change frame (0 for an item without an interval), INFINITE
+    // while none plays.
+    DWORD TimeToNextFrame();
+    // An event set whenever an item is added, removed or changes state (null: none), so that the
+    // thread that advances the list can sleep while nothing plays.
+    void SetChangeEvent(HANDLE hEvent);
 
     // The list's lock (re-entrant): hold it while walking the items.
     void Lock() { EnterCriticalSection(&m_cs); }
@@ -100,7 +106,9 @@ private:
     int SetState(int nId, int nState, int nEvent);
     void Report(CartoonItem* pItem, int nEvent);
     void RemoveAt(int nIndex);
+    void Changed();
 
+    HANDLE m_hChangeEvent = nullptr;
     CartoonItem m_items[kMaxItems];
     int m_nCount = 0;
     int m_nNextId = 0;

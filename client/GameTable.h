@@ -84,6 +84,7 @@ public:
     const int* AmbientList(int n) const { return m_aanAmbient[n]; }
     int m_nSecond = 0;     // second of the minute
     int m_nIdleCount = 0;  // seconds since the last idle notice
+    int m_nIdleLimit = 0;  // the idle setting, read once per interval
 
     // ---- Hand ----
     // Own hand cleared (all bytes 0xFF, count 0).

@@ -214,7 +214,9 @@ int CGameTable::DoDealCard()
 
 void CGameTable::OnIdleTick()
 {
-    if (++m_nIdleCount >= m_ui.IdleSeconds()) {
+    if (m_nIdleCount == 0)
+        m_nIdleLimit = m_ui.IdleSeconds();
+    if (++m_nIdleCount >= m_nIdleLimit) {
         m_nIdleCount = 0;
         if (m_ui.IsConnected()) {
             if (m_ui.IsReceiveSuspended() && m_ui.RunningAnimations() < 2)

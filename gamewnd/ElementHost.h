@@ -55,6 +55,9 @@ public:
     virtual void RedrawItem(const RECT* pRect) { Invalidate(pRect); }
     // The window that shows the elements (owner of the scene's balloons), or null.
     virtual CWnd* GetHostWnd() { return nullptr; }
+    // The scene has something to move (an item changed or plays): the host ticks it until
+    // CSceneElement::NeedsTick says it has nothing left.
+    virtual void WakeScene() {}
     // Asks that the item receiving mouse input be remembered (title buttons); null clears it.
     virtual void SetCapturedItem(void* pItem) { m_pCapturedItem = pItem; }
     void* GetCapturedItem() const { return m_pCapturedItem; }

@@ -150,7 +150,7 @@ int CQVGameWnd::OnCreate(LPCREATESTRUCTA lpCreateStruct)
         return -1;
     }
     InitFrameMetrics();
-    SetTimer(TIMER_SCENE, 30);
+    m_bSceneTicks = SetTimer(TIMER_SCENE, 30) != 0;
     SetTimer(TIMER_IDLE, 1000);
     s_uLobbyFindGameMsg = kLobbyMsg;
     ::SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, GAME_WINDOW_MARK);
@@ -287,12 +287,23 @@ BOOL CQVGameWnd::CloseGameWnd(int)
     return TRUE;
 }
 
+void CQVGameWnd::WakeScene()
+{
+    if (!m_bSceneTicks && m_hWnd != nullptr)
+        m_bSceneTicks = SetTimer(TIMER_SCENE, 30) != 0;
+}
+
 void CQVGameWnd::OnTimer(UINT_PTR nIDEvent)
 {
     Default();
     if (nIDEvent == TIMER_SCENE) {
         if (m_pCurScene)
             m_pCurScene->Tick();
+        // Nothing moves on the scene: no ticks until something does.
+        if (m_pCurScene == nullptr || !m_pCurScene->NeedsTick()) {
+            KillTimer(TIMER_SCENE);
+            m_bSceneTicks = FALSE;
+        }
     } else if (nIDEvent == TIMER_IDLE) {
         ++s_nIdleSeconds;
         CQVGameApp* pApp = GameApp();
@@ -300,7 +311,12 @@ void CQVGameWnd::OnTimer(UINT_PTR nIDEvent)
             if (s_nIdleSeconds >= 60)
                 s_nIdleSeconds = 0;
             OnIdleTick();
-        } else if (s_nIdleSeconds >= (int)CQVClientSocket::GetIdleSeconds()) {
+        } else {
+            if (m_nIdleLimit == 0)
+                m_nIdleLimit = (int)CQVClientSocket::GetIdleSeconds();
+            if (s_nIdleSeconds < m_nIdleLimit)
+                return;
+            m_nIdleLimit = 0;
             s_nIdleSeconds = 0;
             if (theGameChannel.IsConnected())
                 theGameChannel.SendIdleNotice();

@@ -118,6 +118,7 @@ public:
                           COLORREF crBack) override;
     void RedrawItem(const RECT* pRect) override { RedrawRect(pRect); }
     CWnd* GetHostWnd() override { return this; }
+    void WakeScene() override;
 
     // What the layout built (for the game's frame and tests).
     CDrawElement* GetRootElement() const { return m_pRootElement; }
@@ -151,6 +152,8 @@ public:
     static UINT s_uLobbyFindGameMsg;
     static BOOL s_bClosingGame;
     static int s_nIdleSeconds;
+    // The idle setting of the room, read once per interval (0: to be read).
+    int m_nIdleLimit = 0;
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
@@ -219,6 +222,8 @@ protected:
     int ShowChatLine(int nKind, int nSeat, LPCSTR pszText);
 
     CSceneElement* m_pCurScene;
+    // Timer 1002 runs while the scene has something to move (WakeScene starts it again).
+    BOOL m_bSceneTicks = FALSE;
     HCURSOR m_hArrow;
     HCURSOR m_hSizeNS;
     HCURSOR m_hSizeWE;

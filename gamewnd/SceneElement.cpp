@@ -93,6 +93,7 @@ void CSceneElement::ClearNameIndex()
 int CSceneElement::Start()
 {
     m_dwTimeBase = GetTickCount();
+    Wake();
     return 1;
 }
 
@@ -293,6 +294,29 @@ void CSceneElement::TickItems()
     }
     if (!m_dirty.empty() && g_pElementHost)
         g_pElementHost->RedrawDirty();
+}
+
+BOOL CSceneElement::NeedsTick() const
+{
+    if (m_pPressedButton && m_dwPressTime)
+        return TRUE;
+    for (INT_PTR i = 0; i < m_layers.GetSize(); ++i) {
+        const SceneLayer* pLayer = (const SceneLayer*)m_layers[i];
+        if (pLayer->dwType < LAYER_ACTIVE)
+            continue;
+        for (INT_PTR j = 0; j < pLayer->items.GetSize(); ++j) {
+            const CSceneItem* pItem = (const CSceneItem*)pLayer->items[j];
+            if (pItem->IsMoving() || (pItem->GetState() == 0 && pItem->GetAutoRemove() != 0))
+                return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void CSceneElement::Wake()
+{
+    if (g_pElementHost)
+        g_pElementHost->WakeScene();
 }
 
 void CSceneElement::Tick()

@@ -114,6 +114,10 @@ public:
     void ClearDirty() { m_dirty.clear(); }
     void Tick();
     void TickItems();
+    // Whether a tick would change anything: an item plays, has changed or is to be removed, or a
+    // button holds the press. Wake asks the host for ticks.
+    BOOL NeedsTick() const;
+    void Wake();
     void ShowBalloon(LPCSTR pszText, int nSeat);
 
     // Geometry: the offset of an anchor code 0 to 8 from the element's origin; the positions relative

@@ -39,6 +39,8 @@ void CSceneItem::SetState(int nState)
     MarkDirty();
     m_bState = bNew;
     MarkDirty();
+    if (m_pScene != nullptr)
+        m_pScene->Wake();
 }
 
 BOOL CSceneItem::TakeDirtyRect(RECT* pOut)
@@ -56,6 +58,8 @@ void CSceneItem::AddDirtyRect(const RECT& rc)
         m_rcDirty = rc;
     else
         UnionRect(&m_rcDirty, &m_rcDirty, &rc);
+    if (m_pScene != nullptr)
+        m_pScene->Wake();
 }
 
 void CSceneItem::MarkDirty()
@@ -404,6 +408,11 @@ void CEffectItem::Draw(CFIBitmap* pSurface, int nOriginX, int nOriginY)
         BYTE bAlpha = pDef->wAlpha1 == 0 ? 255 : (pDef->wAlpha1 > 255 ? 255 : (BYTE)pDef->wAlpha1);
         ComposeImage(rc.left, rc.top, pSurface, &pDef->pFrames[k].frame, bAlpha, bSource ? &rcSource : nullptr);
     }
+}
+
+BOOL CEffectItem::IsMoving() const
+{
+    return CSceneItem::IsMoving() || (m_pEffect != nullptr && (m_bState || !m_rcLast.IsRectEmpty()));
 }
 
 BOOL CEffectItem::Advance(RECT* pOut, int, int)

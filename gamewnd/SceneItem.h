@@ -52,6 +52,8 @@ public:
     virtual CRect GetArea() { return CRect(0, 0, 0, 0); }
 
     BOOL TakeDirtyRect(RECT* pOut);
+    // Whether the item changes at the next tick (a step of its animation or an area to redraw).
+    virtual BOOL IsMoving() const { return !IsRectEmpty(&m_rcDirty); }
     void AddDirtyRect(const RECT& rc);
     // Marks the whole current area changed.
     void MarkDirty();
@@ -131,6 +133,7 @@ public:
     BOOL HitTest(int x, int y) override;
     BOOL OnPress(int x, int y) override;
     CRect GetArea() override;
+    BOOL IsMoving() const override;
     CEffect* GetEffect() const { return m_pEffect; }
     // The frame index of a definition now (-1: nothing shown).
     int GetFrameIndex(int nDef, DWORD dwPeriods) const;

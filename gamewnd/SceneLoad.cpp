@@ -346,5 +346,6 @@ int CSceneElement::AddItemToLayer(CSceneItem* pItem, int nLayer, int nState)
     }
     pItem->SetState(nState);
     pLayer->items.Add(pItem);
+    Wake();
     return 1;
 }

@@ -7,10 +7,14 @@
 #     Start (Quon) or at rest (the anchor);
 #   - memory: resident size after the start;
 #   - requests: wineserver requests of the process until its window is painted (wine's +server
-#     channel), by thread and by request.
+#     channel), by thread and by request;
+#   - idle requests: wineserver requests per second of the process at rest, by thread and by request
+#     (--idle-requests, the anchor with its 500 ms timer beside it).
+# The anchor is measured at rest twice: painted once and left alone, and with a 500 ms timer that
+# repaints a small area (what the table's lanterns need at the least). --runs 0 measures no start.
 # Needs a build (scripts/build.sh). Prints one block of figures.
 #
-#   scripts/startprobe.sh [--managed N|Y] [--runs N] [--idle SECONDS] [--requests]
+#   scripts/startprobe.sh [--managed N|Y] [--runs N] [--idle SECONDS] [--requests] [--idle-requests]
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 export BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
@@ -19,13 +23,15 @@ managed=Y
 runs=5
 idle=60
 requests=0
+idle_requests=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --managed) managed="$2"; shift 2 ;;
         --runs) runs="$2"; shift 2 ;;
         --idle) idle="$2"; shift 2 ;;
         --requests) requests=1; shift ;;
-        *) echo "usage: scripts/startprobe.sh [--managed N|Y] [--runs N] [--idle SECONDS] [--requests]" >&2; exit 2 ;;
+        --idle-requests) idle_requests=1; shift ;;
+        *) echo "usage: scripts/startprobe.sh [--managed N|Y] [--runs N] [--idle SECONDS] [--requests] [--idle-requests]" >&2; exit 2 ;;
     esac
 done
 
@@ -135,17 +141,29 @@ measure_idle() {
     sleep 5
     local rss c0 s0 c1 s1
     rss="$(rss_mib "$pid")"
-    c0="$(cpu_ticks "$pid")"; s0="$(cpu_ticks "$server_pid")"
+    # The prefix's wineserver as it runs now (the one started above, unless it gave way to another).
+    local server p
+    server="$server_pid"
+    for p in /proc/[0-9]*; do
+        if [ "$(basename "$(readlink "$p/exe" 2>/dev/null)")" = wineserver64 ] &&
+            tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+            server="${p#/proc/}"
+        fi
+    done
+    c0="$(cpu_ticks "$pid")"; s0="$(cpu_ticks "$server")"
     sleep "$idle"
-    c1="$(cpu_ticks "$pid")"; s1="$(cpu_ticks "$server_pid")"
+    c1="$(cpu_ticks "$pid")"; s1="$(cpu_ticks "$server")"
     local hz
     hz="$(getconf CLK_TCK)"
     awk -v n="$name" -v r="$rss" -v c="$((c1 - c0))" -v s="$((s1 - s0))" -v hz="$hz" -v t="$idle" \
-        'BEGIN {printf "%-7s idle over %ds: process %.2f %%, wineserver %.2f %%; resident %s MiB\n", n, t, c * 100 / hz / t, s * 100 / hz / t, r}'
+        'BEGIN {printf "%-13s idle over %ds: process %.2f %%, wineserver %.2f %%; resident %s MiB\n", n, t, c * 100 / hz / t, s * 100 / hz / t, r}'
 }
 
 watch_start anchor-idle wine64 ./StartAnchor.exe.so
 measure_idle anchor "$watched_pid"
+stop_pid "$watched_pid"
+watch_start anchor-timer wine64 ./StartAnchor.exe.so timer
+measure_idle anchor+timer "$watched_pid"
 stop_pid "$watched_pid"
 start_host
 # shellcheck disable=SC2046
@@ -155,14 +173,16 @@ import -window root "$WORK/idle.png" 2>/dev/null || true
 stop_pid "$watched_pid"
 stop_pid "$host_pid"
 
+if [ "$runs" -gt 0 ]; then
 a_map="$(awk '{print $1}' "$WORK/anchor.times" | median)"; a_paint="$(awk '{print $2}' "$WORK/anchor.times" | median)"
 q_map="$(awk '{print $1}' "$WORK/quon.times" | median)"; q_paint="$(awk '{print $2}' "$WORK/quon.times" | median)"
 echo "Managed=$managed, $runs runs, medians in ms:"
 echo "anchor  mapped $a_map painted $a_paint   (all: $(awk '{print $2}' "$WORK/anchor.times" | tr '\n' ' '))"
 echo "quon    mapped $q_map painted $q_paint   (all: $(awk '{print $2}' "$WORK/quon.times" | tr '\n' ' '))"
 awk -v a="$a_paint" -v q="$q_paint" 'BEGIN {if (a > 0) printf "start ratio quon/anchor: %.1fx\n", q / a}'
+fi
 
-if [ "$requests" = 1 ]; then
+if [ "$requests" = 1 ] || [ "$idle_requests" = 1 ]; then
     # The wineserver's own trace (-d1) names every request with the client thread's id; a process's
     # threads are found by their unix pid in init_first_thread/init_thread.
     wineserver -k >/dev/null 2>&1 || true
@@ -192,6 +212,8 @@ if [ "$requests" = 1 ]; then
                 for (k in kinds) printf "%8d %s\n", kinds[k], k | "sort -rn | head -12"
             }' "$trace"
     }
+fi
+if [ "$requests" = 1 ]; then
     watch_start anchor-trace wine64 ./StartAnchor.exe.so
     stop_pid "$watched_pid"
     echo "anchor requests until painted:"; count_requests "$watched_pid"
@@ -201,4 +223,44 @@ if [ "$requests" = 1 ]; then
     stop_pid "$watched_pid"
     stop_pid "$host_pid"
     echo "quon requests until painted:"; count_requests "$watched_pid"
+fi
+if [ "$idle_requests" = 1 ]; then
+    # NAME PID: requests per second of the process's threads between two marks of the trace, taken
+    # 5 s after the start and $idle s later; by thread (its first request at rest names it) and kind.
+    idle_requests_of() {
+        local name="$1" pid="$2" from to
+        sleep 5
+        from="$(wc -l <"$trace")"
+        sleep "$idle"
+        to="$(wc -l <"$trace")"
+        echo "$name requests per second at rest:"
+        awk -v pid="$pid" -v from="$from" -v to="$to" -v t="$idle" '
+            /^[0-9a-f]+: init_first_thread\( unix_pid=/ {
+                split($0, a, ":"); n = $0; sub(/.*unix_pid=/, "", n); sub(/[^0-9].*/, "", n)
+                if (n == pid) { mine[a[1]] = 1; main = a[1] }
+            }
+            /^[0-9a-f]+: new_thread\(\) = 0 \{ tid=/ {
+                split($0, a, ":"); tid = $0; sub(/.*tid=/, "", tid); sub(/[^0-9a-f].*/, "", tid)
+                if (a[1] in mine) mine[tid] = 1
+            }
+            NR > from && NR <= to && /^[0-9a-f]+: [a-z_]+\(/ && !/\) = / {
+                split($0, a, ":"); if (!(a[1] in mine)) next
+                total++; k = $2; sub(/\(.*/, "", k); kinds[k]++
+                th = (a[1] == main) ? "main" : a[1]; threads[th]++
+            }
+            END {
+                printf "  total %.1f/s\n", total / t
+                for (th in threads) printf "  thread %s %.1f/s\n", th, threads[th] / t
+                for (k in kinds) printf "%10.1f/s %s\n", kinds[k] / t, k | "sort -rn | head -15"
+            }' "$trace"
+    }
+    watch_start anchor-rest wine64 ./StartAnchor.exe.so timer
+    idle_requests_of anchor+timer "$watched_pid"
+    stop_pid "$watched_pid"
+    start_host
+    # shellcheck disable=SC2046
+    watch_start quon-rest $(quon_command)
+    idle_requests_of quon "$watched_pid"
+    stop_pid "$watched_pid"
+    stop_pid "$host_pid"
 fi

@@ -345,6 +345,53 @@ TEST(CartoonThreadTest, RunsAtTheDefaultIntervalAndRedrawsTheCartoonLayer)
     EXPECT_GT(list.FindCartoon(nId)->nFrame, 0);
 }
 
+TEST(CartoonListTest, TimeToNextFrameCountsOnlyPlayingItems)
+{
+    CCartoonList list;
+    EXPECT_EQ(INFINITE, list.TimeToNextFrame());
+    int nSlow = list.AddCartoon(&(const CartoonItem&)MakeItem(1, 500, 4, CARTOON_END_LOOP));
+    int nFast = list.AddCartoon(&(const CartoonItem&)MakeItem(0, 120, 4, CARTOON_END_STOP));
+    EXPECT_EQ(INFINITE, list.TimeToNextFrame());  // added, not played
+    list.PlayCartoon(nSlow);
+    EXPECT_EQ(500u, list.TimeToNextFrame());
+    list.AdvanceCartoons(200);
+    EXPECT_EQ(300u, list.TimeToNextFrame());
+    list.PlayCartoon(nFast);
+    EXPECT_EQ(120u, list.TimeToNextFrame());
+    list.PauseCartoon(nFast);
+    list.StopCartoon(nSlow);
+    EXPECT_EQ(INFINITE, list.TimeToNextFrame());
+}
+
+// The thread sleeps while nothing plays and wakes when an item is played; the time it slept is no
+// item's time, so the new item starts at its first frame and steps on at its interval.
+TEST(CartoonThreadTest, SleepsWhileNothingPlaysAndAnItemPlayedLaterStartsFromItsFirstFrame)
+{
+    CRecordingCanvas canvas;
+    CanvasCreateInfo info = MakeInfo(CANVAS_BACKGROUND | CANVAS_CARTOON);
+    ASSERT_TRUE(canvas.CreateCanvas(&info));
+    CCartoonList list;
+    int nId = list.AddCartoon(&(const CartoonItem&)MakeItem(0, 200, 100, CARTOON_END_LOOP));
+    LONG nBefore = canvas.nRenders;
+    ASSERT_TRUE(canvas.SetCartoon(&list, 5));
+    Sleep(1000);
+    EXPECT_EQ(nBefore, canvas.nRenders);
+    list.PlayCartoon(nId);
+    DWORD dwStart = GetTickCount();
+    int nFrame = 0;
+    while (nFrame == 0 && GetTickCount() - dwStart < 5000) {
+        Sleep(5);
+        list.Lock();
+        nFrame = list.FindCartoon(nId)->nFrame;
+        list.Unlock();
+    }
+    canvas.Destroy();
+    // One step for the first interval (two when the machine held the thread back): never the five
+    // the second of sleep would have made.
+    EXPECT_GE(nFrame, 1);
+    EXPECT_LE(nFrame, 2);
+}
+
 TEST(CartoonThreadTest, NoChangedFrameNoRedraw)
 {
     CRecordingCanvas canvas;

@@ -308,6 +308,18 @@ TEST_F(GameWndFixture, IdleTimerOutsideARoomOnlyCounts)
     EXPECT_EQ(CQVGameWnd::s_nIdleSeconds, 1);       // wrapped to 0 at 60
 }
 
+// Timer 1002 runs only while the scene has something to move: a still scene stops it at its first
+// tick, and the scene asks for it again when something changes.
+TEST_F(GameWndFixture, SceneTimerStopsWhileNothingMoves)
+{
+    ASSERT_TRUE(Open(kIni));
+    ASSERT_NE(pWnd->GetScene(), nullptr);
+    pWnd->SendMessage(WM_TIMER, CQVGameWnd::TIMER_SCENE);
+    EXPECT_FALSE(::KillTimer(pWnd->m_hWnd, CQVGameWnd::TIMER_SCENE));
+    pWnd->GetScene()->Wake();
+    EXPECT_TRUE(::KillTimer(pWnd->m_hWnd, CQVGameWnd::TIMER_SCENE));
+}
+
 TEST_F(GameWndFixture, PlacementIsKeptInTheProfile)
 {
     app.WriteProfileInt("MainFrame", "width", 0);

@@ -340,6 +340,46 @@ TEST_F(SceneFixture, EffectsPlayOnTicksReportClicksAndEnd)
     EXPECT_EQ(scene.FindItem("star") == nullptr, false);   // the other "star" remains
 }
 
+// The host ticks the scene only while something moves: an effect that plays, a held press, an item
+// that changed; each change asks the host for ticks again.
+TEST_F(SceneFixture, TicksAreWantedOnlyWhileSomethingMoves)
+{
+    Load();
+    scene.m_dwFramePeriod = 40;
+    for (int i = 0; i < 10 && scene.NeedsTick(); i++) {
+        Sleep(50);
+        scene.Tick();
+    }
+    ASSERT_FALSE(scene.NeedsTick());
+    int nWakes = host.m_nWakes;
+    // An effect played: ticks until its two frames have run and it has left the picture.
+    CSceneItem* pStar = nullptr;
+    for (INT_PTR j = 0; j < scene.GetLayer(3)->items.GetSize(); ++j)
+        if (((CSceneItem*)scene.GetLayer(3)->items[j])->GetKind() == CSceneItem::KIND_EFFECT)
+            pStar = (CSceneItem*)scene.GetLayer(3)->items[j];
+    ASSERT_NE(pStar, nullptr);
+    ASSERT_EQ(pStar->GetState(), 0);
+    pStar->SetState(1);
+    EXPECT_GT(host.m_nWakes, nWakes);
+    EXPECT_TRUE(scene.NeedsTick());
+    for (int i = 0; i < 20 && scene.NeedsTick(); i++) {
+        Sleep(50);
+        scene.Tick();
+    }
+    EXPECT_EQ(pStar->GetState(), 0);
+    EXPECT_FALSE(scene.NeedsTick());
+    // A press is held until released or timed out by a tick.
+    scene.SetItemState("go", 1);
+    scene.Tick();
+    nWakes = host.m_nWakes;
+    ASSERT_EQ(scene.OnButtonDown(105, 105), 1);
+    EXPECT_GT(host.m_nWakes, nWakes);
+    EXPECT_TRUE(scene.NeedsTick());
+    scene.OnButtonUp(105, 105);
+    scene.Tick();
+    EXPECT_FALSE(scene.NeedsTick());
+}
+
 TEST_F(SceneFixture, HostileCountsAndPathsAreBounded)
 {
     // Counts far beyond the file's keys and sections end with the file.

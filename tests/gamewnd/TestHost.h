@@ -22,6 +22,7 @@ public:
     std::vector<std::string> m_tips;
     std::vector<const void*> m_buttonClicks;
     int m_nDirtyRedraws = 0;
+    int m_nWakes = 0;
     CDrawElement* m_pCapture = nullptr;
     CWnd* m_pHostWnd = nullptr;
     std::vector<CGamePlayer> m_players;
@@ -98,6 +99,7 @@ public:
     void OnItemButtonClick(const void* pNameEntry) override { m_buttonClicks.push_back(pNameEntry); }
     void OnItemClick(const void* pNameEntry, void* pItem) override { m_itemClicks.push_back({pNameEntry, pItem}); }
     CWnd* GetHostWnd() override { return m_pHostWnd; }
+    void WakeScene() override { ++m_nWakes; }
 };
 
 }  // namespace gwtest

@@ -24,6 +24,19 @@ size_t MessageSize(const void* pMessage)
     return FrameHeaderLength(ReadLE32(p)) + ReadLE32(p + 4);
 }
 
+// A connection's socket does not block while the loop watches it: a send that finds its buffer full
+// waits until the client has taken some, at most this long, before the client is given up.
+constexpr LONG kSendWaitSeconds = 30;
+
+bool WaitWritable(SOCKET hSocket)
+{
+    fd_set writable;
+    FD_ZERO(&writable);
+    FD_SET(hSocket, &writable);
+    timeval wait = {kSendWaitSeconds, 0};
+    return select(0, nullptr, &writable, nullptr, &wait) == 1;
+}
+
 // Tick counts compared across their wrap.
 bool IsDue(DWORD dwDue, DWORD dwNow)
 {
@@ -137,13 +150,25 @@ BOOL CTableHost::Open(const CTableSettings& settings, LPCSTR pszLibraryFolder)
         return FALSE;
     }
     m_nPort = ntohs(address.sin_port);
+    m_hWake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (m_hWake == nullptr || WSAEventSelect(m_hListener, m_hWake, FD_ACCEPT) != 0) {
+        theLog.WriteLine("[CTableHost::Open] cannot watch the listener (error %d)", WSAGetLastError());
+        return FALSE;
+    }
     return TRUE;
+}
+
+void CTableHost::Stop()
+{
+    InterlockedExchange(&m_nStop, 1);
+    if (m_hWake != nullptr)
+        SetEvent(m_hWake);
 }
 
 void CTableHost::Close()
 {
     for (auto& connection : m_connections)
-        closesocket(connection->hSocket);
+        CloseConnection(*connection);
     m_paced.clear();
     m_heldAcks.clear();
     m_connections.clear();
@@ -154,6 +179,9 @@ void CTableHost::Close()
         m_hListener = INVALID_SOCKET;
         WSACleanup();
     }
+    if (m_hWake != nullptr)
+        CloseHandle(m_hWake);
+    m_hWake = nullptr;
     if (m_hBoard != nullptr)
         m_library.Destroy(m_hBoard);
     m_hBoard = nullptr;
@@ -165,31 +193,43 @@ void CTableHost::Close()
 void CTableHost::Run()
 {
     while (m_nStop == 0 && m_hListener != INVALID_SOCKET) {
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(m_hListener, &readable);
-        for (auto& connection : m_connections)
-            FD_SET(connection->hSocket, &readable);
-        timeval wait = {0, (LONG)BotsWait() * 1000};
-        int nReady = select(0, &readable, nullptr, nullptr, &wait);
-        if (nReady == SOCKET_ERROR) {
-            theLog.WriteLine("[CTableHost::Run] select failed (error %d)", WSAGetLastError());
+        // One wait for every socket; a connection that has something to read is served first.
+        HANDLE ahWatched[MAXIMUM_WAIT_OBJECTS];
+        size_t anIndex[MAXIMUM_WAIT_OBJECTS];
+        DWORD dwCount = 0;
+        ahWatched[dwCount++] = m_hWake;
+        size_t nConnections = m_connections.size();
+        m_nFirstWatched = nConnections > 0 ? (m_nFirstWatched + 1) % nConnections : 0;
+        for (size_t k = 0; k < nConnections && dwCount < MAXIMUM_WAIT_OBJECTS; k++) {
+            size_t i = (m_nFirstWatched + k) % nConnections;
+            anIndex[dwCount] = i;
+            ahWatched[dwCount++] = m_connections[i]->hEvent;
+        }
+        DWORD dwResult = WaitForMultipleObjects(dwCount, ahWatched, FALSE, BotsWait());
+        if (dwResult == WAIT_FAILED) {
+            theLog.WriteLine("[CTableHost::Run] wait failed (error %lu)", (unsigned long)GetLastError());
             break;
         }
+        if (m_nStop != 0)
+            break;
         BeginMove(-1);
-        if (FD_ISSET(m_hListener, &readable))
+        if (dwResult == WAIT_OBJECT_0) {
             AcceptClient();
-        for (size_t i = 0; i < m_connections.size(); i++) {
-            Connection& connection = *m_connections[i];
-            if (!connection.bDead && FD_ISSET(connection.hSocket, &readable)) {
-                if (!ReadClient(connection))
-                    connection.bDead = TRUE;
-                ReleaseDue();
-                Flush(connection);  // the one who asked is answered first
-            }
+        } else if (dwResult > WAIT_OBJECT_0 && dwResult < WAIT_OBJECT_0 + dwCount) {
+            Connection& connection = *m_connections[anIndex[dwResult - WAIT_OBJECT_0]];
+            if (!connection.bDead && !ReadClient(connection))
+                connection.bDead = TRUE;
+            ReleaseDue();
+            Flush(connection);  // the one who asked is answered first
         }
-        RunBots();
-        ReleaseDue();
+        // The table's seats play on while something of theirs is due now, so that what their moves
+        // make the table send goes out in one write per connection.
+        for (int nPass = 0; nPass < kBotRoundsPerTurn; nPass++) {
+            RunBots();
+            ReleaseDue();
+            if (BotsWait() != 0)
+                break;
+        }
         FlushAll();
         // A player who is dropped is announced to the others, which may find more broken sockets.
         for (;;) {
@@ -205,7 +245,7 @@ void CTableHost::Run()
             BeginMove(-1);
             if (dead->nSeat >= 0)
                 OnPlayerGone(*dead);
-            closesocket(dead->hSocket);
+            CloseConnection(*dead);
             ReleaseDue();
             FlushAll();
         }
@@ -216,27 +256,50 @@ void CTableHost::AcceptClient()
 {
     SOCKET hSocket = accept(m_hListener, nullptr, nullptr);
     if (hSocket == INVALID_SOCKET) {
-        theLog.WriteLine("[CTableHost::AcceptClient] accept failed (error %d)", WSAGetLastError());
+        if (WSAGetLastError() != WSAEWOULDBLOCK)
+            theLog.WriteLine("[CTableHost::AcceptClient] accept failed (error %d)", WSAGetLastError());
         return;
     }
-    if (m_connections.size() >= FD_SETSIZE - 1) {
+    auto connection = std::make_unique<Connection>();
+    connection->hSocket = hSocket;
+    // The wait covers the listener's event and one per connection.
+    if (m_connections.size() >= MAXIMUM_WAIT_OBJECTS - 1) {
         theLog.WriteLine("[CTableHost::AcceptClient] too many connections");
-        closesocket(hSocket);
+        CloseConnection(*connection);
         return;
     }
     BOOL bNoDelay = TRUE;
     setsockopt(hSocket, IPPROTO_TCP, TCP_NODELAY, (const char*)&bNoDelay, sizeof(bNoDelay));
-    auto connection = std::make_unique<Connection>();
-    connection->hSocket = hSocket;
+    connection->hEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (connection->hEvent == nullptr || WSAEventSelect(hSocket, connection->hEvent, FD_READ | FD_CLOSE) != 0) {
+        theLog.WriteLine("[CTableHost::AcceptClient] cannot watch the connection (error %d)", WSAGetLastError());
+        CloseConnection(*connection);
+        return;
+    }
     m_connections.push_back(std::move(connection));
+}
+
+void CTableHost::CloseConnection(Connection& connection)
+{
+    if (connection.hSocket != INVALID_SOCKET)
+        closesocket(connection.hSocket);
+    connection.hSocket = INVALID_SOCKET;
+    if (connection.hEvent != nullptr)
+        CloseHandle(connection.hEvent);
+    connection.hEvent = nullptr;
 }
 
 BOOL CTableHost::ReadClient(Connection& connection)
 {
     BYTE abBuffer[16384];
     int nRead = recv(connection.hSocket, (char*)abBuffer, sizeof(abBuffer), 0);
+    if (nRead < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
+        return TRUE;  // read in an earlier turn
     if (nRead <= 0)
         return FALSE;
+    // A full buffer may have left more behind: the loop comes back to this connection.
+    if (nRead == (int)sizeof(abBuffer))
+        SetEvent(connection.hEvent);
     connection.reassembler.Append(abBuffer, (size_t)nRead);
     for (;;) {
         CGameFrame frame;
@@ -525,7 +588,12 @@ void CTableHost::RunBots()
 DWORD CTableHost::BotsWait() const
 {
     DWORD dwNow = GetTickCount();
-    DWORD dwWait = std::min(kIdleWait, TimeToRelease(dwNow));
+    DWORD dwWait = TimeToRelease(dwNow);
+    // Held deal acknowledgements go on when the deal's move time has passed.
+    if (!m_heldAcks.empty()) {
+        DWORD dwDue = m_dwDealSent + m_settings.m_dwMoveTimeout;
+        dwWait = std::min(dwWait, IsDue(dwDue, dwNow) ? 0 : dwDue - dwNow);
+    }
     for (const Seat& seat : m_aSeats) {
         if (seat.pBot == nullptr)
             continue;
@@ -713,6 +781,8 @@ void CTableHost::Flush(Connection& connection)
     size_t nBytes = connection.bDead ? 0 : connection.outgoing.size();
     while (nBytes > 0) {
         int nSent = send(connection.hSocket, p, (int)std::min<size_t>(nBytes, 65536), 0);
+        if (nSent < 0 && WSAGetLastError() == WSAEWOULDBLOCK && WaitWritable(connection.hSocket))
+            continue;
         if (nSent <= 0) {
             theLog.WriteLine("[CTableHost::Flush] send to seat %d failed (error %d)", connection.nSeat,
                              WSAGetLastError());

@@ -58,7 +58,7 @@ public:
     BOOL Open(const CTableSettings& settings, LPCSTR pszLibraryFolder);
     // Serves until Stop; returns when the listener is closed.
     void Run();
-    void Stop() { InterlockedExchange(&m_nStop, 1); }
+    void Stop();
     void Close();
 
     UINT GetPort() const { return m_nPort; }
@@ -78,6 +78,7 @@ private:
     struct Connection
     {
         SOCKET hSocket = INVALID_SOCKET;
+        HANDLE hEvent = nullptr;  // set by the socket's network events (auto-reset)
         CFrameReassembler reassembler;
         int nSeat = -1;          // -1 until it has entered
         BOOL bDead = FALSE;      // to be dropped (read or send failed, or it left)
@@ -97,6 +98,7 @@ private:
     int OnBoardCallback(const BoardCallbackRecord& record);
 
     void AcceptClient();
+    void CloseConnection(Connection& connection);
     // FALSE when the connection is to be dropped.
     BOOL ReadClient(Connection& connection);
     BOOL HandleFrame(Connection& connection, CGameFrame& frame);
@@ -118,10 +120,10 @@ private:
     // Lets the table's own seats handle what they were sent and hands their moves to the board,
     // for a few rounds or until none has anything left.
     void RunBots();
-    // ms the loop may wait for the connections before a table's seat has something to do.
+    // ms the loop may wait for the connections before a table's seat has something to do
+    // (INFINITE: nothing is due).
     DWORD BotsWait() const;
     static constexpr int kBotRoundsPerTurn = 64;
-    static constexpr DWORD kIdleWait = 50;
     void SetTrustee(int nSeat, BOOL bOn);
 
     // ---- Pacing ----
@@ -179,6 +181,11 @@ private:
     HQVBOARD m_hBoard = nullptr;
     CTableSettings m_settings;
     SOCKET m_hListener = INVALID_SOCKET;
+    // The loop's one wait covers this event (a client knocks at the listener, or Stop) and each
+    // connection's event; the first event looked at turns round, so that no client waits behind
+    // a busy one.
+    HANDLE m_hWake = nullptr;
+    size_t m_nFirstWatched = 0;
     UINT m_nPort = 0;
     volatile LONG m_nStop = 0;
     volatile LONG m_nGamesOver = 0;
