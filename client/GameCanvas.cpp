@@ -660,6 +660,15 @@ RECT CGameCanvas::ResultRect()
     }
     if (yBelow + frame.cy <= m_pHost->GetClientSize().cy)
         OffsetRect(&rcResult, 0, yBelow - pt.y);
+    // Moved that far down on a narrow window, it keeps right of the own seat's panel.
+    for (int nSeat = 0; nSeat < 4; nSeat++)
+    {
+        ScenePlace place = {};
+        RECT rcCommon;
+        if (m_pHost->GetSeatPlace(nSeat, &place) && place.nSide == 0 &&
+            IntersectRect(&rcCommon, &rcResult, &place.rcSeat))
+            OffsetRect(&rcResult, place.rcSeat.right + 4 - rcResult.left, 0);
+    }
     return rcResult;
 }
 

@@ -669,7 +669,9 @@ TEST_F(GameCanvasTableTest, ResultPanelShowsTheFiveTextsAtGameOver)
     m_host.GetSeatPlace(2, &place);  // the left seat
     int yFree = std::max<int>(place.rcSeat.bottom, NamePlateWithBadges(place).bottom) + 4;
     pScene = Render();
-    EXPECT_EQ(pScene->At(102, yFree + 2), RGB(240, 230, 200));
+    RECT rcResult = m_canvas.ResultRect();
+    EXPECT_EQ(rcResult.top, yFree);
+    EXPECT_EQ(pScene->At(rcResult.left + 2, yFree + 2), RGB(240, 230, 200));
     EXPECT_NE(pScene->At(300, 302), RGB(240, 230, 200));
 
     // The top seat's card of the game's last trick (seat 3, from x 374, y 159) reaches into the

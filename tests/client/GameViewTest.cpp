@@ -378,15 +378,16 @@ TEST_F(GameViewTest, PlayedCardsLieOnTheFeltClearOfSeatsHandAndButtons)
 
 TEST_F(GameViewTest, NoTwoBoxesOfTheTableOverlapAtTheSizesPlayersUse)
 {
-    // The table part of the window maximised on 1024x768, 1280x800, 1600x1000 and 1920x1080 screens
-    // (the large avatar panels chosen on the two larger ones, the small ones while a game is under
-    // way), at the deal (the suit buttons and the own clock), while the tricks are played (a banker's hand of 45 cards) and at the game's end (the
+    // The table part of the window maximised on 1024x768 (beside a narrower and a wider member
+    // list), 1280x800, 1600x1000 and 1920x1080 screens (the large avatar panels chosen on the two
+    // larger ones, the small ones while a game is under way), at the deal (the suit buttons and the
+    // own clock), while the tricks are played (a banker's hand of 45 cards) and at the game's end (the
     // result panel with START, and the captured point cards of three packs).
     struct Size
     {
         SIZE size;
         bool bSmallAvatars;
-    } sizes[] = {{{808, 730}, true}, {{1065, 762}, true}, {{1385, 962}, false}, {{1706, 1042}, false}};
+    } sizes[] = {{{808, 730}, true}, {{783, 730}, true}, {{1065, 762}, true}, {{1385, 962}, false}, {{1706, 1042}, false}};
     enum Stage { kDeal, kTricks, kRoundEnd };
     for (const auto& [size, bSmallAvatars] : sizes) {
         for (Stage stage : {kDeal, kTricks, kRoundEnd}) {
