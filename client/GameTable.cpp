@@ -385,7 +385,7 @@ int CGameTable::OnImported(const BoardNotice& notice)
         m_bNotRecording = true;
     int nStage = BoardStateWord(kBlockSchedule);
     if (m_bOnlooker || m_bLateEntry)
-        UseChosenAvatarSize();
+        UseAvatarSize(nStage > 0);
     if (!m_ui.PlaceAvatars(m_nAvatarWidth, m_nAvatarHeight))
         return 0;
     if (!m_bReplay) {

@@ -45,12 +45,14 @@ public:
     bool m_bSmallAvatars = true;   // the small avatar panels are chosen
     int m_nAvatarWidth = 104;      // avatar panel size
     int m_nAvatarHeight = 124;
-    // The avatar panels keep the size chosen for the screen through the whole game: the layout
-    // leaves room for the large ones on a large screen.
-    void UseChosenAvatarSize()
+    // The avatar panels' size: the one chosen for the screen before a game, the small one while a
+    // game is laid out (from the deal on), so that a large screen's panels never stand over a full
+    // hand in a window smaller than the screen.
+    void UseAvatarSize(bool bGameUnderWay)
     {
-        m_nAvatarWidth = m_bSmallAvatars ? 104 : 154;
-        m_nAvatarHeight = m_bSmallAvatars ? 124 : 194;
+        bool bSmall = m_bSmallAvatars || bGameUnderWay;
+        m_nAvatarWidth = bSmall ? 104 : 154;
+        m_nAvatarHeight = bSmall ? 124 : 194;
     }
     bool m_bReplayEnded = false;
     bool m_bTaskTimerOwner = false;  // this table started the task timer (6)

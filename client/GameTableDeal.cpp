@@ -134,7 +134,7 @@ void CGameTable::LayDealAtOnce()
 int CGameTable::DoDealCard()
 {
     CallUnlessDealEnds([this] {
-        UseChosenAvatarSize();
+        UseAvatarSize(true);
         m_ui.PlaceAvatars(m_nAvatarWidth, m_nAvatarHeight);
     });
     // Ended from outside (a new game, another replay, the view closing): nothing more is laid or

@@ -376,21 +376,24 @@ TEST_F(GameTableTest, DealLaysEveryArrivedCardAndAcknowledges)
     EXPECT_EQ(MessageWord(m_ui.m_sent[1], 3), -1);   // the whole deal
 }
 
-TEST_F(GameTableTest, LargeAvatarPanelsStayLargeThroughTheDeal)
+TEST_F(GameTableTest, LargeAvatarPanelsGiveWayToTheHandFromTheDealOn)
 {
-    // Chosen for a large screen: the deal keeps them, and so does a late entry into a game under way
-    // (small ones chosen for a small screen stay small: above).
+    // Chosen for a large screen, they stand until the deal; the deal lays the table out with the small
+    // ones (the window may be far smaller than the screen), and so does a late entry into a game
+    // under way.
     Introduce(false);
     m_table.m_bSmallAvatars = false;
-    m_table.UseChosenAvatarSize();
+    m_table.UseAvatarSize(false);
     Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_RESET); });
+    EXPECT_EQ(m_table.m_nAvatarWidth, 154);
     EXPECT_EQ(Feed(ServerMessage(0x8002F00A, {kOwnSeat, 6, 0, 6, 0, 2, 1, 14, 27, 40, 52, 53})), 1);
     EXPECT_EQ(m_table.DoDealCard(), 0);
-    EXPECT_EQ(m_ui.m_nAvatarWidth, 154);
-    EXPECT_EQ(m_table.m_nAvatarHeight, 194);
+    EXPECT_EQ(m_ui.m_nAvatarWidth, 104);
+    EXPECT_EQ(m_table.m_nAvatarHeight, 124);
+    m_table.UseAvatarSize(false);
     m_table.m_bLateEntry = true;
     Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT); });
-    EXPECT_EQ(m_ui.m_nAvatarWidth, 154);
+    EXPECT_EQ(m_ui.m_nAvatarWidth, 104);
 }
 
 TEST_F(GameTableTest, ADealWhoseThreadCannotStartIsLaidAndAcknowledgedBatchByBatch)

@@ -379,10 +379,10 @@ TEST_F(GameViewTest, PlayedCardsLieOnTheFeltClearOfSeatsHandAndButtons)
 TEST_F(GameViewTest, NoTwoBoxesOfTheTableOverlapAtTheSizesPlayersUse)
 {
     // The table part of the window maximised on 1024x768 (beside a narrower and a wider member
-    // list), 1280x800, 1600x1000 and 1920x1080 screens (the large avatar panels on the two larger
-    // ones), at the deal (the suit buttons and the own clock), while the tricks are played (a
-    // banker's hand of 45 cards) and at the game's end (the result panel with START, and the
-    // captured point cards of three packs).
+    // list), 1280x800, 1600x1000 and 1920x1080 screens (the large avatar panels chosen on the two
+    // larger ones, the small ones while a game is under way), at the deal (the suit buttons and the
+    // own clock), while the tricks are played (a banker's hand of 45 cards) and at the game's end (the
+    // result panel with START, and the captured point cards of three packs).
     struct Size
     {
         SIZE size;
@@ -393,7 +393,7 @@ TEST_F(GameViewTest, NoTwoBoxesOfTheTableOverlapAtTheSizesPlayersUse)
         for (Stage stage : {kDeal, kTricks, kRoundEnd}) {
             m_view.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
             m_view.GetTable().m_bSmallAvatars = bSmallAvatars;
-            m_view.GetTable().UseChosenAvatarSize();
+            m_view.GetTable().UseAvatarSize(true);
             Import([stage](BYTE* b) {
                 SetBlockWord(b, kBlockSchedule, stage == kDeal ? STAGE_DEAL : stage == kTricks ? STAGE_TAKE_OUT
                                                                                                 : STAGE_GAME_OVER);
@@ -448,7 +448,7 @@ TEST_F(GameViewTest, NoTwoBoxesOfTheTableOverlapAtTheSizesPlayersUse)
                 ScenePlace place = {};
                 ASSERT_TRUE(m_view.GetSeatPlace(nSeat, &place));
                 abSideSeat[nSeat] = place.nSide % 2 == 1;
-                EXPECT_EQ(place.rcSeat.right - place.rcSeat.left, bSmallAvatars ? 104 : 154) << where;
+                EXPECT_EQ(place.rcSeat.right - place.rcSeat.left, 104) << where << ": the small panels from the deal on";
                 // A plate hangs under its own avatar; with its badges it keeps clear of all else.
                 POINT plate = NamePlateCorner(place);
                 CRect rcPlate(plate, CSize(114, 30));
