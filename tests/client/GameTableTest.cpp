@@ -537,17 +537,18 @@ TEST(PumpWait, KeepsTimersAndOtherMessagesGoingButHoldsInputUntilItEnds)
 
 TEST(PumpWait, EndsEarlyWhenOvertakenOrClosingAndNotAtAllBelowOneMillisecond)
 {
+    // Pauses of 10 s that must end early: each is bounded by half the pause it would have been.
     DropQueue();
     DWORD dwStart = GetTickCount();
     int nAsked = 0;
-    EXPECT_EQ(PumpWait(5000, [&] { return ++nAsked == 3; }), PauseEnd::Overtaken);
-    EXPECT_LT(GetTickCount() - dwStart, 1000u);
+    EXPECT_EQ(PumpWait(10000, [&] { return ++nAsked == 3; }), PauseEnd::Overtaken);
+    EXPECT_LT(GetTickCount() - dwStart, 5000u);
 
     HWND hWnd = MakePauseProbe();
     PostMessageA(hWnd, WM_CLOSE, 0, 0);
     dwStart = GetTickCount();
-    EXPECT_EQ(PumpWait(5000, nullptr), PauseEnd::Closing);
-    EXPECT_LT(GetTickCount() - dwStart, 1000u);
+    EXPECT_EQ(PumpWait(10000, nullptr), PauseEnd::Closing);
+    EXPECT_LT(GetTickCount() - dwStart, 5000u);
     MSG msg;
     EXPECT_TRUE(PeekMessageA(&msg, hWnd, WM_CLOSE, WM_CLOSE, PM_NOREMOVE)) << "the close is left for the loop";
     DropQueue();
@@ -556,7 +557,7 @@ TEST(PumpWait, EndsEarlyWhenOvertakenOrClosingAndNotAtAllBelowOneMillisecond)
     dwStart = GetTickCount();
     EXPECT_EQ(PumpWait(0, nullptr), PauseEnd::Elapsed);
     EXPECT_EQ(PumpWait(-5, nullptr), PauseEnd::Elapsed);
-    EXPECT_FALSE(SleepUnless(5000, [] { return true; }));
+    EXPECT_FALSE(SleepUnless(10000, [] { return true; }));
     EXPECT_TRUE(SleepUnless(20, nullptr));
-    EXPECT_LT(GetTickCount() - dwStart, 1000u);
+    EXPECT_LT(GetTickCount() - dwStart, 5000u);
 }

@@ -50,6 +50,8 @@ struct MainFrameFixture : ::testing::Test
     {
         ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
         theApp.SetRegistryKey("QuonFrameTestVendor");
+        // The frame keeps its place in the profile: every test starts without one.
+        theApp.WriteProfileString("MainFrame", nullptr, nullptr);
         strSavedPath = theApp.m_strAppPath;
         std::string bin = quontest::ProgramFolder();
         std::string folder = quontest::ScratchFolder("mainframe");
@@ -72,6 +74,7 @@ struct MainFrameFixture : ::testing::Test
     {
         if (pFrame != nullptr && ::IsWindow(pFrame->GetSafeHwnd()))
             pFrame->DestroyWindow();  // the frame deletes itself
+        theApp.WriteProfileString("MainFrame", nullptr, nullptr);
         theApp.m_pMainWnd = nullptr;
         theApp.m_strAppPath = strSavedPath;
         theApp.m_strSkinFolder.Empty();

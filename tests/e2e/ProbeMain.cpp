@@ -12,7 +12,8 @@
 //   QuonProbe.exe close TITLE SECONDS   asks every such window to close (confirming the exit
 //                                       question when one comes) and waits until all are gone
 //
-// Exit code 0 when what was asked for happened, 1 when not (with a line saying what), 2 on bad use.
+// SECONDS bounds the whole command, every wait of it together. Exit code 0 when what was asked for
+// happened, 1 when not (with a line saying what), 2 on bad use.
 #include "HandReader.h"
 #include "WindowProbe.h"
 
@@ -30,6 +31,14 @@ namespace {
 constexpr int kStartButton = 7012;
 constexpr int kPlayButton = 7019;
 constexpr int kNextButton = 7022;
+
+// The end of the command's time (GetTickCount), and what is left of it.
+DWORD g_dwDeadline = 0;
+DWORD Left()
+{
+    int nLeft = (int)(g_dwDeadline - GetTickCount());
+    return nLeft > 0 ? (DWORD)nLeft : 0;
+}
 
 // Message boxes of the program beside its main window are confirmed with OK; TRUE when one was.
 BOOL ConfirmBoxes(const TopWindow& window)
@@ -77,7 +86,7 @@ DWORD CommonestColour(const Pixels& pixels, int nTop, int nBottom, int* pnChroma
     return dwBest;
 }
 
-int CommandTable(const char* pszTitle, DWORD dwMs, int nX)
+int CommandTable(const char* pszTitle, int nX)
 {
     TopWindow window;
     if (!WaitFor([&] {
@@ -86,7 +95,7 @@ int CommandTable(const char* pszTitle, DWORD dwMs, int nX)
                 return false;
             window = found.front();
             return true;
-        }, dwMs)) {
+        }, Left())) {
         printf("probe: no window with \"%s\" in its title\n", pszTitle);
         return 1;
     }
@@ -104,7 +113,7 @@ int CommandTable(const char* pszTitle, DWORD dwMs, int nX)
             if (child.nId == kStartButton)
                 hView = GetParent(child.hWnd);
         return hView != nullptr;
-    }, dwMs);
+    }, Left());
     if (hView == nullptr) {
         printf("probe: the window holds no table view\n");
         return 1;
@@ -123,7 +132,7 @@ int CommandTable(const char* pszTitle, DWORD dwMs, int nX)
                 }
         // The whole hand: at least twenty cards side by side.
         return FindHandRow(hView, 20, hand);
-    }, dwMs);
+    }, Left());
     RECT rc = {};
     GetClientRect(hView, &rc);
     POINT pt = {0, 0};
@@ -142,7 +151,7 @@ int CommandTable(const char* pszTitle, DWORD dwMs, int nX)
     return 0;
 }
 
-int CommandReplay(const char* pszTitle, DWORD dwMs)
+int CommandReplay(const char* pszTitle)
 {
     TopWindow window;
     HWND hView = nullptr;
@@ -155,7 +164,7 @@ int CommandReplay(const char* pszTitle, DWORD dwMs)
                         return true;
                     }
             return false;
-        }, dwMs)) {
+        }, Left())) {
         printf("probe: no history viewer with \"%s\" in its title\n", pszTitle);
         return 1;
     }
@@ -178,7 +187,7 @@ int CommandReplay(const char* pszTitle, DWORD dwMs)
         BOOL bNextVisible = FALSE, bNextEnabled = TRUE;
         ChildState(hView, kNextButton, &bNextVisible, &bNextEnabled);
         return bRunning && bVisible && bEnabled && !bNextEnabled;
-    }, dwMs);
+    }, Left());
     int nPanel = CountResultPanelPixels(hView);
     printf("probe: replay %s; %d pixels of the result panel\n", bEnded ? "ended" : "did not end", nPanel);
     if (!bEnded || nPanel < 20000) {
@@ -188,7 +197,7 @@ int CommandReplay(const char* pszTitle, DWORD dwMs)
     return 0;
 }
 
-int CommandClose(const char* pszTitle, DWORD dwMs)
+int CommandClose(const char* pszTitle)
 {
     auto windows = FindTopWindows(pszTitle);
     if (windows.empty()) {
@@ -212,7 +221,7 @@ int CommandClose(const char* pszTitle, DWORD dwMs)
                         ClickWindow(child.hWnd);
         }
         return !bAny;
-    }, dwMs);
+    }, Left());
     if (!bGone) {
         printf("probe: a window did not close\n");
         return 1;
@@ -229,15 +238,15 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: QuonProbe.exe table|replay|close TITLE SECONDS [X]\n");
         return 2;
     }
-    DWORD dwMs = (DWORD)atoi(argv[3]) * 1000;
+    g_dwDeadline = GetTickCount() + (DWORD)atoi(argv[3]) * 1000;
     std::string strCommand = argv[1];
     int nResult = 2;
     if (strCommand == "table")
-        nResult = CommandTable(argv[2], dwMs, argc == 5 ? atoi(argv[4]) : -1);
+        nResult = CommandTable(argv[2], argc == 5 ? atoi(argv[4]) : -1);
     else if (strCommand == "replay")
-        nResult = CommandReplay(argv[2], dwMs);
+        nResult = CommandReplay(argv[2]);
     else if (strCommand == "close")
-        nResult = CommandClose(argv[2], dwMs);
+        nResult = CommandClose(argv[2]);
     else
         fprintf(stderr, "probe: unknown command %s\n", argv[1]);
     // The last line says the check passed: a probe ended from outside (its prefix's server went

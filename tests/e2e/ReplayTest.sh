@@ -25,8 +25,9 @@ check "nothing is left running after the replay" nothing_left
 # A saved game of the player comes before the sample.
 mkdir -p "$saved"
 cp "$E2E_PREFIX.work/示例对局.Quonh" "$saved/saved game.Quonh"
-"$RUN" --replay --screenshot "$WORK/replay.png" --after 4 >"$WORK/run2.out" 2>&1
-rc=$?
+"$RUN" --replay --screenshot "$WORK/replay.png" --after 4 >"$WORK/run2.out" 2>&1 &
+run_pid=$!
+end_within 120 "$run_pid"; rc=$?
 cat "$WORK/run2.out"
 check "the saved game is replayed ($rc)" grep -qF "replaying $saved/saved game.Quonh" "$WORK/run2.out"
 check "nothing is left running after the second replay" nothing_left

@@ -23,6 +23,11 @@ BOOL IsPointRank(int nRank)
     return nRank == 3 || nRank == 8 || nRank == 11;  // 5, 10, K
 }
 
+// The pause after a closing trick is the window's: the mirror follows the game without it.
+VOID WINAPI NoTrickPause(DWORD)
+{
+}
+
 }  // namespace
 
 CTableMirror::CTableMirror(const CBoardLibrary& library, int nSeat, DWORD dwUserID, const char* pszName)
@@ -30,6 +35,8 @@ CTableMirror::CTableMirror(const CBoardLibrary& library, int nSeat, DWORD dwUser
 {
     InitializeCriticalSection(&m_lock);
     m_hBoard = m_library.CreateClient(OnBoard, reinterpret_cast<INT_PTR>(this), nSeat, dwUserID, pszName);
+    if (m_hBoard != nullptr)
+        m_library.Event(m_hBoard, QVBE_TRICK_PAUSE, 0, 0, reinterpret_cast<INT_PTR>(&NoTrickPause));
 }
 
 CTableMirror::~CTableMirror()

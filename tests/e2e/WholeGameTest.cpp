@@ -283,11 +283,14 @@ private:
     // Clicks the cards in the hand, then the stage's button; waits until the table took the move.
     void Move(const std::vector<int>& cards, int nButton, const char* pszWhat)
     {
-        std::vector<int> hand = m_mirror.HandInViewOrder();
+        std::vector<int> hand;
         HandGeometry geometry;
         DWORD dwStart = GetTickCount();
         std::string strEarly;
+        // The hand the seat holds now against the screen now: both are read afresh on each look.
         if (cards.empty() || !WaitFor([&] {
+                m_mirror.Drain();
+                hand = m_mirror.HandInViewOrder();
                 if (ReadHand(m_hView, (int)hand.size(), geometry, m_nHandRow))
                     return true;
                 if (strEarly.empty() && GetTickCount() - dwStart > 1500)
@@ -592,22 +595,25 @@ TEST_F(WholeGameTest, TwoWindowsAtOneTableTalkInTheChat)
         ASSERT_NE(pane.hInput, nullptr);
     }
     // Every player at the table is a member in both windows (two windows, two seats of the table).
-    for (const ChatPane& pane : panes)
-        EXPECT_TRUE(WaitFor([&] { return SendMessageA(pane.hMembers, LVM_GETITEMCOUNT, 0, 0) == 4; }, 20000))
-            << "members: " << SendMessageA(pane.hMembers, LVM_GETITEMCOUNT, 0, 0);
+    for (const ChatPane& pane : panes) {
+        LRESULT nMembers = -1;
+        EXPECT_TRUE(WaitFor([&] { return SendWithin(pane.hMembers, LVM_GETITEMCOUNT, 0, 0, &nMembers) && nMembers == 4; },
+                            20000))
+            << "members: " << nMembers;
+    }
     EXPECT_EQ(CountLinePixels(panes[1], true), 0);
     EXPECT_EQ(CountLinePixels(panes[0], false), 0);
 
     // Seat 1 types a line: it shows in seat 2's pane as another's line and once in its own.
-    SendMessageA(panes[0].hInput, WM_SETTEXT, 0, (LPARAM)"hello from seat one");
-    SendMessageA(panes[0].hInput, WM_KEYDOWN, VK_RETURN, 0);
+    ASSERT_TRUE(SendWithin(panes[0].hInput, WM_SETTEXT, 0, (LPARAM)"hello from seat one"));
+    ASSERT_TRUE(SendWithin(panes[0].hInput, WM_KEYDOWN, VK_RETURN, 0));
     EXPECT_TRUE(WaitFor([&] { return CountLinePixels(panes[1], true) > 50; }, 10000))
         << "seat 2 shows no line of seat 1";
     EXPECT_TRUE(WaitFor([&] { return CountLinePixels(panes[0], false) > 50; }, 5000))
         << "seat 1 shows not its own line";
     EXPECT_EQ(CountLinePixels(panes[0], true), 0) << "the own line is not written as another's";
     char szInput[64] = "x";
-    SendMessageA(panes[0].hInput, WM_GETTEXT, sizeof(szInput), (LPARAM)szInput);
+    EXPECT_TRUE(SendWithin(panes[0].hInput, WM_GETTEXT, sizeof(szInput), (LPARAM)szInput));
     EXPECT_STREQ(szInput, "") << "the input line is emptied when sent";
 
     // Seat 2 types a Chinese line as the keyboard gives it (Unicode characters through the window's
@@ -617,10 +623,10 @@ TEST_F(WholeGameTest, TwoWindowsAtOneTableTalkInTheChat)
     for (WCHAR ch : kTyped)
         PostMessageW(panes[1].hInput, WM_CHAR, ch, 1);
     EXPECT_TRUE(WaitFor([&] {
-        SendMessageA(panes[1].hInput, WM_GETTEXT, sizeof(szInput), (LPARAM)szInput);
-        return strcmp(szInput, "你好 player2") == 0;
+        return SendWithin(panes[1].hInput, WM_GETTEXT, sizeof(szInput), (LPARAM)szInput) &&
+               strcmp(szInput, "你好 player2") == 0;
     }, 5000)) << "the input line holds " << szInput;
-    SendMessageA(panes[1].hInput, WM_KEYDOWN, VK_RETURN, 0);
+    ASSERT_TRUE(SendWithin(panes[1].hInput, WM_KEYDOWN, VK_RETURN, 0));
     EXPECT_TRUE(WaitFor([&] { return CountLinePixels(panes[0], true) > nBefore + 50; }, 10000))
         << "seat 1 shows no line of seat 2";
 }

@@ -7,9 +7,13 @@ prepare_e2e_prefix >/dev/null
 (
     source "$ROOT/scripts/wine-env.sh"
     export WINEPREFIX="$E2E_PREFIX"
-    prepare_run_prefix
     cd "$BUILD_DIR"
-    wine64 "$BUILD_DIR/testbin/e2e_whole_game.exe.so" "$@"
+    # The prefix's server and desktop process outlive the program that starts them and keep its
+    # error output: started here with theirs in files, nothing holds the test's output open.
+    wineserver -p >"$WORK/wineserver.log" 2>&1 </dev/null
+    wine64 cmd /c exit >/dev/null 2>&1 </dev/null
+    # Each step of the program has its own bound; the whole is ended before the test's time-out.
+    timeout -k 10 540 wine64 "$BUILD_DIR/testbin/e2e_whole_game.exe.so" "$@" </dev/null
     rc=$?
     stop_wineserver
     exit "$rc"

@@ -181,6 +181,16 @@ void ClickClient(HWND hWnd, POINT pt)
     PostMessageA(hWnd, WM_LBUTTONUP, 0, lParam);
 }
 
+BOOL SendWithin(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    DWORD_PTR dwResult = 0;
+    if (SendMessageTimeoutA(hWnd, nMessage, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &dwResult) == 0)
+        return FALSE;
+    if (pResult != nullptr)
+        *pResult = (LRESULT)dwResult;
+    return TRUE;
+}
+
 void ClickWindow(HWND hWnd)
 {
     RECT rc = {};

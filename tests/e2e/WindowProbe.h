@@ -61,6 +61,10 @@ void ClickClient(HWND hWnd, POINT pt);
 // A click in the middle of a window.
 void ClickWindow(HWND hWnd);
 
+// A message sent to a window of another process, answered within 5 s (a window that does not
+// answer is a fault, not a wait); FALSE when it was not answered. *pResult holds the answer.
+BOOL SendWithin(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam, LRESULT* pResult = nullptr);
+
 // Pumps this thread's messages and sleeps until pred() holds or nMs has passed.
 template <typename Pred>
 BOOL WaitFor(Pred pred, DWORD nMs)

@@ -23,6 +23,7 @@ start_display() {
     Xvfb -displayfd 4 -screen 0 2600x820x24 -nolisten tcp 4>"$WORK/display" >"$WORK/xvfb.log" 2>&1 </dev/null &
     xvfb_pid=$!
     for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+    [ -s "$WORK/display" ] || { echo "FAILED: Xvfb did not start (see $WORK/xvfb.log)"; finish_now; }
     export DISPLAY=":$(head -n1 "$WORK/display")"
 }
 
@@ -30,12 +31,9 @@ start_display() {
 # the prefix instead of wine's link to the home folder: the tests leave the user's files alone.
 # Prints the data folder of the game.
 prepare_e2e_prefix() {
-    (
-        source "$ROOT/scripts/wine-env.sh"
-        export WINEPREFIX="$E2E_PREFIX"
-        prepare_run_prefix >/dev/null 2>&1
-        stop_wineserver
-    )
+    timeout -k 10 300 bash -c \
+        'source "$0/scripts/wine-env.sh" && WINEPREFIX="$1" && prepare_run_prefix && stop_wineserver' \
+        "$ROOT" "$E2E_PREFIX" >/dev/null 2>&1 </dev/null
     local docs
     for docs in "$E2E_PREFIX"/drive_c/users/*/Documents; do
         [ "$(basename "$(dirname "$docs")")" = Public ] && continue
@@ -45,22 +43,31 @@ prepare_e2e_prefix() {
     done
 }
 
-# probe ARGS...: QuonProbe in the run's prefix and on the display.
+# probe COMMAND TITLE SECONDS [X]: QuonProbe in the run's prefix and on the display; prints what it
+# said. Its output goes to a file, never through a pipe: a wine process that starts the prefix's
+# server or desktop process hands them its error output, and they outlive it (a reader of that pipe
+# would wait for the end of the whole run). The probe keeps to SECONDS; one that does not come back
+# is ended 30 s later.
+probe_count=0
+probe_out=""
 probe() {
-    local out rc=0
-    out="$(source "$ROOT/scripts/wine-env.sh" && WINEPREFIX="$E2E_PREFIX" wine64 "$QUON_PROBE" "$@" 2>&1)" || rc=$?
-    printf '%s\n' "$out"
-    [ "$rc" -eq 0 ] && grep -q '^probe: passed' <<<"$out"
+    local rc=0
+    probe_count=$((probe_count + 1))
+    probe_out="$WORK/probe-$BASHPID-$probe_count-$1.out"
+    timeout -k 5 $(( $3 + 30 )) bash -c \
+        'source "$0/scripts/wine-env.sh" && WINEPREFIX="$1" && shift && exec wine64 "$QUON_PROBE" "$@"' \
+        "$ROOT" "$E2E_PREFIX" "$@" >"$probe_out" 2>&1 </dev/null || rc=$?
+    cat "$probe_out"
+    [ "$rc" -eq 124 ] && echo "probe: ended after $(( $3 + 30 )) s"
+    [ "$rc" -eq 0 ] && grep -q '^probe: passed' "$probe_out"
 }
 
 # close_windows TITLE SECONDS: asks the windows to close (answering the exit question). The run
 # script ends the prefix's processes, the probe among them, once the last window is gone: that the
 # windows went is checked by the run's end, here only that they were asked.
 close_windows() {
-    local out
-    out="$(probe close "$@")"
-    printf '%s\n' "$out"
-    grep -q '^probe: asked [1-9]' <<<"$out"
+    probe close "$@"
+    grep -q '^probe: asked [1-9]' "$probe_out"
 }
 
 # Processes of the prefix still running (their pids), none when all is gone.
@@ -101,7 +108,10 @@ end_within() {
     local n=$(( $1 * 5 )) rc=0
     for _ in $(seq "$n"); do kill -0 "$2" 2>/dev/null || break; sleep 0.2; done
     if kill -0 "$2" 2>/dev/null; then
-        kill "$2" 2>/dev/null; wait "$2" 2>/dev/null
+        # Asked to end, it ends what it started; one that does not within 10 s is killed.
+        kill "$2" 2>/dev/null
+        for _ in $(seq 50); do kill -0 "$2" 2>/dev/null || break; sleep 0.2; done
+        kill -9 "$2" 2>/dev/null; wait "$2" 2>/dev/null
         return 124
     fi
     wait "$2" || rc=$?
@@ -112,6 +122,12 @@ nothing_left() {
     local left
     left="$(prefix_processes)"
     [ -z "$left" ] || { echo "left running:"; ps -o pid,args -p "$(echo $left | tr ' ' ',')"; return 1; }
+}
+
+# finish_now: ends the test at once (a step that everything after it needs failed).
+finish_now() {
+    failures=$((failures + 1))
+    finish
 }
 
 finish() {

@@ -87,6 +87,8 @@ struct GameWndPanesTest : ::testing::Test
         // The player: the chat pane's member list shows an own row only for a named player.
         strcpy(theLaunchRecord.szAccount, "me");
         app.SetRegistryKey("QuonTestVendor");
+        // The frame keeps its place in the profile: every test starts without one.
+        app.WriteProfileString("MainFrame", nullptr, nullptr);
         SetAppChatControl(nullptr);
         folder = quontest::ScratchFolder("panes");
         std::string pics = folder + "\\picture\\";
@@ -105,6 +107,7 @@ struct GameWndPanesTest : ::testing::Test
     {
         if (pWnd && pWnd->GetSafeHwnd())
             pWnd->DestroyWindow();
+        app.WriteProfileString("MainFrame", nullptr, nullptr);
         SetAppChatControl(nullptr);
         theLaunchRecord = savedLaunch;
     }

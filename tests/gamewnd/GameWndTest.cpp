@@ -80,6 +80,8 @@ struct GameWndFixture : ::testing::Test
     void SetUp() override
     {
         app.SetRegistryKey("QuonTestVendor");
+        // The frame keeps its place in the profile: every test starts without one.
+        app.WriteProfileString("MainFrame", nullptr, nullptr);
         folder = quontest::ScratchFolder("gw");
         std::string pics = folder + "\\picture\\";
         CreateDirectoryA(pics.c_str(), nullptr);
@@ -98,6 +100,7 @@ struct GameWndFixture : ::testing::Test
             pWnd->DestroyWindow();
         else
             delete pWnd;
+        app.WriteProfileString("MainFrame", nullptr, nullptr);
     }
     BOOL Open(const char* pszIni)
     {

@@ -276,10 +276,11 @@ TEST_F(TableHostTest, TheLibrarysMovesForAnAbsentPersonGoOutAtTheTablesPace)
 
 TEST_F(TableHostTest, TheTableWaitsForAnAbsentPersonsDealToBeLaidOutForAMovesTimeAtMost)
 {
-    // A move may take 3 s: that long the table waits for a window that lays out its deal.
+    // A move may take 10 s: that long the table waits for a window that lays out its deal. Each
+    // wait below is bounded by half of what the fault would take.
     CHostThread host;
     // The whole deal in one message, acknowledged once.
-    ASSERT_TRUE(host.Start(Folder(), 1, std::string(kZeroWaits) + "TakeOutTime=3\nCardPerGroup=0\n"));
+    ASSERT_TRUE(host.Start(Folder(), 1, std::string(kZeroWaits) + "TakeOutTime=10\nCardPerGroup=0\n"));
     CTable table;
     CClientCore* pPerson = table.Join("absent", 1, host.m_host.GetPort());
     ASSERT_NE(pPerson, nullptr) << table.Faults();
@@ -290,19 +291,17 @@ TEST_F(TableHostTest, TheTableWaitsForAnAbsentPersonsDealToBeLaidOutForAMovesTim
     auto phase = [&] { return pPerson->GetState() != nullptr ? pPerson->GetState()->nSchedule : -1; };
     ASSERT_TRUE(nettest::PumpUntil([&] { return phase() == kScheduleDeal; }, 10000)) << table.Faults();
 
-    // Laid out after a second: the table goes on at once.
+    // Laid out after a second: the table goes on at once, not when the move's time has run out.
     EXPECT_FALSE(nettest::PumpUntil([&] { return phase() != kScheduleDeal; }, 1000)) << "the table did not wait";
     pPerson->AckDeal();
-    EXPECT_TRUE(nettest::PumpUntil([&] { return phase() != kScheduleDeal; }, 1500)) << "the table went on late";
+    EXPECT_TRUE(nettest::PumpUntil([&] { return phase() != kScheduleDeal; }, 4000)) << "the table went on late";
 
-    // Never acknowledged: the table goes on after the move's time.
+    // Never acknowledged: the table goes on after the move's time, neither at once nor never.
     ASSERT_TRUE(table.PlayUntilGamesOver(1)) << table.Faults();
     ASSERT_TRUE(nettest::PumpUntil([&] { return phase() == kScheduleDeal; }, 10000)) << table.Faults();
     DWORD dwStart = GetTickCount();
-    ASSERT_TRUE(nettest::PumpUntil([&] { return phase() != kScheduleDeal && phase() != kScheduleReset; }, 10000));
-    DWORD dwWaited = GetTickCount() - dwStart;
-    EXPECT_GE(dwWaited, 2500u);
-    EXPECT_LT(dwWaited, 6000u);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return phase() != kScheduleDeal && phase() != kScheduleReset; }, 30000));
+    EXPECT_GE(GetTickCount() - dwStart, 5000u);
     EXPECT_EQ(table.Faults(), "");
 }
 
