@@ -81,7 +81,7 @@ const BoardPlayerInfo* BoardStatePlayer(int nSeat)
 {
     if (g_pBoardState == nullptr || nSeat < 0 || nSeat > 3)
         return nullptr;
-    return reinterpret_cast<const BoardPlayerInfo*>(g_pBoardState + kBlockPlayers + 88 * nSeat);
+    return reinterpret_cast<const BoardPlayerInfo*>(g_pBoardState + BlockPlayerOffset(nSeat));
 }
 
 int32_t BoardNotice::MessageWord(int n, int32_t nDefault) const

@@ -96,6 +96,11 @@ const DWORD BCN_ACTIVE_SEAT = 10016;
 const int kBlockMatchKind = 0;
 const int kBlockGameKind = 8;
 const int kBlockPlayers = 32;      // + 88 x seat
+// Where seat nSeat's player record (BoardPlayerInfo) lies in the block.
+inline int BlockPlayerOffset(int nSeat)
+{
+    return kBlockPlayers + (int)sizeof(BoardPlayerInfo) * nSeat;
+}
 const int kBlockBottomCount = 404;
 const int kBlockDealCount = 408;
 const int kBlockCapturedCount = 412;

@@ -203,7 +203,7 @@ void CGameCanvas::PaintMarkers(CDC* pDC, const BYTE* pBlock)
             }
         }
         DWORD dwFlags = 0;
-        memcpy(&dwFlags, pBlock + kBlockPlayers + 88 * nSeat + offsetof(BoardPlayerInfo, dwFlags), sizeof(dwFlags));
+        memcpy(&dwFlags, pBlock + BlockPlayerOffset(nSeat) + offsetof(BoardPlayerInfo, dwFlags), sizeof(dwFlags));
         int nStatus = (dwFlags & kBoardPlayerOffline) ? 320
                       : (dwFlags & kBoardPlayerAbsentMark) ? 318
                       : (dwFlags & kBoardPlayerTrustee) ? 317

@@ -117,7 +117,7 @@ void CGameTable::OnNoticeSenders(const BYTE* pMsg, size_t cbMsg)
 INT_PTR CGameTable::PassToBoard(const BYTE* pMsg)
 {
     INT_PTR nResult = m_binding.Event(BEV_MESSAGE, -1, -1, reinterpret_cast<INT_PTR>(pMsg));
-    if (m_bDealAtOnce && static_cast<DWORD>(Word(pMsg, 0)) == 0x8002F00A)
+    if (m_bDealAtOnce && static_cast<DWORD>(Word(pMsg, 0)) == MSG_DEAL)
         LayDealAtOnce();
     return nResult;
 }

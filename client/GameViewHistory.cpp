@@ -52,7 +52,7 @@ void CGameView::OnSaveGame()
     char aszNames[4][20] = {};
     const char* apszNames[4] = {};
     for (int nSeat = 0; nSeat < 4; nSeat++) {
-        memcpy(aszNames[nSeat], pBlock + kBlockPlayers + 88 * nSeat + offsetof(BoardPlayerInfo, szName),
+        memcpy(aszNames[nSeat], pBlock + BlockPlayerOffset(nSeat) + offsetof(BoardPlayerInfo, szName),
                sizeof(aszNames[nSeat]) - 1);
         apszNames[nSeat] = aszNames[nSeat];
     }

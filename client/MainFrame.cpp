@@ -159,7 +159,8 @@ void CMainFrame::AttachViewsToAreas()
 
 // The views sit in their areas of the frame's layout (AttachViewsToAreas, OnSize), not over the
 // whole client area as a frame's first pane would: that placement laid the table view out and drew
-// it once more at every size change, at a size it never kept.
+// it once more at every size change, at a size it never kept. The frame has no control bars: this
+// places none, and a bar added to it must be placed here.
 void CMainFrame::RecalcLayout(BOOL)
 {
 }

@@ -90,7 +90,6 @@ CQuonApp::CQuonApp()
     m_strGameName = "quon";
     m_nChairCount = 4;
     m_strWebBase = "https://www.quillavent.example/";
-    ClearDrawState();
 }
 
 CQuonApp::~CQuonApp() = default;
@@ -346,48 +345,6 @@ int CQuonApp::CanCloseGame()
     INT_PTR nAnswer = dlg.DoModal();
     DropClicksMadeOnTheBox();
     if (nAnswer == IDOK)
-        theGameChannel.SendAccountName();
+        theGameChannel.RequestTrusteeQuit();
     return 0;
-}
-
-// ---- The replay's display state
-
-void CQuonApp::ResetDrawState()
-{
-    ReplayDisplay& d = m_drawState;
-    memset(d.bottom, 0xFF, sizeof(d.bottom));
-    memset(d.ownCodes, 0xFF, sizeof(d.ownCodes));
-    memset(d.ownHand, 0xFF, sizeof(d.ownHand));
-    memset(d.seatHand, 0xFF, sizeof(d.seatHand));
-    memset(d.pointCards, 0xFF, sizeof(d.pointCards));
-    memset(d.showCards, 0xFF, sizeof(d.showCards));
-    d.nBottom = 0;
-    d.nOwnCodes = 0;
-    d.nOwnHand = 0;
-    memset(d.nSeatHand, 0, sizeof(d.nSeatHand));
-    d.nPointCards = 0;
-    d.nShowCards = 0;
-    d.nJokerCount = 0;
-}
-
-void CQuonApp::ClearDrawState()
-{
-    ResetDrawState();
-    ReplayDisplay& d = m_drawState;
-    d.ClearTricks();
-    d.nStage = 0;
-    d.nActiveSeat = -1;
-    d.nTrickLeader = -1;
-    d.nBottomMultiplier = 0;
-    d.nBottomPoints = 0;
-    d.nPoints1 = 0;
-    d.nPoints2 = 0;
-    d.nShowSeat = -1;
-    d.nShowCount = 0;
-    d.nShowSuit = -1;
-    d.nShowValue4 = 0;
-    d.nShowValue8 = 0;
-    d.nShowTrump = -1;
-    memset(d.payValues, 0, sizeof(d.payValues));
-    d.nJokerSeat = -1;
 }

@@ -107,13 +107,6 @@ public:
     // Hands a history path to a running viewer's window (WM_COPYDATA, id 32, 260 bytes).
     static BOOL SendHistoryPath(HWND hWnd, LPCSTR pszPath);
 
-    // ---- The replay's display state (what the scene paints during a replay)
-    ReplayDisplay& GetDrawState() { return m_drawState; }
-    // Counters zeroed, card slots -1.
-    void ResetDrawState();
-    // The same, and the four seats' played cards and the round values cleared.
-    void ClearDrawState();
-
     // The title: "Quon复盘" for the viewer, else string 33 (onlooker) or 34 (player) formatted with
     // the launch record's second name and account name.
     CString BuildTitle();
@@ -144,7 +137,6 @@ public:
 private:
     BOOL m_bStarted;              // InitInstance came through
     CBoardBinding m_board;
-    ReplayDisplay m_drawState;
 };
 
 extern CQuonApp theApp;

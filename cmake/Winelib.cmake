@@ -35,6 +35,10 @@ function(quon_add_resources target)
             IMPLICIT_DEPENDS C ${rc_abs}
             COMMENT "Compiling resources ${rc_name}.rc")
         add_custom_target(${target}_${rc_name}_res DEPENDS ${res})
+        # The scanner of IMPLICIT_DEPENDS looks for included files (an .rc that includes another)
+        # on this target's include path: wrc's own, so that a change of an included file rebuilds.
+        set_property(TARGET ${target}_${rc_name}_res PROPERTY INCLUDE_DIRECTORIES
+            ${rc_dir} ${CMAKE_SOURCE_DIR} ${QUON_GENERATED_RES_DIR})
         add_dependencies(${target} ${target}_${rc_name}_res)
         target_link_options(${target} PRIVATE ${res})
         set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${res})

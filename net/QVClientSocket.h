@@ -153,7 +153,7 @@ public:
     // closed and the refusal shown.
     BOOL EnterGameChannel(const ChannelEntry& entry, EnterChannelResult& result);
     // Asks to quit a trusteed game (538) and handles the answer; without one, as a refusal.
-    BOOL SendAccountName();
+    BOOL RequestTrusteeQuit();
     // The own account name (set by EnterGameChannel) and the name the own record (580) is matched
     // by (empty: the account name).
     void SetAccountName(LPCSTR pszAccount) { m_strAccount = pszAccount ? pszAccount : ""; }

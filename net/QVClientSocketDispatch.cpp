@@ -606,7 +606,7 @@ BOOL CQVClientSocket::EnterGameChannel(const ChannelEntry& entry, EnterChannelRe
     return TRUE;
 }
 
-BOOL CQVClientSocket::SendAccountName()
+BOOL CQVClientSocket::RequestTrusteeQuit()
 {
     CGameFrame reply;
     if (SendMsg(BuildTrusteeQuitRequest(m_strAccount.c_str()), TRUE, MSG_TRUSTEE_QUIT, &reply)) {

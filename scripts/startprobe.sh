@@ -83,8 +83,10 @@ rss_mib() {
     awk '/^VmRSS/ {printf "%.0f", $2 / 1024}' "/proc/$1/status" 2>/dev/null || echo 0
 }
 
+# The median of the numbers read, a run that never mapped or painted (-1) left out ("-" when none is
+# left).
 median() {
-    sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'
+    awk '$1 >= 0' | sort -n | awk '{a[NR] = $1} END {print NR == 0 ? "-" : (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'
 }
 
 host_pid=""
@@ -179,7 +181,11 @@ q_map="$(awk '{print $1}' "$WORK/quon.times" | median)"; q_paint="$(awk '{print 
 echo "Managed=$managed, $runs runs, medians in ms:"
 echo "anchor  mapped $a_map painted $a_paint   (all: $(awk '{print $2}' "$WORK/anchor.times" | tr '\n' ' '))"
 echo "quon    mapped $q_map painted $q_paint   (all: $(awk '{print $2}' "$WORK/quon.times" | tr '\n' ' '))"
-awk -v a="$a_paint" -v q="$q_paint" 'BEGIN {if (a > 0) printf "start ratio quon/anchor: %.1fx\n", q / a}'
+for name in anchor quon; do
+    never="$(awk '$2 < 0' "$WORK/$name.times" | wc -l)"
+    [ "$never" -eq 0 ] || echo "$name: $never of $runs runs never painted (left out of the medians)"
+done
+awk -v a="$a_paint" -v q="$q_paint" 'BEGIN {if (a > 0 && q > 0) printf "start ratio quon/anchor: %.1fx\n", q / a}'
 fi
 
 if [ "$requests" = 1 ] || [ "$idle_requests" = 1 ]; then

@@ -6,6 +6,7 @@
 #include "TableFixture.h"  // WinSock first
 
 #include "HandReader.h"
+#include "QuonProcess.h"
 #include "SampleTable.h"
 #include "TableIds.h"
 #include "TableMirror.h"
@@ -41,25 +42,15 @@ struct QuonProcess
     // The launch record of seat nSeat (0-based) as the lobby gives it: 13 arguments.
     BOOL Start(UINT nPort, int nSeat)
     {
-        std::string strFolder = quontest::ProgramFolder();
-        char szCommand[1024];
-        snprintf(szCommand, sizeof(szCommand),
-                 "\"%s\\Quon.exe.so\" %d %s 玩家%d quon 1 本地牌桌 127.0.0.1 %u local 127.0.0.1 0 - 0",
-                 strFolder.c_str(), nSeat + 1, Account(nSeat).c_str(), nSeat + 1, nPort);
-        STARTUPINFOA si = {};
-        si.cb = sizeof(si);
-        return CreateProcessA(nullptr, szCommand, nullptr, nullptr, FALSE, 0, nullptr, strFolder.c_str(), &si, &pi);
+        char szArgs[256];
+        snprintf(szArgs, sizeof(szArgs), "%d %s 玩家%d quon 1 本地牌桌 127.0.0.1 %u local 127.0.0.1 0 - 0", nSeat + 1,
+                 Account(nSeat).c_str(), nSeat + 1, nPort);
+        pi.hProcess = quontest::StartQuon(szArgs, &pi.dwProcessId);
+        m_guard.hProcess = pi.hProcess;
+        return pi.hProcess != nullptr;
     }
     BOOL Running() const { return pi.hProcess != nullptr && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT; }
-    ~QuonProcess()
-    {
-        if (Running())
-            TerminateProcess(pi.hProcess, 1);
-        if (pi.hProcess != nullptr) {
-            CloseHandle(pi.hProcess);
-            CloseHandle(pi.hThread);
-        }
-    }
+    quontest::ProcessGuard m_guard{nullptr};  // ends the window with the test
 };
 
 class CMousePlayer

@@ -675,7 +675,7 @@ TEST_F(GameChannelTest, TrusteeMessagesReachTheCallbackTheNoticesAndTheFlags)
                                                "[bob] 托管退出了游戏"}));
 }
 
-TEST_F(GameChannelTest, SendAccountNameAsksToQuitAndHandlesTheAnswer)
+TEST_F(GameChannelTest, RequestTrusteeQuitSendsTheRequestAndHandlesTheAnswer)
 {
     m_peer.Serve([](CPeerConnection& c) {
         CGameFrame request;
@@ -689,7 +689,7 @@ TEST_F(GameChannelTest, SendAccountNameAsksToQuitAndHandlesTheAnswer)
     CTestChannel channel;
     channel.UseCallback();
     ASSERT_TRUE(channel.Connect("127.0.0.1", m_peer.GetPort()));
-    EXPECT_TRUE(channel.SendAccountName());
+    EXPECT_TRUE(channel.RequestTrusteeQuit());
     EXPECT_EQ(ShownTexts(), std::vector<std::string>{"#29944"});
     EXPECT_TRUE(channel.m_calls.empty());  // the kept answer is not dispatched again
     EXPECT_TRUE(channel.IsConnected());
@@ -698,7 +698,7 @@ TEST_F(GameChannelTest, SendAccountNameAsksToQuitAndHandlesTheAnswer)
 
     // Not connected: handled as a refusal.
     g_shown.clear();
-    EXPECT_FALSE(channel.SendAccountName());
+    EXPECT_FALSE(channel.RequestTrusteeQuit());
     EXPECT_EQ(ShownTexts(), std::vector<std::string>{"#29944"});
 }
 
