@@ -396,7 +396,9 @@ TEST_F(GameViewPlayTest, AGameLeftToTheTableEndsWithTheNextDealsHandTheBoards)
     table.OnTurnTimeout();
     ASSERT_TRUE(nettest::PumpUntil([&] { return Stage() > STAGE_SHOW && Stage() != STAGE_GAME_OVER; }, 60000))
         << Stage();
-    EXPECT_EQ(Codes(table.Hand(), table.HandCount()), boardHand());
+    // The view may lag the board by the moment the deal's thread takes, as above.
+    EXPECT_TRUE(nettest::PumpUntil([&] { return Codes(table.Hand(), table.HandCount()) == boardHand(); }, 5000))
+        << "the view shows " << table.HandCount() << " cards, the board holds " << boardHand().size();
     EXPECT_GE(table.HandCount(), 39);
 }
 
