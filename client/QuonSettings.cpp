@@ -80,15 +80,27 @@ void LoadUserSettings(LPCSTR pszDataFolder, QuonUserSettings& settings)
     settings.nSpeedPlay = static_cast<int>(GetPrivateProfileIntA("Setting", "SpeedPlay", 1000, strIni));
 }
 
-void SaveUserSettings(LPCSTR pszDataFolder, const QuonUserSettings& settings)
+BOOL SaveUserSettings(LPCSTR pszDataFolder, const QuonUserSettings& settings)
 {
     if (pszDataFolder == nullptr || pszDataFolder[0] == '\0') {
         theLog.WriteLine("[SaveUserSettings] no data folder: nothing is written");
-        return;
+        return FALSE;
     }
     CString strIni = IniPath(pszDataFolder);
     CString strValue;
     strValue.Format("%d", settings.bAutoSave ? 1 : 0);
-    WritePrivateProfileStringA("Setting", "AutoSave", strValue, strIni);
-    WritePrivateProfileStringA("Setting", "SavePath", settings.strSavePath, strIni);
+    BOOL bWritten = WritePrivateProfileStringA("Setting", "AutoSave", strValue, strIni);
+    bWritten = WritePrivateProfileStringA("Setting", "SavePath", settings.strSavePath, strIni) && bWritten;
+    // The system may keep a profile it could not write in memory: what the file holds decides.
+    QuonUserSettings stored;
+    if (bWritten)
+        LoadUserSettings(pszDataFolder, stored);
+    CString strExpected = settings.strSavePath;
+    if (strExpected.IsEmpty())
+        strExpected.Format("%s\\Quon复盘", pszDataFolder);
+    if (!bWritten || (stored.bAutoSave != FALSE) != (settings.bAutoSave != FALSE) || stored.strSavePath != strExpected) {
+        theLog.WriteLine("[SaveUserSettings] %s cannot be written", (LPCSTR)strIni);
+        return FALSE;
+    }
+    return TRUE;
 }
