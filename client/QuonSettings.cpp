@@ -91,14 +91,7 @@ BOOL SaveUserSettings(LPCSTR pszDataFolder, const QuonUserSettings& settings)
     strValue.Format("%d", settings.bAutoSave ? 1 : 0);
     BOOL bWritten = WritePrivateProfileStringA("Setting", "AutoSave", strValue, strIni);
     bWritten = WritePrivateProfileStringA("Setting", "SavePath", settings.strSavePath, strIni) && bWritten;
-    // The system may keep a profile it could not write in memory: what the file holds decides.
-    QuonUserSettings stored;
-    if (bWritten)
-        LoadUserSettings(pszDataFolder, stored);
-    CString strExpected = settings.strSavePath;
-    if (strExpected.IsEmpty())
-        strExpected.Format("%s\\Quon复盘", pszDataFolder);
-    if (!bWritten || (stored.bAutoSave != FALSE) != (settings.bAutoSave != FALSE) || stored.strSavePath != strExpected) {
+    if (!bWritten) {
         theLog.WriteLine("[SaveUserSettings] %s cannot be written", (LPCSTR)strIni);
         return FALSE;
     }
