@@ -61,10 +61,13 @@ public:
     void SetupChat() override { theApp.SetupChat(); }
     void SendPlayerNamesToChat() override { theApp.SendPlayerNamesToChat(); }
 
-    BOOL RunSettingsDialog() override
+    BOOL RunSettingsDialog(GameSettings& settings) override
     {
         CSettingsDlg dlg(theApp.m_pMainWnd);
-        return dlg.DoModal() == IDOK;
+        if (dlg.DoModal() != IDOK)
+            return FALSE;
+        settings = dlg.GetSettings();
+        return TRUE;
     }
 
     void OnSkinData(const BYTE* pData, size_t cbData) override

@@ -88,7 +88,7 @@ void CGameTable::ShowGameButton(int nId, bool bShow)
 
 void CGameTable::HideSavedGameButton()
 {
-    if (!m_ui.IsButtonEnabled(ID_BTN_SAVEGAME))
+    if (!m_bEndedUnsaved)
         m_ui.ShowButton(ID_BTN_SAVEGAME, false);
 }
 
@@ -297,6 +297,7 @@ int CGameTable::OnBoardCallback(const BoardNotice& notice)
             ClearHand();
             m_pRecord->Clear();
             m_bNotRecording = false;
+            m_bGameEnded = false;
         }
         m_ui.Repaint();
         return 1;
@@ -625,12 +626,15 @@ void CGameTable::OnGameOver(const BoardNotice& notice)
     bool bSameSide = nNextBanker >= 0 && (nNextBanker % 2) == (m_nOwnSeat % 2);
     m_ui.PlaySeatSound(bSameSide ? SND_WON : SND_LOST, m_nOwnSeat);
     m_gameOver = notice.message;
-    if (!m_bReplay && !m_bOnlooker) {
+    const bool bRepeated = m_bGameEnded;
+    m_bGameEnded = true;
+    if (!m_bReplay && !m_bOnlooker && !bRepeated) {
         // The record is complete with the game-over message: kept for 保存游戏 while the next game
         // is recorded.
         *m_pEndedRecord = *m_pRecord;
         if (const BYTE* pBlock = GetBoardState())
             m_endedBlock.assign(pBlock, pBlock + kStateBlockSize);
+        m_bEndedUnsaved = true;
     }
     m_ui.SendPlayerNamesToChat();
     m_ui.Repaint();
@@ -650,6 +654,10 @@ void CGameTable::OnGameOver(const BoardNotice& notice)
         m_bTaskTimerOwner = false;
     }
     ShowGameButton(ID_BTN_START, true);
+    if (bRepeated) {
+        theLog.WriteLine("[CGameTable::OnGameOver] a further game over before the next game: the ended game stays as it was");
+        return;
+    }
     const BoardPlayerInfo* pOwn = BoardStatePlayer(m_nOwnSeat);
     if (pOwn != nullptr && pOwn->szName[0] != '\0' && (pOwn->dwFlags & kBoardPlayerTrustee) == 0) {
         m_ui.ShowButton(ID_BTN_SAVEGAME, true);

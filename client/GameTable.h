@@ -118,6 +118,10 @@ public:
     // (the next game may have begun meanwhile). Null before any game has ended.
     const HistoryRecord* EndedRecord() const { return m_endedBlock.empty() ? nullptr : m_pEndedRecord.get(); }
     const BYTE* EndedBlock() const { return m_endedBlock.empty() ? nullptr : m_endedBlock.data(); }
+    // The game that ended last is still to be saved: set at its end, cleared once it is saved (or
+    // found to hold nothing that can be saved). 保存游戏 stays while it is set.
+    bool IsEndedGameUnsaved() const { return m_bEndedUnsaved; }
+    void SetEndedGameSaved() { m_bEndedUnsaved = false; }
     const CString& SeatText(int n) const { return m_astrSeatText[n]; }
     void SetSeatText(int n, const CString& str)
     {
@@ -223,6 +227,10 @@ private:
     std::unique_ptr<HistoryRecord> m_pRecord;  // large: kept off the stack
     std::unique_ptr<HistoryRecord> m_pEndedRecord;
     std::vector<BYTE> m_endedBlock;
+    bool m_bEndedUnsaved = false;
+    // A game over came since the own seat was last made ready: a further one (a repeated message)
+    // ends no other game, so it neither takes the record nor saves it again.
+    bool m_bGameEnded = false;
     CRandom m_random;
     int m_aanAmbient[3][8] = {};
     int m_nLateTicks = 0;

@@ -68,8 +68,10 @@ public:
     virtual CWnd* GetMainWindow() = 0;
     virtual void SetupChat() = 0;
     virtual void SendPlayerNamesToChat() = 0;
-    // The settings dialog (command 7008); TRUE when it ended with OK and stored the settings.
-    virtual BOOL RunSettingsDialog() = 0;
+    // The settings dialog (command 7008); TRUE when it ended with OK: the choice is then in effect
+    // (the auto-save choice and the save folder in the host, the game settings in settings), also
+    // when it could not be stored.
+    virtual BOOL RunSettingsDialog(GameSettings& settings) = 0;
     // Skin data (584), an advert (517) and the chat view's web address, for the frame.
     virtual void OnSkinData(const BYTE* pData, size_t cbData) = 0;
     virtual void OnAdvertEvent(const BYTE* pMsg) = 0;
@@ -280,6 +282,8 @@ public:
     void OnReplayLast();      // 7021
     void OnReplayNext();      // 7022
     void OnSaveGame();        // 7023
+    // Writes the ended game to a new history file; a file that could not be written whole is deleted.
+    BOOL SaveHistoryTo(LPCSTR pszPath, const HistoryRecord& record, const BYTE* pBlock);
     void OnTaskLink(int nId); // 7024-7026
     // Timer 4: one replay step; timer 5: the delayed start of a trick.
     void OnReplayStep();

@@ -53,9 +53,12 @@ BOOL CGameView::OnViewCommand(int nId)
         if (RefusedUnderTrusteeship())
             return TRUE;
         int nOldWatch = table.m_settings.nPermitWatch;
-        if (!m_pHost->RunSettingsDialog())
+        // The dialog's choice, not the files: they may not have kept it.
+        GameSettings chosen = table.m_settings;
+        if (!m_pHost->RunSettingsDialog(chosen))
             return TRUE;
-        LoadTableSettings();
+        table.m_settings = chosen;
+        table.m_bAutoSave = m_pHost->IsAutoSave() != FALSE;
         Repaint();
         if (!m_bOnlooker && !m_bReplay && (table.m_settings.nPermitWatch != 0) != (nOldWatch != 0))
             m_pHost->GetBoardBinding().Event(WatchPermitCall(table.m_settings.nPermitWatch != 0));

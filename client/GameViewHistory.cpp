@@ -32,47 +32,42 @@ void CGameView::OnSaveGame()
     const HistoryRecord* pRecord = table.EndedRecord();
     const BYTE* pBlock = table.EndedBlock();
     if (pRecord == nullptr || pRecord->nDeals < 1 || pBlock == nullptr) {
+        table.SetEndedGameSaved();
         if (!table.m_bAutoSave) {
             MessageBox("复盘信息不正确，无法保存复盘！", MB_OK, 10);
             EnableButton(ID_BTN_SAVEGAME, false);
         }
         return;
     }
+    // One file for each game that ended, however often a save is asked for.
+    if (!table.IsEndedGameUnsaved()) {
+        theLog.WriteLine("[CGameView::OnSaveGame] the ended game is saved already");
+        EnableButton(ID_BTN_SAVEGAME, false);
+        return;
+    }
+    BOOL bSaved = FALSE;
     CString strFolder = m_pHost->GetSavePath();
     if (strFolder.IsEmpty()) {
         // No documents folder: never fall back to the root of the current drive.
         theLog.WriteLine("[CGameView::OnSaveGame] no save folder, the game is not saved");
-        return;
-    }
-    if (GetFileAttributesA(strFolder) == INVALID_FILE_ATTRIBUTES &&
-        !CreateDirectoryA(strFolder, nullptr))
-        theLog.WriteLine("[CGameView::OnSaveGame] the save folder %s cannot be made", (LPCSTR)strFolder);
-    SYSTEMTIME st;
-    GetLocalTime(&st);
-    char aszNames[4][20] = {};
-    const char* apszNames[4] = {};
-    for (int nSeat = 0; nSeat < 4; nSeat++) {
-        memcpy(aszNames[nSeat], pBlock + BlockPlayerOffset(nSeat) + offsetof(BoardPlayerInfo, szName),
-               sizeof(aszNames[nSeat]) - 1);
-        apszNames[nSeat] = aszNames[nSeat];
-    }
-    char szPath[MAX_PATH] = {};
-    if (!BuildHistoryFileName(strFolder, st, apszNames, table.GetOwnSeat(), szPath)) {
-        MessageBox("文件路径或文件名过长！", MB_OK, 10);
-        return;
-    }
-    CString strPath = szPath;
-    CHistoryFile file;
-    BOOL bSaved = file.Open(strPath, TRUE);
-    if (!bSaved) {
-        theLog.WriteLine("[CGameView::OnSaveGame] %s cannot be created", (LPCSTR)strPath);
     } else {
-        bSaved = file.Save(*pRecord, pBlock, table.GetOwnSeat());
-        file.Close();
-        if (!bSaved) {
-            theLog.WriteLine("[CGameView::OnSaveGame] writing %s failed", (LPCSTR)strPath);
-            DeleteFileA(strPath);
+        if (GetFileAttributesA(strFolder) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryA(strFolder, nullptr))
+            theLog.WriteLine("[CGameView::OnSaveGame] the save folder %s cannot be made", (LPCSTR)strFolder);
+        SYSTEMTIME st;
+        GetLocalTime(&st);
+        char aszNames[4][20] = {};
+        const char* apszNames[4] = {};
+        for (int nSeat = 0; nSeat < 4; nSeat++) {
+            memcpy(aszNames[nSeat], pBlock + BlockPlayerOffset(nSeat) + offsetof(BoardPlayerInfo, szName),
+                   sizeof(aszNames[nSeat]) - 1);
+            apszNames[nSeat] = aszNames[nSeat];
         }
+        char szPath[MAX_PATH] = {};
+        if (!BuildHistoryFileName(strFolder, st, apszNames, table.GetOwnSeat(), szPath)) {
+            MessageBox("文件路径或文件名过长！", MB_OK, 10);
+            return;
+        }
+        bSaved = SaveHistoryTo(szPath, *pRecord, pBlock);
     }
     if (!bSaved) {
         // The player may try again (an automatic save too): the game is still recorded.
@@ -80,12 +75,29 @@ void CGameView::OnSaveGame()
         MessageBox(kHistoryNotSaved, MB_OK, 10);
         return;
     }
+    table.SetEndedGameSaved();
     EnableButton(ID_BTN_SAVEGAME, false);
     // Saved once the next game has begun: nothing is left for the button.
     if (BoardStateWord(kBlockSchedule) != STAGE_GAME_OVER)
         ShowButton(ID_BTN_SAVEGAME, false);
     if (!table.m_bAutoSave)
         MessageBox("您的本局游戏保存成功！", MB_OK | MB_ICONINFORMATION, 10);
+}
+
+BOOL CGameView::SaveHistoryTo(LPCSTR pszPath, const HistoryRecord& record, const BYTE* pBlock)
+{
+    CHistoryFile file;
+    if (!file.Open(pszPath, TRUE)) {
+        theLog.WriteLine("[CGameView::SaveHistoryTo] %s cannot be created", pszPath);
+        return FALSE;
+    }
+    BOOL bSaved = file.Save(record, pBlock, m_pTable->GetOwnSeat());
+    file.Close();
+    if (!bSaved) {
+        theLog.WriteLine("[CGameView::SaveHistoryTo] writing %s failed", pszPath);
+        DeleteFileA(pszPath);
+    }
+    return bSaved;
 }
 
 // ---- Opening history files -------------------------------------------------------------------

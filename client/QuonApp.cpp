@@ -231,13 +231,17 @@ BOOL CQuonApp::LoadSettings(GameSettings& settings)
 
 BOOL CQuonApp::SaveSettings(const GameSettings& settings)
 {
-    for (const SettingKey& key : kSettingKeys)
-        WriteProfileInt(kSettingsSection, key.pszName, settings.*key.pValue);
+    BOOL bStored = TRUE;
+    for (const SettingKey& key : kSettingKeys) {
+        if (!WriteProfileInt(kSettingsSection, key.pszName, settings.*key.pValue))
+            bStored = FALSE;
+    }
+    if (!bStored)
+        theLog.WriteLine("[CQuonApp::SaveSettings] the profile's section %s cannot be written", kSettingsSection);
     QuonUserSettings user;
     user.bAutoSave = m_bAutoSave;
     user.strSavePath = m_strSavePath;
-    SaveUserSettings(GetUserDataFolder(), user);
-    return TRUE;
+    return SaveUserSettings(GetUserDataFolder(), user) && bStored;
 }
 
 // ---- Players

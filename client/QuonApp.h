@@ -48,7 +48,8 @@ public:
     // Fills the eight game settings from the profile section "Settings" and reads "AutoSave",
     // "SavePath" and "SpeedPlay" of the per-user "Quon.ini" into the members below. 1.
     BOOL LoadSettings(GameSettings& settings);
-    // Writes the eight settings to "Settings", and "AutoSave" and "SavePath" to "Quon.ini". 1.
+    // Writes the eight settings to "Settings", and "AutoSave" and "SavePath" to "Quon.ini". FALSE
+    // when any of them could not be stored (the members keep their values for this run).
     BOOL SaveSettings(const GameSettings& settings);
     // The per-user folder (documents\tevarin\Quon), found once; "" when there is none.
     CString GetUserDataFolder();

@@ -80,15 +80,20 @@ void LoadUserSettings(LPCSTR pszDataFolder, QuonUserSettings& settings)
     settings.nSpeedPlay = static_cast<int>(GetPrivateProfileIntA("Setting", "SpeedPlay", 1000, strIni));
 }
 
-void SaveUserSettings(LPCSTR pszDataFolder, const QuonUserSettings& settings)
+BOOL SaveUserSettings(LPCSTR pszDataFolder, const QuonUserSettings& settings)
 {
     if (pszDataFolder == nullptr || pszDataFolder[0] == '\0') {
         theLog.WriteLine("[SaveUserSettings] no data folder: nothing is written");
-        return;
+        return FALSE;
     }
     CString strIni = IniPath(pszDataFolder);
     CString strValue;
     strValue.Format("%d", settings.bAutoSave ? 1 : 0);
-    WritePrivateProfileStringA("Setting", "AutoSave", strValue, strIni);
-    WritePrivateProfileStringA("Setting", "SavePath", settings.strSavePath, strIni);
+    BOOL bWritten = WritePrivateProfileStringA("Setting", "AutoSave", strValue, strIni);
+    bWritten = WritePrivateProfileStringA("Setting", "SavePath", settings.strSavePath, strIni) && bWritten;
+    if (!bWritten) {
+        theLog.WriteLine("[SaveUserSettings] %s cannot be written", (LPCSTR)strIni);
+        return FALSE;
+    }
+    return TRUE;
 }

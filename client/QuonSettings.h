@@ -23,5 +23,6 @@ struct QuonUserSettings
 };
 // Without a data folder (null or empty) the defaults with no save path, and nothing is written.
 void LoadUserSettings(LPCSTR pszDataFolder, QuonUserSettings& settings);
-// Writes "AutoSave" and "SavePath" ("SpeedPlay" is never written).
-void SaveUserSettings(LPCSTR pszDataFolder, const QuonUserSettings& settings);
+// Writes "AutoSave" and "SavePath" ("SpeedPlay" is never written). FALSE when they are not stored:
+// no data folder, or the file cannot be written.
+BOOL SaveUserSettings(LPCSTR pszDataFolder, const QuonUserSettings& settings);

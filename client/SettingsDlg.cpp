@@ -2,12 +2,14 @@
 
 #include <shlobj.h>
 
+#include "MessageOutput.h"
 #include "QuonApp.h"
 #include "QuonDialogsRes.h"
 
 namespace {
 
 const char kBrowseTitle[] = "请选择文件夹：";
+const char kNotStored[] = "设置无法保存，请检查文档文件夹中的 Quon.ini 是否可以写入！本次运行中设置仍然有效。";
 
 // The check boxes and the setting each one shows.
 struct CheckControl
@@ -55,7 +57,8 @@ BOOL CSettingsDlg::OnInitDialog()
     m_btnBrowse.SetSkin(IDC_BROWSE, GetSkinSection(), "IDC_BROWSE", this, 0, 0, TRUE, FALSE);
     SendMessage(WM_QVDLG_NOTIFY, 2);
 
-    theApp.LoadSettings(m_settings);
+    // What is in effect now: a choice of this run that the files could not keep still shows.
+    m_settings = theApp.m_settings;
     m_bAutoSave = theApp.m_bAutoSave;
     m_strSavePath = theApp.m_strSavePath;
     for (const CheckControl& c : kChecks)
@@ -105,6 +108,7 @@ void CSettingsDlg::OnOK()
     theApp.m_bAutoSave = m_bAutoSave;
     theApp.m_strSavePath = m_strSavePath;
     theApp.m_settings = m_settings;
-    theApp.SaveSettings(m_settings);
+    if (!theApp.SaveSettings(m_settings))
+        AppMessageBox(kNotStored, MB_OK | MB_ICONWARNING, 10);
     EndDialog(IDOK);
 }

@@ -1,5 +1,6 @@
 // The game settings dialog: the eight game settings, automatic saving of finished games and the folder
-// they go to. OK stores everything in the application and its profile.
+// they go to. It shows what is in effect; OK puts the choice into effect and stores it in the profile
+// and "Quon.ini", and tells the player when they cannot keep it.
 #pragma once
 
 #include "GameSettings.h"

@@ -163,15 +163,18 @@ BOOL CODListBox::SetNotify(BOOL bNotify)
     return bOld;
 }
 
-void CODListBox::UpdateScrollSizes()
+void CODListBox::UpdateScrollSizes(BOOL bBarsLater)
 {
     if (!GetSafeHwnd())
         return;
     CRect rc;
     GetClientRect(&rc);
+    SetBarsRedrawLater(bBarsLater);
     SetScrollSizes(MM_TEXT, CSize(std::max(m_nHorzExtent, 0), m_nTotalHeight), rc.Size(),
                    CSize(kLineSize, IsVariable() ? kLineSize : std::max(m_nItemHeight, 1)));
+    SetBarsRedrawLater(FALSE);
 }
+
 
 // Creation and sizing.
 
@@ -270,13 +273,11 @@ int CODListBox::InsertItem(int nIndex, const ODLBITEM* pItem)
     // Rows below the insertion point move down: the selection anchor follows its row.
     if (m_nAnchorIndex >= nAt)
         ++m_nAnchorIndex;
-    UpdateScrollSizes();
+    // Rows added one by one: the bar takes each new range, and is drawn once they have come.
+    UpdateScrollSizes(TRUE);
     // A row below the view changes nothing on screen but the bar.
-    CRect rcClient(0, 0, 0, 0);
-    if (GetSafeHwnd())
-        GetClientRect(&rcClient);
     int nTop = nAt == GetCount() - 1 ? m_nTotalHeight - RowHeight(nAt) : RowTop(nAt);
-    if (nTop < GetDeviceScrollPosition().y + rcClient.Height())
+    if (GetSafeHwnd() && nTop < ViewRect().bottom)
         Repaint(FALSE);
     return GetCount() - 1;
 }
@@ -293,6 +294,7 @@ int CODListBox::DeleteString(int nIndex)
 {
     if (!IsValid(nIndex))
         return -1;
+    int nTop = RowTop(nIndex);
     m_nTotalHeight -= RowHeight(nIndex);
     FreeItem(m_items[nIndex]);
     m_items.erase(m_items.begin() + nIndex);
@@ -302,8 +304,10 @@ int CODListBox::DeleteString(int nIndex)
         --m_nAnchorIndex;
     if (m_nHotIndex >= GetCount())
         m_nHotIndex = -1;
-    UpdateScrollSizes();
-    Repaint(TRUE);
+    UpdateScrollSizes(TRUE);
+    // A row below the view leaves the screen as it is but the bar.
+    if (GetSafeHwnd() && nTop < ViewRect().bottom)
+        Repaint(TRUE);
     return GetCount();
 }
 

@@ -138,7 +138,8 @@ private:
     // The client rectangle moved by the scroll positions: what shows, in content coordinates.
     CRect ViewRect() const;
     BOOL IsPartlyVisible(int nIndex) const;
-    void UpdateScrollSizes();
+    // The scroll sizes from the rows; bBarsLater: the bars are drawn once the queue is handled.
+    void UpdateScrollSizes(BOOL bBarsLater = FALSE);
     void ClearSelection();
     void Notify(UINT nCode);
     void Repaint(BOOL bErase);

@@ -299,6 +299,7 @@ void CODListCtrl::RecalcLayout()
     m_rcRows = CRect(rc.left, std::min<LONG>(nTop, rc.bottom), rc.right, rc.bottom);
     UpdateScrollBars();
     Invalidate(TRUE);
+    FollowEditedCell();
 }
 
 void CODListCtrl::OnSize(UINT nType, int cx, int cy)

@@ -323,6 +323,8 @@ private:
     BOOL IsPositionInView(int nPos);
     // After rows came or went at a display position (-1 anywhere): bars and repaint.
     void RowsChanged(int nPos);
+    // The list's own editor moves to where its cell is now; a cell out of view ends the edit.
+    void FollowEditedCell();
     void AnnounceDelete(int nItem);
     // Takes a row out of storage, display order, selection, focus and edit; returns its position.
     int RemoveRow(int nItem);

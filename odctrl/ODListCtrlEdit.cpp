@@ -90,6 +90,30 @@ void CODListCtrl::EndActiveEdit()
         Invalidate(FALSE);
 }
 
+void CODListCtrl::FollowEditedCell()
+{
+    if (!m_hEditor || m_nEditItem < 0 || m_nEditCol < 0 || !GetSafeHwnd())
+        return;
+    // A parent's own editor is placed by the parent.
+    CODListEdit* pEdit = dynamic_cast<CODListEdit*>(CWnd::FromHandlePermanent(m_hEditor));
+    if (!pEdit)
+        return;
+    int nPos = DataToDisplay(m_nEditItem);
+    CRect rcText;
+    if (nPos < m_nTopIndex || !IsPositionInView(nPos) || !GetItemRect(m_nEditItem, m_nEditCol, ODLVP_TEXT, &rcText)) {
+        // The cell left the view: the edit ends as when the list is scrolled.
+        if (::GetFocus() == m_hEditor)
+            SetFocus();
+        EndActiveEdit();
+        return;
+    }
+    CRect rcEditor;
+    pEdit->GetWindowRect(&rcEditor);
+    ScreenToClient(&rcEditor);
+    if (rcEditor != rcText)
+        pEdit->MoveWindow(&rcText);
+}
+
 void CODListCtrl::DropActiveEdit()
 {
     HWND hEditor = m_hEditor;

@@ -393,6 +393,7 @@ void CODListCtrl::RowsChanged(int nPos)
     UpdateScrollBars(TRUE);
     if (nPos < 0 || IsPositionInView(nPos))
         Invalidate(FALSE);
+    FollowEditedCell();
 }
 
 int CODListCtrl::InsertItem(const ODLVITEM* pItem)
@@ -923,6 +924,7 @@ BOOL CODListCtrl::SortItems(int nCol, BOOL bAscending)
         SortChildren(&m_treeRoot, nCol, bAscending);
         RebuildTreeDisplay();
         RepaintRow(-1);
+        FollowEditedCell();
         return TRUE;
     }
     int nFocusData = DisplayToData(m_nFocusItem);
@@ -937,6 +939,7 @@ BOOL CODListCtrl::SortItems(int nCol, BOOL bAscending)
         EnsureVisible(m_nFocusItem);
     }
     RepaintRow(-1);
+    FollowEditedCell();
     return TRUE;
 }
 

@@ -4,6 +4,7 @@
 
 #include "LogFile.h"
 #include "ODListCtrl.h"
+#include "ODRowString.h"
 
 BEGIN_MESSAGE_MAP(CODListEdit, CEdit)
     ON_WM_CREATE()
@@ -11,11 +12,13 @@ BEGIN_MESSAGE_MAP(CODListEdit, CEdit)
     ON_WM_KILLFOCUS()
     ON_WM_KEYDOWN()
     ON_WM_SYSCHAR()
+    ON_WM_CHAR()
+    ON_MESSAGE(WM_PASTE, OnPaste)
     ON_WM_GETDLGCODE()
 END_MESSAGE_MAP()
 
 CODListEdit::CODListEdit(int nRow, int nCol, BOOL bBrowse)
-    : m_bEnded(FALSE), m_nRow(nRow), m_nCol(nCol), m_bBrowse(bBrowse), m_nEndKey(VK_RETURN)
+    : m_bEnded(FALSE), m_bTrailNext(FALSE), m_nRow(nRow), m_nCol(nCol), m_bBrowse(bBrowse), m_nEndKey(VK_RETURN)
 {
 }
 
@@ -114,6 +117,50 @@ void CODListEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CODListEdit::OnSysChar(UINT, UINT, UINT)
 {
+}
+
+void CODListEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    BOOL bTrail = m_bTrailNext;
+    m_bTrailNext = !bTrail && nChar < 256 && IsDBCSLeadByte((BYTE)nChar);
+    if (!bTrail && nChar == (BYTE)CODRowString::GetSeparator()) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    CEdit::OnChar(nChar, nRepCnt, nFlags);
+}
+
+LRESULT CODListEdit::OnPaste(WPARAM, LPARAM)
+{
+    // The clipboard's text goes in without the separators it holds.
+    CString strText;
+    if (IsClipboardFormatAvailable(CF_TEXT) && ::OpenClipboard(m_hWnd)) {
+        if (HANDLE hData = ::GetClipboardData(CF_TEXT)) {
+            if (const char* psz = static_cast<const char*>(GlobalLock(hData))) {
+                size_t nSize = GlobalSize(hData);
+                strText = CString(psz, (int)strnlen(psz, nSize));
+                GlobalUnlock(hData);
+            }
+        }
+        ::CloseClipboard();
+    }
+    if (strText.IsEmpty())
+        return 0;
+    CString strKept;
+    const char chSeparator = CODRowString::GetSeparator();
+    for (int i = 0; i < strText.GetLength(); ++i) {
+        char ch = strText[i];
+        if (IsDBCSLeadByte((BYTE)ch) && i + 1 < strText.GetLength()) {
+            strKept += ch;
+            strKept += strText[++i];
+        } else if (ch != chSeparator) {
+            strKept += ch;
+        }
+    }
+    if (strKept.GetLength() != strText.GetLength())
+        MessageBeep(MB_OK);
+    ReplaceSel(strKept, TRUE);
+    return 0;
 }
 
 UINT CODListEdit::OnGetDlgCode()

@@ -37,6 +37,10 @@ protected:
     afx_msg void OnKillFocus(CWnd* pNewWnd);
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnSysChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // The cell separator cannot be stored in a cell: it is refused as it is typed or pasted (with a
+    // beep), a trail byte of a double-byte character that equals it is not.
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg LRESULT OnPaste(WPARAM wParam, LPARAM lParam);
     afx_msg UINT OnGetDlgCode();
     DECLARE_MESSAGE_MAP()
 
@@ -44,6 +48,7 @@ private:
     void AskBrowseValue();
 
     BOOL m_bEnded;
+    BOOL m_bTrailNext;  // the last character typed was a lead byte: the next is its trail byte
     int m_nRow;
     int m_nCol;
     BOOL m_bBrowse;

@@ -7,6 +7,7 @@
 #include "SBContainerWnd.h"
 
 const SIZE CODScrollCtrl::sizeDefault = {0, 0};
+const UINT CODScrollCtrl::s_nRedrawBarsMsg = RegisterWindowMessageA("ODScrollCtrl.RedrawBars");
 
 IMPLEMENT_DYNCREATE(CODScrollCtrl, CODNcMgrWnd)
 
@@ -15,6 +16,7 @@ BEGIN_MESSAGE_MAP(CODScrollCtrl, CODNcMgrWnd)
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
     ON_WM_MOUSEWHEEL()
+    ON_REGISTERED_MESSAGE(s_nRedrawBarsMsg, OnRedrawBars)
 END_MESSAGE_MAP()
 
 namespace {
@@ -64,7 +66,7 @@ CPoint LogicalToDevicePoint(int nMapMode, POINT pt)
 
 CODScrollCtrl::CODScrollCtrl()
     : m_bScrollWindow(TRUE), m_pPanWnd(nullptr), m_nMapMode(0), m_totalLog(0, 0), m_totalDev(0, 0), m_pageDev(0, 0),
-      m_lineDev(0, 0), m_bCenter(FALSE), m_bInsideUpdate(FALSE)
+      m_lineDev(0, 0), m_bCenter(FALSE), m_bInsideUpdate(FALSE), m_bBarsLater(FALSE), m_bBarsRedrawPosted(FALSE)
 {
 }
 
@@ -118,10 +120,33 @@ void CODScrollCtrl::SetBarPos(int nBar, int nPos)
     // A bar is painted again only when something of it changed.
     if (BarPos(nBar) == nPos)
         return;
+    BOOL bRedraw = RedrawBarNow();
     if (CSBContainerWnd* pContainer = Container())
-        pContainer->SetScrollPos(nBar, nPos, TRUE);
+        pContainer->SetScrollPos(nBar, nPos, bRedraw);
     else if (GetSafeHwnd())
-        ::SetScrollPos(m_hWnd, nBar == 0 ? SB_HORZ : SB_VERT, nPos, TRUE);
+        ::SetScrollPos(m_hWnd, nBar == 0 ? SB_HORZ : SB_VERT, nPos, bRedraw);
+}
+
+BOOL CODScrollCtrl::RedrawBarNow()
+{
+    if (!m_bBarsLater)
+        return TRUE;
+    if (!m_bBarsRedrawPosted && GetSafeHwnd())
+        m_bBarsRedrawPosted = PostMessage(s_nRedrawBarsMsg);
+    return FALSE;
+}
+
+LRESULT CODScrollCtrl::OnRedrawBars(WPARAM, LPARAM)
+{
+    m_bBarsRedrawPosted = FALSE;
+    if (CSBContainerWnd* pContainer = Container()) {
+        for (int nBar = 0; nBar < 2; ++nBar)
+            if (CWnd* pBar = pContainer->GetScrollBar(nBar); pBar && pBar->GetSafeHwnd())
+                pBar->Invalidate(FALSE);
+    } else if (GetSafeHwnd()) {
+        RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+    }
+    return 0;
 }
 
 int CODScrollCtrl::BarLimit(int nBar) const
@@ -160,10 +185,11 @@ void CODScrollCtrl::SetBarInfo(int nBar, int nTotal, int nPage)
                          : (GetSafeHwnd() && ::GetScrollInfo(m_hWnd, nBar == 0 ? SB_HORZ : SB_VERT, &old));
     if (bKnown && old.nMin == si.nMin && old.nMax == si.nMax && old.nPage == si.nPage)
         return;
+    BOOL bRedraw = RedrawBarNow();
     if (CSBContainerWnd* pContainer = pOwner)
-        pContainer->SetScrollInfo(nBar, &si, TRUE);
+        pContainer->SetScrollInfo(nBar, &si, bRedraw);
     else if (GetSafeHwnd())
-        ::SetScrollInfo(m_hWnd, nBar == 0 ? SB_HORZ : SB_VERT, &si, TRUE);
+        ::SetScrollInfo(m_hWnd, nBar == 0 ? SB_HORZ : SB_VERT, &si, bRedraw);
 }
 
 // Sizes.

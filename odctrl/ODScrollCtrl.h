@@ -65,6 +65,10 @@ protected:
     DECLARE_MESSAGE_MAP()
     // Whether the control's bar is switched on (its own or its container's), shown on screen or not.
     BOOL BarEnabled(int nBar) const;
+    // While set, a change of a bar's range, page or position is drawn once the queued messages have
+    // been handled, not at each change (contents that grow or shrink a step at a time).
+    void SetBarsRedrawLater(BOOL bLater) { m_bBarsLater = bLater; }
+    afx_msg LRESULT OnRedrawBars(WPARAM wParam, LPARAM lParam);
 
 private:
     CSBContainerWnd* Container() const;
@@ -73,7 +77,10 @@ private:
     int BarLimit(int nBar) const;
     void ShowBar(int nBar, BOOL bShow);
     void SetBarInfo(int nBar, int nTotal, int nPage);
+    // A changed bar is drawn now, or (bars redrawn later) once the queue is handled.
+    BOOL RedrawBarNow();
     void EndPan();
+    static const UINT s_nRedrawBarsMsg;
 
     BOOL m_bScrollWindow;
     CWnd* m_pPanWnd;
@@ -84,4 +91,6 @@ private:
     CSize m_lineDev;
     BOOL m_bCenter;
     BOOL m_bInsideUpdate;
+    BOOL m_bBarsLater;
+    BOOL m_bBarsRedrawPosted;
 };

@@ -309,11 +309,47 @@ TEST_F(GameTableTest, GameOverPlaysTheSideSoundAndOffersTheSave)
     EXPECT_TRUE(m_ui.IsButtonEnabled(ID_BTN_SAVEGAME));
     EXPECT_EQ(m_ui.m_nSaves, 0);
 
+    // The next game (the own seat made ready) ends with AutoSave on: saved at once.
     m_table.m_bAutoSave = true;
+    EXPECT_EQ(Feed(ServerMessage(0x8002F004, {kOwnSeat, 1, 2, 0, 0, 0, 0, 2})), 1);
     body[36] = 2;
     EXPECT_EQ(Feed(ServerMessage(0x8002F005, body)), 1);
     EXPECT_TRUE(m_ui.HasSound(SND_LOST, kOwnSeat));
     EXPECT_EQ(m_ui.m_nSaves, 1);
+}
+
+TEST_F(GameTableTest, TheEndedGameIsSavedOnceAndStaysUnsavedUntilThen)
+{
+    Introduce(false);
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_ROUND_END); });
+    std::vector<int32_t> body(39, 0);
+    body[37] = -1;
+    const std::vector<BYTE> gameOver = ServerMessage(0x8002F005, body);
+    const std::vector<BYTE> ready = ServerMessage(0x8002F004, {kOwnSeat, 1, 2, 0, 0, 0, 0, 2});
+
+    // Unsaved, and 保存游戏 disabled for some other reason: the next ready and deal keep the button.
+    EXPECT_EQ(Feed(gameOver), 1);
+    EXPECT_TRUE(m_table.IsEndedGameUnsaved());
+    m_ui.EnableButton(ID_BTN_SAVEGAME, false);
+    EXPECT_EQ(Feed(ready), 1);
+    m_table.OnSchedule(STAGE_DEAL);
+    EXPECT_TRUE(m_ui.IsButtonShown(ID_BTN_SAVEGAME));
+    EXPECT_TRUE(m_table.IsEndedGameUnsaved());
+    // Saved: the next ready takes the button away.
+    m_table.SetEndedGameSaved();
+    m_table.OnSchedule(STAGE_DEAL);
+    EXPECT_FALSE(m_ui.IsButtonShown(ID_BTN_SAVEGAME));
+
+    // AutoSave: the game over that comes again before the next ready saves nothing more; the
+    // next game's end is saved.
+    m_table.m_bAutoSave = true;
+    EXPECT_EQ(Feed(gameOver), 1);
+    EXPECT_EQ(m_ui.m_nSaves, 1);
+    EXPECT_EQ(Feed(gameOver), 1);
+    EXPECT_EQ(m_ui.m_nSaves, 1);
+    EXPECT_EQ(Feed(ready), 1);
+    EXPECT_EQ(Feed(gameOver), 1);
+    EXPECT_EQ(m_ui.m_nSaves, 2);
 }
 
 TEST_F(GameTableTest, NoticesWithoutTheLibrary)

@@ -51,7 +51,17 @@ public:
     CWnd* GetMainWindow() override { return m_pMain; }
     void SetupChat() override { m_nChats++; }
     void SendPlayerNamesToChat() override {}
-    BOOL RunSettingsDialog() override { return m_bSettingsOk; }
+    // As the dialog's OK: the choice is in effect, and in the settings file when that can be written.
+    BOOL RunSettingsDialog(GameSettings& settings) override
+    {
+        if (!m_bSettingsOk)
+            return FALSE;
+        settings = m_settings;
+        m_bAutoSave = m_bAutoSaveChosen;
+        if (!m_bFileUnwritable)
+            m_bAutoSaveInFile = m_bAutoSaveChosen;
+        return TRUE;
+    }
     void OnSkinData(const BYTE*, size_t) override {}
     void OnAdvertEvent(const BYTE*) override {}
     void SetChatAddress(LPCSTR) override {}
@@ -75,6 +85,8 @@ public:
     BOOL m_bAutoSaveInFile = FALSE;  // "AutoSave" in the settings file
     BOOL m_bAutoSave = FALSE;
     BOOL m_bSettingsOk = FALSE;  // the settings dialog ends with OK
+    BOOL m_bAutoSaveChosen = FALSE;  // "AutoSave" as ticked in the dialog
+    BOOL m_bFileUnwritable = FALSE;  // the settings file cannot be written
     GameSettings m_settings = {0, 1, 0, 0, 0, 0, 1, 0};
     std::string m_strFolder;
     CWnd* m_pMain = nullptr;
@@ -97,6 +109,7 @@ public:
     int MessageBox(const CString& strText, UINT nType, int nSeconds) override
     {
         m_boxes.push_back(nType);
+        m_boxTexts.push_back((LPCSTR)strText);
         if (m_whileBox)
             m_whileBox();
         if (m_answers.empty())
@@ -110,6 +123,7 @@ public:
 
     std::vector<std::vector<BYTE>> m_sent;
     std::vector<UINT> m_boxes;
+    std::vector<std::string> m_boxTexts;
     std::deque<int> m_answers;
     std::function<void()> m_whileBox;  // runs while a box is up, as the time a player takes
     int m_nSuit = -1;

@@ -79,10 +79,14 @@ protected:
         feed(ServerMessage(0x8002F00A, {kOwn, 4, 0, 4, 0, 0, 1, 14, 27, 40}));
         EXPECT_TRUE(nettest::PumpUntil([&] { return view.GetTable().HandCount() == 4; }, 3000))
             << view.GetTable().HandCount() << " cards";
+        feed(GameOverMessage());
+        EXPECT_FALSE(view.GetTable().GameOverRecord().empty());
+    }
+    static std::vector<BYTE> GameOverMessage()
+    {
         std::vector<int32_t> body(39, 0);
         body[37] = -1;
-        feed(ServerMessage(0x8002F005, body));
-        EXPECT_FALSE(view.GetTable().GameOverRecord().empty());
+        return ServerMessage(0x8002F005, body);
     }
     void PlayShortGame() { PlayShortGame(m_view); }
     bool OwnTurn() { return BoardStateWord(kBlockActiveSeat, -1) == kOwn; }
@@ -491,7 +495,7 @@ TEST_F(GameViewPlayTest, AutoSaveHoldsFromTheSettingsFileAndFromTheDialog)
     PlayShortGame();
     EXPECT_EQ(SavedGames(m_host.m_strFolder), 0);
     EXPECT_TRUE(Shown(ID_BTN_SAVEGAME) && Enabled(ID_BTN_SAVEGAME));
-    m_host.m_bAutoSaveInFile = TRUE;
+    m_host.m_bAutoSaveChosen = TRUE;
     m_host.m_bSettingsOk = TRUE;
     m_view.OnViewCommand(ID_CMD_SETTINGS);
     size_t nBoxes = m_view.m_boxes.size();
@@ -499,7 +503,7 @@ TEST_F(GameViewPlayTest, AutoSaveHoldsFromTheSettingsFileAndFromTheDialog)
     EXPECT_EQ(SavedGames(m_host.m_strFolder), 1);
     EXPECT_EQ(m_view.m_boxes.size(), nBoxes);
     // Switched off again: nothing more is saved.
-    m_host.m_bAutoSaveInFile = FALSE;
+    m_host.m_bAutoSaveChosen = FALSE;
     m_view.OnViewCommand(ID_CMD_SETTINGS);
     PlayShortGame();
     EXPECT_EQ(SavedGames(m_host.m_strFolder), 1);
@@ -570,4 +574,54 @@ TEST_F(GameViewPlayTest, ASaveThatCannotWriteItsFileSaysSo)
     m_view.SaveGame();
     EXPECT_EQ(SavedGames(m_host.m_strFolder), 1);
     EXPECT_FALSE(Enabled(ID_BTN_SAVEGAME));
+}
+
+TEST_F(GameViewPlayTest, TheSettingsChoiceHoldsWhenTheFileCannotBeWritten)
+{
+    // AutoSave ticked and OK, but the settings file keeps its old value: the next game is saved.
+    PlayShortGame();
+    m_host.m_bSettingsOk = TRUE;
+    m_host.m_bAutoSaveChosen = TRUE;
+    m_host.m_bFileUnwritable = TRUE;
+    m_view.OnViewCommand(ID_CMD_SETTINGS);
+    EXPECT_TRUE(m_view.GetTable().m_bAutoSave);
+    PlayShortGame();
+    EXPECT_EQ(SavedGames(m_host.m_strFolder), 1);
+}
+
+TEST_F(GameViewPlayTest, ASaveWithoutADocumentsFolderSaysSo)
+{
+    // No documents folder, no save folder: asked for or automatic, the save says it failed, as a
+    // failed write does, and the game stays to be saved.
+    PlayShortGame();
+    m_host.m_bNoSavePath = TRUE;
+    for (bool bAutoSave : {false, true}) {
+        m_view.GetTable().m_bAutoSave = bAutoSave;
+        size_t nBoxes = m_view.m_boxTexts.size();
+        m_view.SaveGame();
+        ASSERT_EQ(m_view.m_boxTexts.size(), nBoxes + 1) << bAutoSave;
+        EXPECT_EQ(m_view.m_boxTexts.back().rfind("本局游戏保存失败", 0), 0u) << m_view.m_boxTexts.back();
+        EXPECT_TRUE(Shown(ID_BTN_SAVEGAME) && Enabled(ID_BTN_SAVEGAME)) << bAutoSave;
+        EXPECT_TRUE(m_view.GetTable().IsEndedGameUnsaved()) << bAutoSave;
+    }
+    m_host.m_bNoSavePath = FALSE;
+    m_view.SaveGame();
+    EXPECT_EQ(SavedGames(m_host.m_strFolder), 1);
+}
+
+TEST_F(GameViewPlayTest, AGameOverIsSavedOnce)
+{
+    // AutoSave: the game over comes a second time, and the save is asked for again and commanded
+    // (a click that was queued) while the next deal is laid: one file for the one game.
+    m_view.GetTable().m_bAutoSave = true;
+    PlayShortGame();
+    ASSERT_EQ(SavedGames(m_host.m_strFolder), 1);
+    Feed(GameOverMessage());
+    m_view.SaveGame();
+    Feed(ServerMessage(0x8002F004, {kOwn, 1, -1, 0, 0, 0, 0, 2}));
+    Feed(ServerMessage(0x8002F00A, {kOwn, 4, 0, 4, 0, 0, 2, 3, 4, 5}));
+    m_view.SaveGame();
+    m_view.OnViewCommand(ID_BTN_SAVEGAME);
+    EXPECT_EQ(SavedGames(m_host.m_strFolder), 1);
+    EXPECT_FALSE(Shown(ID_BTN_SAVEGAME));
 }

@@ -44,7 +44,7 @@ TEST(UserSettings, DefaultsRoundTripAndAnEmptySavePath)
     settings.bAutoSave = TRUE;
     settings.strSavePath = "D:\\saves";
     settings.nSpeedPlay = 300;
-    SaveUserSettings(folder.c_str(), settings);
+    EXPECT_TRUE(SaveUserSettings(folder.c_str(), settings));
     QuonUserSettings back;
     LoadUserSettings(folder.c_str(), back);
     EXPECT_TRUE(back.bAutoSave);
@@ -70,7 +70,7 @@ TEST(UserSettings, NoDataFolderUsesTheDefaultsAndWritesNothing)
     settings.bAutoSave = TRUE;
     settings.strSavePath = "D:\\saves";
     for (LPCSTR pszFolder : {"", static_cast<LPCSTR>(nullptr)})
-        SaveUserSettings(pszFolder, settings);
+        EXPECT_FALSE(SaveUserSettings(pszFolder, settings));
     EXPECT_EQ(GetFileAttributesA(szRoot), INVALID_FILE_ATTRIBUTES) << szRoot;
     QuonUserSettings back;
     back.bAutoSave = TRUE;

@@ -1,9 +1,12 @@
-// The settings dialog: it shows the stored settings, OK stores what the controls hold, and the watch
-// permit cannot be changed by an onlooker or in the history viewer.
+// The settings dialog: it shows the settings in effect, OK stores what the controls hold (and keeps it
+// in effect, with a word to the player, when it cannot be stored), and the watch permit cannot be
+// changed by an onlooker or in the history viewer.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "DialogTestTheme.h"
+#include "MessageOutput.h"
 #include "QuonApp.h"
 #include "QuonDialogsRes.h"
 #include "QuonGTest.h"
@@ -56,10 +59,12 @@ struct SettingsDlgFixture : ::testing::Test
         const GameSettings stored = {1, 1, 1, 0, 1, 0, 1, 1};
         theApp.m_bAutoSave = TRUE;
         theApp.m_strSavePath = "D:\\games";
-        theApp.SaveSettings(stored);
+        theApp.m_settings = stored;
+        ASSERT_TRUE(theApp.SaveSettings(stored));
     }
     void TearDown() override
     {
+        SetMessageBoxRunner(nullptr);
         theApp.m_bHistoryLaunch = FALSE;
         theApp.m_bOnlooker = FALSE;
         ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\QuonSettingsDlgTestVendor");
@@ -84,6 +89,42 @@ TEST_F(SettingsDlgFixture, ShowsTheStoredSettingsAndOkStoresTheControls)
     EXPECT_EQ(memcmp(&loaded, &changed, sizeof(changed)), 0);
     EXPECT_FALSE(theApp.m_bAutoSave);
     EXPECT_STREQ(theApp.m_strSavePath, "D:\\棋谱\\新");
+}
+
+std::vector<std::string> g_boxes;
+
+int RecordBox(SkinBoxRequest& request)
+{
+    g_boxes.push_back(request.pszText != nullptr ? request.pszText : "");
+    return IDOK;
+}
+
+TEST_F(SettingsDlgFixture, AChoiceThatCannotBeStoredHoldsAndIsTold)
+{
+    // "Quon.ini" cannot be written: its name is taken by a folder, or the data folder is missing.
+    std::string strTaken = quontest::ScratchFolder("settings_ini_taken");
+    ASSERT_TRUE(CreateDirectoryA((strTaken + "\\Quon.ini").c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    std::string strMissing = quontest::ScratchFolder("settings_missing") + "\\gone";
+    for (const std::string& strFolder : {strTaken, strMissing}) {
+        theApp.m_strDataFolder = strFolder.c_str();
+        theApp.m_bAutoSave = TRUE;
+        theApp.m_strSavePath = "D:\\games";
+        g_boxes.clear();
+        SetMessageBoxRunner(RecordBox);
+        CDrivenSettingsDlg dlg;
+        ASSERT_EQ(dlg.DoModal(), IDOK) << strFolder;
+        // The choice is in effect, and the player is told that it was not stored.
+        EXPECT_FALSE(theApp.m_bAutoSave) << strFolder;
+        EXPECT_STREQ(theApp.m_strSavePath, "D:\\棋谱\\新") << strFolder;
+        ASSERT_EQ(g_boxes.size(), 1u) << strFolder;
+        EXPECT_NE(g_boxes[0].find("Quon.ini"), std::string::npos) << g_boxes[0];
+        // Opened again, the dialog shows the choice, not what the file holds.
+        theApp.m_bAutoSave = TRUE;
+        CDrivenSettingsDlg again;
+        ASSERT_EQ(again.DoModal(), IDOK) << strFolder;
+        EXPECT_TRUE(again.m_bAutoSaveShown) << strFolder;
+        EXPECT_STREQ(again.m_strPathShown, "D:\\棋谱\\新") << strFolder;
+    }
 }
 
 TEST_F(SettingsDlgFixture, TheWatchPermitIsFixedForOnlookersAndTheViewer)

@@ -1,9 +1,10 @@
 // The lists at 10,000 rows, each against a yardstick in the same run: filling and clearing the list
-// control and the list box against the platform's LISTBOX with the same strings, a repaint of a tree
-// with its dotted lines against the same repaint without them, and scrolling the last row into view
-// against one repaint of the list.
+// control and the list box against the platform's LISTBOX with the same strings, the list box against
+// the list control, a repaint of a tree with its dotted lines against the same repaint without them,
+// and scrolling the last row into view against one repaint of the list.
 #include <afxwin.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +125,46 @@ void BM_FillAndClear(benchmark::State& state)
     state.counters["clear_ms"] = benchmark::Counter(dClear, benchmark::Counter::kAvgIterations);
 }
 
+// The list box against the list control in one run: each iteration fills both with the same 10,000
+// strings and clears them, one after the other. Counters: the box's fill and clear time over the
+// list control's (fill_ratio, clear_ratio). The box is to stay within three times the list control;
+// a run beyond that ends with an error naming the ratio.
+void BM_ListBoxAgainstListCtrl(benchmark::State& state)
+{
+    COwnList list;
+    COwnListBox box;
+    LARGE_INTEGER freq;
+    QueryPerformanceFrequency(&freq);
+    auto timed = [&freq](auto&& fn) {
+        LARGE_INTEGER t0, t1;
+        QueryPerformanceCounter(&t0);
+        fn();
+        QueryPerformanceCounter(&t1);
+        return 1000.0 * (double)(t1.QuadPart - t0.QuadPart) / (double)freq.QuadPart;
+    };
+    double dListFill = 0, dListClear = 0, dBoxFill = 0, dBoxClear = 0;
+    for (auto _ : state) {
+        dListFill += timed([&] { list.Fill(); });
+        dListClear += timed([&] { list.Clear(); });
+        dBoxFill += timed([&] { box.Fill(); });
+        dBoxClear += timed([&] { box.Clear(); });
+    }
+    const double dFillRatio = dBoxFill / std::max(dListFill, 1e-6);
+    const double dClearRatio = dBoxClear / std::max(dListClear, 1e-6);
+    state.counters["list_fill_ms"] = benchmark::Counter(dListFill, benchmark::Counter::kAvgIterations);
+    state.counters["box_fill_ms"] = benchmark::Counter(dBoxFill, benchmark::Counter::kAvgIterations);
+    state.counters["list_clear_ms"] = benchmark::Counter(dListClear, benchmark::Counter::kAvgIterations);
+    state.counters["box_clear_ms"] = benchmark::Counter(dBoxClear, benchmark::Counter::kAvgIterations);
+    state.counters["fill_ratio"] = dFillRatio;
+    state.counters["clear_ratio"] = dClearRatio;
+    if (dFillRatio > 3 || dClearRatio > 3) {
+        static std::string strError;
+        strError = "the list box is beyond three times the list control: fill " + std::to_string(dFillRatio) +
+                   ", clear " + std::to_string(dClearRatio);
+        state.SkipWithError(strError.c_str());
+    }
+}
+
 // A tree of 100 expanded top-level rows with 99 children each, scrolled to its middle.
 struct CTree
 {
@@ -213,6 +254,7 @@ BENCHMARK_TEMPLATE(BM_FillAndClear, CPlatformList)->Unit(benchmark::kMillisecond
 BENCHMARK_TEMPLATE(BM_FillAndClear, COwnList)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FillAndClear, COwnListQuiet)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FillAndClear, COwnListBox)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListBoxAgainstListCtrl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeRepaintWithoutLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeRepaintWithLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListRepaint)->Unit(benchmark::kMillisecond);

@@ -301,9 +301,9 @@ TEST(ODListEdit, ListDestroyedWhileEditing)
     delete pParent;
 }
 
-// A list refreshed while the user types: rows and columns come and go under an open edit. Enter then
-// stores the text in the cell that was being edited, wherever it went; a cell that went away takes
-// the editor with it and nothing is stored.
+// A list refreshed while the user types: rows and columns come and go under an open edit. The editor
+// stays over the cell it edits, and Enter then stores the text in that cell, wherever it went; a cell
+// that went away takes the editor with it and nothing is stored.
 TEST(ODListEdit, RowsAndColumnsChangingUnderAnEdit)
 {
     struct Case
@@ -327,6 +327,7 @@ TEST(ODListEdit, RowsAndColumnsChangingUnderAnEdit)
          6, 1},
         {"every row deleted", [](CODListCtrl& l) { l.DeleteAllItems(); }, -1, -1},
         {"an earlier column deleted", [](CODListCtrl& l) { l.DeleteColumn(0); }, 5, 0},
+        {"the rows sorted the other way", [](CODListCtrl& l) { l.SortItems(0, FALSE); }, 5, 1},
         {"the edited column deleted", [](CODListCtrl& l) { l.DeleteColumn(1); }, -1, -1},
     };
     for (const Case& c : cases) {
@@ -349,6 +350,11 @@ TEST(ODListEdit, RowsAndColumnsChangingUnderAnEdit)
             EXPECT_FALSE(::IsWindowVisible(hEditor)) << c.pszName;
         } else {
             ASSERT_EQ(list.GetEditor(), hEditor) << c.pszName;
+            CRect rcEditor, rcCell;
+            ::GetWindowRect(hEditor, &rcEditor);
+            list.ScreenToClient(&rcEditor);
+            ASSERT_TRUE(list.GetItemRect(c.nRow, c.nCol, ODLVP_TEXT, &rcCell)) << c.pszName;
+            EXPECT_EQ(rcEditor, rcCell) << c.pszName;
             ::SendMessageA(hEditor, WM_KEYDOWN, VK_RETURN, 0);
         }
         Pump();
@@ -371,4 +377,32 @@ TEST(ODListEdit, LongDoubleByteTextTypedIsCutNotLost)
     ::SetWindowTextA(f.list.GetEditor(), strTyped.c_str());
     f.Key(f.list.GetEditor(), VK_RETURN);
     EXPECT_EQ(std::string(f.list.GetItemText(1, 0)), strTyped.substr(0, 254));
+}
+
+// The cell separator cannot be stored in a cell: the editor refuses it as it is typed or pasted, and
+// keeps a double-byte character whose trail byte equals it ("亅" is 0x81 0x7C). What is left is stored.
+TEST(ODListEdit, TheSeparatorIsRefusedAsItIsTypedOrPasted)
+{
+    CEditFixture f;
+    ASSERT_TRUE(f.list.BeginEdit(1, 0, 1));
+    HWND hEditor = f.list.GetEditor();
+    ::SetWindowTextA(hEditor, "");
+    for (char ch : std::string("a|b"))
+        ::SendMessageA(hEditor, WM_CHAR, (BYTE)ch, 0);
+    EXPECT_EQ(f.EditorText(), "ab");
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const char szPasted[] = "c|\x81\x7C|d";
+    HGLOBAL hText = GlobalAlloc(GMEM_MOVEABLE, sizeof(szPasted));
+    memcpy(GlobalLock(hText), szPasted, sizeof(szPasted));
+    GlobalUnlock(hText);
+    SetClipboardData(CF_TEXT, hText);
+    CloseClipboard();
+    ::SendMessageA(hEditor, WM_PASTE, 0, 0);
+    EXPECT_EQ(f.EditorText(), "abc\x81\x7C" "d");
+
+    f.Key(hEditor, VK_RETURN);
+    EXPECT_EQ(f.list.GetEditor(), nullptr);
+    EXPECT_EQ(std::string(f.list.GetItemText(1, 0)), "abc\x81\x7C" "d");
 }
