@@ -576,6 +576,9 @@ void CQVClientSocket::ReportSocketError(int nCode)
     case WSAECONNABORTED:
         nId = IDS_QVSOCK_ABORTED;
         break;
+    case QVSOCK_BAD_DATA:
+        nId = IDS_QVSOCK_BAD_DATA;
+        break;
     case QVSOCK_HOST_NOT_FOUND:
         nId = IDS_QVSOCK_NO_HOST;
         break;
@@ -887,7 +890,7 @@ void CQVClientSocket::DispatchFrames()
         switch (m_reassembler.Pop(frame, &header)) {
         case CFrameReassembler::FRAME_BROKEN:
             theLog.WriteLine("[CQVClientSocket::OnReceive] broken stream, closing");
-            OnClose(WSAECONNABORTED);
+            OnClose(QVSOCK_BAD_DATA);
             return;
         case CFrameReassembler::FRAME_INCOMPLETE:
             if (m_nDispatchDepth > 0)
