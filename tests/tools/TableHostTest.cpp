@@ -473,3 +473,62 @@ TEST_F(TableHostTest, AChatLineGoesToTheOtherPlayersWithTheSendersSeatAndName)
     pFirst->Channel().SetChatLineHook(nullptr);
     pSecond->Channel().SetChatLineHook(nullptr);
 }
+
+namespace {
+
+std::vector<std::string> g_lostByFirst;
+int RecordLost(void*, INT_PTR nFrame)
+{
+    const CGameFrame& frame = *reinterpret_cast<const CGameFrame*>(nFrame);
+    std::string strName;
+    if (frame.GetId() == MSG_PLAYER_LOST && ParsePlayerNotice(frame, strName))
+        g_lostByFirst.push_back(strName);
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(TableHostTest, AClientThatNeverReadsHoldsNobodyAndIsGivenUpAtItsBound)
+{
+    // A client enters and never reads: what the table sends it fills its socket, then waits in the
+    // table's buffer for it. The table goes on serving the other player (a full socket once held the
+    // table's one thread for 30 s), and gives the client up when its waiting bytes pass the bound.
+    CHostThread host;
+    ASSERT_TRUE(host.Start(Folder(), 2, kZeroWaits));
+    CTable table;
+    CClientCore* pAnna = table.Join("anna", 0, host.m_host.GetPort());
+    ASSERT_NE(pAnna, nullptr) << table.Faults();
+    g_lostByFirst.clear();
+    PFN_CHANNEL_HOOK pfnNotice = pAnna->Channel().m_pfnNoticeHook;
+    pAnna->Channel().m_pfnNoticeHook = RecordLost;
+
+    SOCKET hMute = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    ASSERT_NE(hMute, INVALID_SOCKET);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons((u_short)host.m_host.GetPort());
+    ASSERT_EQ(connect(hMute, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    CGameFrame enter = BuildEnterRoom("mute", "", "", 0, 1);
+    ASSERT_EQ(send(hMute, (const char*)enter.GetData(), (int)enter.GetSize(), 0), (int)enter.GetSize());
+
+    // Anna talks to the table, the table passes each line on to the mute client: twice the bound
+    // (what the sockets hold comes on top).
+    ChatLine line{0, "", std::string(kChatTextMax, 'x')};
+    std::vector<BYTE> bytes;
+    ASSERT_TRUE(BuildChatLine(line, bytes));
+    size_t nSent = 0;
+    for (int i = 0; nSent < 2 * CTableHost::kMaxWaitingBytes && g_lostByFirst.empty(); i++) {
+        ASSERT_TRUE(pAnna->Channel().SendMsg(bytes.data())) << "after " << nSent << " bytes";
+        nSent += bytes.size();
+        if (i % 64 == 0)
+            nettest::PumpUntil([] { return false; }, 1);
+    }
+    // The table hears her at once (a fraction of the 30-s hold): the mute client is given up and
+    // announced lost.
+    EXPECT_TRUE(nettest::PumpUntil([] { return !g_lostByFirst.empty(); }, 10000));
+    EXPECT_EQ(g_lostByFirst, std::vector<std::string>{"mute"});
+    EXPECT_FALSE(pAnna->IsClosed());
+    closesocket(hMute);
+    pAnna->Channel().m_pfnNoticeHook = pfnNotice;
+}
