@@ -587,12 +587,15 @@ BOOL CQVClientSocket::EnterGameChannel(const ChannelEntry& entry, EnterChannelRe
         theLog.WriteLine("[CQVClientSocket::EnterGameChannel] cannot connect to %s:%u", entry.strHost.c_str(), entry.nPort);
         return FALSE;
     }
+    // The box stays up, saying the game is being entered, until the server has answered (or the
+    // wait has ended): a silent server is never a blank screen.
     ShowWait(m_bShowWaitTexts ? IDS_QVSOCK_PLEASE_WAIT : 0);
-    CloseWait();
 
     CGameFrame request = BuildEnterRoom(entry.strAccount.c_str(), entry.strRoomText.c_str(), entry.strEnterText.c_str(),
                                         entry.wEnterValue, entry.nSeat);
-    if (!SendMsg(request, TRUE, MSG_ENTER_ROOM_REPLY, &result.frame)) {
+    BOOL bAnswered = SendMsg(request, TRUE, MSG_ENTER_ROOM_REPLY, &result.frame);
+    CloseWait();
+    if (!bAnswered) {
         theLog.WriteLine("[CQVClientSocket::EnterGameChannel] no answer to the enter request");
         return FALSE;
     }

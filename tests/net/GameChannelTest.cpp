@@ -42,14 +42,17 @@ int RecordText(LPCSTR pszText, UINT nType, UINT nHelpId)
     return g_nAnswer;
 }
 
+std::vector<UINT> g_waitTexts;
+int g_nWaitOpen = 0;
+std::vector<int> g_waitOpenAtBox;  // wait windows open when each resource box was shown
+
 int RecordRes(UINT nStringId, UINT nType, UINT nHelpId)
 {
     g_shown.push_back({"#" + std::to_string(nStringId), nType, nHelpId});
+    g_waitOpenAtBox.push_back(g_nWaitOpen);
     return g_nAnswer;
 }
 
-std::vector<UINT> g_waitTexts;
-int g_nWaitOpen = 0;
 void* RecordWaitShow(void* hWait, UINT nStringId)
 {
     g_waitTexts.push_back(nStringId);
@@ -263,6 +266,7 @@ protected:
         g_whileShown = nullptr;
         g_waitTexts.clear();
         g_nWaitOpen = 0;
+        g_waitOpenAtBox.clear();
         g_tips.clear();
         g_destroyedTips.clear();
         g_chatScores.clear();
@@ -435,6 +439,31 @@ TEST_F(GameChannelTest, RefusedOrBrokenEntryClosesAndSaysWhy)
     EXPECT_EQ(g_waitTexts, std::vector<UINT>{0});
     EXPECT_EQ(g_nWaitOpen, 0);
     EXPECT_EQ(ShownTexts(), std::vector<std::string>{"#29901"});
+}
+
+TEST_F(GameChannelTest, ASilentServerLeavesTheEnteringBoxUpUntilThePlayerGivesUp)
+{
+    // The server takes the connection and the enter request and never answers: the box says the
+    // game is being entered all along, also while the player is asked whether to wait on.
+    HANDLE hDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_peer.Serve([&](CPeerConnection& c) {
+        CGameFrame request;
+        c.ReadFrame(request);
+        WaitForSingleObject(hDone, 10000);
+    });
+    CTestChannel channel;
+    channel.SetWaitSeconds(1);
+    g_nAnswer = IDNO;
+    EnterChannelResult result;
+    EXPECT_FALSE(channel.EnterGameChannel(Entry(m_peer.GetPort()), result));
+    EXPECT_EQ(g_waitTexts, (std::vector<UINT>{29908, 29913}));
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"#29910"});
+    EXPECT_EQ(g_waitOpenAtBox, std::vector<int>{1});
+    EXPECT_EQ(g_nWaitOpen, 0);
+    EXPECT_FALSE(channel.IsConnected());
+    SetEvent(hDone);
+    EXPECT_TRUE(m_peer.Join());
+    CloseHandle(hDone);
 }
 
 // ---- the callback, the hooks and holding receipt
