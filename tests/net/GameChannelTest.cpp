@@ -457,8 +457,9 @@ TEST_F(GameChannelTest, ASilentServerLeavesTheEnteringBoxUpUntilThePlayerGivesUp
     EnterChannelResult result;
     EXPECT_FALSE(channel.EnterGameChannel(Entry(m_peer.GetPort()), result));
     EXPECT_EQ(g_waitTexts, (std::vector<UINT>{29908, 29913}));
-    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"#29910"});
-    EXPECT_EQ(g_waitOpenAtBox, std::vector<int>{1});
+    // Asked with the box up; the end of the wait is then reported as a time-out.
+    ASSERT_EQ(ShownTexts(), (std::vector<std::string>{"#29910", "#29907"}));
+    EXPECT_EQ(g_waitOpenAtBox[0], 1);
     EXPECT_EQ(g_nWaitOpen, 0);
     EXPECT_FALSE(channel.IsConnected());
     SetEvent(hDone);

@@ -423,7 +423,7 @@ void CTableHost::OnTrusteeRequest(Connection& connection, const CGameFrame& fram
         theLog.WriteLine("[CTableHost::OnTrusteeRequest] bad request of length %lu", (unsigned long)frame.GetLength());
         return;
     }
-    SetTrustee(connection.nSeat, dwOn != 0);
+    SetTrustee(connection.nSeat, dwOn != 0, true);
 }
 
 void CTableHost::OnTrusteeQuit(Connection& connection)
@@ -592,7 +592,7 @@ DWORD CTableHost::BotsWait() const
     return dwWait;
 }
 
-void CTableHost::SetTrustee(int nSeat, BOOL bOn)
+void CTableHost::SetTrustee(int nSeat, BOOL bOn, bool bAnswer)
 {
     m_abAbsent[nSeat] = bOn;
     if (bOn && m_nMover == nSeat)
@@ -600,7 +600,7 @@ void CTableHost::SetTrustee(int nSeat, BOOL bOn)
     const std::string& strName = m_aSeats[nSeat].strName;
     m_library.Event(m_hBoard, QVBE_TRUSTEE, nSeat, bOn ? 1 : 0, reinterpret_cast<INT_PTR>(strName.c_str()));
     CGameFrame notice = BuildTrusteeChange(1, bOn ? 1 : 0, 0, strName.c_str());
-    SendToAll(notice.GetData(), notice.GetSize(), nullptr, true);
+    SendToAll(notice.GetData(), notice.GetSize(), nullptr, bAnswer);
 }
 
 void CTableHost::SeatPlayer(int nSeat, const std::string& strName)
@@ -700,6 +700,8 @@ BOOL CTableHost::SendNow(Connection* pConnection, const void* pBytes, size_t nBy
 {
     if (pConnection == nullptr || !HasRoom(*pConnection, nBytes))
         return FALSE;
+    // What is due goes first: only what waits for its time is overtaken.
+    ReleaseDue();
     const BYTE* p = static_cast<const BYTE*>(pBytes);
     if (m_pfnTap != nullptr && pConnection->nSeat >= 0)
         m_pfnTap(m_pTapContext, pConnection->nSeat, p, nBytes);

@@ -130,7 +130,8 @@ private:
     // (INFINITE: nothing is due).
     DWORD BotsWait() const;
     static constexpr int kBotRoundsPerTurn = 64;
-    void SetTrustee(int nSeat, BOOL bOn);
+    // bAnswer: the answer to the person's own request, sent at once (SendNow).
+    void SetTrustee(int nSeat, BOOL bOn, bool bAnswer = false);
 
     // ---- Pacing ----
     // A move of the seat (-1: of nobody) begins: what it makes the table send goes out after what
