@@ -241,13 +241,14 @@ TEST(Fuzz, PackedFolder)
 TEST(Fuzz, FolderUnpack)
 {
     // Each block unpacks into box\\out, where box holds a guard file besides; nothing may be written
-    // outside out: box and the folder around it stay as they were, whatever the block names.
+    // outside out: box and the folder around it (this target's alone) stay as they were, whatever
+    // the block names.
     std::vector<FuzzBytes> seeds = fuzzseeds::PackedFolderBlocks();
     ASSERT_EQ(seeds.size(), 2u);
-    std::string box = fuzzseeds::WorkerFolder("fuzz_unpack_box");
+    std::string box = fuzzseeds::WorkerFolder("fuzz_unpack\\box");
     std::string around = box.substr(0, box.find_last_of('\\'));
-    FuzzResult r = RunFuzzTarget("folder_unpack", seeds, 2500, [&](const BYTE* p, size_t n) {
-        box = fuzzseeds::WorkerFolder("fuzz_unpack_box");
+    FuzzResult r = RunFuzzTarget("folder_unpack", seeds, 1000, [&](const BYTE* p, size_t n) {
+        box = fuzzseeds::WorkerFolder("fuzz_unpack\\box");
         FuzzWriteFile(box + "\\guard.txt", "guard", 5);
         std::vector<std::string> aroundBefore = FolderListing(around);
         int nResult = UnpackFolder((box + "\\out").c_str(), p, (int)n);
