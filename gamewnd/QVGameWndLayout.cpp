@@ -139,7 +139,7 @@ BOOL CQVGameWnd::LoadGameInfo()
 
 void CQVGameWnd::ReadTitleSettings(CIniFile* pIni)
 {
-    ReadFontSpec(IniString(pIni, "title", "textfont"), &m_lfTitle, "title font of the game window");
+    ReadFontValue(IniString(pIni, "title", "textfont"), &m_lfTitle, "title font of the game window");
     m_crTitleText = RGB(255, 255, 255);
     CString strColour = IniString(pIni, "title", "textcolor");
     if (!strColour.IsEmpty()) {

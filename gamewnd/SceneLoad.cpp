@@ -169,7 +169,7 @@ int CSceneElement::InitLoadScene(CIniFile* pIni)
         if (LPCSTR p2 = strchr(p1 + 1, ','))
             m_bNameLeft = tolower((unsigned char)*SkipBlanks(p2 + 1)) == 'l';
 
-    ReadFontSpec(IniString(pIni, S, "textfont"), &m_lfName, "name font of the scene");
+    ReadFontValue(IniString(pIni, S, "textfont"), &m_lfName, "name font of the scene");
 
     m_crName = RGB(255, 255, 255);
     strcpy(szValue, IniString(pIni, S, "namecolor"));

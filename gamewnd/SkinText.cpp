@@ -54,7 +54,7 @@ void TrimCopy(LPCSTR psz, char* pszOut, int nSize)
     pszOut[n] = 0;
 }
 
-void ReadFontSpec(LPCSTR pszValue, LOGFONTA* pFont, LPCSTR pszWhere)
+void ReadFontValue(LPCSTR pszValue, LOGFONTA* pFont, LPCSTR pszWhere)
 {
     memset(pFont, 0, sizeof(*pFont));
     LPCSTR pszComma = pszValue != nullptr ? strchr(pszValue, ',') : nullptr;
@@ -65,7 +65,7 @@ void ReadFontSpec(LPCSTR pszValue, LOGFONTA* pFont, LPCSTR pszWhere)
     long nHeight = strtol(pszComma + 1, nullptr, 10);
     if (nHeight > kMaxFontHeight || nHeight < -kMaxFontHeight) {
         LONG nBound = nHeight > 0 ? kMaxFontHeight : -kMaxFontHeight;
-        ElementLog("[ReadFontSpec] %s: font height %ld cut to %ld", pszWhere, nHeight, (long)nBound);
+        ElementLog("[ReadFontValue] %s: font height %ld cut to %ld", pszWhere, nHeight, (long)nBound);
         nHeight = nBound;
     }
     pFont->lfHeight = (LONG)nHeight;

@@ -19,6 +19,6 @@ constexpr int kMaxFontHeight = 256;
 // "face,height[,B][,I]" into a zeroed font description (nothing more without a comma): the face
 // cut to LF_FACESIZE - 1 bytes, the height bounded to kMaxFontHeight with one log line naming
 // pszWhere when it had to be cut, B a heavy weight, I italic.
-void ReadFontSpec(LPCSTR pszValue, LOGFONTA* pFont, LPCSTR pszWhere);
+void ReadFontValue(LPCSTR pszValue, LOGFONTA* pFont, LPCSTR pszWhere);
 // The value of a key (at most 259 bytes), empty when missing.
 CString IniString(CIniFile* pIni, LPCSTR pszSection, LPCSTR pszKey);

@@ -150,7 +150,7 @@ TEST_F(SceneFixture, FontSizesFromTheFileAreBoundedAndTheNamesDrawSoon)
         scene.DrawClipped(&host.m_canvas, nullptr);
         EXPECT_LT(GetTickCount() - dwStart, 20000u);
     }
-    EXPECT_TRUE(host.Logged("[ReadFontSpec] name font of the scene: font height 65536 cut to 256"));
+    EXPECT_TRUE(host.Logged("[ReadFontValue] name font of the scene: font height 65536 cut to 256"));
 }
 
 TEST_F(SceneFixture, SeatsAreListedInOrderOfSuccessAndLaidOut)
