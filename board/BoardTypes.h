@@ -199,7 +199,7 @@ enum BoardEventCode : int
     QVBE_CARD_RECORD = 10001,       // p1 0: p2 code, p3 CardRecord* out; p1 != 0: p2 int* out, p3 record
     QVBE_CARD_WEIGHT = 10002,       // p1 variant, p2 trump << 16 | level, p3 CardRecord*
     QVBE_FULL_RESET = 10025,
-    QVBE_TRICK_PAUSE = 10026,       // client: p3 the pause after a closing trick (VOID WINAPI f(DWORD ms)), 0 Sleep
+    QVBE_TRICK_PAUSE = 10026,       // client: p3 the pause after a closing trick (VOID WINAPI f(DWORD ms)), 0 none
 };
 
 // Viewer flags of event 4103 that let the viewer see everything.

@@ -145,7 +145,7 @@ INT_PTR CQuonBoard::DispatchEvent(int nCode, INT_PTR p1, INT_PTR p2, INT_PTR p3)
     case QVBE_TRICK_PAUSE:
         if (!IsClient())
             return kEventNotHandled;
-        SetTrickPause(p3 != 0 ? reinterpret_cast<PFNTRICKPAUSE>(p3) : ::Sleep);
+        SetTrickPause(reinterpret_cast<PFNTRICKPAUSE>(p3));
         return kEventHandled;
     default:
         break;

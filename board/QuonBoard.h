@@ -268,8 +268,8 @@ protected:
     // The table as the client sees it: server messages, the host's commands and the notifications
     // (QuonBoardClientMessages.cpp, QuonBoardClientCommands.cpp).
 public:
-    // The pause after a closing trick runs on the caller's thread; tests put in a function of
-    // their own (the default is Sleep).
+    // The pause after a closing trick is the host's: its function runs on the caller's thread with
+    // the server's pause as it came (the host bounds it). Without one the board does not pause.
     typedef VOID(WINAPI* PFNTRICKPAUSE)(DWORD dwMilliseconds);
     void SetTrickPause(PFNTRICKPAUSE pfnPause) { m_pfnTrickPause = pfnPause; }
     // Registers the client side's routes (once, at load time).
@@ -334,6 +334,6 @@ protected:
 
     BOOL m_bOwnHasJoker = FALSE;                // the last set-joker prompt found a joker in the own hand
     DWORD m_dwScoreFlags = 0;                   // event 10023: 1 score mode, 2 level cap
-    PFNTRICKPAUSE m_pfnTrickPause = ::Sleep;
+    PFNTRICKPAUSE m_pfnTrickPause = nullptr;
     // ---- end of client board ----
 };

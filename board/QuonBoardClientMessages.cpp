@@ -17,9 +17,6 @@ bool IsSeatOrNone(int nSeat)
     return nSeat == -1 || IsSeat(nSeat);
 }
 
-// The longest pause after a closing trick: no server word stalls the host's thread for longer.
-const DWORD kMaxTrickPause = 10000;
-
 // Sanity bounds of the point words: three decks hold 300 points.
 const int kMaxPoints = kMaxDecks * 100;
 const int kMaxMultiplier = 1000;
@@ -545,14 +542,9 @@ int CQuonBoard::OnClientMsgTakeOut(const GameMsgView& msg)
         return 1;
 
     // The trick is closed: let the table see it, then the points go to the side that won them.
-    if (m.nPause > 0 && m_pfnTrickPause != nullptr) {
-        DWORD dwPause = static_cast<DWORD>(m.nPause);
-        if (dwPause > kMaxTrickPause) {
-            Log("CQuonBoard::OnClientMsgTakeOut,pause %u cut to %u", dwPause, kMaxTrickPause);
-            dwPause = kMaxTrickPause;
-        }
-        m_pfnTrickPause(dwPause);
-    }
+    // The pause is the host's to take and to bound (without a pause function there is none).
+    if (m.nPause > 0 && m_pfnTrickPause != nullptr)
+        m_pfnTrickPause(static_cast<DWORD>(m.nPause));
     if (m.nPoints > 0) {
         m_state.nTrickPoints += m.nPoints;
         m_state.nOpposingTotal += m.nPoints;

@@ -4,7 +4,9 @@
 #include "GameView.h"
 
 #include <algorithm>
+#include <climits>
 
+#include "DelayBounds.h"
 #include "LogFile.h"
 #include "MessageOutput.h"
 #include "PumpWait.h"
@@ -159,7 +161,7 @@ VOID WINAPI CGameView::TrickPause(DWORD dwMs)
 {
     // The board's pause after a closing trick, on the thread that handles the message.
     if (s_pPauseView != nullptr && GetCurrentThreadId() == s_pPauseView->m_dwUiThreadId)
-        s_pPauseView->Wait(static_cast<int>(std::min<DWORD>(dwMs, 10000)));
+        s_pPauseView->Wait(BoundDelay(static_cast<int>(std::min<DWORD>(dwMs, INT_MAX)), kMaxPauseMs, "trick pause"));
 }
 
 void CGameView::UpdateNow()

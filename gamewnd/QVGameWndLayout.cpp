@@ -14,25 +14,6 @@
 
 namespace {
 
-// "face,height[,B][,I]" into a font description.
-void ReadFont(LPCSTR pszValue, LOGFONTA* pFont)
-{
-    memset(pFont, 0, sizeof(*pFont));
-    CString strValue = pszValue;
-    int nComma = strValue.Find(',');
-    if (nComma < 0)
-        return;
-    strncpy(pFont->lfFaceName, strValue.Left(std::min(nComma, LF_FACESIZE - 1)), LF_FACESIZE - 1);
-    pFont->lfHeight = atoi((LPCSTR)strValue + nComma + 1);
-    for (LPCSTR p = strchr((LPCSTR)strValue + nComma + 1, ','); p; p = strchr(p + 1, ',')) {
-        char c = (char)toupper((unsigned char)*SkipBlanks(p + 1));
-        if (c == 'B')
-            pFont->lfWeight = 900;
-        else if (c == 'I')
-            pFont->lfItalic = 1;
-    }
-}
-
 CDrawElement* FindIn(CDrawElement* p, LPCSTR pszName)
 {
     if (p == nullptr)
@@ -158,7 +139,7 @@ BOOL CQVGameWnd::LoadGameInfo()
 
 void CQVGameWnd::ReadTitleSettings(CIniFile* pIni)
 {
-    ReadFont(IniString(pIni, "title", "textfont"), &m_lfTitle);
+    ReadFontValue(IniString(pIni, "title", "textfont"), &m_lfTitle, "title font of the game window");
     m_crTitleText = RGB(255, 255, 255);
     CString strColour = IniString(pIni, "title", "textcolor");
     if (!strColour.IsEmpty()) {

@@ -169,22 +169,7 @@ int CSceneElement::InitLoadScene(CIniFile* pIni)
         if (LPCSTR p2 = strchr(p1 + 1, ','))
             m_bNameLeft = tolower((unsigned char)*SkipBlanks(p2 + 1)) == 'l';
 
-    memset(&m_lfName, 0, sizeof(m_lfName));
-    strcpy(szValue, IniString(pIni, S, "textfont"));
-    if (char* pComma = strchr(szValue, ',')) {
-        int nFace = (int)(pComma - szValue);
-        if (nFace > LF_FACESIZE - 1)
-            nFace = LF_FACESIZE - 1;
-        memcpy(m_lfName.lfFaceName, szValue, nFace);
-        m_lfName.lfHeight = atoi(pComma + 1);
-        for (char* pTok = strchr(pComma + 1, ','); pTok; pTok = strchr(pTok + 1, ',')) {
-            char cTok = (char)toupper((unsigned char)*SkipBlanks(pTok + 1));
-            if (cTok == 'B')
-                m_lfName.lfWeight = 900;
-            else if (cTok == 'I')
-                m_lfName.lfItalic = 1;
-        }
-    }
+    ReadFontValue(IniString(pIni, S, "textfont"), &m_lfName, "name font of the scene");
 
     m_crName = RGB(255, 255, 255);
     strcpy(szValue, IniString(pIni, S, "namecolor"));

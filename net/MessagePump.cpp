@@ -2,11 +2,11 @@
 
 #include "afxwin.h"
 
-BOOL PumpOneMessage()
+BOOL PumpOneMessage(DWORD dwMaxWaitMs)
 {
     MSG msg;
     if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        Sleep(1);
+        MsgWaitForMultipleObjectsEx(0, nullptr, dwMaxWaitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         return TRUE;
     }
     if (msg.message == WM_QUIT) {

@@ -4,7 +4,8 @@
 
 #include <windows.h>
 
-// Takes one message (sleeps 1 ms when there is none), lets the thread's framework object
-// pre-translate it, then translates and dispatches it. FALSE when the message was WM_QUIT: it is
-// posted again for the main loop, and the wait should end.
-BOOL PumpOneMessage();
+// Takes one message (when there is none, waits up to dwMaxWaitMs for one to come, without spending
+// the processor), lets the thread's framework object pre-translate it, then translates and
+// dispatches it. FALSE when the message was WM_QUIT: it is posted again for the main loop, and the
+// wait should end.
+BOOL PumpOneMessage(DWORD dwMaxWaitMs = 1);

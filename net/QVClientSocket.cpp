@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -50,6 +51,7 @@ struct CConnectAttempt
     volatile LONG nRefs = 2;
     volatile LONG nStatus = 1;  // 1 running, 2 connected, 0 failed
     volatile LONG bCancel = 0;
+    DWORD dwWaitingThread = 0;  // woken by a message when the worker is done
     SOCKET hSocket = INVALID_SOCKET;
     int nError = 0;
     // Where the worker connects: the game server, or the SOCKS proxy.
@@ -78,6 +80,7 @@ struct CConnectAttempt
         nError = nErr;
         hSocket = h;
         InterlockedExchange(&nStatus, h != INVALID_SOCKET ? 2 : 0);
+        PostThreadMessageA(dwWaitingThread, WM_NULL, 0, 0);
     }
 };
 
@@ -290,6 +293,7 @@ BOOL CQVClientSocket::Connect(LPCSTR pszHost, UINT nPort, BOOL bPump)
         lstrcpynA(pAttempt->szHost, pszHost, sizeof(pAttempt->szHost));
         pAttempt->nPort = nServerPort;
     }
+    pAttempt->dwWaitingThread = GetCurrentThreadId();
     HANDLE hThread = CreateThread(nullptr, 0, ConnectWorker, pAttempt, 0, nullptr);
     if (!hThread) {
         theLog.WriteLine("[CQVClientSocket::Connect] cannot start the connect thread (%u)", (unsigned)::GetLastError());
@@ -576,6 +580,9 @@ void CQVClientSocket::ReportSocketError(int nCode)
     case WSAECONNABORTED:
         nId = IDS_QVSOCK_ABORTED;
         break;
+    case QVSOCK_BAD_DATA:
+        nId = IDS_QVSOCK_BAD_DATA;
+        break;
     case QVSOCK_HOST_NOT_FOUND:
         nId = IDS_QVSOCK_NO_HOST;
         break;
@@ -612,7 +619,8 @@ DWORD CQVClientSocket::GetIdleSeconds()
 
 BOOL CQVClientSocket::WaitStep(DWORD& dwStartTick, BOOL bPump)
 {
-    if ((GetTickCount() - dwStartTick) / 1000 >= (DWORD)m_nWaitSeconds) {
+    DWORD dwWaited = GetTickCount() - dwStartTick;
+    if (dwWaited / 1000 >= (DWORD)m_nWaitSeconds) {
         if (!m_bShowErrors && !m_bAskOnTimeout) {
             m_nLastError = WSAETIMEDOUT;
             return FALSE;
@@ -625,6 +633,7 @@ BOOL CQVClientSocket::WaitStep(DWORD& dwStartTick, BOOL bPump)
             return FALSE;
         }
         dwStartTick = GetTickCount();
+        dwWaited = 0;
     }
     if (m_pbCancel && *m_pbCancel) {
         m_nLastError = QVSOCK_CANCELLED;
@@ -634,7 +643,10 @@ BOOL CQVClientSocket::WaitStep(DWORD& dwStartTick, BOOL bPump)
         Sleep(10);
         return TRUE;
     }
-    if (!PumpOneMessage()) {
+    // Sleeps until a message comes (a socket notice, the connect worker's end, the user's input), the
+    // wait's time is up, or a second has passed (a cancel flag set by another thread).
+    DWORD dwLeft = (DWORD)m_nWaitSeconds * 1000 - dwWaited;
+    if (!PumpOneMessage(std::min<DWORD>(dwLeft, 1000))) {
         // The thread is quitting: the quit message has been put back for the main loop.
         m_nLastError = QVSOCK_CANCELLED;
         return FALSE;
@@ -887,7 +899,7 @@ void CQVClientSocket::DispatchFrames()
         switch (m_reassembler.Pop(frame, &header)) {
         case CFrameReassembler::FRAME_BROKEN:
             theLog.WriteLine("[CQVClientSocket::OnReceive] broken stream, closing");
-            OnClose(WSAECONNABORTED);
+            OnClose(QVSOCK_BAD_DATA);
             return;
         case CFrameReassembler::FRAME_INCOMPLETE:
             if (m_nDispatchDepth > 0)

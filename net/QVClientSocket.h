@@ -40,6 +40,8 @@ constexpr int QVSOCK_HOST_NOT_FOUND = 10201;
 constexpr int QVSOCK_PROXY_FAILED = 10202;
 constexpr int QVSOCK_REPLY_FAILED = 10203;
 constexpr int QVSOCK_RESET = 10300;
+// The server's data could not be read (a broken stream, a malformed message): the connection ends.
+constexpr int QVSOCK_BAD_DATA = 10204;
 
 // Resource strings the socket shows.
 constexpr UINT IDS_QVSOCK_LOST = 29900;
@@ -52,6 +54,7 @@ constexpr UINT IDS_QVSOCK_OTHER = 29906;
 constexpr UINT IDS_QVSOCK_TIMEOUT = 29907;
 constexpr UINT IDS_QVSOCK_HOST_UNKNOWN = 29909;
 constexpr UINT IDS_QVSOCK_ASK_WAIT = 29910;
+constexpr UINT IDS_QVSOCK_BAD_DATA = 29911;
 constexpr UINT IDS_QVSOCK_TOO_LONG = 29674;
 // Strings of entering the room and of the server's messages.
 constexpr UINT IDS_QVSOCK_CONNECTING = 29908;
@@ -323,6 +326,8 @@ private:
     void HandleDisconnect(const CGameFrame& frame);
     void HandlePlayerNotice(CGameFrame& frame);
     void RefuseMalformed(DWORD dwId);
+    // A player or trusteeship notice that names nobody: one log line, nothing else.
+    void RefuseNameless(DWORD dwId);
     void UnregisterProcess();
     // A string whose conversions take the texts in order (never run through printf).
     int ShowFormatted(UINT nStringId, UINT nType, UINT nHelpId, std::initializer_list<std::string> args);

@@ -117,7 +117,7 @@ void CQVClientSocket::DestroyTipWindow()
 void CQVClientSocket::RefuseMalformed(DWORD dwId)
 {
     theLog.WriteLine("[CQVClientSocket::OnServerMessage] malformed message 0x%08X, closing", dwId);
-    OnClose(WSAECONNABORTED);
+    OnClose(QVSOCK_BAD_DATA);
 }
 
 BOOL CQVClientSocket::OnServerMessage(CGameFrame& frame)
@@ -200,17 +200,22 @@ BOOL CQVClientSocket::OnServerMessage(CGameFrame& frame)
     return TRUE;
 }
 
+void CQVClientSocket::RefuseNameless(DWORD dwId)
+{
+    theLog.WriteLine("[CQVClientSocket::OnServerMessage] player notice 0x%08X without a name refused", dwId);
+}
+
 void CQVClientSocket::HandlePlayerNotice(CGameFrame& frame)
 {
+    // A notice that names nobody (an empty body, or an empty name in it) says nothing: refused, and
+    // nothing is shown.
     std::string strName;
-    if (!ParsePlayerNotice(frame, strName)) {
+    if (frame.GetLength() > 0 && !ParsePlayerNotice(frame, strName)) {
         RefuseMalformed(frame.GetId());
         return;
     }
-    // A notice that names nobody says nothing: refused, and nothing is shown.
     if (strName.empty()) {
-        theLog.WriteLine("[CQVClientSocket::OnServerMessage] player notice 0x%08X without a name refused",
-                         frame.GetId());
+        RefuseNameless(frame.GetId());
         return;
     }
     BOOL bLost = frame.GetId() == MSG_PLAYER_LOST;
@@ -463,8 +468,12 @@ void CQVClientSocket::HandleDisconnect(const CGameFrame& frame)
 void CQVClientSocket::HandleTrusteeQuit(CGameFrame& frame)
 {
     std::string strName;
-    if (!ParsePlayerNotice(frame, strName)) {
+    if (frame.GetLength() > 0 && !ParsePlayerNotice(frame, strName)) {
         RefuseMalformed(frame.GetId());
+        return;
+    }
+    if (strName.empty()) {
+        RefuseNameless(frame.GetId());
         return;
     }
     if (strName != m_strAccount) {
@@ -486,9 +495,19 @@ void CQVClientSocket::HandleTrusteeQuit(CGameFrame& frame)
 
 void CQVClientSocket::HandleTrusteeChange(CGameFrame& frame)
 {
+    // A change (status 1) names the player whose seat it is; without a name, as without a body, it
+    // says nothing. An answer to the own request (another status) needs no name.
+    if (frame.GetLength() == 0) {
+        RefuseNameless(frame.GetId());
+        return;
+    }
     TrusteeChange change;
     if (!ParseTrusteeChange(frame, change)) {
         RefuseMalformed(frame.GetId());
+        return;
+    }
+    if (change.dwStatus == 1 && change.strName.empty()) {
+        RefuseNameless(frame.GetId());
         return;
     }
     if (change.dwStatus != 1) {
@@ -568,12 +587,15 @@ BOOL CQVClientSocket::EnterGameChannel(const ChannelEntry& entry, EnterChannelRe
         theLog.WriteLine("[CQVClientSocket::EnterGameChannel] cannot connect to %s:%u", entry.strHost.c_str(), entry.nPort);
         return FALSE;
     }
+    // The box stays up, saying the game is being entered, until the server has answered (or the
+    // wait has ended): a silent server is never a blank screen.
     ShowWait(m_bShowWaitTexts ? IDS_QVSOCK_PLEASE_WAIT : 0);
-    CloseWait();
 
     CGameFrame request = BuildEnterRoom(entry.strAccount.c_str(), entry.strRoomText.c_str(), entry.strEnterText.c_str(),
                                         entry.wEnterValue, entry.nSeat);
-    if (!SendMsg(request, TRUE, MSG_ENTER_ROOM_REPLY, &result.frame)) {
+    BOOL bAnswered = SendMsg(request, TRUE, MSG_ENTER_ROOM_REPLY, &result.frame);
+    CloseWait();
+    if (!bAnswered) {
         theLog.WriteLine("[CQVClientSocket::EnterGameChannel] no answer to the enter request");
         return FALSE;
     }
@@ -581,7 +603,7 @@ BOOL CQVClientSocket::EnterGameChannel(const ChannelEntry& entry, EnterChannelRe
         theLog.WriteLine("[CQVClientSocket::EnterGameChannel] malformed answer, closing");
         result = EnterChannelResult();
         Close();
-        ReportSocketError(WSAECONNABORTED);
+        ReportSocketError(QVSOCK_BAD_DATA);
         return FALSE;
     }
     m_dwEnterStatus = result.reply.dwStatus;

@@ -1,5 +1,7 @@
 #include "QVGameChannel.h"  // WinSock first
 
+#include "LogFile.h"
+
 CQVGameChannel theGameChannel;
 
 void CQVGameChannel::SetCallback(PFN_CHANNEL_CALLBACK pfnCallback, void* pContext)
@@ -34,7 +36,17 @@ private:
 
 BOOL CQVGameChannel::OnServerMessage(CGameFrame& frame)
 {
-    if (CQVSocket::OnServerMessage(frame) || !HasCallback())
+    if (CQVSocket::OnServerMessage(frame))
+        return TRUE;
+    // The callback's own kinds are no server message: a frame that carries one of them as its id
+    // would pass for the end of the connection or a trusteeship notice.
+    if (frame.GetId() >= CHANNEL_CLOSED && frame.GetId() <= CHANNEL_TRUSTEE_QUIT) {
+        theLog.WriteLine("[CQVGameChannel::OnServerMessage] server message with id %u refused: the id is a notice of "
+                         "the channel's own",
+                         (unsigned)frame.GetId());
+        return TRUE;
+    }
+    if (!HasCallback())
         return TRUE;
     CReceiveHold hold(*this);
     m_pfnCallback(m_pCallbackContext, reinterpret_cast<INT_PTR>(&frame), frame.GetId());

@@ -7,7 +7,8 @@
 
 #include "QVSocket.h"
 
-// Kinds of the callback besides a server message's id.
+// Kinds of the callback besides a server message's id. A server message with one of these ids is
+// refused (logged), so no frame of the server passes for one of them.
 constexpr DWORD CHANNEL_CLOSED = 1;          // argument: the state before the close (0-6)
 constexpr DWORD CHANNEL_TRUSTEE_CHANGE = 2;  // argument: the 0x8000021B frame
 constexpr DWORD CHANNEL_TRUSTEE_QUIT = 3;    // argument: the 0x8000021A frame of another player

@@ -212,16 +212,17 @@ if [ -n "$shot" ]; then
     import -window root "$shot"
     echo "run: screenshot saved to $shot"
 else
-    # The table stays open while any window is open; closing the last one ends it. A window that
-    # ends with an error (a crash) makes the run fail.
-    failed=0
+    # The table stays open while any window is open; closing the last one ends it. The run ends
+    # with the code of the first window that ended with an error (1: its start failed, 2: the
+    # connection was lost; see README), else 0.
+    code=0
     for i in "${!windows[@]}"; do
         rc=0
         wait "${windows[$i]}" || rc=$?
         if [ "$rc" -ne 0 ]; then
             echo "run: Quon.exe (window $((i + 1))) ended with code $rc, see $WORK/quon-$((i + 1)).log" >&2
-            failed=1
+            if [ "$code" -eq 0 ]; then code=$rc; fi
         fi
     done
-    if [ "$failed" -ne 0 ]; then exit 1; fi
+    exit "$code"
 fi

@@ -303,19 +303,24 @@ TEST(ClientBoardGame, ThreeBigJokersShowInTheHoldersSlot)
     EXPECT_EQ(board.Slot(1), (Cards{53, 107, 161}));
 }
 
-TEST(ClientBoard, PauseAfterAClosingTrickIsCutToTenSeconds)
+TEST(ClientBoard, PauseAfterAClosingTrickIsTheHostsToTakeAndNoneWithoutItsFunction)
 {
-    // The server's pause word as it comes, and the pause the board takes (a cut one is logged).
-    const struct
-    {
-        int32_t nServer;
-        DWORD dwPause;
-    } kCases[] = {{0x7FFFFFFF, 10000}, {10001, 10000}, {2500, 2500}};
-    for (const auto& c : kCases) {
+    // The host's function gets the server's pause word as it came (the host bounds it); the board
+    // logs nothing of it.
+    for (int32_t nServer : {0x7FFFFFFF, 10001, 2500}) {
         CClientBoard board(0);
         board.Clear();
-        ASSERT_EQ(board.Deliver(PlayMsg(3, 3, {46}, 0, c.nServer)), kEventHandled);
-        EXPECT_EQ(CClientBoard::s_pauses, std::vector<DWORD>{c.dwPause}) << c.nServer;
-        EXPECT_EQ(board.Logs().size(), c.nServer > 10000 ? 1u : 0u) << c.nServer;
+        ASSERT_EQ(board.Deliver(PlayMsg(3, 3, {46}, 0, nServer)), kEventHandled);
+        EXPECT_EQ(CClientBoard::s_pauses, std::vector<DWORD>{(DWORD)nServer}) << nServer;
+        EXPECT_TRUE(board.Logs().empty()) << nServer;
     }
+    // Event 10026 without a function takes the pause away: the board never sleeps on its own. A
+    // sleep of the pause word would take all of its 5 s.
+    CClientBoard board(0);
+    ASSERT_EQ(board.OnEvent(QVBE_TRICK_PAUSE, 0, 0, 0), kEventHandled);
+    board.Clear();
+    DWORD dwStart = GetTickCount();
+    ASSERT_EQ(board.Deliver(PlayMsg(3, 3, {46}, 0, 5000)), kEventHandled);
+    EXPECT_LT(GetTickCount() - dwStart, 5000u);
+    EXPECT_TRUE(CClientBoard::s_pauses.empty());
 }

@@ -134,7 +134,7 @@ TEST(LostConnectionProcess, EveryBrokenStreamShowsTheBoxAndEndsWithAnErrorCode)
     badEnter[12] = 0x00;  // the count word, little-endian
     badEnter[13] = 0x80;
 
-    const char kAborted[] = "连接被本机中止";
+    const char kUnreadable[] = "无法读取服务器发来的数据";
     const char kLost[] = "与服务器的连接已断开";
     struct Case
     {
@@ -146,9 +146,9 @@ TEST(LostConnectionProcess, EveryBrokenStreamShowsTheBoxAndEndsWithAnErrorCode)
     };
     std::vector<Case> cases;
     for (const nettest::HostileStream& stream : nettest::HostileStreams())
-        cases.push_back({stream.pszWhat, stream.bytes, stream.bCutShort ? kLost : kAborted,
+        cases.push_back({stream.pszWhat, stream.bytes, stream.bCutShort ? kLost : kUnreadable,
                          (DWORD)CQuonApp::kExitConnectionLost, false});
-    cases.push_back({"enter reply with a count beyond its body", badEnter, kAborted, 1, true});
+    cases.push_back({"enter reply with a count beyond its body", badEnter, kUnreadable, 1, true});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszWhat);
         HANDLE hGo = CreateEventA(nullptr, TRUE, FALSE, nullptr);

@@ -11,6 +11,8 @@
 //                                       game's end with the result panel on the table
 //   QuonProbe.exe close TITLE SECONDS   asks every such window to close (confirming the exit
 //                                       question when one comes) and waits until all are gone
+//   QuonProbe.exe answer TEXT SECONDS   waits for a box (a top-level window) one of whose texts
+//                                       holds TEXT and presses its OK or Yes (first) button
 //
 // SECONDS bounds the whole command, every wait of it together. Exit code 0 when what was asked for
 // happened, 1 when not (with a line saying what), 2 on bad use.
@@ -31,6 +33,8 @@ namespace {
 constexpr int kStartButton = 7012;
 constexpr int kPlayButton = 7019;
 constexpr int kNextButton = 7022;
+// The first button of the program's message box.
+constexpr int kBoxFirstButton = 29714;
 
 // The end of the command's time (GetTickCount), and what is left of it.
 DWORD g_dwDeadline = 0;
@@ -230,12 +234,42 @@ int CommandClose(const char* pszTitle)
     return 0;
 }
 
+int CommandAnswer(const char* pszText)
+{
+    std::string strTitle;
+    BOOL bAnswered = WaitFor([&] {
+        for (const TopWindow& window : FindTopWindows("")) {
+            std::vector<ChildWindow> children = ListChildren(window.hWnd);
+            BOOL bHolds = FALSE;
+            for (const ChildWindow& child : children)
+                bHolds = bHolds || child.strText.find(pszText) != std::string::npos;
+            if (!bHolds)
+                continue;
+            // The system box's OK or Yes, or the first button of the program's own box.
+            for (const ChildWindow& child : children)
+                if ((child.nId == IDOK || child.nId == IDYES || child.nId == kBoxFirstButton) && child.bVisible &&
+                    child.bEnabled) {
+                    strTitle = window.strTitle;
+                    ClickWindow(child.hWnd);
+                    return true;
+                }
+        }
+        return false;
+    }, Left());
+    if (!bAnswered) {
+        printf("probe: no box saying \"%s\"\n", pszText);
+        return 1;
+    }
+    printf("probe: answered the box \"%s\"\n", strTitle.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 4 && argc != 5) {
-        fprintf(stderr, "usage: QuonProbe.exe table|replay|close TITLE SECONDS [X]\n");
+        fprintf(stderr, "usage: QuonProbe.exe table|replay|close TITLE SECONDS [X], QuonProbe.exe answer TEXT SECONDS\n");
         return 2;
     }
     g_dwDeadline = GetTickCount() + (DWORD)atoi(argv[3]) * 1000;
@@ -247,6 +281,8 @@ int main(int argc, char** argv)
         nResult = CommandReplay(argv[2]);
     else if (strCommand == "close")
         nResult = CommandClose(argv[2]);
+    else if (strCommand == "answer")
+        nResult = CommandAnswer(argv[2]);
     else
         fprintf(stderr, "probe: unknown command %s\n", argv[1]);
     // The last line says the check passed: a probe ended from outside (its prefix's server went

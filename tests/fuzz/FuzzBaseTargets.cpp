@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "BitmapToolkit.h"
 #include "BmpReader.h"
 #include "CompressLibrary.h"
+#include "FileSystem.h"
 #include "FuzzRunner.h"
 #include "FuzzSeeds.h"
 #include "GifReader.h"
@@ -57,6 +59,26 @@ bool FeedIni(const BYTE* p, size_t n, BOOL bEnciphered)
     std::string after = IniListing(back);
     EXPECT_EQ(before, after) << "saved and read back differently";
     return true;
+}
+
+// The names a folder holds, sorted, with each file's size ("name:size"; a folder "name/").
+std::vector<std::string> FolderListing(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA find;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &find);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        std::string name = find.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        bool bFolder = (find.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        names.push_back(bFolder ? name + "/" : name + ":" + std::to_string(find.nFileSizeLow));
+    } while (FindNextFileA(h, &find));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace
@@ -214,4 +236,27 @@ TEST(Fuzz, PackedFolder)
         return bPicture;
     });
     EXPECT_EQ(r.nSeedsAccepted, (int)seeds.size());
+}
+
+TEST(Fuzz, FolderUnpack)
+{
+    // Each block unpacks into box\\out, where box holds a guard file besides; nothing may be written
+    // outside out: box and the folder around it (this target's alone) stay as they were, whatever
+    // the block names.
+    std::vector<FuzzBytes> seeds = fuzzseeds::PackedFolderBlocks();
+    ASSERT_EQ(seeds.size(), 2u);
+    std::string box = fuzzseeds::WorkerFolder("fuzz_unpack\\box");
+    std::string around = box.substr(0, box.find_last_of('\\'));
+    FuzzResult r = RunFuzzTarget("folder_unpack", seeds, 1000, [&](const BYTE* p, size_t n) {
+        box = fuzzseeds::WorkerFolder("fuzz_unpack\\box");
+        FuzzWriteFile(box + "\\guard.txt", "guard", 5);
+        std::vector<std::string> aroundBefore = FolderListing(around);
+        int nResult = UnpackFolder((box + "\\out").c_str(), p, (int)n);
+        std::vector<std::string> inBox = FolderListing(box);
+        inBox.erase(std::remove(inBox.begin(), inBox.end(), "out/"), inBox.end());
+        EXPECT_EQ(inBox, std::vector<std::string>{"guard.txt:5"});
+        EXPECT_EQ(FolderListing(around), aroundBefore);
+        return nResult == 1;
+    });
+    EXPECT_EQ(r.nSeedsAccepted, 2);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -9,6 +11,19 @@ namespace {
 const uint32_t kBoundaries[] = {0,          1,          2,          0x7F,       0x80,       0xFF,
                                 0x100,      0x7FFF,     0x8000,     0xFFFF,     0x10000,    0x7FFFFFFF,
                                 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF, 0x40000000, 0x3FFFFFFF, 24, 32, 64};
+
+// What a text value is replaced with: numbers at the edges of what a reader converts (counts, sizes,
+// font heights, times), empty and long texts, and conversions a formatter must not run.
+const char* const kTextValues[] = {"0", "-1", "1", "255", "256", "32767", "32768", "-32768", "65535", "65536",
+                                   "2147483647", "-2147483648", "2147483648", "4294967295", "99999999999",
+                                   "-99999999999", "", " ", "%s%n%d", "0x7FFFFFFF", "1e308", "--1"};
+
+// Characters that end a value: separators of ini lines, value lists and command lines.
+bool IsValueEnd(BYTE c)
+{
+    return c == '\r' || c == '\n' || c == ',' || c == ';' || c == '(' || c == ')' || c == ' ' || c == '\t' ||
+           c == '"' || c == '|' || c == '=';
+}
 
 }  // namespace
 
@@ -40,6 +55,53 @@ uint32_t CFuzzMutator::Below(uint32_t n)
     return n == 0 ? 0 : Next() % n;
 }
 
+bool CFuzzMutator::ReplaceTextValue(FuzzBytes& b)
+{
+    // The values: runs of non-separators after the '=' of their line, or anywhere in a line without
+    // one (a command line's fields); never a section line.
+    std::vector<std::pair<size_t, size_t>> values;
+    size_t nLine = 0;
+    while (nLine < b.size()) {
+        size_t nEnd = nLine;
+        while (nEnd < b.size() && b[nEnd] != '\n')
+            nEnd++;
+        size_t nFrom = nLine;
+        while (nFrom < nEnd && (b[nFrom] == ' ' || b[nFrom] == '\t'))
+            nFrom++;
+        if (nFrom < nEnd && b[nFrom] != '[') {
+            const BYTE* pEqual = static_cast<const BYTE*>(memchr(&b[nFrom], '=', nEnd - nFrom));
+            size_t nAt = pEqual != nullptr ? (size_t)(pEqual - b.data()) + 1 : nFrom;
+            while (nAt < nEnd) {
+                size_t nStart = nAt;
+                while (nAt < nEnd && !IsValueEnd(b[nAt]))
+                    nAt++;
+                if (nAt > nStart || (nAt < nEnd && b[nAt] == ','))
+                    values.push_back({nStart, nAt - nStart});
+                nAt++;
+            }
+        }
+        nLine = nEnd + 1;
+    }
+    if (values.empty())
+        return false;
+    auto [nAt, nLength] = values[Below((uint32_t)values.size())];
+    std::string text;
+    switch (Below(8)) {
+    case 0:
+        text.assign(1 + Below(300), 'A');
+        break;
+    case 1:
+        text.assign(4000 + Below(6000), '9');
+        break;
+    default:
+        text = kTextValues[Below(sizeof(kTextValues) / sizeof(kTextValues[0]))];
+        break;
+    }
+    b.erase(b.begin() + (ptrdiff_t)nAt, b.begin() + (ptrdiff_t)(nAt + nLength));
+    b.insert(b.begin() + (ptrdiff_t)nAt, text.begin(), text.end());
+    return true;
+}
+
 FuzzBytes CFuzzMutator::Mutate(const std::vector<FuzzBytes>& seeds)
 {
     FuzzBytes b = seeds.empty() ? FuzzBytes() : seeds[Below((uint32_t)seeds.size())];
@@ -52,6 +114,9 @@ FuzzBytes CFuzzMutator::Mutate(const std::vector<FuzzBytes>& seeds)
 void CFuzzMutator::MutateOnce(FuzzBytes& b, const std::vector<FuzzBytes>& seeds)
 {
     uint32_t n = (uint32_t)b.size();
+    // A text (no NUL byte) has its values replaced whole as often as its bytes are changed.
+    if (n > 0 && memchr(b.data(), 0, n) == nullptr && Below(2) == 0 && ReplaceTextValue(b))
+        return;
     switch (Below(n == 0 ? 1 : 9)) {
     case 0:  // splice: this input's head, another seed's tail
     default: {

@@ -16,12 +16,18 @@ public:
     explicit CFuzzMutator(uint64_t nStream);
 
     // One to four mutations of a seed picked at random: bit flips, boundary words, small sums, byte
-    // changes, truncation, chunk duplication and deletion, splicing with another seed.
+    // changes, truncation, chunk duplication and deletion, splicing with another seed; in a text
+    // (no NUL byte) also a value replaced whole, its key kept (ReplaceTextValue).
     FuzzBytes Mutate(const std::vector<FuzzBytes>& seeds);
 
     uint32_t Next();
     // A value below n (0 for n 0).
     uint32_t Below(uint32_t n);
+
+    // In an ini, scene, effect or game-window text ("key=value,value..." lines) or a launch record
+    // (fields between blanks), one value or field is replaced by a boundary number, an empty text
+    // or a long one; section names and keys are kept. False when the text has no value.
+    bool ReplaceTextValue(FuzzBytes& b);
 
 private:
     void MutateOnce(FuzzBytes& b, const std::vector<FuzzBytes>& seeds);

@@ -9,6 +9,7 @@
 #include "../base/ImageFixtures.h"
 #include "BitmapToolkit.h"
 #include "CompressLibrary.h"
+#include "FileSystem.h"
 #include "IconUtil.h"
 #include "IniFile.h"
 #include "ODRowString.h"
@@ -340,6 +341,41 @@ std::vector<FuzzBytes> Packages()
     return seeds;
 }
 
+std::vector<FuzzBytes> PackedFolderBlocks()
+{
+    std::string tree = WorkerFolder("fuzz_seed_tree");
+    CreateDirectoryA((tree + "\\sub").c_str(), nullptr);
+    CreateDirectoryA((tree + "\\empty").c_str(), nullptr);
+    const char text[] = "a file of the tree";
+    FuzzBytes pic = SmallBmp();
+    HANDLE h = CreateFileA((tree + "\\a.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD dwDone = 0;
+    if (h != INVALID_HANDLE_VALUE) {
+        WriteFile(h, text, sizeof(text) - 1, &dwDone, nullptr);
+        CloseHandle(h);
+    }
+    h = CreateFileA((tree + "\\sub\\pic.bmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        WriteFile(h, pic.data(), (DWORD)pic.size(), &dwDone, nullptr);
+        CloseHandle(h);
+    }
+    BYTE* pStream = nullptr;
+    int nUsed = 0, nCapacity = 0;
+    if (PackFolder(tree.c_str(), &pStream, &nUsed, &nCapacity, FALSE) != 1)
+        return {};
+    FuzzBytes plain{kPackPlainBlock};
+    plain.insert(plain.end(), pStream, pStream + nUsed);
+    int nPacked = nUsed;
+    BYTE* pCompressed = CompressBlock(pStream, &nPacked, -1, 1);
+    free(pStream);
+    if (pCompressed == nullptr)
+        return {plain};
+    pCompressed[0] = 0;  // any first byte but the plain marker: compressed
+    FuzzBytes compressed(pCompressed, pCompressed + nPacked + 1);
+    free(pCompressed);
+    return {plain, compressed};
+}
+
 std::vector<FuzzBytes> LaunchCommandLines()
 {
     // Seat, account, nickname, enter text and value, room, server and port, pass, chat text and
@@ -364,7 +400,12 @@ std::vector<FuzzBytes> GameWndInis()
 
 std::vector<FuzzBytes> SceneFiles()
 {
-    return {WriteIni(kScene)};
+    // The second asks for a name font of 65536 pixels (a paint that took minutes).
+    std::vector<const char*> huge(std::begin(kScene), std::end(kScene));
+    for (const char*& line : huge)
+        if (strncmp(line, "scene|textfont|", 15) == 0)
+            line = "scene|textfont|\xCB\xCE\xCC\xE5,65536";
+    return {WriteIni(kScene), WriteIni(huge.data(), huge.size(), FALSE)};
 }
 
 std::vector<FuzzBytes> EffectFiles()

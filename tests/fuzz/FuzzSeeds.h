@@ -22,6 +22,9 @@ std::vector<FuzzBytes> IconFiles(WORD wType);
 std::vector<FuzzBytes> CompressedBlocks();
 // Packages holding an ini, a picture and a text (the entries "info.ini", "pic.bmp", "notes.txt").
 std::vector<FuzzBytes> Packages();
+// Blocks of a packed folder tree (a file, a sub-folder with a file, an empty folder) as the folder
+// packer writes them: plain and compressed.
+std::vector<FuzzBytes> PackedFolderBlocks();
 
 // One whole game of the rules library as the own seat receives it: the server messages in order,
 // one seed each; nCount of them from nFrom as one stream; three such streams of 40 messages.
@@ -35,6 +38,7 @@ std::vector<FuzzBytes> LaunchCommandLines();
 
 // Texts of ini files of the game window, scenes and effects, written by the ini writer.
 std::vector<FuzzBytes> GameWndInis();
+// Scene files: the shipped form, and one whose name font is 65536 pixels high.
 std::vector<FuzzBytes> SceneFiles();
 std::vector<FuzzBytes> EffectFiles();
 // Theme packages: the theme ini, a cursor, a picture and a dialog template.

@@ -227,7 +227,7 @@ TEST(Fuzz, SceneFile)
         scene.OnButtonUp(105, 105);
         return true;
     });
-    EXPECT_EQ(r.nSeedsAccepted, 1);
+    EXPECT_EQ(r.nSeedsAccepted, (int)seeds.size());
 }
 
 TEST(Fuzz, EffectFile)

@@ -13,6 +13,7 @@
 #include "PictureElement.h"
 #include "QVGameWnd.h"
 #include "SceneElement.h"
+#include "SkinText.h"
 #include "TestPaths.h"
 #include "TitleButton.h"
 
@@ -299,6 +300,22 @@ TEST_F(GameWndFixture, TheCaptionShowsANewWindowText)
     EXPECT_EQ(TextPixels(), 0);
     pWnd->SetWindowText("Quon - WWWW");
     EXPECT_GT(TextPixels(), 20);
+}
+
+TEST_F(GameWndFixture, AHugeTitleFontIsBoundedAndTheCaptionDrawsSoon)
+{
+    // A title font of 32768 held the window's first paint for most of a minute: the size is cut
+    // (logged) and the caption is drawn well within a fraction of that.
+    std::string ini = kIni;
+    ini.replace(ini.find("宋体,14,b"), strlen("宋体,14,b"), "宋体,32768,b");
+    ini.replace(ini.find("aboutrect="), 0, "textrect=24,0,l\r\n");
+    DWORD dwStart = GetTickCount();
+    ASSERT_TRUE(Open(ini.c_str()));
+    pWnd->MoveWindow(0, 0, 600, 400);
+    pWnd->SetWindowText("Quon - WWWW");
+    EXPECT_LT(GetTickCount() - dwStart, 20000u);
+    EXPECT_EQ(pWnd->GetTitleFont().lfHeight, kMaxFontHeight);
+    EXPECT_EQ(pWnd->GetTitleFont().lfWeight, 900);
 }
 
 TEST_F(GameWndFixture, IdleTimerOutsideARoomOnlyCounts)

@@ -12,6 +12,7 @@
 #include "IniFile.h"
 #include "SceneElement.h"
 #include "SceneItem.h"
+#include "SkinText.h"
 #include "TestHost.h"
 #include "TestPaths.h"
 
@@ -120,6 +121,36 @@ TEST_F(SceneFixture, DefaultsAndFontWithoutComma)
     EXPECT_EQ(scene.m_crName, RGB(255, 255, 255));
     EXPECT_EQ(scene.m_nNameWidth, 50);
     EXPECT_EQ(scene.m_bNameLeft, 1);
+}
+
+TEST_F(SceneFixture, FontSizesFromTheFileAreBoundedAndTheNamesDrawSoon)
+{
+    // A height of 32768 held each paint for a minute: the file's size is cut (logged) and a paint
+    // of the names ends well within a fraction of that.
+    const struct
+    {
+        const char* pszFont;
+        LONG nHeight;
+    } kCases[] = {{"宋体,65536", kMaxFontHeight}, {"宋体,-32768,b", -kMaxFontHeight}, {"宋体,99999999999", kMaxFontHeight},
+                  {"宋体,256", 256}, {"宋体,-14", -14}};
+    CGamePlayer one;
+    one.m_pszAccount = "acc1";
+    one.m_pszNickname = "Nick";
+    host.m_players = {one};
+    host.m_crFigure = CLR_INVALID;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszFont);
+        std::string text = kScene;
+        text.replace(text.find("宋体,12,b, i"), strlen("宋体,12,b, i"), c.pszFont);
+        ASSERT_TRUE(basetest::WriteAll(app + "\\test.scn", text));
+        Load();
+        EXPECT_EQ(scene.m_lfName.lfHeight, c.nHeight);
+        EXPECT_STREQ(scene.m_lfName.lfFaceName, "宋体");
+        DWORD dwStart = GetTickCount();
+        scene.DrawClipped(&host.m_canvas, nullptr);
+        EXPECT_LT(GetTickCount() - dwStart, 20000u);
+    }
+    EXPECT_TRUE(host.Logged("[ReadFontValue] name font of the scene: font height 65536 cut to 256"));
 }
 
 TEST_F(SceneFixture, SeatsAreListedInOrderOfSuccessAndLaidOut)

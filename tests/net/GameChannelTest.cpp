@@ -42,14 +42,17 @@ int RecordText(LPCSTR pszText, UINT nType, UINT nHelpId)
     return g_nAnswer;
 }
 
+std::vector<UINT> g_waitTexts;
+int g_nWaitOpen = 0;
+std::vector<int> g_waitOpenAtBox;  // wait windows open when each resource box was shown
+
 int RecordRes(UINT nStringId, UINT nType, UINT nHelpId)
 {
     g_shown.push_back({"#" + std::to_string(nStringId), nType, nHelpId});
+    g_waitOpenAtBox.push_back(g_nWaitOpen);
     return g_nAnswer;
 }
 
-std::vector<UINT> g_waitTexts;
-int g_nWaitOpen = 0;
 void* RecordWaitShow(void* hWait, UINT nStringId)
 {
     g_waitTexts.push_back(nStringId);
@@ -263,6 +266,7 @@ protected:
         g_whileShown = nullptr;
         g_waitTexts.clear();
         g_nWaitOpen = 0;
+        g_waitOpenAtBox.clear();
         g_tips.clear();
         g_destroyedTips.clear();
         g_chatScores.clear();
@@ -391,7 +395,7 @@ TEST_F(GameChannelTest, RefusedOrBrokenEntryClosesAndSaysWhy)
     const Case cases[] = {
         {0x104, FALSE, {"#29915"}},
         {0x002, FALSE, {"#29914"}},
-        {0x001, TRUE, {"#29903"}},  // admitted, but the records do not fit the body: the channel ends it
+        {0x001, TRUE, {"#29911"}},  // admitted, but the records do not fit the body: the channel ends it
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.dwStatus);
@@ -435,6 +439,32 @@ TEST_F(GameChannelTest, RefusedOrBrokenEntryClosesAndSaysWhy)
     EXPECT_EQ(g_waitTexts, std::vector<UINT>{0});
     EXPECT_EQ(g_nWaitOpen, 0);
     EXPECT_EQ(ShownTexts(), std::vector<std::string>{"#29901"});
+}
+
+TEST_F(GameChannelTest, ASilentServerLeavesTheEnteringBoxUpUntilThePlayerGivesUp)
+{
+    // The server takes the connection and the enter request and never answers: the box says the
+    // game is being entered all along, also while the player is asked whether to wait on.
+    HANDLE hDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_peer.Serve([&](CPeerConnection& c) {
+        CGameFrame request;
+        c.ReadFrame(request);
+        WaitForSingleObject(hDone, 10000);
+    });
+    CTestChannel channel;
+    channel.SetWaitSeconds(1);
+    g_nAnswer = IDNO;
+    EnterChannelResult result;
+    EXPECT_FALSE(channel.EnterGameChannel(Entry(m_peer.GetPort()), result));
+    EXPECT_EQ(g_waitTexts, (std::vector<UINT>{29908, 29913}));
+    // Asked with the box up; the end of the wait is then reported as a time-out.
+    ASSERT_EQ(ShownTexts(), (std::vector<std::string>{"#29910", "#29907"}));
+    EXPECT_EQ(g_waitOpenAtBox[0], 1);
+    EXPECT_EQ(g_nWaitOpen, 0);
+    EXPECT_FALSE(channel.IsConnected());
+    SetEvent(hDone);
+    EXPECT_TRUE(m_peer.Join());
+    CloseHandle(hDone);
 }
 
 // ---- the callback, the hooks and holding receipt
@@ -535,7 +565,7 @@ TEST_F(GameChannelTest, EveryEndTheServerOrTheStreamForcesIsShownAndMarkedLost)
         ASSERT_TRUE(channel.Connect("127.0.0.1", peer.GetPort()));
         EXPECT_FALSE(channel.IsConnectionLost());
         ASSERT_TRUE(PumpUntil([&] { return !channel.IsConnected(); }));
-        EXPECT_EQ(ShownTexts(), std::vector<std::string>{c.bCutShort ? "#29900" : "#29903"});
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{c.bCutShort ? "#29900" : "#29911"});
         ASSERT_EQ(channel.m_calls.size(), 2u);
         EXPECT_EQ(channel.m_calls[0].nArgument, (INT_PTR)0x8002F004);
         EXPECT_EQ(channel.m_calls[1].dwKind, (DWORD)CHANNEL_CLOSED);
@@ -562,8 +592,16 @@ TEST_F(GameChannelTest, NoticesThatNameNobodyAndBrokenScoreListsAreRefusedQuietl
     channel.UseCallback();
     channel.SetNoticeWindow(&host.m_notices);
     std::vector<BYTE> halfRecord(sizeof(ScoreRecord) + sizeof(ScoreRecord) / 2, 'n');
+    // A notice without a body names nobody just as one whose name is empty.
+    CBodyWriter namelessTrustee;
+    namelessTrustee.AddWord(1);
+    namelessTrustee.AddWord(0);
+    namelessTrustee.AddText("");
     Start(channel, {BuildPlayerNotice(MSG_PLAYER_LOST, 0, ""), BuildPlayerNotice(MSG_PLAYER_BACK, 0, ""),
-                    CGameFrame(MSG_SCORE_LIST, 1, halfRecord), GameMessage(0x8002F004, 1)});
+                    CGameFrame(MSG_SCORE_LIST, 1, halfRecord), BuildEmptyMessage(MSG_PLAYER_LOST),
+                    BuildEmptyMessage(MSG_PLAYER_BACK), CGameFrame(MSG_TRUSTEE_CHANGE, 1, nullptr, 0),
+                    CGameFrame(MSG_TRUSTEE_QUIT, 0, nullptr, 0), namelessTrustee.ToFrame(MSG_TRUSTEE_CHANGE, 1),
+                    BuildPlayerNotice(MSG_TRUSTEE_QUIT, 0, ""), GameMessage(0x8002F004, 1)});
     ASSERT_TRUE(PumpUntil([&] { return !channel.m_calls.empty(); }));
     EXPECT_EQ(channel.m_calls[0].nArgument, (INT_PTR)0x8002F004);
     EXPECT_TRUE(g_shown.empty());
@@ -573,6 +611,23 @@ TEST_F(GameChannelTest, NoticesThatNameNobodyAndBrokenScoreListsAreRefusedQuietl
     channel.Close();
 }
 
+TEST_F(GameChannelTest, ServerFramesWithTheCallbacksOwnKindsAsIdsAreRefused)
+{
+    // Ids 1 to 3 are the callback's close and trusteeship kinds: from the server, with or without a
+    // body, they are refused (logged), and neither the close nor a trusteeship notice is heard.
+    CTestChannel channel;
+    channel.UseCallback();
+    Start(channel, {CGameFrame(CHANNEL_CLOSED, 0, nullptr, 0), CGameFrame(CHANNEL_CLOSED, 0, "\1\0\0\0", 4),
+                    CGameFrame(CHANNEL_TRUSTEE_CHANGE, 1, "\1\0\0\0bob", 7),
+                    CGameFrame(CHANNEL_TRUSTEE_QUIT, 1, "bob", 4), GameMessage(0x8002F004, 1)});
+    ASSERT_TRUE(PumpUntil([&] { return !channel.m_calls.empty(); }));
+    ASSERT_EQ(channel.m_calls.size(), 1u);
+    EXPECT_EQ(channel.m_calls[0].dwKind, 0x8002F004u);
+    EXPECT_TRUE(g_shown.empty());
+    EXPECT_TRUE(channel.IsConnected());
+    EXPECT_FALSE(channel.IsConnectionLost());
+    channel.Close();
+}
 
 TEST_F(GameChannelTest, ServerDisconnectionsSetTheStateTheCallbackReceives)
 {
@@ -1013,8 +1068,10 @@ TEST_F(GameChannelTest, MalformedMessageOrFailingHandlerClosesTheConnectionClean
         EXPECT_FALSE(channel.IsConnected());
         EXPECT_TRUE(channel.IsLeaveAllowed());
         EXPECT_TRUE(channel.m_opened.empty());
-        // Nothing of a broken message reaches the user; the end of the connection does.
-        EXPECT_EQ(ShownTexts(), std::vector<std::string>{"#29903"});
+        // Nothing of a broken message reaches the user; the end of the connection does, blaming the
+        // server's data (a failing handler is the program's own abort).
+        bool bHandlerFailed = frame.GetId() == 0x8002F004;
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{bHandlerFailed ? "#29903" : "#29911"});
         EXPECT_TRUE(channel.IsConnectionLost());
         EXPECT_TRUE(peer.Join());
     }

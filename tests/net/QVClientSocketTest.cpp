@@ -538,8 +538,9 @@ TEST_F(QVClientSocketTest, BrokenStreamAndFailingHandlerCloseTheConnection)
         sock.m_onMessage = [](CGameFrame&) { throw std::runtime_error("handler failed"); };
         ASSERT_TRUE(sock.Connect("127.0.0.1", peer.GetPort()));
         ASSERT_TRUE(PumpUntil([&] { return !sock.m_closes.empty(); }));
-        EXPECT_EQ(sock.m_closes, std::vector<int>{WSAECONNABORTED});
-        EXPECT_EQ(g_shownIds, std::vector<UINT>{IDS_QVSOCK_ABORTED});
+        // The server's broken data is named as such; a failing handler is the program's own abort.
+        EXPECT_EQ(sock.m_closes, std::vector<int>{bThrow ? WSAECONNABORTED : QVSOCK_BAD_DATA});
+        EXPECT_EQ(g_shownIds, std::vector<UINT>{bThrow ? IDS_QVSOCK_ABORTED : IDS_QVSOCK_BAD_DATA});
         EXPECT_FALSE(sock.IsConnected());
         peer.Join();
     }

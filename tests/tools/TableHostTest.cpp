@@ -472,3 +472,81 @@ TEST_F(TableHostTest, AChatLineGoesToTheOtherPlayersWithTheSendersSeatAndName)
     pFirst->Channel().SetChatLineHook(nullptr);
     pSecond->Channel().SetChatLineHook(nullptr);
 }
+
+namespace {
+
+std::vector<std::string> g_lostByFirst;
+int RecordLost(void*, INT_PTR nFrame)
+{
+    const CGameFrame& frame = *reinterpret_cast<const CGameFrame*>(nFrame);
+    std::string strName;
+    if (frame.GetId() == MSG_PLAYER_LOST && ParsePlayerNotice(frame, strName))
+        g_lostByFirst.push_back(strName);
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(TableHostTest, AClientThatNeverReadsHoldsNobodyAndIsGivenUpAtItsBound)
+{
+    // A client enters and never reads: what the table sends it fills its socket, then waits in the
+    // table's buffer for it. The table goes on serving the other player (a full socket once held the
+    // table's one thread for 30 s), and gives the client up when its waiting bytes pass the bound.
+    CHostThread host;
+    ASSERT_TRUE(host.Start(Folder(), 2, kZeroWaits));
+    CTable table;
+    CClientCore* pAnna = table.Join("anna", 0, host.m_host.GetPort());
+    ASSERT_NE(pAnna, nullptr) << table.Faults();
+    g_lostByFirst.clear();
+    PFN_CHANNEL_HOOK pfnNotice = pAnna->Channel().m_pfnNoticeHook;
+    pAnna->Channel().m_pfnNoticeHook = RecordLost;
+
+    // The mute client takes little into its socket: what the table sends it soon waits at the table.
+    SOCKET hMute = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    ASSERT_NE(hMute, INVALID_SOCKET);
+    int nSmall = 4096;
+    setsockopt(hMute, SOL_SOCKET, SO_RCVBUF, (const char*)&nSmall, sizeof(nSmall));
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons((u_short)host.m_host.GetPort());
+    ASSERT_EQ(connect(hMute, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    CGameFrame enter = BuildEnterRoom("mute", "", "", 0, 1);
+    ASSERT_EQ(send(hMute, (const char*)enter.GetData(), (int)enter.GetSize(), 0), (int)enter.GetSize());
+
+    // Anna talks to the table, which passes each line on to the mute client: three times the bound,
+    // in batches of lines straight onto her socket. While she talks she reads what comes to her.
+    ChatLine line{0, "", std::string(kChatTextMax, 'x')};
+    std::vector<BYTE> bytes, batch;
+    ASSERT_TRUE(BuildChatLine(line, bytes));
+    for (int i = 0; i < 64; i++)
+        batch.insert(batch.end(), bytes.begin(), bytes.end());
+    SOCKET hAnna = pAnna->Channel().GetHandle();
+    size_t nSent = 0, nAt = 0;
+    DWORD dwStart = GetTickCount();
+    while (nSent < 3 * CTableHost::kMaxWaitingBytes && g_lostByFirst.empty() && GetTickCount() - dwStart < 20000) {
+        int n = send(hAnna, (const char*)batch.data() + nAt, (int)(batch.size() - nAt), 0);
+        if (n > 0) {
+            nSent += (size_t)n;
+            nAt = (nAt + (size_t)n) % batch.size();
+        } else if (nAt % bytes.size() != 0) {
+            // Inside a line: the rest goes first, before her client may send anything of its own.
+            ASSERT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
+            fd_set writable;
+            FD_ZERO(&writable);
+            FD_SET(hAnna, &writable);
+            timeval wait = {0, 100000};
+            select(0, nullptr, &writable, nullptr, &wait);
+        } else {
+            ASSERT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
+            nettest::PumpUntil([] { return false; }, 1);
+        }
+    }
+    // The table heard her all along (a full socket held its one thread for 30 s): the mute client
+    // is given up at its bound and announced lost, within a fraction of that hold.
+    EXPECT_TRUE(nettest::PumpUntil([] { return !g_lostByFirst.empty(); }, 10000)) << nSent << " bytes sent";
+    EXPECT_EQ(g_lostByFirst, std::vector<std::string>{"mute"});
+    EXPECT_FALSE(pAnna->IsClosed());
+    closesocket(hMute);
+    pAnna->Channel().m_pfnNoticeHook = pfnNotice;
+}

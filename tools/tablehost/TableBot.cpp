@@ -9,10 +9,6 @@
 
 namespace {
 
-// 0x8002F011 take out: the pause after a trick (ms) is word 7, at byte 28. The client board sleeps
-// it; the table's own seats need no pause to look at the trick.
-constexpr size_t kTakeOutPauseOffset = 28;
-
 DWORD ReadWord(const BYTE* p)
 {
     DWORD dw;
@@ -87,9 +83,6 @@ void CTableBot::Run(DWORD dwNow)
             continue;
         }
         DWORD dwId = ReadWord(msg.data());
-        if (dwId == MSG_S_TAKE_OUT && msg.size() >= kTakeOutPauseOffset + 4 &&
-            static_cast<int32_t>(ReadWord(msg.data() + kTakeOutPauseOffset)) > 0)
-            memset(msg.data() + kTakeOutPauseOffset, 0, 4);
         m_bOwnTurn = FALSE;
         Event(QVBE_MESSAGE, 0, 0, reinterpret_cast<INT_PTR>(msg.data()));
         if (m_pState != nullptr)

@@ -24,19 +24,6 @@ size_t MessageSize(const void* pMessage)
     return FrameHeaderLength(ReadLE32(p)) + ReadLE32(p + 4);
 }
 
-// A connection's socket does not block while the loop watches it: a send that finds its buffer full
-// waits until the client has taken some, at most this long, before the client is given up.
-constexpr LONG kSendWaitSeconds = 30;
-
-bool WaitWritable(SOCKET hSocket)
-{
-    fd_set writable;
-    FD_ZERO(&writable);
-    FD_SET(hSocket, &writable);
-    timeval wait = {kSendWaitSeconds, 0};
-    return select(0, nullptr, &writable, nullptr, &wait) == 1;
-}
-
 // Tick counts compared across their wrap.
 bool IsDue(DWORD dwDue, DWORD dwNow)
 {
@@ -271,7 +258,8 @@ void CTableHost::AcceptClient()
     BOOL bNoDelay = TRUE;
     setsockopt(hSocket, IPPROTO_TCP, TCP_NODELAY, (const char*)&bNoDelay, sizeof(bNoDelay));
     connection->hEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    if (connection->hEvent == nullptr || WSAEventSelect(hSocket, connection->hEvent, FD_READ | FD_CLOSE) != 0) {
+    if (connection->hEvent == nullptr ||
+        WSAEventSelect(hSocket, connection->hEvent, FD_READ | FD_WRITE | FD_CLOSE) != 0) {
         theLog.WriteLine("[CTableHost::AcceptClient] cannot watch the connection (error %d)", WSAGetLastError());
         CloseConnection(*connection);
         return;
@@ -435,7 +423,7 @@ void CTableHost::OnTrusteeRequest(Connection& connection, const CGameFrame& fram
         theLog.WriteLine("[CTableHost::OnTrusteeRequest] bad request of length %lu", (unsigned long)frame.GetLength());
         return;
     }
-    SetTrustee(connection.nSeat, dwOn != 0);
+    SetTrustee(connection.nSeat, dwOn != 0, true);
 }
 
 void CTableHost::OnTrusteeQuit(Connection& connection)
@@ -604,7 +592,7 @@ DWORD CTableHost::BotsWait() const
     return dwWait;
 }
 
-void CTableHost::SetTrustee(int nSeat, BOOL bOn)
+void CTableHost::SetTrustee(int nSeat, BOOL bOn, bool bAnswer)
 {
     m_abAbsent[nSeat] = bOn;
     if (bOn && m_nMover == nSeat)
@@ -612,7 +600,7 @@ void CTableHost::SetTrustee(int nSeat, BOOL bOn)
     const std::string& strName = m_aSeats[nSeat].strName;
     m_library.Event(m_hBoard, QVBE_TRUSTEE, nSeat, bOn ? 1 : 0, reinterpret_cast<INT_PTR>(strName.c_str()));
     CGameFrame notice = BuildTrusteeChange(1, bOn ? 1 : 0, 0, strName.c_str());
-    SendToAll(notice.GetData(), notice.GetSize());
+    SendToAll(notice.GetData(), notice.GetSize(), nullptr, bAnswer);
 }
 
 void CTableHost::SeatPlayer(int nSeat, const std::string& strName)
@@ -684,13 +672,40 @@ int CTableHost::OnBoardCallback(const BoardCallbackRecord& record)
     }
 }
 
+BOOL CTableHost::HasRoom(Connection& connection, size_t nBytes)
+{
+    if (connection.bDead)
+        return FALSE;
+    size_t nWaiting = connection.outgoing.size() + connection.nPacedBytes;
+    if (nWaiting + nBytes <= kMaxWaitingBytes)
+        return TRUE;
+    theLog.WriteLine("[CTableHost::HasRoom] seat %d does not read: %lu bytes wait for it, the client is given up",
+                     connection.nSeat, (unsigned long)nWaiting);
+    connection.bDead = TRUE;
+    return FALSE;
+}
+
 BOOL CTableHost::SendTo(Connection* pConnection, const void* pBytes, size_t nBytes)
 {
-    if (pConnection == nullptr || pConnection->bDead)
+    if (pConnection == nullptr || !HasRoom(*pConnection, nBytes))
         return FALSE;
     const BYTE* p = static_cast<const BYTE*>(pBytes);
     m_paced.push_back({m_dwMoveDue, pConnection, -1, pConnection->nSeat, std::vector<BYTE>(p, p + nBytes)});
+    pConnection->nPacedBytes += nBytes;
     m_dwLastDue = m_dwMoveDue;
+    return TRUE;
+}
+
+BOOL CTableHost::SendNow(Connection* pConnection, const void* pBytes, size_t nBytes)
+{
+    if (pConnection == nullptr || !HasRoom(*pConnection, nBytes))
+        return FALSE;
+    // What is due goes first: only what waits for its time is overtaken.
+    ReleaseDue();
+    const BYTE* p = static_cast<const BYTE*>(pBytes);
+    if (m_pfnTap != nullptr && pConnection->nSeat >= 0)
+        m_pfnTap(m_pTapContext, pConnection->nSeat, p, nBytes);
+    pConnection->outgoing.insert(pConnection->outgoing.end(), p, p + nBytes);
     return TRUE;
 }
 
@@ -743,6 +758,7 @@ void CTableHost::ReleaseDue()
         m_paced.pop_front();
         if (paced.pConnection != nullptr) {
             Connection& connection = *paced.pConnection;
+            connection.nPacedBytes -= paced.bytes.size();
             if (connection.bDead)
                 continue;
             if (m_pfnTap != nullptr && paced.nTapSeat >= 0)
@@ -777,22 +793,32 @@ BOOL CTableHost::IsDealAwaited(DWORD dwNow)
 
 void CTableHost::Flush(Connection& connection)
 {
-    const char* p = reinterpret_cast<const char*>(connection.outgoing.data());
-    size_t nBytes = connection.bDead ? 0 : connection.outgoing.size();
-    while (nBytes > 0) {
-        int nSent = send(connection.hSocket, p, (int)std::min<size_t>(nBytes, 65536), 0);
-        if (nSent < 0 && WSAGetLastError() == WSAEWOULDBLOCK && WaitWritable(connection.hSocket))
-            continue;
-        if (nSent <= 0) {
-            theLog.WriteLine("[CTableHost::Flush] send to seat %d failed (error %d)", connection.nSeat,
-                             WSAGetLastError());
-            connection.bDead = TRUE;
-            break;
-        }
-        p += nSent;
-        nBytes -= (size_t)nSent;
+    if (connection.bDead) {
+        connection.outgoing.clear();
+        return;
     }
-    connection.outgoing.clear();
+    // The socket takes what it can; the rest waits for its FD_WRITE (a full buffer never holds the
+    // loop, the other seats or Stop).
+    const char* p = reinterpret_cast<const char*>(connection.outgoing.data());
+    size_t nBytes = connection.outgoing.size();
+    size_t nDone = 0;
+    while (nDone < nBytes) {
+        int nSent = send(connection.hSocket, p + nDone, (int)std::min<size_t>(nBytes - nDone, 65536), 0);
+        if (nSent > 0) {
+            nDone += (size_t)nSent;
+            continue;
+        }
+        if (nSent < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
+            break;
+        theLog.WriteLine("[CTableHost::Flush] send to seat %d failed (error %d)", connection.nSeat, WSAGetLastError());
+        connection.bDead = TRUE;
+        connection.outgoing.clear();
+        return;
+    }
+    if (nDone == nBytes)
+        connection.outgoing.clear();
+    else
+        connection.outgoing.erase(connection.outgoing.begin(), connection.outgoing.begin() + (ptrdiff_t)nDone);
 }
 
 void CTableHost::FlushAll()
@@ -810,13 +836,17 @@ void CTableHost::SendToSeat(int nSeat, const void* pBytes, size_t nBytes)
     SendTo(m_aSeats[nSeat].pConnection, pBytes, nBytes);
 }
 
-void CTableHost::SendToAll(const void* pBytes, size_t nBytes, const Connection* pExcept)
+void CTableHost::SendToAll(const void* pBytes, size_t nBytes, const Connection* pExcept, bool bNow)
 {
     for (int nSeat = 0; nSeat < kSeatCount; nSeat++) {
         const Seat& seat = m_aSeats[nSeat];
         if (seat.pBot != nullptr)
             PostToBot(nSeat, pBytes, nBytes);
-        if (seat.pConnection != nullptr && seat.pConnection != pExcept)
+        if (seat.pConnection == nullptr || seat.pConnection == pExcept)
+            continue;
+        if (bNow)
+            SendNow(seat.pConnection, pBytes, nBytes);
+        else
             SendTo(seat.pConnection, pBytes, nBytes);
     }
 }

@@ -62,6 +62,9 @@ public:
     void Close();
 
     UINT GetPort() const { return m_nPort; }
+    // What may wait to go out to one connection (paced or not yet taken by its socket) before its
+    // client, who does not read, is given up.
+    static constexpr size_t kMaxWaitingBytes = 4 * 1024 * 1024;
     // A copy of every message the table sends a seat's player, for tests that follow a game from
     // beside a client; called on the thread of Run. Set before Run.
     using SeatTap = void (*)(void* pContext, int nSeat, const BYTE* pBytes, size_t nBytes);
@@ -82,7 +85,10 @@ private:
         CFrameReassembler reassembler;
         int nSeat = -1;          // -1 until it has entered
         BOOL bDead = FALSE;      // to be dropped (read or send failed, or it left)
-        std::vector<BYTE> outgoing;  // queued while the frames read in one turn are handled
+        // Due bytes the socket has not taken yet: written when it can take them (its event covers
+        // FD_WRITE), never waited for.
+        std::vector<BYTE> outgoing;
+        size_t nPacedBytes = 0;  // bytes of m_paced still to come for this connection
     };
 
     struct Seat
@@ -124,7 +130,8 @@ private:
     // (INFINITE: nothing is due).
     DWORD BotsWait() const;
     static constexpr int kBotRoundsPerTurn = 64;
-    void SetTrustee(int nSeat, BOOL bOn);
+    // bAnswer: the answer to the person's own request, sent at once (SendNow).
+    void SetTrustee(int nSeat, BOOL bOn, bool bAnswer = false);
 
     // ---- Pacing ----
     // A move of the seat (-1: of nobody) begins: what it makes the table send goes out after what
@@ -161,11 +168,17 @@ private:
     void SeatPlayer(int nSeat, const std::string& strName);
     void SendBoardExport(int nSeat);
 
-    // Queues the bytes for the connection; Flush sends what it has queued, so each client gets the
-    // messages of one turn of the loop in one write (FlushAll: every connection).
+    // Queues the bytes for the connection at the pace; Flush writes what is due as far as the socket
+    // takes it, so each client gets the messages of one turn of the loop in one write (FlushAll:
+    // every connection). A connection whose waiting bytes would pass kMaxWaitingBytes (a client
+    // that does not read) is given up: FALSE.
     BOOL SendTo(Connection* pConnection, const void* pBytes, size_t nBytes);
     void Flush(Connection& connection);
     void FlushAll();
+    // An answer to a person (a chat line, a trusteeship notice): due at once, never behind the
+    // moves paced for an absent seat.
+    BOOL SendNow(Connection* pConnection, const void* pBytes, size_t nBytes);
+    BOOL HasRoom(Connection& connection, size_t nBytes);
     BOOL SendTo(Connection* pConnection, const CGameFrame& frame)
     {
         return SendTo(pConnection, frame.GetData(), frame.GetSize());
@@ -173,7 +186,8 @@ private:
     void SendToSeat(int nSeat, const void* pBytes, size_t nBytes);
     // Queues the bytes for the table's seat (its bot).
     void PostToBot(int nSeat, const void* pBytes, size_t nBytes);
-    void SendToAll(const void* pBytes, size_t nBytes, const Connection* pExcept = nullptr);
+    // To every seat: the table's seats at the pace, the connections at the pace or, bNow, at once.
+    void SendToAll(const void* pBytes, size_t nBytes, const Connection* pExcept = nullptr, bool bNow = false);
     int FindSeatByName(const char* pszName) const;
     int JoinedClients() const;
 

@@ -17,5 +17,5 @@ void CTableHost::OnChatLine(Connection& connection, const CGameFrame& frame)
     line.strName = m_aSeats[connection.nSeat].strName;
     std::vector<BYTE> bytes;
     if (BuildChatLine(line, bytes))
-        SendToAll(bytes.data(), bytes.size(), &connection);
+        SendToAll(bytes.data(), bytes.size(), &connection, true);
 }
