@@ -115,7 +115,7 @@ BOOL ThemePicturePath(LPCSTR pszAppFolder, int nId, LPSTR pszPath)
 namespace {
 
 // AlphaBlendBlit's work space, kept between calls (the task panel asks for one a glyph): two memory
-// DCs and three 24-bit top-down sections that grow to the largest size asked for. Kept for the
+// DCs and three 24-bit top-down sections that grow to the widest picture and one band's rows. Kept for the
 // process's life.
 struct BlendScratch
 {
@@ -182,34 +182,42 @@ BOOL AlphaBlendBlit(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hBitmap, int
 {
     if (!pDC || !pDC->GetSafeHdc() || !hBitmap || cx <= 0 || cy <= 0)
         return FALSE;
+    // In bands of at most kBandRows rows: the work space stays a strip of the widest picture, however
+    // tall the pictures of the room are (each new size of it is three new zeroed sections).
+    const int kBandRows = 64;
     BlendScratch& scratch = TheBlendScratch();
     EnterCriticalSection(&scratch.cs);
-    BOOL bOk = scratch.Fit(cx, cy);
+    BOOL bOk = scratch.Fit(cx, cy < kBandRows ? cy : kBandRows);
     if (bOk)
     {
         const int cbRow = (scratch.cx * 3 + 3) & ~3;
         HDC hdcMem = scratch.hdcMem, hdcSource = scratch.hdcSource;
         HGDIOBJ hOldSource = SelectObject(hdcSource, hBitmap);
-        HGDIOBJ hOldMem = SelectObject(hdcMem, scratch.hSections[0]);
-        BitBlt(hdcMem, 0, 0, cx, cy, hdcSource, sx, sy, SRCCOPY);
-        SelectObject(hdcMem, scratch.hSections[1]);
-        BitBlt(hdcMem, 0, 0, cx, cy, hdcSource, mx, my, SRCCOPY);
-        SelectObject(hdcMem, scratch.hSections[2]);
-        BitBlt(hdcMem, 0, 0, cx, cy, pDC->GetSafeHdc(), x, y, SRCCOPY);
-        GdiFlush();
-        for (int row = 0; row < cy; row++)
+        HGDIOBJ hOldMem = GetCurrentObject(hdcMem, OBJ_BITMAP);
+        for (int yBand = 0; yBand < cy; yBand += kBandRows)
         {
-            const BYTE* pPicture = scratch.pBits[0] + row * cbRow;
-            const BYTE* pMask = scratch.pBits[1] + row * cbRow;
-            BYTE* pDest = scratch.pBits[2] + row * cbRow;
-            for (int col = 0; col < cx; col++)
+            const int cyBand = cy - yBand < kBandRows ? cy - yBand : kBandRows;
+            SelectObject(hdcMem, scratch.hSections[0]);
+            BitBlt(hdcMem, 0, 0, cx, cyBand, hdcSource, sx, sy + yBand, SRCCOPY);
+            SelectObject(hdcMem, scratch.hSections[1]);
+            BitBlt(hdcMem, 0, 0, cx, cyBand, hdcSource, mx, my + yBand, SRCCOPY);
+            SelectObject(hdcMem, scratch.hSections[2]);
+            BitBlt(hdcMem, 0, 0, cx, cyBand, pDC->GetSafeHdc(), x, y + yBand, SRCCOPY);
+            GdiFlush();
+            for (int row = 0; row < cyBand; row++)
             {
-                int a = pMask[3 * col];
-                for (int c = 0; c < 3; c++)
-                    pDest[3 * col + c] = (BYTE)((pPicture[3 * col + c] * a + pDest[3 * col + c] * (255 - a)) / 256);
+                const BYTE* pPicture = scratch.pBits[0] + row * cbRow;
+                const BYTE* pMask = scratch.pBits[1] + row * cbRow;
+                BYTE* pDest = scratch.pBits[2] + row * cbRow;
+                for (int col = 0; col < cx; col++)
+                {
+                    int a = pMask[3 * col];
+                    for (int c = 0; c < 3; c++)
+                        pDest[3 * col + c] = (BYTE)((pPicture[3 * col + c] * a + pDest[3 * col + c] * (255 - a)) / 256);
+                }
             }
+            BitBlt(pDC->GetSafeHdc(), x, y + yBand, cx, cyBand, hdcMem, 0, 0, SRCCOPY);
         }
-        BitBlt(pDC->GetSafeHdc(), x, y, cx, cy, hdcMem, 0, 0, SRCCOPY);
         SelectObject(hdcMem, hOldMem);
         SelectObject(hdcSource, hOldSource);
     }

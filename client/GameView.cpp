@@ -301,7 +301,7 @@ void CGameView::OnDestroy()
     m_bClosing = TRUE;
     if (s_pPauseView == this)
         s_pPauseView = nullptr;
-    KillTimer(TIMER_IDLE);
+    StopTimer(TIMER_IDLE);
     EndDealThread();
     if (m_bNetBound) {
         m_bNetBound = FALSE;

@@ -123,6 +123,8 @@ public:
     // The history viewer replays a file (issue of the history commands).
     BOOL LoadHistoryFile(LPCSTR pszPath);
     BOOL IsInReplay() const { return m_bReplay; }
+    // The table's one-second idle clock (timer 1) runs: it sends the idle notice.
+    BOOL RunsIdleClock() const { return m_bIdleClock; }
     CGameCanvas& GetCanvas() { return m_canvas; }
     // Where the room's table picture lies.
     RECT GetTableRect() const { return m_rcTable; }
@@ -372,6 +374,7 @@ private:
     BOOL m_bOnlooker = FALSE;
     BOOL m_bClosing = FALSE;
     BOOL m_bNetBound = FALSE;
+    BOOL m_bIdleClock = FALSE;
 
     // Layout: card step, raise, bottom step, and three more values.
     int m_anLayout[6] = {15, 15, 20, 0, 20, 15};

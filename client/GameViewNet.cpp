@@ -70,8 +70,7 @@ int CGameView::NetHook3(void* pContext, INT_PTR nData)
 
 void CGameView::OnConnectionLost()
 {
-    if (m_hWnd != nullptr)
-        KillTimer(TIMER_IDLE);
+    StopTimer(TIMER_IDLE);
     m_pTable->m_bFreeLeave = true;
     m_pHost->SetFreeLeave(TRUE);
     CWnd* pMain = m_pHost->GetMainWindow();

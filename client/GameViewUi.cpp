@@ -184,14 +184,16 @@ void CGameView::PlaySeatSound(int nSound, int nSeat)
 
 void CGameView::StartTimer(int nId, int nMs)
 {
-    if (m_hWnd != nullptr)
-        SetTimer(nId, nMs, nullptr);
+    if (m_hWnd != nullptr && SetTimer(nId, nMs, nullptr) != 0 && nId == TIMER_IDLE)
+        m_bIdleClock = TRUE;
 }
 
 void CGameView::StopTimer(int nId)
 {
     if (m_hWnd != nullptr)
         KillTimer(nId);
+    if (nId == TIMER_IDLE)
+        m_bIdleClock = FALSE;
 }
 
 void CGameView::PostCommand(int nId)

@@ -357,6 +357,11 @@ LRESULT CMainFrame::OnCloseStep(WPARAM, LPARAM)
     return 0;
 }
 
+BOOL CMainFrame::HasOwnIdleClock()
+{
+    return m_pView != nullptr && m_pView->GetSafeHwnd() != nullptr && m_pView->RunsIdleClock();
+}
+
 void CMainFrame::OnDestroy()
 {
     ::RemovePropA(m_hWnd, kAppIdProperty);

@@ -59,6 +59,8 @@ public:
     CDrawElement* CreatePictureElement(LPCSTR pszName) override;
     BOOL OnCreateNameWnd(CDrawElement* pElement, CIniFile* pIni, LPCSTR pszSection, LPCSTR pszName) override;
     BOOL OnCreateSpliteGrid(CGridElement* pGrid, LPCSTR pszName) override;
+    // The table view's idle clock stands in for the frame's once the table runs.
+    BOOL HasOwnIdleClock() override;
 
     // The smallest window for a screen, given the taskbar's height (0: none).
     static CSize ComputeMinTrackSize(int cxScreen, int cyScreen, int nTaskbarHeight);

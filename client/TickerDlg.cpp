@@ -5,10 +5,18 @@
 #include "GbkText.h"
 #include "LogFile.h"
 
+namespace {
+
+// Posted by AddText: a text waits in the queue.
+const UINT WM_TICKER_WAKE = WM_APP + 0x51;
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CTickerDlg, CDialog)
     ON_WM_PAINT()
     ON_WM_TIMER()
     ON_WM_DESTROY()
+    ON_MESSAGE(WM_TICKER_WAKE, OnWake)
 END_MESSAGE_MAP()
 
 CTickerDlg::CTickerDlg()
@@ -56,7 +64,7 @@ BOOL CTickerDlg::OnInitDialog()
         m_dcMem.SetBkMode(TRANSPARENT);
         m_dcMem.FillSolidRect(0, 0, m_cx, m_cyFull, m_crBack);
     }
-    SwitchTimer(TIMER_IDLE, 1000);
+    EnterIdle();
     return TRUE;
 }
 
@@ -69,6 +77,9 @@ void CTickerDlg::AddText(LPCSTR pszText, int nLength)
     EnterCriticalSection(&m_csQueue);
     m_queue.push_back(record);
     LeaveCriticalSection(&m_csQueue);
+    HWND hWnd = m_hWnd;
+    if (hWnd != nullptr)
+        ::PostMessageA(hWnd, WM_TICKER_WAKE, 0, 0);
 }
 
 void CTickerDlg::AddText(LPCSTR pszText)
@@ -110,6 +121,24 @@ void CTickerDlg::SwitchTimer(int nTimer, UINT nElapse)
         KillTimer(m_nActiveTimer);
     m_nActiveTimer = nTimer;
     SetTimer(nTimer, nElapse, nullptr);
+}
+
+void CTickerDlg::EnterIdle()
+{
+    if (m_nActiveTimer != 0)
+        KillTimer(m_nActiveTimer);
+    m_nActiveTimer = TIMER_IDLE;
+    // A text queued while the strip was open or closing opens it again.
+    if (GetQueueCount() > 0)
+        PostMessage(WM_TICKER_WAKE);
+}
+
+LRESULT CTickerDlg::OnWake(WPARAM, LPARAM)
+{
+    // Only a shut strip takes the next text here; an open one takes it when the current one is off.
+    if (m_nActiveTimer == TIMER_IDLE)
+        OnIdleTick();
+    return 0;
 }
 
 int CTickerDlg::SlideHeight() const
@@ -179,7 +208,7 @@ void CTickerDlg::OnCloseTick()
     }
     MoveWindow(m_x, m_y, m_cx, cy);
     if (cy == 0)
-        SwitchTimer(TIMER_IDLE, 1000);
+        EnterIdle();
 }
 
 void CTickerDlg::DrawScroll()

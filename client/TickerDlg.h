@@ -1,6 +1,7 @@
 // The table's notice ticker: a one-line strip that slides open, scrolls each queued text from right to
 // left across itself, and slides shut when the queue is empty. A modeless child dialog of the table
-// view, driven by four timers: 1 idle (1000 ms), 2 opening, 4 scrolling, 3 closing (30 ms each).
+// view, driven by three timers: 2 opening, 4 scrolling, 3 closing (30 ms each). Shut, it is idle (1)
+// and runs no timer: a queued text wakes it.
 #pragma once
 
 #include <afxwin.h>
@@ -52,10 +53,13 @@ protected:
     afx_msg void OnPaint();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
+    afx_msg LRESULT OnWake(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
     void SwitchTimer(int nTimer, UINT nElapse);
+    // Shut: no timer runs until a text is queued.
+    void EnterIdle();
     bool TakeNextText();
     int SlideHeight() const;
     void OnIdleTick();

@@ -305,6 +305,10 @@ void CQVGameWnd::OnTimer(UINT_PTR nIDEvent)
             m_bSceneTicks = FALSE;
         }
     } else if (nIDEvent == TIMER_IDLE) {
+        if (HasOwnIdleClock()) {
+            KillTimer(TIMER_IDLE);
+            return;
+        }
         ++s_nIdleSeconds;
         CQVGameApp* pApp = GameApp();
         if (pApp == nullptr || !pApp->m_bInChannel) {

@@ -54,6 +54,9 @@ public:
     virtual int QueryReserved2(int) { return 0; }
     virtual int QueryReserved3(int) { return 0; }
     virtual void OnIdleTick() {}
+    // TRUE while a window of the game keeps its own one-second clock that sends the idle notice: the
+    // frame's idle timer then stops at its next tick, so that one timer wakes the program a second.
+    virtual BOOL HasOwnIdleClock() { return FALSE; }
     // A chat line of the player (self) or of another player at a seat: into the chat pane, and as a
     // balloon over the seat.
     virtual int OnSelfChatText(int nSeat, LPCSTR pszText);

@@ -100,10 +100,14 @@ BOOL CWinThread::InitInstance()
 
 int CWinThread::Run()
 {
+    // Every look at the queue is a round trip to the window server, so the loop only blocks in
+    // GetMessage. The idle rounds run right after an idle-ending message, the first two back to back;
+    // from the third on the queue is looked at before each, so that an OnIdle that always asks for
+    // more still lets the messages in.
     BOOL bIdle = TRUE;
     LONG lIdleCount = 0;
     for (;;) {
-        while (bIdle && !::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE)) {
+        while (bIdle) {
             BOOL bMore = FALSE;
             try {
                 bMore = OnIdle(lIdleCount++);
@@ -113,17 +117,15 @@ int CWinThread::Run()
             } catch (...) {
                 AfxLog("[exception]OnIdle");
             }
-            if (!bMore)
+            if (!bMore || (lIdleCount > 1 && ::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE)))
                 bIdle = FALSE;
         }
-        do {
-            if (!PumpMessage())
-                return ExitInstance();
-            if (IsIdleMessage(&m_msgCur)) {
-                bIdle = TRUE;
-                lIdleCount = 0;
-            }
-        } while (::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE));
+        if (!PumpMessage())
+            return ExitInstance();
+        if (IsIdleMessage(&m_msgCur)) {
+            bIdle = TRUE;
+            lIdleCount = 0;
+        }
     }
 }
 

@@ -191,6 +191,30 @@ TEST(GameScenePicturesTest, AlphaBlendMixesByTheMaskByte)
     EXPECT_FALSE(AlphaBlendBlit(&dest.dc, 0, 0, 0, 1, (HBITMAP)source.bitmap.GetSafeHandle(), 0, 0, 3, 0));
 }
 
+// A picture taller than the blend's work space (it blends band by band): every row is mixed, at the
+// destination's own offset, and nothing above it is touched.
+TEST(GameScenePicturesTest, AlphaBlendOfATallPictureMixesEveryRow)
+{
+    const int cy = 150, yAt = 5;
+    CDibCanvas source(2, cy, kWhite);
+    for (int y = 0; y < cy; y++)
+    {
+        source.dc.SetPixel(0, y, RGB(200, 100, y));
+        BYTE a = y % 3 == 0 ? 255 : 0;
+        source.dc.SetPixel(1, y, RGB(a, a, a));
+    }
+    source.dc.SelectObject(source.pOld);
+    CDibCanvas dest(1, yAt + cy, RGB(0, 0, 255));
+    ASSERT_TRUE(AlphaBlendBlit(&dest.dc, 0, yAt, 1, cy, (HBITMAP)source.bitmap.GetSafeHandle(), 0, 0, 1, 0));
+    for (int y = 0; y < yAt; y++)
+        EXPECT_EQ(dest.At(0, y), RGB(0, 0, 255)) << y;
+    for (int y = 0; y < cy; y++)
+    {
+        COLORREF expected = y % 3 == 0 ? RGB(200 * 255 / 256, 100 * 255 / 256, y * 255 / 256) : RGB(0, 0, 255 * 255 / 256);
+        EXPECT_EQ(dest.At(0, yAt + y), expected) << y;
+    }
+}
+
 TEST_F(GameCanvasTest, CreateNeedsTheClockStrip)
 {
     DeleteFileA((m_strApp + "\\theme\\respic\\Clock.BMP").c_str());

@@ -202,6 +202,36 @@ TEST_F(GameViewTest, UnderTrusteeshipTheHandAndTakeOutAreRefused)
     EXPECT_TRUE(m_view.m_sent.empty());
 }
 
+// At rest before Start nothing but the room's animations may repaint: over three ticks of the
+// table's own one-second clock no paint covers the table (a whole-view repaint at rest costs a full
+// repaint and a full blit each time).
+TEST_F(GameViewTest, AtRestNothingRepaintsTheTable)
+{
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, 0); });
+    m_view.UpdateWindow();
+    CRect rcView;
+    m_view.GetClientRect(&rcView);
+    int nTicks = 0, nPaints = 0, nWholePaints = 0;
+    MSG msg;
+    for (DWORD dwStart = GetTickCount(); nTicks < 3 && GetTickCount() - dwStart < 10000;) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.hwnd == m_view.GetSafeHwnd() && msg.message == WM_TIMER && msg.wParam == TIMER_IDLE)
+                nTicks++;
+            if (msg.hwnd == m_view.GetSafeHwnd() && msg.message == WM_PAINT) {
+                CRect rcUpdate;
+                m_view.GetUpdateRect(&rcUpdate, FALSE);
+                nPaints++;
+                if (rcUpdate.Width() * rcUpdate.Height() > rcView.Width() * rcView.Height() / 2)
+                    nWholePaints++;
+            }
+            DispatchMessageA(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    ASSERT_EQ(nTicks, 3) << "the table's idle clock does not run";
+    EXPECT_EQ(nWholePaints, 0) << "of " << nPaints << " paints";
+}
+
 TEST_F(GameViewTest, CardStepAndLayoutFollowTheWindowSize)
 {
     struct Case

@@ -257,6 +257,25 @@ TEST_F(MainFrameFixture, TheBrowserStripComesAfterTheFirstPaint)
     EXPECT_EQ(pChat->GetBrowser().IsWindowVisible(), CChatView::HasBrowserStrip(rcChat.Width(), FALSE));
 }
 
+// One one-second timer wakes the program: the frame's idle timer runs until the table's idle clock
+// (which sends the idle notice itself) starts, and stops at its first tick after that.
+TEST_F(MainFrameFixture, TheFramesIdleTimerGivesWayToTheTablesClock)
+{
+    ASSERT_TRUE(Open());
+    CGameView* pView = pFrame->GetGameView();
+    ASSERT_NE(pView, nullptr);
+    HWND hFrame = pFrame->GetSafeHwnd();
+    pFrame->SendMessage(WM_TIMER, CQVGameWnd::TIMER_IDLE);
+    EXPECT_TRUE(::KillTimer(hFrame, CQVGameWnd::TIMER_IDLE));
+    ASSERT_NE(::SetTimer(hFrame, CQVGameWnd::TIMER_IDLE, 1000, nullptr), 0u);
+
+    pView->StartTimer(TIMER_IDLE, 1000);
+    EXPECT_TRUE(pView->RunsIdleClock());
+    pFrame->SendMessage(WM_TIMER, CQVGameWnd::TIMER_IDLE);
+    EXPECT_FALSE(::KillTimer(hFrame, CQVGameWnd::TIMER_IDLE));
+    EXPECT_TRUE(::KillTimer(pView->GetSafeHwnd(), TIMER_IDLE));
+}
+
 TEST_F(MainFrameFixture, CloseIsIgnoredBeforeEnteringAndImmediateForTheViewer)
 {
     ASSERT_TRUE(Open());

@@ -29,6 +29,15 @@ protected:
     }
 
     void Tick(int nTimer) { m_ticker.SendMessage(WM_TIMER, nTimer, 0); }
+    // Some timer of the ticker's window runs (killing one that runs tells).
+    bool RunsTimer()
+    {
+        bool bRuns = false;
+        for (UINT_PTR n = CTickerDlg::TIMER_IDLE; n <= CTickerDlg::TIMER_SCROLL; n++)
+            if (::KillTimer(m_ticker.GetSafeHwnd(), n))
+                bRuns = true;
+        return bRuns;
+    }
     CRect Place()
     {
         CRect rc;
@@ -61,6 +70,8 @@ TEST_F(TickerDlgTest, StartsClosedAndAnEmptyQueueKeepsItIdle)
 {
     EXPECT_EQ(0, Place().Height());
     EXPECT_EQ(CTickerDlg::TIMER_IDLE, m_ticker.GetActiveTimer());
+    // Shut, it wakes nobody: no timer of its window runs.
+    EXPECT_FALSE(RunsTimer());
     Tick(CTickerDlg::TIMER_IDLE);
     EXPECT_EQ(0, Place().Height());
     EXPECT_EQ(CTickerDlg::TIMER_IDLE, m_ticker.GetActiveTimer());
@@ -130,6 +141,7 @@ TEST_F(TickerDlgTest, OpensScrollsFollowsQueuedTextAndCloses)
     }
     EXPECT_EQ((std::vector<int>{17, 12, 7, 4, 1, 0}), heights);
     EXPECT_EQ(CTickerDlg::TIMER_IDLE, m_ticker.GetActiveTimer());
+    EXPECT_FALSE(RunsTimer());
 }
 
 TEST_F(TickerDlgTest, LongTextIsCutWholeCharactersAndLengthIsHonoured)
@@ -150,8 +162,8 @@ TEST_F(TickerDlgTest, LongTextIsCutWholeCharactersAndLengthIsHonoured)
     EXPECT_STREQ("abc", m_ticker.GetCurrentText());
 }
 
-// The window's own timers run the cycle when messages are pumped: within about 1.5 s the idle poll
-// takes the text and the strip opens.
+// The window's own messages run the cycle when they are pumped: the queued text wakes the shut
+// strip, its timers open it.
 TEST_F(TickerDlgTest, LiveTimersOpenTheStrip)
 {
     m_ticker.AddText("live");
