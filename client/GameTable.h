@@ -102,6 +102,8 @@ public:
     void BuildBottomRecords();
     // Enables the colour buttons that may be shown now (stages 1 and 2).
     void UpdateColourButtons();
+    // The joker JOKER shows: 53 at a series start and for three big jokers, else 52.
+    int JokerShowColour() const;
     // The order argument of event 10002: (trump, 3 when none) << 16 | level.
     INT_PTR OrderArgument() const;
 
@@ -163,7 +165,7 @@ public:
     CardRecord* BottomRecords() { return m_aBottom; }
 
     // ---- Players ----
-    // The seat's name in the block ("" without a record).
+    // The seat's name as its plate leads with it ("" without a record).
     CString SeatName(int nSeat) const;
     // The own seat has no player record or is under trusteeship.
     bool IsOwnSeatAway() const;

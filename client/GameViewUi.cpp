@@ -260,6 +260,12 @@ bool CGameView::PlaceAvatars(int nWidth, int nHeight)
     return true;
 }
 
+void CGameView::OnSeatFlags(int nSeat, DWORD dwFlags)
+{
+    if (nSeat >= 0 && nSeat < 4 && m_abAvatarMade[nSeat])
+        m_aAvatars[nSeat].UpdateStatusMark(dwFlags);
+}
+
 void CGameView::MoveAvatarsToSeats()
 {
     // The panels are child windows: after a new layout they go where their seats now are.

@@ -927,3 +927,38 @@ TEST_F(GameViewTest, ThreeJokersShownAskForTheSuit)
         }
     }
 }
+
+TEST_F(GameViewTest, JokerShowsTheJokerThatCounts)
+{
+    // The button's colour is the small joker's; the shown joker is the one the show needs.
+    struct Case
+    {
+        const char* pszName;
+        int nSeriesStart, nLastCard;
+        std::vector<int32_t> hand;
+        int nShown;
+    } cases[] = {
+        {"a series start is decided by the big joker", 1, -1, {52, 53, 12}, 53},
+        {"three big jokers beat three small ones", 0, 52, {52, 52 + 54, 53, 53 + 54, 53 + 108, 12}, 53},
+        {"three small jokers over a level show", 0, 38, {52, 52 + 54, 52 + 108, 53, 12}, 52},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        Import([&c](BYTE* b) {
+            SetBlockWord(b, kBlockSchedule, STAGE_SHOW);
+            SetBlockWord(b, kBlockLevel, 12);
+            SetBlockWord(b, kBlockSeriesStart, c.nSeriesStart);
+            SetBlockWord(b, kBlockLastShowSeat, c.nSeriesStart ? -1 : 2);
+            SetBlockWord(b, kBlockLastShowCount, c.nSeriesStart ? 0 : 3);
+            SetBlockWord(b, kBlockLastShowCard, c.nLastCard);
+            SetHand(b, c.hand);
+        });
+        ASSERT_TRUE(Enabled(ID_BTN_JOKER));
+        m_view.m_sent.clear();
+        m_view.m_nSuit = 1;
+        ClickButton(ID_BTN_JOKER);
+        std::vector<std::vector<BYTE>> sent = Sent(0x2F00B);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(MessageWord(sent[0], 5), c.nShown);
+    }
+}
