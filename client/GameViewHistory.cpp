@@ -132,6 +132,8 @@ BOOL CGameView::LoadHistoryFile(LPCSTR pszPath)
     }
     m_pHistory = std::move(pFile);
     ResetReplay();
+    // The member list's columns are captioned from the start; its rows come with the replayed game.
+    SetupChat();
     EnableButton(ID_BTN_LAST, false);
     EnableButton(ID_BTN_NEXT, false);
     m_bReplayPaused = FALSE;

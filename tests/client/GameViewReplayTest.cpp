@@ -394,7 +394,10 @@ TEST_F(GameViewReplayTest, TheViewerNamesTheSavedGamesPlayers)
     m_host.m_names = {{0, {"bbb", "aaa"}}, {1, {"东家", "ccc"}}, {2, {"南家", "ddd"}}, {3, {"西家", "eee"}}};
     SampleHistory sample = MakeSampleHistory(quontest::ScratchFolder("replay_names"), false);
     ASSERT_FALSE(sample.strPath.empty());
+    int nChats = m_host.m_nChats;
     OpenViewer(sample.strPath);
+    // The member list is set up (its columns captioned) with the file, before anything is played.
+    EXPECT_GT(m_host.m_nChats, nChats);
     Press(ID_BTN_PLAY);
     ASSERT_TRUE(nettest::PumpUntil([&] { return Section() == kTagPlays; }, 30000));
     Press(ID_BTN_PAUSE);
