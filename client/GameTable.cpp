@@ -190,6 +190,15 @@ void CGameTable::BuildBottomRecords()
     }
 }
 
+void CGameTable::UpdateShowPrompt()
+{
+    // The prompt asks for a show only while the player has one to make: a colour button enabled.
+    bool bAny = m_ui.IsButtonEnabled(ID_BTN_JOKER);
+    for (int nId : kColourButtons)
+        bAny = bAny || m_ui.IsButtonEnabled(nId);
+    m_strPopup = bAny ? m_ui.String(6053) : CString();
+}
+
 int CGameTable::JokerShowColour() const
 {
     // The button's colour is the small joker's; the board turns it into the big one only for a hand
@@ -328,6 +337,8 @@ int CGameTable::OnBoardCallback(const BoardNotice& notice)
     case BCN_SHOW:
         m_ui.PlaySeatSound(SND_SHOW, a);
         UpdateColourButtons();
+        if (!m_bOnlooker && !m_bReplay && BoardStateWord(kBlockSchedule) == STAGE_SHOW)
+            UpdateShowPrompt();
         SortHand();
         m_ui.LightRepaint();
         m_ui.Repaint();
@@ -720,6 +731,7 @@ int CGameTable::OnSchedule(int nStage)
         if (bPlayer) {
             ShowColourButtons(true);
             UpdateColourButtons();
+            UpdateShowPrompt();
         }
         break;
     case STAGE_PICK:

@@ -104,6 +104,8 @@ public:
     void UpdateColourButtons();
     // The joker JOKER shows: 53 at a series start and for three big jokers, else 52.
     int JokerShowColour() const;
+    // The show stage's prompt for a player: the request to show while he can make one, else none.
+    void UpdateShowPrompt();
     // The order argument of event 10002: (trump, 3 when none) << 16 | level.
     INT_PTR OrderArgument() const;
 
