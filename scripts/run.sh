@@ -199,6 +199,7 @@ else
         # One window after the other: each enters the table before the next starts (a window
         # learns the nicknames of the players seated before it), on a busy machine too.
         for _ in $(seq 600); do
+            [ "$seat" -lt "$players" ] || break
             grep -q "^TableHost: player$seat sits" "$host_out" && break
             kill -0 "${windows[-1]}" 2>/dev/null || break
             sleep 0.1
