@@ -834,7 +834,9 @@ void CGameCanvas::DrawLantern(CDC* pDC, CartoonItem* pItem)
 {
     if (pItem->nFrameCount <= 0)
         return;
-    for (int i = 0; i < 2; i++)
+    // In the history viewer the top seat's open hand lies in the second lantern's gap.
+    int nLanterns = m_pHost->IsHistoryViewer() ? 1 : 2;
+    for (int i = 0; i < nLanterns; i++)
     {
         int nPicture = PIC_LANTERN1 + i;
         SIZE size = PictureSize(m_pictures[nPicture]);

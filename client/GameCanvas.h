@@ -57,6 +57,20 @@ struct SceneCards
     int nCaptured;
 };
 
+// The game the information panel names: its number, the levels of the sides of seats 0 and 1, the
+// trump, the level played and the banker.
+struct PanelGame
+{
+    int nGame;
+    int32_t anSideLevel[2];
+    int nTrump;
+    int nLevel;
+    int nBanker;
+};
+// The game a block is at. The block counts the games played; a replay's block is the one saved at
+// the game's end, which counts the replayed game already.
+PanelGame PanelGameOf(const BYTE* pBlock, bool bHistoryViewer);
+
 // What the scene reads of the table view; called under the canvas's drawing lock.
 class IGameSceneHost
 {
@@ -109,6 +123,9 @@ public:
     virtual POINT GetInfoPlace() = 0;
     // A string of the game's resource library (empty when missing).
     virtual CString GetSceneString(int nId) = 0;
+    // While a game's result is on the table (stage 10) the block already holds the next game's
+    // number and levels: the game that ended, as it was played; FALSE when none is kept.
+    virtual BOOL GetEndedGame(PanelGame* pGame) { return FALSE; }
 };
 
 // The top left corner of a seat's name plate (114 x 30): right of and above the anchor for the seat
@@ -248,9 +265,16 @@ private:
     // The table's cards and panels (GameCanvasTable.cpp).
     void PaintTable(CDC* pDC, const BYTE* pBlock);
     void PaintInfoPanel(CDC* pDC, const BYTE* pBlock);
+public:
+    // The game the information panel shows for a block.
+    PanelGame InfoPanelGame(const BYTE* pBlock);
+private:
     void PaintMarkers(CDC* pDC, const BYTE* pBlock);
     void PaintTricks(CDC* pDC, const SceneCards& cards);
     void PaintBottom(CDC* pDC, const BYTE* pBlock, const SceneCards& cards);
+    // A look back (the last round, the bottom asked for) lies over the table in a frame captioned
+    // with its name, so that it is never taken for the cards being played.
+    void PaintLookBackFrame(CDC* pDC, const RECT& rcCards, int nCaptionId);
     void PaintCaptured(CDC* pDC, const SceneCards& cards);
     void PaintPopup(CDC* pDC);
     void PaintCardRow(CDC* pDC, const int32_t* pCards, int nCount, const RECT& rcArea, int nYOffset);

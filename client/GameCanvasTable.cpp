@@ -28,6 +28,7 @@ const COLORREF kSceneKey = RGB(0, 255, 0);
 const COLORREF kInfoText = 0xD8ECFD;
 const COLORREF kLevelBox = 0x808080;
 const COLORREF kPlate = 0x353857;
+const COLORREF kLookBackFrame = RGB(240, 200, 80);
 
 int Bounded(int n, int nMax)
 {
@@ -81,7 +82,27 @@ void CGameCanvas::PaintTable(CDC* pDC, const BYTE* pBlock)
     PaintCaptured(pDC, cards);
 }
 
-// Game number, the two sides' levels (the own side first), the trump and the banker.
+PanelGame PanelGameOf(const BYTE* pBlock, bool bHistoryViewer)
+{
+    PanelGame game = {};
+    game.nGame = BlockWord(pBlock, 16) + (bHistoryViewer ? 0 : 1);
+    game.anSideLevel[0] = BlockWord(pBlock, 1452);
+    game.anSideLevel[1] = BlockWord(pBlock, 1456);
+    game.nTrump = BlockWord(pBlock, kBlockTrump);
+    game.nLevel = BlockWord(pBlock, kBlockLevel);
+    game.nBanker = BlockWord(pBlock, kBlockBanker);
+    return game;
+}
+
+PanelGame CGameCanvas::InfoPanelGame(const BYTE* pBlock)
+{
+    PanelGame game = {};
+    if (BlockWord(pBlock, kBlockSchedule) == 10 && m_pHost->GetEndedGame(&game))
+        return game;
+    return PanelGameOf(pBlock, m_pHost->IsHistoryViewer() != FALSE);
+}
+
+// Game number, the two sides' levels (the own side first), the trump and the banker, all of one game.
 void CGameCanvas::PaintInfoPanel(CDC* pDC, const BYTE* pBlock)
 {
     POINT pt = InfoTextPlace();
@@ -90,10 +111,8 @@ void CGameCanvas::PaintInfoPanel(CDC* pDC, const BYTE* pBlock)
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(kInfoText);
 
-    // The block counts the games played; a replay's block is the one saved at the game's end, which
-    // counts the replayed game already.
-    int nGame = BlockWord(pBlock, 16) + (m_pHost->IsHistoryViewer() ? 0 : 1);
-    CString strGame = WithNumber(m_pHost->GetSceneString(6103), nGame);
+    PanelGame game = InfoPanelGame(pBlock);
+    CString strGame = WithNumber(m_pHost->GetSceneString(6103), game.nGame);
     TextOutA(hdc, pt.x, pt.y, strGame, strGame.GetLength());
 
     int nOwn = m_pHost->GetOwnSeat();
@@ -105,22 +124,20 @@ void CGameCanvas::PaintInfoPanel(CDC* pDC, const BYTE* pBlock)
         RECT rcBox = {pt.x + 80 * i, pt.y + 20, pt.x + 80 * i + 70, pt.y + 40};
         pDC->FillSolidRect(&rcBox, kLevelBox);
         char szRank[4];
-        RankName(BlockWord(pBlock, 1452 + 4 * sides[i]), szRank, sizeof(szRank));
+        RankName(game.anSideLevel[sides[i]], szRank, sizeof(szRank));
         DrawTextA(hdc, szRank, -1, &rcBox, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
 
     // This game: the trump suit and the level played.
-    int nTrump = BlockWord(pBlock, kBlockTrump);
-    CString strTrump = nTrump >= 0 && nTrump <= 3 ? m_pHost->GetSceneString(6016 - nTrump) : CString("-");
+    CString strTrump = game.nTrump >= 0 && game.nTrump <= 3 ? m_pHost->GetSceneString(6016 - game.nTrump) : CString("-");
     char szLevel[4];
-    RankName(BlockWord(pBlock, kBlockLevel), szLevel, sizeof(szLevel));
+    RankName(game.nLevel, szLevel, sizeof(szLevel));
     CString strLine = m_pHost->GetSceneString(1002) + ":" + strTrump + " " + szLevel;
     TextOutA(hdc, pt.x, pt.y + 48, strLine, strLine.GetLength());
 
-    int nBanker = BlockWord(pBlock, kBlockBanker);
     LPCSTR pszBanker = "", pszFirst = "";
-    if (nBanker >= 0 && nBanker <= 3)
-        m_pHost->GetSeatNames(nBanker, &pszBanker, &pszFirst);
+    if (game.nBanker >= 0 && game.nBanker <= 3)
+        m_pHost->GetSeatNames(game.nBanker, &pszBanker, &pszFirst);
     strLine = m_pHost->GetSceneString(1000) + ":" + (pszBanker ? pszBanker : "");
     RECT rcLine = {pt.x, pt.y + 68, pt.x + 160, pt.y + 84};
     DrawTextA(hdc, strLine, -1, &rcLine, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS);
@@ -250,6 +267,7 @@ void CGameCanvas::PaintTricks(CDC* pDC, const SceneCards& cards)
     RECT rcResult = {};
     if (nStage == 10)
         rcResult = ResultRect();
+    RECT rcLookBack = {};
     for (int nSeat = 0; nSeat < 4; nSeat++)
     {
         ScenePlace place = {};
@@ -258,6 +276,13 @@ void CGameCanvas::PaintTricks(CDC* pDC, const SceneCards& cards)
         if (pLastRound)
         {
             PaintCardRow(pDC, pLastRound + kTrickSlot * nSeat, nLastRound, place.rcTrick, 0);
+            if (nLastRound > 0)
+            {
+                POINT ptFirst = TrickCardPoint(place.rcTrick, nLastRound, 0);
+                POINT ptLast = TrickCardPoint(place.rcTrick, nLastRound, nLastRound - 1);
+                RECT rcRow = {ptFirst.x, ptFirst.y, ptLast.x + kTrickCardWidth, ptLast.y + kTrickCardHeight};
+                UnionRect(&rcLookBack, &rcLookBack, &rcRow);
+            }
             continue;
         }
         int nCount = Bounded(cards.anTrick[nSeat], kTrickSlot);
@@ -276,6 +301,36 @@ void CGameCanvas::PaintTricks(CDC* pDC, const SceneCards& cards)
             PaintCardRow(pDC, cards.pTurned, Bounded(cards.nTurned, kTurnedSlot), place.rcTrick,
                 place.nSide == 0 ? -kTurnedDrop : kTurnedDrop);  // the own row's above: the pop-up line is below
     }
+    if (!IsRectEmpty(&rcLookBack))
+        PaintLookBackFrame(pDC, rcLookBack, 6007);
+}
+
+void CGameCanvas::PaintLookBackFrame(CDC* pDC, const RECT& rcCards, int nCaptionId)
+{
+    RECT rcFrame = rcCards;
+    InflateRect(&rcFrame, 6, 6);
+    CBrush brush(kLookBackFrame);
+    for (int i = 0; i < 2; i++)
+    {
+        pDC->FrameRect(&rcFrame, &brush);
+        InflateRect(&rcFrame, 1, 1);
+    }
+    // The caption on a plate across the frame's top left corner.
+    CString strCaption = m_pHost->GetSceneString(nCaptionId);
+    if (strCaption.IsEmpty())
+        return;
+    HDC hdc = pDC->GetSafeHdc();
+    CFont* pOldFont = pDC->SelectObject(&m_fonts[1]);
+    RECT rcText = {};
+    DrawTextA(hdc, strCaption, -1, &rcText, DT_CALCRECT | DT_SINGLELINE);
+    RECT rcPlate = {rcFrame.left, rcFrame.top - (rcText.bottom + 6) / 2, rcFrame.left + rcText.right + 12, 0};
+    rcPlate.bottom = rcPlate.top + rcText.bottom + 6;
+    pDC->FillSolidRect(&rcPlate, kPlate);
+    pDC->FrameRect(&rcPlate, &brush);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(kLookBackFrame);
+    DrawTextA(hdc, strCaption, -1, &rcPlate, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    pDC->SelectObject(pOldFont);
 }
 
 // The bottom cards: face down to pick from (stage 3), the view's records with their marks while the
@@ -302,6 +357,9 @@ void CGameCanvas::PaintBottom(CDC* pDC, const BYTE* pBlock, const SceneCards& ca
         DrawCard(pDC, nCode, rc.left + i * kBottomStep, rc.bottom - card.cy - (bMarked ? nRaise : 0), 8, card.cx,
             card.cy);
     }
+    if (nStage != 3 && nStage != 7 && nStage != 9)  // asked for (底牌): a look back over the table
+        PaintLookBackFrame(pDC, {rc.left, rc.bottom - card.cy, rc.left + (nCount - 1) * kBottomStep + card.cx, rc.bottom},
+            6001);
 }
 
 POINT CGameCanvas::CapturedCardPoint(int i)

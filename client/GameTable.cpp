@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "BoardActions.h"
 #include "DelayBounds.h"
 #include "LogFile.h"
 
@@ -55,12 +56,7 @@ CString CGameTable::FormatString(int nId, ...)
 
 CString CGameTable::SeatName(int nSeat) const
 {
-    const BoardPlayerInfo* pInfo = BoardStatePlayer(nSeat);
-    if (pInfo == nullptr)
-        return CString();
-    char szName[sizeof(pInfo->szName) + 1] = {};
-    memcpy(szName, pInfo->szName, sizeof(pInfo->szName));
-    return CString(szName);
+    return m_ui.PlateName(nSeat);
 }
 
 bool CGameTable::OwnSeatTrustee() const
@@ -194,6 +190,34 @@ void CGameTable::BuildBottomRecords()
     }
 }
 
+void CGameTable::UpdateShowPrompt()
+{
+    // The prompt asks for a show only while the player has one to make: a colour button enabled.
+    bool bAny = m_ui.IsButtonEnabled(ID_BTN_JOKER);
+    for (int nId : kColourButtons)
+        bAny = bAny || m_ui.IsButtonEnabled(nId);
+    m_strPopup = bAny ? m_ui.String(6053) : CString();
+}
+
+int CGameTable::JokerShowColour() const
+{
+    // The button's colour is the small joker's; the board turns it into the big one only for a hand
+    // without small jokers. A series start is decided by a big joker alone, and three big jokers
+    // beat a show of three small ones: the joker the hand can show counts.
+    auto count = [this](int nCode) {
+        int n = 0;
+        for (int i = 0; i < m_nHand; i++)
+            n += (m_aHand[i].nRank == nCode && m_aHand[i].nSuit == nCode) ? 1 : 0;
+        return n;
+    };
+    int nSmall = ShowButtonColour(kShowButtons - 1);
+    if (BoardStateWord(kBlockSeriesStart) != 0)
+        return count(kBigJokerCode) > 0 ? kBigJokerCode : nSmall;
+    if (count(kSmallJokerCode) >= 3 && BoardStateWord(kBlockLastShowCard, -1) < kSmallJokerCode)
+        return nSmall;
+    return count(kBigJokerCode) >= 3 ? kBigJokerCode : nSmall;
+}
+
 void CGameTable::UpdateColourButtons()
 {
     int nStage = BoardStateWord(kBlockSchedule);
@@ -270,8 +294,10 @@ int CGameTable::OnBoardCallback(const BoardNotice& notice)
     case BCB_PLAYER_STATE: {
         // The block is the library's; its seat record takes the new flags word as the library does.
         const BoardPlayerInfo* pInfo = BoardStatePlayer(a);
-        if (pInfo != nullptr)
+        if (pInfo != nullptr) {
             const_cast<BoardPlayerInfo*>(pInfo)->dwFlags = notice.dwFlagWord;
+            m_ui.OnSeatFlags(a, notice.dwFlagWord);
+        }
         m_ui.Repaint();
         return 1;
     }
@@ -312,6 +338,8 @@ int CGameTable::OnBoardCallback(const BoardNotice& notice)
     case BCN_SHOW:
         m_ui.PlaySeatSound(SND_SHOW, a);
         UpdateColourButtons();
+        if (!m_bOnlooker && !m_bReplay && BoardStateWord(kBlockSchedule) == STAGE_SHOW)
+            UpdateShowPrompt();
         SortHand();
         m_ui.LightRepaint();
         m_ui.Repaint();
@@ -711,6 +739,7 @@ int CGameTable::OnSchedule(int nStage)
         if (bPlayer) {
             ShowColourButtons(true);
             UpdateColourButtons();
+            UpdateShowPrompt();
         }
         break;
     case STAGE_PICK:

@@ -102,6 +102,10 @@ public:
     void BuildBottomRecords();
     // Enables the colour buttons that may be shown now (stages 1 and 2).
     void UpdateColourButtons();
+    // The joker JOKER shows: 53 at a series start and for three big jokers, else 52.
+    int JokerShowColour() const;
+    // The show stage's prompt for a player: the request to show while he can make one, else none.
+    void UpdateShowPrompt();
     // The order argument of event 10002: (trump, 3 when none) << 16 | level.
     INT_PTR OrderArgument() const;
 
@@ -167,7 +171,7 @@ public:
     CardRecord* BottomRecords() { return m_aBottom; }
 
     // ---- Players ----
-    // The seat's name in the block ("" without a record).
+    // The seat's name as its plate leads with it ("" without a record).
     CString SeatName(int nSeat) const;
     // The own seat has no player record or is under trusteeship.
     bool IsOwnSeatAway() const;

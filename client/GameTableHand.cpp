@@ -381,10 +381,11 @@ bool CGameTable::OnGameCommand(int nId)
     case ID_BTN_HEART:
     case ID_BTN_CLUB:
     case ID_BTN_DIAMOND:
-    case ID_BTN_JOKER: {
         Send(ShowColourCall(ShowButtonColour(nId - ID_BTN_SPADE), m_nHand));
         return true;
-    }
+    case ID_BTN_JOKER:
+        Send(ShowColourCall(JokerShowColour(), m_nHand));
+        return true;
     default:
         return false;
     }

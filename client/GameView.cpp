@@ -533,8 +533,9 @@ void CGameView::LayOutButtons(int cx, int cy)
             xButton = m_nStartX;
         int yButton = yRow + (34 - size.cy) / 2;
         // Where the result panel of a game's end covers the row (a narrow window moves it down past
-        // the side seats), START stands below the panel, over the empty hand.
-        if (nId == ID_BTN_START && m_bCanvasMade && BoardStateWord(kBlockSchedule) == STAGE_GAME_OVER) {
+        // the side seats), START and SAVEGAME stand below the panel, over the empty hand.
+        bool bResultButton = nId == ID_BTN_START || nId == ID_BTN_SAVEGAME;
+        if (bResultButton && m_bCanvasMade && BoardStateWord(kBlockSchedule) == STAGE_GAME_OVER) {
             RECT rcResult = m_canvas.ResultRect(), rcCommon;
             RECT rcButton = {xButton, yButton, xButton + size.cx, yButton + size.cy};
             if (IntersectRect(&rcCommon, &rcResult, &rcButton) && rcResult.bottom + 4 + size.cy <= cy - kOwnStrip)

@@ -167,6 +167,8 @@ public:
     void MoveStartButton(int nX) override;
     int ClientWidth() override;
     CString String(int nId) override;
+    CString PlateName(int nSeat) override;
+    void OnSeatFlags(int nSeat, DWORD dwFlags) override;
     int MessageBox(const CString& strText, UINT nType, int nSeconds) override;
     int ChooseSuit() override;
     void Repaint() override;
@@ -240,6 +242,10 @@ public:
     RECT GetPopupRect() override;
     POINT GetInfoPlace() override;
     CString GetSceneString(int nId) override;
+    BOOL GetEndedGame(PanelGame* pGame) override;
+    // Keeps the game under way as the information panel shows it, for the time its result is on
+    // the table; a new board (an import) starts afresh.
+    void KeepPanelGame(DWORD dwNotice);
 
     // ---- Network binding ----
     // Introduces the own player to the board (event 4104), then takes the game channel's callback
@@ -404,6 +410,8 @@ private:
     BOOL m_abAvatarMade[4] = {};
     CGameCanvas m_canvas;
     BOOL m_bCanvasMade = FALSE;
+    PanelGame m_panelGame = {};  // the game under way, as the information panel shows it
+    BOOL m_bPanelGameKept = FALSE;
     CTickerDlg m_ticker;
 
     // Animation items (-1 none).
@@ -429,6 +437,9 @@ private:
     BOOL m_bInReplayStep = FALSE;
     // Whether a single step (NEXT) may run.
     BOOL ReplayStepOnce();
+    // The next step would take a finished trick off the table: the step after the last play, or
+    // the turn notice that opens a trick.
+    bool TrickEndsHere();
     // The rest of the step waits 500 ms for timer 5; a replayed trick is on show.
     void DelayStep();
     bool TrickOnShow() const;

@@ -144,6 +144,8 @@ BOOL CGameView::LoadHistoryFile(LPCSTR pszPath)
     }
     m_pHistory = std::move(pFile);
     ResetReplay();
+    // The member list's columns are captioned from the start; its rows come with the replayed game.
+    SetupChat();
     EnableButton(ID_BTN_LAST, false);
     EnableButton(ID_BTN_NEXT, false);
     m_bReplayPaused = FALSE;
@@ -280,19 +282,21 @@ void CGameView::OnReplayPause()
     m_bReplayPaused = TRUE;
 }
 
-BOOL CGameView::ReplayStepOnce()
+bool CGameView::TrickEndsHere()
 {
     HistoryRecord& record = m_pTable->Record();
     int i = m_pHistory->GetPlayStep();
     const bool bInPlays = record.nNextSection == kTagPlays || record.nNextSection == kTagRoundEnd;
-    if (bInPlays && i == record.nPlays && i > 0 && TrickOnShow()) {
-        // After the last play: its trick stays on show a moment, then is cleared away (timer 5).
-        DelayStep();
-        return FALSE;
-    }
-    if (record.nNextSection == kTagPlays && i > 0 && i < record.nPlays && i < kMaxPlays &&
-        record.plays[i].head[5] == -1 && record.plays[i].head[4] == 0) {
-        // The turn notice that opens a trick: the finished trick stays on show a moment (timer 5).
+    if (bInPlays && i == record.nPlays && i > 0 && TrickOnShow())
+        return true;
+    return record.nNextSection == kTagPlays && i > 0 && i < record.nPlays && i < kMaxPlays &&
+           record.plays[i].head[5] == -1 && record.plays[i].head[4] == 0;
+}
+
+BOOL CGameView::ReplayStepOnce()
+{
+    if (TrickEndsHere()) {
+        // The finished trick stays on show a moment, then is cleared away (timer 5).
         DelayStep();
         return FALSE;
     }
@@ -348,14 +352,23 @@ void CGameView::OnReplayNext()
     if (!m_pHistory->IsOpen() || m_bInReplayStep || !m_bDelayedStepDone)
         return;
     HistoryRecord& record = m_pTable->Record();
-    if (record.nNextSection == kTagPlays) {
-        // A turn notice and its play go together: two records, three from an even index.
+    // Stepping by hand, a finished trick stays on show until the next press, which clears it at once
+    // and goes on (no pause for the eye: the player looks as long as he likes).
+    if (record.nNextSection == kTagPlays)
         m_pHistory->MarkForward();
+    if (TrickEndsHere())
+        m_pHistory->ShowTrickStart(this, &record, m_pHistory->GetPlayStep());
+    if (record.nNextSection == kTagPlays) {
+        // A turn notice and its play go together: two records, three from an even index (a trick
+        // start just shown was its turn notice: its play and the next turn follow).
         int nSteps = m_pHistory->GetPlayStep() % 2 == 0 ? 3 : 2;
-        for (int i = 0; i < nSteps && record.nNextSection == kTagPlays; i++) {
+        for (int i = 0; i < nSteps && record.nNextSection == kTagPlays && !TrickEndsHere(); i++) {
             if (!ReplayStepOnce())
                 break;
         }
+        if (record.nNextSection == kTagPlays && TrickEndsHere())
+            m_pHistory->LeaveNextStep();
+        RedrawReplay();
     } else {
         ReplayStepOnce();
     }

@@ -101,6 +101,7 @@ int CGameView::OnBoardCallback(const BoardNotice& notice)
 {
     int nResult = 0;
     try {
+        KeepPanelGame(notice.dwCode);
         nResult = m_pTable->OnBoardCallback(notice);
         if (notice.dwCode == BCN_GAME_OVER) {
             const std::vector<BYTE>& record = m_pTable->GameOverRecord();

@@ -84,10 +84,11 @@ void CGameView::GetSeatNames(int nSeat, LPCSTR* ppszSecond, LPCSTR* ppszFirst)
     if (pInfo == nullptr)
         return;
     // The player table's nickname, and the account name in brackets; a player the table does not
-    // hold goes by the one name of the board's record, shown once. Kept per seat so the pointers
-    // stay valid.
+    // hold goes by the one name of the board's record, shown once. The history viewer sits at no
+    // table: its seats are the saved game's players, named by the game's records alone (the player
+    // table then holds the stand-alone start's players). Kept per seat so the pointers stay valid.
     CString strNickname, strAccount;
-    if (m_pHost->GetPlayerNames(nSeat, strNickname, strAccount)) {
+    if (!m_pHost->IsHistoryViewer() && m_pHost->GetPlayerNames(nSeat, strNickname, strAccount)) {
         m_astrNames[nSeat][0] = strNickname.IsEmpty() ? strAccount : strNickname;
         m_astrNames[nSeat][1] = strAccount;
     } else {
@@ -100,6 +101,35 @@ void CGameView::GetSeatNames(int nSeat, LPCSTR* ppszSecond, LPCSTR* ppszFirst)
         *ppszSecond = m_astrNames[nSeat][0];
     if (ppszFirst != nullptr)
         *ppszFirst = m_astrNames[nSeat][1];
+}
+
+CString CGameView::PlateName(int nSeat)
+{
+    LPCSTR pszName = nullptr;
+    GetSeatNames(nSeat, &pszName, nullptr);
+    return CString(pszName != nullptr ? pszName : "");
+}
+
+BOOL CGameView::GetEndedGame(PanelGame* pGame)
+{
+    if (!m_bPanelGameKept || pGame == nullptr)
+        return FALSE;
+    *pGame = m_panelGame;
+    return TRUE;
+}
+
+void CGameView::KeepPanelGame(DWORD dwNotice)
+{
+    const BYTE* pBlock = SceneBlock();
+    if (dwNotice == BCN_IMPORTED || pBlock == nullptr) {
+        m_bPanelGameKept = FALSE;
+        return;
+    }
+    int nStage = BlockWord(pBlock, kBlockSchedule);
+    if (nStage >= STAGE_DEAL && nStage <= STAGE_ROUND_END) {
+        m_panelGame = PanelGameOf(pBlock, IsHistoryViewer() != FALSE);
+        m_bPanelGameKept = TRUE;
+    }
 }
 
 POINT CGameView::GetSuitPicturePlace()

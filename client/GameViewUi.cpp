@@ -231,6 +231,16 @@ void CGameView::FlashMainWindow()
 
 bool CGameView::PlaceAvatars(int nWidth, int nHeight)
 {
+    // The large panels are chosen for a large screen; they need a table part as tall as such a
+    // screen gives it: in a smaller window (one not maximised) the side seats would stand on the
+    // table's edges, and the small panels are taken.
+    const int kLargePanelMinHeight = 900;
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    if (nWidth > 104 && rcClient.Height() < kLargePanelMinHeight) {
+        nWidth = 104;
+        nHeight = 124;
+    }
     CGameTable& table = *m_pTable;
     table.m_nAvatarWidth = nWidth;
     table.m_nAvatarHeight = nHeight;
@@ -262,6 +272,12 @@ bool CGameView::PlaceAvatars(int nWidth, int nHeight)
         panel.ShowWindow(SW_SHOW);
     }
     return true;
+}
+
+void CGameView::OnSeatFlags(int nSeat, DWORD dwFlags)
+{
+    if (nSeat >= 0 && nSeat < 4 && m_abAvatarMade[nSeat])
+        m_aAvatars[nSeat].UpdateStatusMark(dwFlags);
 }
 
 void CGameView::MoveAvatarsToSeats()

@@ -812,6 +812,14 @@ void CHistoryFile::MarkForward()
     m_bForward = TRUE;
 }
 
+void CHistoryFile::LeaveNextStep()
+{
+    if (m_bForward && m_nPlayStep > 0) {
+        m_nPlayStep--;
+        m_bForward = FALSE;
+    }
+}
+
 void CHistoryFile::AlignStep(const HistoryRecord& rec)
 {
     // Pauses land on a play, never between a turn notice and its play (the first notice excepted).

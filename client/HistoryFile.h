@@ -50,6 +50,10 @@ public:
     void StepBack(IReplayHost* pHost, HistoryRecord* pRec);
     void MarkForward();
     void AlignStep(const HistoryRecord& rec);
+    // The record about to come is left for later (a finished trick stays on show): the index
+    // becomes that of the last record shown, as after a step back, so that Last and Next go on
+    // from there.
+    void LeaveNextStep();
     // The delayed part of a single step at play nPlay: at the end of the plays the last trick is
     // cleared away; at a turn notice that opens a trick the finished trick is cleared and the notice
     // fed, and the play index moves past it. Any other record: nothing.

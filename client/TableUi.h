@@ -25,6 +25,11 @@ public:
 
     // A resource string of the game's resource library (empty when missing).
     virtual CString String(int nId) = 0;
+    // The name a seat's plate leads with ("" without a player record): every text that names a
+    // seat names it so.
+    virtual CString PlateName(int nSeat) = 0;
+    // A seat's record changed its state flags (ready, trusteeship, offline): its avatar's mark follows.
+    virtual void OnSeatFlags(int nSeat, DWORD dwFlags) = 0;
     // A modal message box; nSeconds > 0 closes it by itself. Returns the button (IDYES, IDNO, ...).
     virtual int MessageBox(const CString& strText, UINT nType, int nSeconds) = 0;
     // The modal suit chooser: the suit, or -1 when cancelled.

@@ -196,8 +196,14 @@ else
             local 127.0.0.1 0 "-" 0 >"$WORK/quon-$seat.log" 2>&1 </dev/null &
         pids+=($!)
         windows+=($!)
-        # One window after the other: each enters the table before the next.
-        sleep 1
+        # One window after the other: each enters the table before the next starts (a window
+        # learns the nicknames of the players seated before it), on a busy machine too.
+        for _ in $(seq 600); do
+            [ "$seat" -lt "$players" ] || break
+            grep -q "^TableHost: player$seat sits" "$host_out" && break
+            kill -0 "${windows[-1]}" 2>/dev/null || break
+            sleep 0.1
+        done
     done
 fi
 

@@ -743,3 +743,50 @@ TEST_F(GameCanvasTableTest, RoomFitsBothWindowSizes)
         }
     }
 }
+
+TEST_F(GameCanvasTableTest, ALookBackLiesInACaptionedFrame)
+{
+    // The bottom known (the banker's view) and a finished round kept as the last round.
+    Import([](BYTE* b) {
+        TakeOutBoard(b);
+        SetBlockWord(b, kBlockHandCount, 1);
+        SetBlockWord(b, kBlockHand, 2);
+        SetBlockWord(b, kBlockBottomCount, 2);
+        SetBlockWord(b, kBlockBottom, 12);
+        SetBlockWord(b, kBlockBottom + 4, 25);
+    });
+    ASSERT_TRUE(CreateScene({1024, 768}));
+    const int32_t plays[4][2] = {{2, 29}, {3, 5}, {0, 40}, {1, 2}};
+    for (int i = 0; i < 4; i++)
+    {
+        std::vector<BYTE> msg = ServerMessage(MSG_TAKE_OUT, {plays[i][0], i, 1, 0, 0, plays[i][1]});
+        ASSERT_TRUE(m_table.DispatchMessage(MSG_TAKE_OUT, msg.data()));
+    }
+    ASSERT_GT(m_table.LastRoundCount(), 0);
+    m_host.m_strings[6001] = "底牌";
+    m_host.m_strings[6007] = "上轮";
+    auto FramePixels = [this] {
+        auto p = Render();
+        int n = 0;
+        for (int y = 0; y < 768; y++)
+            for (int x = 0; x < 1024; x++)
+                n += p->At(x, y) == RGB(240, 200, 80) ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(FramePixels(), 0);
+    struct Case
+    {
+        const char* pszName;
+        BOOL bLastRound, bBottom;
+    } cases[] = {{"the last round", TRUE, FALSE}, {"the bottom asked for", FALSE, TRUE}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        m_host.m_bShowLastRound = c.bLastRound;
+        m_host.m_bShowBottom = c.bBottom;
+        // At least the frame's two lines round the cards.
+        EXPECT_GT(FramePixels(), 4 * 2 * 80);
+    }
+    m_host.m_bShowLastRound = m_host.m_bShowBottom = FALSE;
+    EXPECT_EQ(FramePixels(), 0);
+}

@@ -597,3 +597,36 @@ TEST(PumpWait, EndsEarlyWhenOvertakenOrClosingAndNotAtAllBelowOneMillisecond)
     EXPECT_TRUE(SleepUnless(20, nullptr));
     EXPECT_LT(GetTickCount() - dwStart, 5000u);
 }
+
+TEST_F(GameTableTest, TheShowPromptAsksOnlyForAShowThePlayerCanMake)
+{
+    Introduce(false);
+    m_ui.m_strings[6053] = "show a colour";
+    struct Case
+    {
+        const char* pszName;
+        int nSeriesStart, nLastSeat;
+        std::vector<int32_t> hand;
+        const char* pszPopup;
+    } cases[] = {
+        {"a level card to show", 0, -1, {12, 30}, "show a colour"},
+        {"nothing to show", 0, -1, {0, 30}, ""},
+        {"a series start with the big joker", 1, -1, {53, 30}, "show a colour"},
+        {"a series start decided by another seat", 1, 2, {53, 30}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        m_ui.m_enabled.clear();
+        Import([&c](BYTE* b) {
+            SetBlockWord(b, kBlockSchedule, STAGE_SHOW);
+            SetBlockWord(b, kBlockLevel, 12);
+            SetBlockWord(b, kBlockSeriesStart, c.nSeriesStart);
+            SetBlockWord(b, kBlockLastShowSeat, c.nLastSeat);
+            SetBlockWord(b, kBlockLastShowCard, -1);
+            SetBlockWord(b, kBlockHandCount, static_cast<int32_t>(c.hand.size()));
+            for (size_t i = 0; i < c.hand.size(); i++)
+                SetBlockWord(b, kBlockHand + 4 * static_cast<int>(i), c.hand[i]);
+        });
+        EXPECT_EQ(std::string((LPCSTR)m_table.PopupText()), c.pszPopup);
+    }
+}

@@ -189,19 +189,26 @@ TEST_F(GameViewReplayTest, NextAndLastStepOverPlaysAndTrickEnds)
     EXPECT_TRUE(m_replay.IsReplayPaused());
     EXPECT_TRUE(ReplayShown(ID_BTN_PLAY) && !ReplayShown(ID_BTN_PAUSE));
 
-    // NEXT over the plays: the tables it shows; at a trick's end the full trick stays on show until
-    // timer 5 starts the next trick.
+    // NEXT over the plays: the tables it shows. NEXT on a trick's fourth card shows the full trick,
+    // and it stays on show (nothing is left to a timer) until the next NEXT starts the next trick.
     std::vector<ShownTable> seen{Capture(m_replay)};
     auto full = [](const ShownTable& t) {
         return !t.trick[0].empty() && !t.trick[1].empty() && !t.trick[2].empty() && !t.trick[3].empty();
     };
     int nTrickEnds = 0;
     while (Section() == kTagPlays && seen.size() < 60) {
-        size_t nBefore = seen.size();
-        Next(&seen);
-        if (seen.size() > nBefore) {
-            EXPECT_TRUE(full(seen.back())) << "the table before a trick starts:\n" << Describe(seen.back());
+        bool bWasFull = full(seen.back());
+        Press(ID_BTN_NEXT);
+        EXPECT_FALSE(m_replay.IsReplayStepDelayed()) << "after NEXT " << seen.size();
+        if (full(Capture(m_replay)))
             nTrickEnds++;
+        if (bWasFull) {
+            // The next trick begins with its lead alone.
+            ShownTable t = Capture(m_replay);
+            int nCards = 0;
+            for (const auto& row : t.trick)
+                nCards += row.empty() ? 0 : 1;
+            EXPECT_EQ(nCards, 1) << Describe(t);
         }
         ASSERT_TRUE(CountsInRange(m_replay)) << "after NEXT " << seen.size();
         EXPECT_TRUE(m_replay.IsReplayPaused());
@@ -348,7 +355,8 @@ TEST_F(GameViewReplayTest, TheLastTrickStaysOnShowBeforeTheRoundEnd)
     EXPECT_TRUE(trickShown());
     ASSERT_TRUE(nettest::PumpUntil([&] { return m_replay.GetTable().m_bReplayEnded; }, 5000)) << Section();
 
-    // NEXT after the last play: timer 5 clears the trick away; only the NEXT after it plays the round end.
+    // NEXT onto the last play: its trick stays on show, nothing left to a timer; the NEXT after it
+    // takes the trick away and plays the round end.
     ASSERT_TRUE(m_replay.LoadHistoryFile(sample.strPath.c_str()));
     Press(ID_BTN_PLAY);
     ASSERT_TRUE(nettest::PumpUntil([&] { return Section() == kTagPlays && PlayStep() >= 3; }, 30000));
@@ -357,12 +365,10 @@ TEST_F(GameViewReplayTest, TheLastTrickStaysOnShowBeforeTheRoundEnd)
         Next();
     ASSERT_EQ(Section(), kTagRoundEnd);
     ASSERT_TRUE(trickShown());
+    EXPECT_FALSE(m_replay.IsReplayStepDelayed());
     Press(ID_BTN_NEXT);
-    EXPECT_TRUE(m_replay.IsReplayStepDelayed());
-    EXPECT_TRUE(nettest::PumpUntil([&] { return !m_replay.IsReplayStepDelayed(); }, 3000));
+    EXPECT_FALSE(m_replay.IsReplayStepDelayed());
     EXPECT_FALSE(trickShown());
-    EXPECT_EQ(Section(), kTagRoundEnd);
-    Next();
     EXPECT_EQ(Section(), kTagGameOver);
 }
 
@@ -380,4 +386,32 @@ TEST_F(GameViewReplayTest, AGameAtAnotherLevelDealtWithAnIntervalReplaysToItsEnd
     EXPECT_EQ(m_replay.m_boxes.size(), nBoxes);
     EXPECT_FALSE(Capture(m_replay).texts[1].empty());
     EXPECT_TRUE(CountsInRange(m_replay));
+}
+
+TEST_F(GameViewReplayTest, TheViewerNamesTheSavedGamesPlayers)
+{
+    // The viewer's application holds the stand-alone start's players; the saved game's are others.
+    m_host.m_names = {{0, {"bbb", "aaa"}}, {1, {"东家", "ccc"}}, {2, {"南家", "ddd"}}, {3, {"西家", "eee"}}};
+    SampleHistory sample = MakeSampleHistory(quontest::ScratchFolder("replay_names"), false);
+    ASSERT_FALSE(sample.strPath.empty());
+    int nChats = m_host.m_nChats;
+    OpenViewer(sample.strPath);
+    // The member list is set up (its columns captioned) with the file, before anything is played.
+    EXPECT_GT(m_host.m_nChats, nChats);
+    Press(ID_BTN_PLAY);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return Section() == kTagPlays; }, 30000));
+    Press(ID_BTN_PAUSE);
+    ASSERT_TRUE(m_replay.PlaceAvatars(104, 124));
+    for (int nSeat = 0; nSeat < 4; nSeat++) {
+        SCOPED_TRACE(nSeat);
+        const BoardPlayerInfo* pInfo = BoardStatePlayer(nSeat);
+        ASSERT_NE(pInfo, nullptr);
+        std::string saved(pInfo->szName, strnlen(pInfo->szName, sizeof(pInfo->szName)));
+        ASSERT_FALSE(saved.empty());
+        LPCSTR pszSecond = nullptr, pszFirst = nullptr;
+        m_replay.GetSeatNames(nSeat, &pszSecond, &pszFirst);
+        EXPECT_EQ(std::string(pszSecond), saved);
+        EXPECT_STREQ(pszFirst, "");
+        EXPECT_EQ(std::string((LPCSTR)m_replay.PlateName(nSeat)), saved);
+    }
 }

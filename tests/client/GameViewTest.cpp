@@ -417,16 +417,19 @@ TEST_F(GameViewTest, NoTwoBoxesOfTheTableOverlapAtTheSizesPlayersUse)
     {
         SIZE size;
         bool bSmallAvatars;
-    } sizes[] = {{{808, 730}, true}, {{783, 730}, true}, {{1065, 762}, true}, {{1385, 962}, false}, {{1706, 1042}, false}};
-    enum Stage { kDeal, kTricks, kRoundEnd };
+    } sizes[] = {{{808, 730}, true},  {{783, 730}, true},    {{1065, 762}, true},
+                 {{1065, 762}, false}, {{1385, 962}, false}, {{1706, 1042}, false}};
+    enum Stage { kBeforeDeal, kDeal, kTricks, kRoundEnd };
     for (const auto& [size, bSmallAvatars] : sizes) {
-        for (Stage stage : {kDeal, kTricks, kRoundEnd}) {
+        for (Stage stage : {kBeforeDeal, kDeal, kTricks, kRoundEnd}) {
             m_view.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
             m_view.GetTable().m_bSmallAvatars = bSmallAvatars;
-            m_view.GetTable().UseAvatarSize(true);
+            m_view.GetTable().UseAvatarSize(stage != kBeforeDeal);
             Import([stage](BYTE* b) {
-                SetBlockWord(b, kBlockSchedule, stage == kDeal ? STAGE_DEAL : stage == kTricks ? STAGE_TAKE_OUT
-                                                                                                : STAGE_GAME_OVER);
+                SetBlockWord(b, kBlockSchedule, stage == kBeforeDeal ? STAGE_RESET
+                                                : stage == kDeal     ? STAGE_DEAL
+                                                : stage == kTricks   ? STAGE_TAKE_OUT
+                                                                     : STAGE_GAME_OVER);
                 SetBlockWord(b, kBlockActiveSeat, kOwn);
                 std::vector<int32_t> hand;
                 for (int i = 0; i < (stage == kDeal ? 12 : stage == kTricks ? 45 : 0); i++)
@@ -447,6 +450,7 @@ TEST_F(GameViewTest, NoTwoBoxesOfTheTableOverlapAtTheSizesPlayersUse)
                     m_view.ShowButton(nId, false);
                 m_view.ShowButton(ID_BTN_TAKEOUT, false);
                 m_view.ShowButton(ID_BTN_START, true);
+                m_view.ShowButton(ID_BTN_SAVEGAME, stage == kRoundEnd);  // the result: START beside SAVEGAME
             }
             // Laid out again at this size with this stage's hand and buttons.
             m_view.SetWindowPos(nullptr, 0, 0, size.cx, size.cy - 1, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -460,7 +464,9 @@ TEST_F(GameViewTest, NoTwoBoxesOfTheTableOverlapAtTheSizesPlayersUse)
                 {"logo", canvas.LogoRect()},
                 {"info title", InfoTitleArea(size)},
             };
-            if (stage != kRoundEnd) {
+            if (stage == kBeforeDeal) {
+                boxes.push_back({"pop-up", m_view.GetArea(107, kOwn)});
+            } else if (stage != kRoundEnd) {
                 boxes.push_back({"hand", rcHand});
                 boxes.push_back({"pop-up", m_view.GetArea(107, kOwn)});
             } else {
@@ -478,7 +484,10 @@ TEST_F(GameViewTest, NoTwoBoxesOfTheTableOverlapAtTheSizesPlayersUse)
                 ScenePlace place = {};
                 ASSERT_TRUE(m_view.GetSeatPlace(nSeat, &place));
                 abSideSeat[nSeat] = place.nSide % 2 == 1;
-                EXPECT_EQ(place.rcSeat.right - place.rcSeat.left, 104) << where << ": the small panels from the deal on";
+                // The large panels before the first deal, where chosen and the window is tall enough.
+                bool bLarge = stage == kBeforeDeal && !bSmallAvatars && size.cy >= 900;
+                EXPECT_EQ(place.rcSeat.right - place.rcSeat.left, bLarge ? 154 : 104)
+                    << where << ": the small panels from the deal on";
                 // A plate hangs under its own avatar; with its badges it keeps clear of all else.
                 POINT plate = NamePlateCorner(place);
                 CRect rcPlate(plate, CSize(114, 30));
@@ -542,17 +551,25 @@ TEST_F(GameViewTest, NoTwoBoxesOfTheTableOverlapAtTheSizesPlayersUse)
 
 TEST_F(GameViewTest, AvatarPanelsTakeTheChosenSize)
 {
+    // The table part of a large screen's window; the large panels in a smaller window (1280x800)
+    // give way to the small ones.
     Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT); });
-    for (SIZE size : {SIZE{104, 124}, SIZE{154, 194}}) {
-        ASSERT_TRUE(m_view.PlaceAvatars(size.cx, size.cy));
+    struct Case
+    {
+        SIZE view, asked;
+        int nWidth;
+    } cases[] = {{{1385, 962}, {104, 124}, 104}, {{1385, 962}, {154, 194}, 154}, {{1065, 762}, {154, 194}, 104}};
+    for (const Case& c : cases) {
+        m_view.SetWindowPos(nullptr, 0, 0, c.view.cx, c.view.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_TRUE(m_view.PlaceAvatars(c.asked.cx, c.asked.cy));
         for (int nSeat = 0; nSeat < 4; nSeat++) {
             CWnd* pPanel = m_view.GetAvatarPanel(nSeat);
             ASSERT_NE(pPanel, nullptr) << nSeat;
             CRect rc, rcSeat = m_view.GetArea(100, nSeat);
             pPanel->GetWindowRect(&rc);
             m_view.ScreenToClient(&rc);
-            EXPECT_EQ(rc, rcSeat) << size.cx << " seat " << nSeat;
-            EXPECT_EQ(rc.Width(), size.cx) << nSeat;
+            EXPECT_EQ(rc, rcSeat) << c.view.cy << "/" << c.asked.cx << " seat " << nSeat;
+            EXPECT_EQ(rc.Width(), c.nWidth) << c.view.cy << "/" << c.asked.cx << " seat " << nSeat;
         }
     }
 }
@@ -955,5 +972,40 @@ TEST_F(GameViewTest, ThreeJokersShownAskForTheSuit)
             EXPECT_EQ(MessageWord(sent[0], 5), 53);  // the big jokers shown
             EXPECT_EQ(MessageWord(sent[0], 6), c.nSuit);
         }
+    }
+}
+
+TEST_F(GameViewTest, JokerShowsTheJokerThatCounts)
+{
+    // The button's colour is the small joker's; the shown joker is the one the show needs.
+    struct Case
+    {
+        const char* pszName;
+        int nSeriesStart, nLastCard;
+        std::vector<int32_t> hand;
+        int nShown;
+    } cases[] = {
+        {"a series start is decided by the big joker", 1, -1, {52, 53, 12}, 53},
+        {"three big jokers beat three small ones", 0, 52, {52, 52 + 54, 53, 53 + 54, 53 + 108, 12}, 53},
+        {"three small jokers over a level show", 0, 38, {52, 52 + 54, 52 + 108, 53, 12}, 52},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        Import([&c](BYTE* b) {
+            SetBlockWord(b, kBlockSchedule, STAGE_SHOW);
+            SetBlockWord(b, kBlockLevel, 12);
+            SetBlockWord(b, kBlockSeriesStart, c.nSeriesStart);
+            SetBlockWord(b, kBlockLastShowSeat, c.nSeriesStart ? -1 : 2);
+            SetBlockWord(b, kBlockLastShowCount, c.nSeriesStart ? 0 : 3);
+            SetBlockWord(b, kBlockLastShowCard, c.nLastCard);
+            SetHand(b, c.hand);
+        });
+        ASSERT_TRUE(Enabled(ID_BTN_JOKER));
+        m_view.m_sent.clear();
+        m_view.m_nSuit = 1;
+        ClickButton(ID_BTN_JOKER);
+        std::vector<std::vector<BYTE>> sent = Sent(0x2F00B);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(MessageWord(sent[0], 5), c.nShown);
     }
 }

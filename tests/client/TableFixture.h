@@ -46,6 +46,18 @@ public:
         str.Format("S%d", nId);
         return str;
     }
+    // A plate leads with the name a test gives it, else with the board record's name.
+    CString PlateName(int nSeat) override
+    {
+        auto it = m_plates.find(nSeat);
+        if (it != m_plates.end())
+            return CString(it->second.c_str());
+        const BoardPlayerInfo* pInfo = BoardStatePlayer(nSeat);
+        if (pInfo == nullptr)
+            return CString();
+        return CString(pInfo->szName, (int)strnlen(pInfo->szName, sizeof(pInfo->szName)));
+    }
+    void OnSeatFlags(int nSeat, DWORD dwFlags) override { m_seatFlags.push_back({nSeat, dwFlags}); }
     int MessageBox(const CString& strText, UINT nType, int nSeconds) override
     {
         m_boxes.push_back(std::string((LPCSTR)strText) + "|" + std::to_string(nType) + "|" + std::to_string(nSeconds));
@@ -124,7 +136,8 @@ public:
 
     std::set<int> m_shown, m_enabled;
     std::map<int, int> m_tips, m_timers;
-    std::map<int, std::string> m_strings;
+    std::map<int, std::string> m_strings, m_plates;
+    std::vector<std::pair<int, DWORD>> m_seatFlags;
     std::vector<std::string> m_boxes;
     std::vector<int> m_waits, m_posted;
     bool m_bOvertaken = false;

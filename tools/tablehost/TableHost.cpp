@@ -379,6 +379,9 @@ BOOL CTableHost::OnEnter(Connection& connection, const CGameFrame& frame)
     }
     connection.nSeat = nSeat;
     m_aSeats[nSeat].pConnection = &connection;
+    // The run script starts the next window once this one is seated (the windows enter in order).
+    printf("TableHost: %s sits at seat %d\n", strName.c_str(), nSeat + 1);
+    fflush(stdout);
     // Once the awaited clients are in, the table takes the empty seats before the reply: the last
     // to join learns every player of the table from it.
     BOOL bFill = !m_bSeatsFilled && JoinedClients() >= m_settings.m_nClients;
