@@ -96,8 +96,6 @@ const UINT ID_VIEW_AVATAR_FIRST = 9001;  // + seat
 const UINT ID_VIEW_TOOLTIP = 9010;
 
 const int kViewButtons = 21;
-// Seconds a notice box of the table stays when it names no time of its own.
-const int kNoticeSeconds = 10;
 
 class CGameView : public CWnd,
                   public CTableUi,
@@ -164,6 +162,7 @@ public:
     int ClientWidth() override;
     CString String(int nId) override;
     int MessageBox(const CString& strText, UINT nType, int nSeconds) override;
+    void Notice(const CString& strText, UINT nType) override;
     int ChooseSuit() override;
     void Repaint() override;
     void LightRepaint() override;

@@ -25,8 +25,12 @@ public:
 
     // A resource string of the game's resource library (empty when missing).
     virtual CString String(int nId) = 0;
-    // A modal message box; nSeconds > 0 closes it by itself. Returns the button (IDYES, IDNO, ...).
+    // A modal message box, for a question; nSeconds > 0 closes it by itself. Returns the button
+    // (IDYES, IDNO, ...).
     virtual int MessageBox(const CString& strText, UINT nType, int nSeconds) = 0;
+    // A notice (an information box, nType MB_OK with an icon or none): shown over the table and left
+    // up while the game goes on, it closes by itself; the call returns at once.
+    virtual void Notice(const CString& strText, UINT nType) = 0;
     // The modal suit chooser: the suit, or -1 when cancelled.
     virtual int ChooseSuit() = 0;
 

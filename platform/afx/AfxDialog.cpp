@@ -1,6 +1,7 @@
 #include "AfxDialog.h"
 
 #include "AfxApp.h"
+#include "AfxBoxClicks.h"
 #include "AfxException.h"
 #include "AfxWndMacros.h"
 
@@ -176,6 +177,9 @@ INT_PTR CDialog::DoModal()
     if (bUnlock)
         ::GlobalUnlock(hTemplate);
 
+    RECT rcBox = {};
+    if (m_hWnd && ::IsWindowVisible(m_hWnd) && ::GetWindowRect(m_hWnd, &rcBox))
+        AfxRememberClosedBox(rcBox);
     if (m_hWnd)
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     if (bEnableParent)
@@ -198,7 +202,9 @@ int CDialog::RunModalLoop()
         }
         CWinThread* pThread = AfxGetThread();
         BOOL bTaken = FALSE;
-        if (pThread) {
+        if (AfxIsClickForClosedBox(&msg)) {
+            bTaken = TRUE;
+        } else if (pThread) {
             bTaken = pThread->PreTranslateGuarded(&msg);
         } else {
             try {
