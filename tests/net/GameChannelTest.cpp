@@ -709,7 +709,7 @@ TEST_F(GameChannelTest, SendAccountNameAsksToQuitAndHandlesTheAnswer)
     // Not connected: handled as a refusal.
     g_shown.clear();
     EXPECT_FALSE(channel.SendAccountName());
-    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"#29944"});
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"trustee-quit-failed"});
 }
 
 // ---- the server's orders
