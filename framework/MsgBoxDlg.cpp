@@ -55,7 +55,7 @@ bool CountdownTick(CWnd* pDlg, int& nSeconds)
 void RememberClickedBox(CWnd* pDlg, BOOL bModeless)
 {
     RECT rc;
-    if (bModeless && pDlg->GetSafeHwnd() != nullptr && ::IsWindowVisible(pDlg->m_hWnd) && ::GetWindowRect(pDlg->m_hWnd, &rc))
+    if (bModeless && pDlg->GetSafeHwnd() != nullptr && ::GetWindowRect(pDlg->m_hWnd, &rc))
         AfxRememberClosedBox(rc);
 }
 

@@ -177,8 +177,9 @@ INT_PTR CDialog::DoModal()
     if (bUnlock)
         ::GlobalUnlock(hTemplate);
 
+    // Ending the dialog has hidden it already: its rectangle is still where it stood.
     RECT rcBox = {};
-    if (m_hWnd && ::IsWindowVisible(m_hWnd) && ::GetWindowRect(m_hWnd, &rcBox))
+    if (m_hWnd && ::GetWindowRect(m_hWnd, &rcBox))
         AfxRememberClosedBox(rcBox);
     if (m_hWnd)
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
