@@ -51,12 +51,22 @@ bool IsHeldInput(const MSG& msg, HWND hHeld)
 
 // Handles the input that waits: other windows' at once; the held window's is taken out of the queue
 // into held while bHold, else handled too.
+bool IsInput(UINT nMessage)
+{
+    return std::any_of(std::begin(kInput), std::end(kInput),
+                       [nMessage](const Range& range) { return nMessage >= range.nFirst && nMessage <= range.nLast; });
+}
+
+// One span from the first input message to the last mouse message keeps the input in its order
+// (what lies between is handled as it comes); the mouse hover and leave follow.
+const Range kInputSpans[] = {{WM_NCMOUSEMOVE, WM_MOUSELAST}, {WM_NCMOUSEHOVER, WM_MOUSELEAVE}};
+
 void HandleInput(HWND hHeld, bool bHold, std::vector<MSG>& held)
 {
-    for (const Range& range : kInput) {
+    for (const Range& range : kInputSpans) {
         MSG msg;
         for (int n = 0; n < 200 && PeekMessageA(&msg, nullptr, range.nFirst, range.nLast, PM_REMOVE); n++) {
-            if (bHold && IsHeldInput(msg, hHeld)) {
+            if (bHold && IsInput(msg.message) && IsHeldInput(msg, hHeld)) {
                 held.push_back(msg);
                 continue;
             }

@@ -40,6 +40,11 @@ void AfxRememberClosedBox(const RECT& rcBox)
     t_box.bActive = true;
 }
 
+void AfxForgetClosedBox()
+{
+    t_box.bActive = false;
+}
+
 BOOL AfxIsClickForClosedBox(const MSG* pMsg)
 {
     if (!t_box.bActive || pMsg == nullptr || !IsButtonMessage(pMsg->message))

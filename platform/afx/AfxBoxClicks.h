@@ -9,5 +9,7 @@
 
 // The place (screen coordinates) of the modal dialog that closed just now.
 void AfxRememberClosedBox(const RECT& rcBox);
+// A new dialog is coming: nothing is dropped for the one before.
+void AfxForgetClosedBox();
 // TRUE when the message is a press or release meant for the box that closed: it is to be dropped.
 BOOL AfxIsClickForClosedBox(const MSG* pMsg);

@@ -56,6 +56,8 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentW
         AfxLog("[CDialog::CreateDlgIndirect] the dialog already has a window");
         return FALSE;
     }
+    // A new dialog takes what is clicked from now on, wherever the last one stood.
+    AfxForgetClosedBox();
     if (!lpDialogTemplate) {
         AfxLog("[CDialog::CreateDlgIndirect] no template");
         return FALSE;

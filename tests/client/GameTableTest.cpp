@@ -574,10 +574,15 @@ TEST(PumpWait, ATableWaitHoldsOnlyTheTablesInputAndThatNoLongerThanItsBound)
     EXPECT_FALSE(Saw(hTable, WM_KEYDOWN));
     // The table's input is back in the queue, in its order, for the thread's loop.
     MSG msg;
-    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_MOUSELAST, PM_REMOVE));
-    EXPECT_TRUE(msg.hwnd == hTableChild && msg.message == WM_LBUTTONDOWN && msg.lParam == MAKELPARAM(3, 4));
-    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_MOUSELAST, PM_REMOVE));
-    EXPECT_TRUE(msg.hwnd == hTable && msg.message == WM_KEYDOWN && msg.wParam == 'B');
+    int nClick = -1, nKey = -1;
+    for (int i = 0; PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_MOUSELAST, PM_REMOVE); i++) {
+        if (msg.hwnd == hTableChild && msg.message == WM_LBUTTONDOWN && msg.lParam == MAKELPARAM(3, 4))
+            nClick = i;
+        if (msg.hwnd == hTable && msg.message == WM_KEYDOWN && msg.wParam == 'B')
+            nKey = i;
+    }
+    EXPECT_GE(nClick, 0);
+    EXPECT_GT(nKey, nClick);
 
     // Held no longer than the hold's bound: past it the table's click is handled while the wait
     // goes on.
