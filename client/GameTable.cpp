@@ -367,7 +367,7 @@ int CGameTable::OnBoardCallback(const BoardNotice& notice)
             strText = FormatString(6066, (LPCSTR)SeatName(BoardStateWord(kBlockPayPlayer, -1)));
         }
         if (!strText.IsEmpty() && !m_bReplay)
-            m_ui.MessageBox(strText, MB_OK, 20);
+            m_ui.Notice(strText, MB_OK);
         return 1;
     }
     case BCN_PAY:
@@ -500,7 +500,7 @@ void CGameTable::OnBottom(const BoardNotice& notice)
     const int nTotal = BoardStateWord(kBlockTimeTotal);
     if (nKind == 1 && bDry) {
         m_ui.LightRepaint();
-        m_ui.MessageBox(FormatString(BoardStateWord(kBlockGameKind) == 1 ? 6057 : 6083, nTotal), MB_OK, nTotal);
+        m_ui.Notice(FormatString(BoardStateWord(kBlockGameKind) == 1 ? 6057 : 6083, nTotal), MB_OK);
         if (bOwnBanker && !m_bOnlooker)
             Send(LayBottomCall(-1, nullptr, false));
     } else if (nKind == 1) {
@@ -540,7 +540,7 @@ int CGameTable::OnSetJoker(const BoardNotice& notice)
         // The last decision: nothing more may be set.
         m_ui.StopTurnClock();
         m_ui.LightRepaint();
-        m_ui.MessageBox(m_ui.String(6061), MB_OK, nTotal);
+        m_ui.Notice(m_ui.String(6061), MB_OK);
         if (bOwnTurn)
             Send(SetJokerCall(kJokerCountNone));
         m_ui.Repaint();

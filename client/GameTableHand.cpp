@@ -123,7 +123,7 @@ bool CGameTable::JokerOrderAllows(int nIndex)
 void CGameTable::RefuseClick(int nStringId)
 {
     if (!m_bReplay)
-        m_ui.MessageBox(m_ui.String(nStringId), MB_OK, 5);
+        m_ui.Notice(m_ui.String(nStringId), MB_OK);
 }
 
 void CGameTable::OnTableClick(int nHandIndex, int nBottomIndex)
@@ -135,7 +135,7 @@ void CGameTable::OnTableClick(int nHandIndex, int nBottomIndex)
         nHandIndex = -1;
     if (nHandIndex >= 0) {
         if (OwnSeatTrustee() && !m_bReplay) {
-            m_ui.MessageBox(m_ui.String(6081), MB_OK, 5);
+            m_ui.Notice(m_ui.String(6081), MB_OK);
             return;
         }
         const CardRecord& card = m_aHand[nHandIndex];
@@ -195,7 +195,7 @@ void CGameTable::OnTableClick(int nHandIndex, int nBottomIndex)
         if (card.nMark == 0) {
             if (CountMarked() >= nPayCount) {
                 if (!m_bReplay)
-                    m_ui.MessageBox(FormatString(6072, nPayCount), MB_OK, 10);
+                    m_ui.Notice(FormatString(6072, nPayCount), MB_OK);
                 return;
             }
             if (bPay && m_binding.Event(BEV_MAY_PAY, card.nCode, m_nHand, reinterpret_cast<INT_PTR>(m_aHand)) == -1)
@@ -223,7 +223,7 @@ void CGameTable::OnTableClick(int nHandIndex, int nBottomIndex)
             return;
         int nLimit = BoardStateWord(kBlockJokerCount);
         if (card.nMark == 0 && CountMarked() >= nLimit) {
-            m_ui.MessageBox(FormatString(6063, nLimit), MB_OK, 10);
+            m_ui.Notice(FormatString(6063, nLimit), MB_OK);
             return;
         }
         ToggleHandCard(nHandIndex);
@@ -273,7 +273,7 @@ bool CGameTable::OnGameCommand(int nId)
     bool bFreeCommand = nId == ID_BTN_TRUSTPLAY || nId == ID_BTN_LAST_ROUND || nId == ID_BTN_BOTTOM_CARD ||
                         nId == ID_BTN_READHIS || (nId >= ID_CMD_TASK_DRAW && nId <= ID_CMD_LOOKUP);
     if (!bFreeCommand && OwnSeatTrustee()) {
-        m_ui.MessageBox(m_ui.String(6081), MB_OK, 5);
+        m_ui.Notice(m_ui.String(6081), MB_OK);
         return true;
     }
     std::vector<int32_t> marked = MarkedCards();
@@ -287,7 +287,7 @@ bool CGameTable::OnGameCommand(int nId)
             m_ui.StopTurnClock();
             Send(PayCall(nId == ID_BTN_PAY ? 1 : 2, nMarked, marked.data()));
         } else {
-            m_ui.MessageBox(FormatString(nId == ID_BTN_PAY ? 6071 : 6072, nPayCount), MB_OK, 10);
+            m_ui.Notice(FormatString(nId == ID_BTN_PAY ? 6071 : 6072, nPayCount), MB_OK);
         }
         return true;
     }
@@ -297,7 +297,7 @@ bool CGameTable::OnGameCommand(int nId)
             m_ui.StopTurnClock();
             Send(LayBottomCall(nMarked, marked.data(), true));
         } else {
-            m_ui.MessageBox(FormatString(6073, nBottom), MB_OK, 10);
+            m_ui.Notice(FormatString(6073, nBottom), MB_OK);
         }
         return true;
     }
@@ -355,7 +355,7 @@ bool CGameTable::OnGameCommand(int nId)
     case ID_BTN_TAKEOUT: {
         if (nMarked == 0) {
             if (!m_bReplay)
-                m_ui.MessageBox(m_ui.String(6074), MB_OK, 10);
+                m_ui.Notice(m_ui.String(6074), MB_OK);
             return true;
         }
         int32_t nReason = 0;
@@ -365,11 +365,13 @@ bool CGameTable::OnGameCommand(int nId)
             m_ui.ShowButton(ID_BTN_TAKEOUT, false);
             Send(TakeOutCall(nMarked, marked.data(), true));
         } else if (nReason >= 1 && nReason <= 6) {
+            // The cards drop at once and the player may choose again while the notice says why;
+            // the turn's clock runs on as before.
+            ClearMarks();
             if (!m_bReplay) {
                 m_ui.PlaySeatSound(SND_INVALID, m_nOwnSeat);
-                m_ui.MessageBox(m_ui.String(TakeOutReasonString(nReason, nMarked)), MB_OK, 10);
+                m_ui.Notice(m_ui.String(TakeOutReasonString(nReason, nMarked)), MB_OK);
             }
-            ClearMarks();
         }
         return true;
     }

@@ -98,8 +98,6 @@ const UINT ID_VIEW_AVATAR_FIRST = 9001;  // + seat
 const UINT ID_VIEW_TOOLTIP = 9010;
 
 const int kViewButtons = 21;
-// Seconds a notice box of the table stays when it names no time of its own.
-const int kNoticeSeconds = 10;
 
 class CGameView : public CWnd,
                   public CTableUi,
@@ -170,6 +168,7 @@ public:
     CString PlateName(int nSeat) override;
     void OnSeatFlags(int nSeat, DWORD dwFlags) override;
     int MessageBox(const CString& strText, UINT nType, int nSeconds) override;
+    void Notice(const CString& strText, UINT nType) override;
     int ChooseSuit() override;
     void Repaint() override;
     void LightRepaint() override;

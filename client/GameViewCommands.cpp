@@ -101,7 +101,7 @@ bool CGameView::RefusedUnderTrusteeship()
     const BoardPlayerInfo* pOwn = BoardStatePlayer(m_pTable->GetOwnSeat());
     if (m_bReplay || pOwn == nullptr || (pOwn->dwFlags & kBoardPlayerTrustee) == 0)
         return false;
-    MessageBox(String(6081), MB_OK, 5);
+    Notice(String(6081), MB_OK);
     return true;
 }
 

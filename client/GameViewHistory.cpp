@@ -34,7 +34,7 @@ void CGameView::OnSaveGame()
     if (pRecord == nullptr || pRecord->nDeals < 1 || pBlock == nullptr) {
         table.SetEndedGameSaved();
         if (!table.m_bAutoSave) {
-            MessageBox("复盘信息不正确，无法保存复盘！", MB_OK, 10);
+            Notice("复盘信息不正确，无法保存复盘！", MB_OK);
             EnableButton(ID_BTN_SAVEGAME, false);
         }
         return;
@@ -64,7 +64,7 @@ void CGameView::OnSaveGame()
         }
         char szPath[MAX_PATH] = {};
         if (!BuildHistoryFileName(strFolder, st, apszNames, table.GetOwnSeat(), szPath)) {
-            MessageBox("文件路径或文件名过长！", MB_OK, 10);
+            Notice("文件路径或文件名过长！", MB_OK);
             return;
         }
         bSaved = SaveHistoryTo(szPath, *pRecord, pBlock);
@@ -72,7 +72,7 @@ void CGameView::OnSaveGame()
     if (!bSaved) {
         // The player may try again (an automatic save too): the game is still recorded.
         EnableButton(ID_BTN_SAVEGAME, true);
-        MessageBox(kHistoryNotSaved, MB_OK, 10);
+        Notice(kHistoryNotSaved, MB_OK);
         return;
     }
     table.SetEndedGameSaved();
@@ -81,7 +81,7 @@ void CGameView::OnSaveGame()
     if (BoardStateWord(kBlockSchedule) != STAGE_GAME_OVER)
         ShowButton(ID_BTN_SAVEGAME, false);
     if (!table.m_bAutoSave)
-        MessageBox("您的本局游戏保存成功！", MB_OK | MB_ICONINFORMATION, 10);
+        Notice("您的本局游戏保存成功！", MB_OK | MB_ICONINFORMATION);
 }
 
 BOOL CGameView::SaveHistoryTo(LPCSTR pszPath, const HistoryRecord& record, const BYTE* pBlock)
@@ -115,7 +115,7 @@ BOOL CGameView::OpenInViewer(LPCSTR pszPath)
     if (reinterpret_cast<INT_PTR>(ShellOpen(pszPath)) > 32)
         return TRUE;
     theLog.WriteLine("[CGameView::OpenInViewer] %s could not be opened", pszPath);
-    MessageBox(kViewerNotStarted, MB_OK, 10);
+    Notice(kViewerNotStarted, MB_OK);
     return FALSE;
 }
 
@@ -124,7 +124,7 @@ void CGameView::OnReplayOpen()
     CString strPath = ChooseHistoryFile(m_hWnd, m_pHost->GetSavePath());
     if (strPath.IsEmpty() || !LoadHistoryFile(strPath))
         return;
-    MessageBox("文件加载成功，请点击“播放”按钮！", MB_OK | MB_ICONINFORMATION, 10);
+    Notice("文件加载成功，请点击“播放”按钮！", MB_OK | MB_ICONINFORMATION);
 }
 
 BOOL CGameView::LoadHistoryFile(LPCSTR pszPath)
@@ -135,7 +135,7 @@ BOOL CGameView::LoadHistoryFile(LPCSTR pszPath)
     if (pszPath == nullptr || !pFile->Open(pszPath, FALSE) || !pFile->CheckHeader()) {
         theLog.WriteLine("[CGameView::LoadHistoryFile] %s cannot be opened as a history file",
                          pszPath != nullptr ? pszPath : "");
-        MessageBox(kHistoryUnreadable, MB_OK, 10);
+        Notice(kHistoryUnreadable, MB_OK);
         return FALSE;
     }
     if (m_bInReplayStep) {
@@ -261,7 +261,7 @@ void CGameView::StopDamagedReplay()
     EnableButton(ID_BTN_NEXT, false);
     m_bReplayPaused = FALSE;
     m_pTable->m_bReplayEnded = true;
-    MessageBox(kHistoryDamaged, MB_OK, 10);
+    Notice(kHistoryDamaged, MB_OK);
 }
 
 void CGameView::ShowPlayInsteadOfPause()

@@ -100,10 +100,12 @@ CString CGameView::String(int nId)
 
 int CGameView::MessageBox(const CString& strText, UINT nType, int nSeconds)
 {
-    // A notice that names no time of its own closes after 10 s: the table it holds up goes on.
-    if (nSeconds <= 0 && (nType & MB_TYPEMASK) == MB_OK)
-        nSeconds = kNoticeSeconds;
     return AppMessageBox(strText, nType, static_cast<UINT>(std::max(nSeconds, 0)));
+}
+
+void CGameView::Notice(const CString& strText, UINT nType)
+{
+    ShowNotice(strText, nType);
 }
 
 int CGameView::ChooseSuit()
@@ -145,9 +147,10 @@ void CGameView::LightRepaint()
 
 void CGameView::Wait(int nMs)
 {
-    // A pause for the eye: the window keeps painting and its timers run, the player's input waits
-    // for the pause's end, and further game messages end it (the table catches up at once).
-    PumpWait(nMs, [this] { return IsOvertaken(); });
+    // A pause for the eye: the window keeps painting and its timers run, the player's input to the
+    // table waits for the pause's end (at most a pause's bound; the chat pane and the frame answer
+    // throughout), and further game messages end it (the table catches up at once).
+    PumpWait(nMs, [this] { return IsOvertaken(); }, m_hWnd, kMaxPauseMs);
 }
 
 bool CGameView::IsOvertaken()

@@ -21,7 +21,6 @@ namespace {
 
 const char kHistoryLoaded[] = "文件加载成功，请点击“播放”按钮！";
 const UINT IDS_WEB_PAGE = 43;
-const int kHistoryLoadedSeconds = 10;
 
 // Values other programs read from the profile.
 struct KeyValue
@@ -258,7 +257,7 @@ void CMainFrame::OnCommandWebPage()
         return;
     theLog.WriteLine("[CMainFrame::OnCommandWebPage] %s could not be opened", (LPCSTR)strAddress);
     strText.Format("无法打开游戏主页，请在浏览器中访问：\n%s", (LPCSTR)strAddress);
-    AppMessageBox(strText, MB_OK | MB_ICONINFORMATION, 0);
+    ShowNotice(strText, MB_ICONINFORMATION);
 }
 
 BOOL CMainFrame::OpenAddress(LPCSTR pszAddress)
@@ -384,7 +383,7 @@ BOOL CMainFrame::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct)
     memcpy(szPath, pCopyDataStruct->lpData, cb);
     if (m_pView == nullptr || !m_pView->LoadHistoryFile(szPath))
         return FALSE;
-    AppMessageBox(kHistoryLoaded, MB_OK | MB_ICONINFORMATION, kHistoryLoadedSeconds);
+    ShowNotice(kHistoryLoaded, MB_ICONINFORMATION);
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,65 @@ const Range kHandled[] = {
     {WM_MOUSELAST + 1, WM_NCMOUSEHOVER - 1},
     {WM_MOUSELEAVE + 1, 0xFFFFFFFFu},
 };
+
+// The input ranges: what a pause holds back, but for the close and the quit.
+const Range kInput[] = {
+    {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK},
+    {WM_KEYFIRST, WM_KEYLAST},
+    {WM_COMMAND, WM_SYSCOMMAND},
+    {WM_MOUSEFIRST, WM_MOUSELAST},
+    {WM_NCMOUSEHOVER, WM_MOUSELEAVE},
+};
+
+// Input a pause for hHeld keeps back: the window's own and its children's, commands (they may reach
+// the table through the frame) and a close.
+bool IsHeldInput(const MSG& msg, HWND hHeld)
+{
+    if (msg.message == WM_COMMAND)
+        return true;
+    if (msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_CLOSE)
+        return true;
+    return msg.hwnd == nullptr || msg.hwnd == hHeld || IsChild(hHeld, msg.hwnd);
+}
+
+// Handles the input that waits: other windows' at once; the held window's is taken out of the queue
+// into held while bHold, else handled too.
+bool IsInput(UINT nMessage)
+{
+    return std::any_of(std::begin(kInput), std::end(kInput),
+                       [nMessage](const Range& range) { return nMessage >= range.nFirst && nMessage <= range.nLast; });
+}
+
+// One span from the first input message to the last mouse message keeps the input in its order
+// (what lies between is handled as it comes); the mouse hover and leave follow.
+const Range kInputSpans[] = {{WM_NCMOUSEMOVE, WM_MOUSELAST}, {WM_NCMOUSEHOVER, WM_MOUSELEAVE}};
+
+void HandleInput(HWND hHeld, bool bHold, std::vector<MSG>& held)
+{
+    for (const Range& range : kInputSpans) {
+        MSG msg;
+        for (int n = 0; n < 200 && PeekMessageA(&msg, nullptr, range.nFirst, range.nLast, PM_REMOVE); n++) {
+            if (bHold && IsInput(msg.message) && IsHeldInput(msg, hHeld)) {
+                held.push_back(msg);
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+}
+
+// Puts the held input back in the queue, in its order, for the thread's own loop.
+void ReleaseHeld(std::vector<MSG>& held)
+{
+    for (const MSG& msg : held) {
+        if (msg.hwnd == nullptr)
+            PostThreadMessageA(GetCurrentThreadId(), msg.message, msg.wParam, msg.lParam);
+        else if (IsWindow(msg.hwnd))
+            PostMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    }
+    held.clear();
+}
 
 bool IsClosePending()
 {
@@ -73,6 +133,40 @@ PauseEnd PumpWait(int nMs, const std::function<bool()>& bOvertaken)
             return PauseEnd::Elapsed;
         Sleep(std::min(kStepMs, static_cast<DWORD>(nMs) - dwWaited));
     }
+}
+
+PauseEnd PumpWait(int nMs, const std::function<bool()>& bOvertaken, HWND hHeld, int nHoldMs)
+{
+    if (hHeld == nullptr)
+        return PumpWait(nMs, bOvertaken);
+    if (nMs < 1)
+        return PauseEnd::Elapsed;
+    std::vector<MSG> held;
+    DWORD dwStart = GetTickCount();
+    PauseEnd end;
+    for (;;) {
+        DWORD dwWaited = GetTickCount() - dwStart;
+        bool bHold = dwWaited < static_cast<DWORD>(std::max(nHoldMs, 0));
+        if (!bHold && !held.empty())
+            ReleaseHeld(held);
+        HandleInput(hHeld, bHold, held);
+        if (!HandleWaiting()) {
+            end = PauseEnd::Closing;
+            break;
+        }
+        if (bOvertaken && bOvertaken()) {
+            end = PauseEnd::Overtaken;
+            break;
+        }
+        dwWaited = GetTickCount() - dwStart;
+        if (dwWaited >= static_cast<DWORD>(nMs)) {
+            end = PauseEnd::Elapsed;
+            break;
+        }
+        Sleep(std::min(kStepMs, static_cast<DWORD>(nMs) - dwWaited));
+    }
+    ReleaseHeld(held);
+    return end;
 }
 
 bool SleepUnless(int nMs, const std::function<bool()>& bStop)

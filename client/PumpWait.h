@@ -4,6 +4,8 @@
 // messages wait) or the window is being closed.
 #pragma once
 
+#include <windows.h>
+
 #include <functional>
 
 // Why a pause ended.
@@ -18,6 +20,12 @@ enum class PauseEnd
 // posted commands and system commands stay queued for after the pause; everything else is handled
 // as it comes. bOvertaken (may be empty) is asked between steps.
 PauseEnd PumpWait(int nMs, const std::function<bool()>& bOvertaken);
+
+// The same pause holding back only what would disturb the game: the mouse and keyboard input of
+// hHeld and its children, posted commands and the close. Input for every other window (the chat
+// pane, the frame's title bar) is handled as it comes. The held input is handled in its order once
+// the pause is over, or once it has been held nHoldMs, whichever comes first.
+PauseEnd PumpWait(int nMs, const std::function<bool()>& bOvertaken, HWND hHeld, int nHoldMs);
 
 // A worker thread's sleep of nMs milliseconds, in short steps, that ends as soon as bStop (may be
 // empty) says so; true when it slept the whole time.

@@ -137,7 +137,7 @@ BOOL CQuonApp::InitInstance()
 
     if (m_bHistoryLaunch && m_szHistoryPath[0] != '\0' && pFrame->GetGameView() != nullptr
         && pFrame->GetGameView()->LoadHistoryFile(m_szHistoryPath))
-        AppMessageBox(kHistoryLoaded, MB_OK | MB_ICONINFORMATION, 0);
+        ShowNotice(kHistoryLoaded, MB_ICONINFORMATION);  // left up: the first Play plays
     m_bStarted = TRUE;
     return TRUE;
 }
@@ -347,7 +347,6 @@ int CQuonApp::CanCloseGame()
         return nResult;
     CExitDlg dlg(0, GetMainFrame());
     INT_PTR nAnswer = dlg.DoModal();
-    DropClicksMadeOnTheBox();
     if (nAnswer == IDOK)
         theGameChannel.RequestTrusteeQuit();
     return 0;

@@ -30,8 +30,12 @@ public:
     virtual CString PlateName(int nSeat) = 0;
     // A seat's record changed its state flags (ready, trusteeship, offline): its avatar's mark follows.
     virtual void OnSeatFlags(int nSeat, DWORD dwFlags) = 0;
-    // A modal message box; nSeconds > 0 closes it by itself. Returns the button (IDYES, IDNO, ...).
+    // A modal message box, for a question; nSeconds > 0 closes it by itself. Returns the button
+    // (IDYES, IDNO, ...).
     virtual int MessageBox(const CString& strText, UINT nType, int nSeconds) = 0;
+    // A notice (an information box, nType MB_OK with an icon or none): shown over the table and left
+    // up while the game goes on, it closes by itself; the call returns at once.
+    virtual void Notice(const CString& strText, UINT nType) = 0;
     // The modal suit chooser: the suit, or -1 when cancelled.
     virtual int ChooseSuit() = 0;
 

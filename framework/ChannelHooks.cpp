@@ -151,6 +151,7 @@ BOOL ConvertChannelText(LPSTR pszText, int nSize, UINT nSrcCodePage)
 void InstallChannelHooks(CQVClientSocket& channel)
 {
     channel.SetMessageHooks(SkinMessageBox, SkinMessageBoxRes);
+    channel.SetNoticeHook(ShowNotice);
     channel.SetWaitHooks(ShowChannelWait, CloseChannelWait);
     channel.SetTipWindowHooks(ShowChannelTip, DestroyChannelTip);
     channel.SetChatScoreHook(WriteChannelScore);

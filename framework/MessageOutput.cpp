@@ -39,7 +39,6 @@ int RunDialogBox(SkinBoxRequest& request)
         CPlainMsgBoxDlg dlg(BoxOwner(), strText, request.nType, nSeconds);
         nResult = dlg.DoModal();
     }
-    DropClicksMadeOnTheBox();
     if (nResult <= 0) {
         theLog.WriteLine("[SkinMessageBox] the box could not be shown; the system's box stands in");
         SkinBoxRequest plain = request;
@@ -69,13 +68,47 @@ int RunSystemBox(SkinBoxRequest& request)
 
 PFN_MESSAGE_BOX_RUNNER g_pfnRunner = RunDialogBox;
 
+// The notice box shown last; it may have ended by itself (its window is gone, the object stays until
+// the next notice takes its place).
+CWnd* g_pNotice = nullptr;
+
+void FreeNotice()
+{
+    if (g_pNotice == nullptr)
+        return;
+    if (g_pNotice->GetSafeHwnd() != nullptr)
+        g_pNotice->DestroyWindow();
+    delete g_pNotice;
+    g_pNotice = nullptr;
+}
+
+// Shows the notice box without a modal loop; false when it cannot be made.
+bool CreateNoticeBox(LPCSTR pszText, UINT nType)
+{
+    FreeNotice();
+    if (theThemeSettings.bThemedBox) {
+        CMsgBoxDlg* pBox = new CMsgBoxDlg(BoxOwner(), pszText, nType, kNoticeSeconds);
+        g_pNotice = pBox;
+        if (pBox->CreateModeless())
+            return true;
+    } else {
+        CPlainMsgBoxDlg* pBox = new CPlainMsgBoxDlg(BoxOwner(), pszText, nType, kNoticeSeconds);
+        g_pNotice = pBox;
+        if (pBox->CreateModeless())
+            return true;
+    }
+    FreeNotice();
+    return false;
+}
+
 int RunBox(LPCSTR pszText, UINT nStringId, UINT nType, UINT nHelpId, char** ppszFields)
 {
     SkinBoxRequest request;
     request.pszText = pszText;
     request.nStringId = nStringId;
     request.nType = nType & 0x7FFFFFFF;
-    request.nHelpId = nHelpId;
+    // An information box counts down the notice time, whatever its caller named.
+    request.nHelpId = (request.nType & MB_TYPEMASK) == MB_OK ? kNoticeSeconds : nHelpId;
     request.bExtraOption = (nType & 0x80000000) != 0;
     request.bThemed = theThemeSettings.bThemedBox;
     int nResult = g_pfnRunner(request);
@@ -159,13 +192,32 @@ void SetStatusTextRes(UINT nStringId)
     SetStatusText(strText);
 }
 
-void DropClicksMadeOnTheBox()
+int ShowNotice(LPCSTR pszText, UINT nType)
 {
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_REMOVE | PM_QS_INPUT))
-        ;
-    while (::PeekMessageA(&msg, nullptr, WM_NCLBUTTONDOWN, WM_NCMBUTTONDBLCLK, PM_REMOVE | PM_QS_INPUT))
-        ;
+    nType = (nType & ~MB_TYPEMASK) & 0x7FFFFFFF;
+    if (pszText == nullptr)
+        pszText = "";
+    if (g_pfnRunner != RunDialogBox) {
+        RunBox(pszText, 0, nType, kNoticeSeconds, nullptr);
+        return IDOK;
+    }
+    CancelModes();
+    if (!CreateNoticeBox(pszText, nType)) {
+        theLog.WriteLine("[ShowNotice] the notice box could not be made; a modal box stands in");
+        RunBox(pszText, 0, nType, kNoticeSeconds, nullptr);
+    }
+    return IDOK;
+}
+
+HWND GetNoticeBox()
+{
+    HWND hWnd = g_pNotice != nullptr ? g_pNotice->GetSafeHwnd() : nullptr;
+    return hWnd != nullptr && ::IsWindowVisible(hWnd) ? hWnd : nullptr;
+}
+
+void CloseNoticeBox()
+{
+    FreeNotice();
 }
 
 HINSTANCE ShellOpen(LPCSTR pszTarget)

@@ -27,6 +27,20 @@ typedef int (*PFN_MESSAGE_BOX_RUNNER)(SkinBoxRequest& request);
 // down nHelpId seconds. When neither can be made the system's box stands in.
 void SetMessageBoxRunner(PFN_MESSAGE_BOX_RUNNER pfnRunner);
 
+// Every information box (an OK button alone) closes by itself after this many seconds, whatever
+// count its caller names.
+const UINT kNoticeSeconds = 10;
+
+// A notice: an information box over the main window that holds nothing. It is left up while the
+// caller goes on (the window keeps handling and drawing what comes) and ends by its button or after
+// kNoticeSeconds; a new notice takes the place of one still up. Returns IDOK at once. A replaced
+// runner (tests) answers it as any box; when the box cannot be made the modal box stands in.
+int ShowNotice(LPCSTR pszText, UINT nType);
+// The notice on screen, or null.
+HWND GetNoticeBox();
+// Ends the notice on screen, if any.
+void CloseNoticeBox();
+
 int SkinMessageBox(LPCSTR pszText, UINT nType, UINT nHelpId);
 int SkinMessageBoxRes(UINT nStringId, UINT nType, UINT nHelpId);
 // Cancels modes first; bit 31 of nType switches on the box's extra option. When ppszFields is given
@@ -47,12 +61,6 @@ void SetStatusTextRes(UINT nStringId);
 
 // Opens a document or address with the shell ("open", SW_SHOW); the shell's result.
 HINSTANCE ShellOpen(LPCSTR pszTarget);
-// Drops the mouse presses and releases still queued when a modal box or dialog has ended: they were
-// made while it was on screen and meant for it. (Without a window manager, wine keeps a hidden
-// window on screen for up to a second while it waits for one; a second click then fell on the table
-// under the box.) The program's message boxes call it themselves.
-void DropClicksMadeOnTheBox();
-
 // 1 when there is no desktop window or the screen has 8 bits per pixel or fewer.
 int IsLowColorDisplay();
 int GetFullScreenWidth();

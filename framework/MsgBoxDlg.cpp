@@ -36,16 +36,27 @@ void StartCountdown(CWnd* pDlg, int nSeconds)
 // One tick: true when the count-down has run out (the timer is then stopped, the capture released).
 bool CountdownTick(CWnd* pDlg, int& nSeconds)
 {
+    // The last second shown is 1: the box goes at what would be 0.
     nSeconds--;
-    CString str;
-    str.Format("%d", std::max(nSeconds, 0));
-    pDlg->SetDlgItemText(IDC_QV_MSGBOX_COUNTDOWN, str);
-    if (nSeconds > 0)
+    if (nSeconds > 0) {
+        CString str;
+        str.Format("%d", nSeconds);
+        pDlg->SetDlgItemText(IDC_QV_MSGBOX_COUNTDOWN, str);
         return false;
+    }
     pDlg->KillTimer(kCountdownTimer);
     if (::GetCapture() != nullptr && (::GetCapture() == pDlg->m_hWnd || ::IsChild(pDlg->m_hWnd, ::GetCapture())))
         ::ReleaseCapture();
     return true;
+}
+
+// A box without a modal loop that a click ends: its place keeps the clicks meant for it a moment, as
+// a modal box's does.
+void RememberClickedBox(CWnd* pDlg, BOOL bModeless)
+{
+    RECT rc;
+    if (bModeless && pDlg->GetSafeHwnd() != nullptr && ::GetWindowRect(pDlg->m_hWnd, &rc))
+        AfxRememberClosedBox(rc);
 }
 
 }  // namespace
@@ -322,6 +333,7 @@ BOOL CMsgBoxDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     {
         if (nId == kButtonIds[i] && HIWORD(wParam) == BN_CLICKED)
         {
+            RememberClickedBox(this, m_bModeless);
             EndWith(m_nResults[i]);
             return TRUE;
         }
@@ -493,19 +505,24 @@ void CPlainMsgBoxDlg::EndWith(int nResult)
 
 void CPlainMsgBoxDlg::OnButton1()
 {
+    RememberClickedBox(this, m_bModeless);
     EndWith(m_nResults[0]);
 }
 
 void CPlainMsgBoxDlg::OnButton2()
 {
-    if (m_nButtons >= 2)
+    if (m_nButtons >= 2) {
+        RememberClickedBox(this, m_bModeless);
         EndWith(m_nResults[1]);
+    }
 }
 
 void CPlainMsgBoxDlg::OnButton3()
 {
-    if (m_nButtons >= 3)
+    if (m_nButtons >= 3) {
+        RememberClickedBox(this, m_bModeless);
         EndWith(m_nResults[2]);
+    }
 }
 
 void CPlainMsgBoxDlg::OnTimer(UINT_PTR nIDEvent)

@@ -46,6 +46,7 @@ BEGIN_MESSAGE_MAP(CQVGameWnd, CFrameWnd)
     ON_WM_CAPTURECHANGED()
     ON_WM_NCHITTEST()
     ON_WM_NCLBUTTONDBLCLK()
+    ON_WM_NCLBUTTONDOWN()
     ON_WM_ACTIVATE()
     ON_WM_NCCALCSIZE()
     ON_WM_SYSCOMMAND()
@@ -664,8 +665,27 @@ LRESULT CQVGameWnd::OnNcHitTest(CPoint point)
     return HTCAPTION;
 }
 
+// A minimised window that is clicked is still on screen: without a window manager nothing hides it
+// or gives it back (no task bar, no icon). The click brings it back; under a window manager a
+// minimised window takes no clicks.
+bool CQVGameWnd::RestoreIfIconic()
+{
+    if (!IsIconic())
+        return false;
+    ShowWindow(SW_RESTORE);
+    return true;
+}
+
+void CQVGameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point)
+{
+    if (!RestoreIfIconic())
+        Default();
+}
+
 void CQVGameWnd::OnNcLButtonDblClk(UINT nHitTest, CPoint point)
 {
+    if (RestoreIfIconic())
+        return;
     if (nHitTest == HTCAPTION)
         MaximizeRestore();
     else
@@ -699,6 +719,8 @@ void CQVGameWnd::OnCaptureChanged(CWnd* pWnd)
 
 void CQVGameWnd::OnLButtonDown(UINT, CPoint point)
 {
+    if (RestoreIfIconic())
+        return;
     for (INT_PTR i = 0; i < m_titleButtons.GetSize(); ++i)
         if (((CTitleButton*)m_titleButtons[i])->OnMouseDown(point))
             return;

@@ -80,6 +80,8 @@ public:
     virtual BOOL OnCreateSpliteGrid(CGridElement* pGrid, LPCSTR pszName) { return TRUE; }
     virtual void MaximizeRestore();
     virtual void Minimize() { ShowWindow(SW_MINIMIZE); }
+    // A click on the window while it is minimised restores it (true then).
+    bool RestoreIfIconic();
     virtual void PostClose() { PostMessage(WM_CLOSE); }
     virtual void OnTitleButton1() {}
     virtual void OnTitleButton2() {}
@@ -170,6 +172,7 @@ protected:
     afx_msg void OnCaptureChanged(CWnd* pWnd);
     afx_msg LRESULT OnNcHitTest(CPoint point);
     afx_msg void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
+    afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);

@@ -9,6 +9,10 @@
 typedef int (*PFN_TEXT_MESSAGE)(LPCSTR pszText, UINT nType, UINT nHelpId);
 typedef int (*PFN_RES_MESSAGE)(UINT nStringId, UINT nType, UINT nHelpId);
 
+// A notice: an information box that holds nothing (its hook shows it and returns at once, the box
+// closing by itself). The default is the system's box.
+typedef int (*PFN_NOTICE)(LPCSTR pszText, UINT nType);
+
 // The system message box with the text, owned by the main window.
 int DefaultTextMessage(LPCSTR pszText, UINT nType, UINT nHelpId);
 // The string from the resource module (its number when the string is missing), as above.

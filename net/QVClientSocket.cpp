@@ -140,6 +140,7 @@ CQVClientSocket::CQVClientSocket()
       m_pTunnel(nullptr),
       m_pfnTextMessage(nullptr),
       m_pfnResMessage(nullptr),
+      m_pfnNotice(nullptr),
       m_pfnWaitShow(nullptr),
       m_pfnWaitClose(nullptr),
       m_hWait(nullptr),

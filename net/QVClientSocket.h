@@ -241,6 +241,8 @@ public:
     BOOL IsLeaveAllowed() const { return m_bLeaveAllowed; }
     void SetMessageHooks(PFN_TEXT_MESSAGE pfnText, PFN_RES_MESSAGE pfnRes);
     void SetWaitHooks(PFN_WAIT_SHOW pfnShow, PFN_WAIT_CLOSE pfnClose);
+    // The notices shown while the game goes on (trusteeship, players lost and back) go to this hook.
+    void SetNoticeHook(PFN_NOTICE pfnNotice) { m_pfnNotice = pfnNotice; }
     // The notice window that player notices go to (none by default).
     void SetNoticeWindow(CNoticeTextWnd* pNoticeWnd) { m_pNoticeWnd = pNoticeWnd; }
     CNoticeTextWnd* GetNoticeWindow() const { return m_pNoticeWnd; }
@@ -331,6 +333,8 @@ private:
     void UnregisterProcess();
     // A string whose conversions take the texts in order (never run through printf).
     int ShowFormatted(UINT nStringId, UINT nType, UINT nHelpId, std::initializer_list<std::string> args);
+    // The same string as a notice: shown through the notice hook, the handling goes on at once.
+    void ShowFormattedNotice(UINT nStringId, UINT nType, std::initializer_list<std::string> args);
     BOOL IsMainWindowVisible() const;
     static LRESULT CALLBACK NotifyWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
@@ -347,6 +351,7 @@ private:
 
     PFN_TEXT_MESSAGE m_pfnTextMessage;
     PFN_RES_MESSAGE m_pfnResMessage;
+    PFN_NOTICE m_pfnNotice;
     PFN_WAIT_SHOW m_pfnWaitShow;
     PFN_WAIT_CLOSE m_pfnWaitClose;
     void* m_hWait;

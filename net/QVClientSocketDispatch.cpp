@@ -87,6 +87,17 @@ int CQVClientSocket::ShowFormatted(UINT nStringId, UINT nType, UINT nHelpId, std
     return ShowTextMessage(FormatMessageText(szFormat, args).c_str(), nType, nHelpId);
 }
 
+void CQVClientSocket::ShowFormattedNotice(UINT nStringId, UINT nType, std::initializer_list<std::string> args)
+{
+    char szFormat[1024] = {};
+    LoadMessageString(nStringId, szFormat, sizeof(szFormat));
+    std::string strText = FormatMessageText(szFormat, args);
+    if (m_pfnNotice)
+        m_pfnNotice(strText.c_str(), nType);
+    else
+        ShowTextMessage(strText.c_str(), nType, 10);
+}
+
 BOOL CQVClientSocket::IsMainWindowVisible() const
 {
     HWND hMain = AfxGetMainWnd()->GetSafeHwnd();
@@ -234,14 +245,14 @@ void CQVClientSocket::ShowServerNotice(CGameFrame& frame)
 {
     std::string strName;
     CBodyReader(frame).ReadText(strName);
-    ShowFormatted(IDS_QVSOCK_PLAYER_LOST, 0, 5, {strName});
+    ShowFormattedNotice(IDS_QVSOCK_PLAYER_LOST, 0, {strName});
 }
 
 void CQVClientSocket::ShowServerAlert(CGameFrame& frame)
 {
     std::string strName;
     CBodyReader(frame).ReadText(strName);
-    ShowFormatted(IDS_QVSOCK_PLAYER_BACK, 0, 5, {strName});
+    ShowFormattedNotice(IDS_QVSOCK_PLAYER_BACK, 0, {strName});
 }
 
 void CQVClientSocket::OnTrusteeChange(CGameFrame& frame)
@@ -489,7 +500,7 @@ void CQVClientSocket::HandleTrusteeQuit(CGameFrame& frame)
         if (HWND hMain = AfxGetMainWnd()->GetSafeHwnd())
             SendMessageA(hMain, WM_CLOSE, 0, 0);
     } else {
-        ShowResMessage(IDS_QVSOCK_TRUSTEE_QUIT_FAILED, 0, 5);
+        ShowFormattedNotice(IDS_QVSOCK_TRUSTEE_QUIT_FAILED, 0, {});
     }
 }
 
@@ -512,11 +523,11 @@ void CQVClientSocket::HandleTrusteeChange(CGameFrame& frame)
     }
     if (change.dwStatus != 1) {
         if (change.wKind == 1)
-            ShowResMessage(IDS_QVSOCK_TRUSTEE_REFUSED, 0, 5);
+            ShowFormattedNotice(IDS_QVSOCK_TRUSTEE_REFUSED, 0, {});
         else if (change.wValue != 0)
-            ShowFormatted(IDS_QVSOCK_TRUSTEE_WAIT, 0, 5, {std::to_string(change.wValue / 256)});
+            ShowFormattedNotice(IDS_QVSOCK_TRUSTEE_WAIT, 0, {std::to_string(change.wValue / 256)});
         else
-            ShowResMessage(IDS_QVSOCK_TRUSTEE_FAILED, 0, 5);
+            ShowFormattedNotice(IDS_QVSOCK_TRUSTEE_FAILED, 0, {});
         OnTrusteeChange(frame);
         return;
     }
@@ -534,10 +545,9 @@ void CQVClientSocket::HandleTrusteeChange(CGameFrame& frame)
         UINT nStringId = change.wKind == 1 ? IDS_QVSOCK_TRUSTEE_OWN
                          : change.wKind == 2 ? IDS_QVSOCK_TRUSTEE_OWN_TIMEOUT
                                              : IDS_QVSOCK_TRUSTEE_OWN_OTHER;
-        // A notice, not a question: it closes by itself (10 s) and the table goes on after it.
-        UINT nHelpId = (change.wKind == 1 || change.wKind == 2) ? 10 : 5;
-        ShowFormatted(nStringId, MB_ICONINFORMATION, nHelpId,
-                      {std::to_string(change.wValue & 255), std::to_string(change.wValue / 256)});
+        // A notice, not a question: the table goes on under it.
+        ShowFormattedNotice(nStringId, MB_ICONINFORMATION,
+                            {std::to_string(change.wValue & 255), std::to_string(change.wValue / 256)});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "AfxDialog.h"
 
 #include "AfxApp.h"
+#include "AfxBoxClicks.h"
 #include "AfxException.h"
 #include "AfxWndMacros.h"
 
@@ -55,6 +56,8 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentW
         AfxLog("[CDialog::CreateDlgIndirect] the dialog already has a window");
         return FALSE;
     }
+    // A new dialog takes what is clicked from now on, wherever the last one stood.
+    AfxForgetClosedBox();
     if (!lpDialogTemplate) {
         AfxLog("[CDialog::CreateDlgIndirect] no template");
         return FALSE;
@@ -176,6 +179,10 @@ INT_PTR CDialog::DoModal()
     if (bUnlock)
         ::GlobalUnlock(hTemplate);
 
+    // Ending the dialog has hidden it already: its rectangle is still where it stood.
+    RECT rcBox = {};
+    if (m_hWnd && ::GetWindowRect(m_hWnd, &rcBox))
+        AfxRememberClosedBox(rcBox);
     if (m_hWnd)
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     if (bEnableParent)
@@ -198,7 +205,9 @@ int CDialog::RunModalLoop()
         }
         CWinThread* pThread = AfxGetThread();
         BOOL bTaken = FALSE;
-        if (pThread) {
+        if (AfxIsClickForClosedBox(&msg)) {
+            bTaken = TRUE;
+        } else if (pThread) {
             bTaken = pThread->PreTranslateGuarded(&msg);
         } else {
             try {

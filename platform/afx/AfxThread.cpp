@@ -1,5 +1,6 @@
 #include "AfxThread.h"
 
+#include "AfxBoxClicks.h"
 #include "AfxHandleMap.h"
 #include "AfxWnd.h"
 
@@ -142,6 +143,9 @@ BOOL CWinThread::PumpMessage()
 
 BOOL CWinThread::PreTranslateGuarded(MSG* pMsg)
 {
+    // A click meant for a modal box that has just closed goes nowhere.
+    if (AfxIsClickForClosedBox(pMsg))
+        return TRUE;
     // An exception in a PreTranslateMessage override must not end the message loop.
     try {
         return PreTranslateMessage(pMsg);

@@ -11,6 +11,7 @@
 #include "AfxImageList.h"
 #include "AfxWnd.h"
 #include "AfxWndMacros.h"
+#include "AfxBoxClicks.h"
 #include "AfxFrameWnd.h"
 #include "AfxApp.h"
 #include "AfxDialog.h"

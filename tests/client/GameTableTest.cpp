@@ -519,14 +519,27 @@ TEST_F(GameTableTest, IdleTickResumesReceivingAndSendsTheIdleNotice)
 
 namespace {
 
-// What a window got while a pause ran.
+// What a window got while a pause ran, and which window got it.
 std::vector<UINT> g_pauseSeen;
+std::vector<HWND> g_pauseSeenBy;
 
 LRESULT CALLBACK PauseProbeProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (uMsg == WM_LBUTTONDOWN || uMsg == WM_KEYDOWN || uMsg == WM_COMMAND || uMsg == WM_TIMER || uMsg == WM_APP + 5)
+    if (uMsg == WM_LBUTTONDOWN || uMsg == WM_KEYDOWN || uMsg == WM_COMMAND || uMsg == WM_TIMER || uMsg == WM_APP + 5 ||
+        uMsg == WM_CHAR || uMsg == WM_NCLBUTTONDOWN) {
         g_pauseSeen.push_back(uMsg);
+        g_pauseSeenBy.push_back(hWnd);
+    }
     return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+bool Saw(HWND hWnd, UINT uMsg)
+{
+    for (size_t i = 0; i < g_pauseSeen.size(); i++) {
+        if (g_pauseSeen[i] == uMsg && g_pauseSeenBy[i] == hWnd)
+            return true;
+    }
+    return false;
 }
 
 HWND MakePauseProbe()
@@ -569,6 +582,56 @@ TEST(PumpWait, KeepsTimersAndOtherMessagesGoingButHoldsInputUntilItEnds)
     }
     DropQueue();
     DestroyWindow(hWnd);
+}
+
+TEST(PumpWait, ATableWaitHoldsOnlyTheTablesInputAndThatNoLongerThanItsBound)
+{
+    // A 60-s wait of the table: typing in the chat pane and a press on the frame's title bar are
+    // handled while it runs; the table's own click and key wait, in their order, for its end.
+    DropQueue();
+    HWND hTable = MakePauseProbe();
+    HWND hTableChild = CreateWindowA("PauseProbe", "", WS_CHILD, 0, 0, 10, 10, hTable, nullptr, nullptr, nullptr);
+    HWND hChat = MakePauseProbe();
+    ASSERT_TRUE(hTable != nullptr && hTableChild != nullptr && hChat != nullptr);
+    g_pauseSeen.clear();
+    g_pauseSeenBy.clear();
+    PostMessageA(hTableChild, WM_LBUTTONDOWN, 0, MAKELPARAM(3, 4));
+    PostMessageA(hChat, WM_KEYDOWN, 'A', 0);
+    PostMessageA(hChat, WM_CHAR, 'a', 0);
+    PostMessageA(hTable, WM_KEYDOWN, 'B', 0);
+    PostMessageA(hChat, WM_NCLBUTTONDOWN, HTNOWHERE, 0);
+    DWORD dwStart = GetTickCount();
+    // Ends as soon as the chat's typing was handled (a fraction of the wait it must not wait for).
+    PauseEnd end = PumpWait(60000, [&] { return Saw(hChat, WM_CHAR) || GetTickCount() - dwStart > 2000; }, hTable,
+                            10000);
+    EXPECT_EQ(end, PauseEnd::Overtaken);
+    EXPECT_TRUE(Saw(hChat, WM_KEYDOWN) && Saw(hChat, WM_CHAR) && Saw(hChat, WM_NCLBUTTONDOWN));
+    EXPECT_FALSE(Saw(hTableChild, WM_LBUTTONDOWN));
+    EXPECT_FALSE(Saw(hTable, WM_KEYDOWN));
+    // The table's input is back in the queue, in its order, for the thread's loop.
+    MSG msg;
+    int nClick = -1, nKey = -1;
+    for (int i = 0; PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_MOUSELAST, PM_REMOVE); i++) {
+        if (msg.hwnd == hTableChild && msg.message == WM_LBUTTONDOWN && msg.lParam == MAKELPARAM(3, 4))
+            nClick = i;
+        if (msg.hwnd == hTable && msg.message == WM_KEYDOWN && msg.wParam == 'B')
+            nKey = i;
+    }
+    EXPECT_GE(nClick, 0);
+    EXPECT_GT(nKey, nClick);
+
+    // Held no longer than the hold's bound: past it the table's click is handled while the wait
+    // goes on.
+    g_pauseSeen.clear();
+    g_pauseSeenBy.clear();
+    PostMessageA(hTable, WM_LBUTTONDOWN, 0, 0);
+    dwStart = GetTickCount();
+    end = PumpWait(60000, [&] { return Saw(hTable, WM_LBUTTONDOWN) || GetTickCount() - dwStart > 2000; }, hTable, 50);
+    EXPECT_EQ(end, PauseEnd::Overtaken);
+    EXPECT_TRUE(Saw(hTable, WM_LBUTTONDOWN));
+    DropQueue();
+    DestroyWindow(hChat);
+    DestroyWindow(hTable);
 }
 
 TEST(PumpWait, EndsEarlyWhenOvertakenOrClosingAndNotAtAllBelowOneMillisecond)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BoardImport.h"
+#include "MessageOutput.h"
 #include "QuonGTest.h"
 #include "ServerMessages.h"
 #include "TestBitmaps.h"
@@ -118,6 +119,15 @@ public:
         m_answers.pop_front();
         return n;
     }
+    // A notice is shown as the program shows it (it holds nothing), and counted.
+    void Notice(const CString& strText, UINT nType) override
+    {
+        m_boxes.push_back(nType);
+        m_notices.push_back((LPCSTR)strText);
+        if (m_onNotice)
+            m_onNotice();
+        CGameView::Notice(strText, nType);
+    }
     int ChooseSuit() override { return m_nSuit; }
     void StartTurnClock(int nSeconds) override { m_nClockStarts++; CGameView::StartTurnClock(nSeconds); }
 
@@ -125,6 +135,8 @@ public:
     std::vector<UINT> m_boxes;
     std::vector<std::string> m_boxTexts;
     std::deque<int> m_answers;
+    std::vector<std::string> m_notices;
+    std::function<void()> m_onNotice;  // runs as a notice is shown
     std::function<void()> m_whileBox;  // runs while a box is up, as the time a player takes
     int m_nSuit = -1;
     int m_nClockStarts = 0;
@@ -148,6 +160,7 @@ protected:
 
     void TearDown() override
     {
+        CloseNoticeBox();
         if (m_view.GetSafeHwnd() != nullptr)
             m_view.DestroyWindow();
         if (m_parent.GetSafeHwnd() != nullptr)

@@ -10,6 +10,7 @@
 #include "BoardlessReplayHost.h"
 #include "ChannelMessages.h"
 #include "HistoryFile.h"
+#include "MessageOutput.h"
 #include "TestGamePeer.h"
 #include "ShownTable.h"
 #include "ViewPlayHost.h"
@@ -444,6 +445,57 @@ TEST_F(GameViewPlayTest, WhatArrivesWhileABoxIsUpIsHandledAtOnceWhenItCloses)
     // which closes only after 20 s (and an idle seat is woken after 120 s).
     EXPECT_EQ(nStageWhileUp, STAGE_TAKE_OUT);
     ASSERT_TRUE(nettest::PumpUntil([&] { return Stage() == STAGE_RESET; }, 5000));
+    theGameChannel.Close();
+    EXPECT_TRUE(peer.Join());
+}
+
+TEST_F(GameViewPlayTest, WhatArrivesWhileANoticeIsUpIsHandledAndDrawnAtOnce)
+{
+    // The own seat's time ran out: the server puts it in trusteeship (a notice) and the table plays
+    // on, here readying the seat for the next game, while the notice is still up.
+    nettest::StartWinsock();
+    nettest::CTestGamePeer peer;
+    peer.Serve([](nettest::CPeerConnection& c) {
+        CGameFrame enter;
+        ASSERT_TRUE(c.ReadFrame(enter));
+        c.SendFrame(BuildEnterRoomReply(ENTER_ADMITTED, 0, nullptr, 0, nullptr, 0, nullptr, 0, FALSE));
+        std::vector<BYTE> import = BoardImportMessage([](BYTE* b) {
+            SetBlockWord(b, 400, 3);
+            SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+            SetHand(b, {12, 25});
+        });
+        c.SendBytes(import.data(), import.size());
+        Sleep(100);
+        c.SendFrame(BuildTrusteeChange(1, 2, 0, "me"));
+        Sleep(300);
+        std::vector<BYTE> ready = ServerMessage(0x8002F004, {kOwn, 1, -1, 0, 0, 0, 0, 2});
+        c.SendBytes(ready.data(), ready.size());
+        c.WaitForClose(20000);
+    });
+    // As in the program: the table's window is the main window, the channel shows its boxes and
+    // notices as the program does.
+    CWinThread thread;
+    AfxSetCurrentThread(&thread);
+    thread.m_pMainWnd = &m_parent;
+    theGameChannel.SetMessageHooks(SkinMessageBox, SkinMessageBoxRes);
+    theGameChannel.SetNoticeHook(ShowNotice);
+    m_view.m_bRealChannel = true;
+    ASSERT_TRUE(Join(peer.GetPort()));
+
+    // The notice comes up; the table's next message is handled within a fraction of the notice's
+    // ten seconds, with the notice still on screen, and the window drawn.
+    bool bUp = nettest::PumpUntil([] { return GetNoticeBox() != nullptr; }, 5000);
+    EXPECT_TRUE(bUp);
+    if (bUp) {
+        EXPECT_TRUE(nettest::PumpUntil([&] { return Stage() == STAGE_RESET; }, 2000)) << Stage();
+        EXPECT_NE(GetNoticeBox(), nullptr);
+        EXPECT_TRUE(nettest::PumpUntil([&] { return !::GetUpdateRect(m_view.m_hWnd, nullptr, FALSE); }, 1000));
+    }
+    CloseNoticeBox();
+    theGameChannel.SetNoticeHook(nullptr);
+    theGameChannel.SetMessageHooks(nullptr, nullptr);
+    thread.m_pMainWnd = nullptr;
+    AfxSetCurrentThread(nullptr);
     theGameChannel.Close();
     EXPECT_TRUE(peer.Join());
 }

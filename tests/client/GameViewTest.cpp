@@ -232,6 +232,50 @@ TEST_F(GameViewTest, AtRestNothingRepaintsTheTable)
     EXPECT_EQ(nWholePaints, 0) << "of " << nPaints << " paints";
 }
 
+TEST_F(GameViewTest, ARefusedPlayDropsItsCardsAtOnceAndThePlayerPlaysAgainUnderTheNotice)
+{
+    // Seat 0 led a pair of 5s; the own seat follows with 6, 7 and 20. One card is refused: the
+    // notice says why, and the turn is the player's at once, not when the notice has gone.
+    Import([](BYTE* b) {
+        SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+        SetBlockWord(b, kBlockActiveSeat, kOwn);
+        SetBlockWord(b, kBlockLastPlaySeat, 0);
+        SetBlockWord(b, kBlockTrickCounts, 2);
+        SetBlockWord(b, kBlockTricks, 5);
+        SetBlockWord(b, kBlockTricks + 4, 5 + 54);
+        SetHand(b, {6, 7, 20});
+    });
+    CGameTable& table = m_view.GetTable();
+    auto indexOf = [&table](int nCode) {
+        for (int i = 0; i < table.HandCount(); i++) {
+            if (table.Hand()[i].nCode == nCode)
+                return i;
+        }
+        return -1;
+    };
+    ASSERT_GE(indexOf(6), 0);
+    ASSERT_GE(indexOf(7), 0);
+    m_view.m_sent.clear();
+    int nMarkedAtNotice = -1;
+    m_view.m_onNotice = [&] { nMarkedAtNotice = table.CountMarked(); };
+    ClickHandCard(indexOf(6));
+    ASSERT_EQ(table.CountMarked(), 1);
+    m_view.SendMessage(WM_COMMAND, ID_BTN_TAKEOUT);
+    ASSERT_EQ(m_view.m_notices.size(), 1u);
+    EXPECT_EQ(nMarkedAtNotice, 0) << "the refused cards are down before the notice is up";
+    EXPECT_TRUE(Sent(0x2F011).empty());
+    ASSERT_NE(GetNoticeBox(), nullptr);
+
+    // The corrected play goes out while the notice is still up.
+    ClickHandCard(indexOf(6));
+    ClickHandCard(indexOf(7));
+    ASSERT_EQ(table.CountMarked(), 2);
+    m_view.SendMessage(WM_COMMAND, ID_BTN_TAKEOUT);
+    EXPECT_EQ(Sent(0x2F011).size(), 1u);
+    EXPECT_NE(GetNoticeBox(), nullptr);
+    EXPECT_EQ(m_view.m_notices.size(), 1u);
+}
+
 TEST_F(GameViewTest, CardStepAndLayoutFollowTheWindowSize)
 {
     struct Case

@@ -63,6 +63,10 @@ public:
         m_boxes.push_back(std::string((LPCSTR)strText) + "|" + std::to_string(nType) + "|" + std::to_string(nSeconds));
         return m_nAnswer;
     }
+    void Notice(const CString& strText, UINT nType) override
+    {
+        m_boxes.push_back(std::string((LPCSTR)strText) + "|notice" + (nType != MB_OK ? "|" + std::to_string(nType) : ""));
+    }
     int ChooseSuit() override { return m_nSuit; }
     void Repaint() override
     {

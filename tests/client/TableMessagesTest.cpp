@@ -179,7 +179,7 @@ TEST_F(GameTableTest, BottomCardsGivenToTheBankerAndLaid)
     m_table.OnTableClick(nSmall, -1);
     EXPECT_EQ(m_table.CountMarked(), 0);   // refused: the big joker lies before it unmarked
     ASSERT_EQ(m_ui.m_boxes.size(), 1u) << "the player is told why";
-    EXPECT_EQ(m_ui.m_boxes[0], "S6110|0|5");
+    EXPECT_EQ(m_ui.m_boxes[0], "S6110|notice");
     m_table.OnTableClick(m_table.HandCount() - 1, -1);
     m_table.OnTableClick(m_table.HandCount() - 2, -1);
     EXPECT_EQ(m_table.CountMarked(), 2);

@@ -93,7 +93,7 @@ TEST_F(GameTableTest, UnderTrusteeshipOnlyTheFreeCommandsWork)
     m_table.Hand()[0].nMark = 1;
     m_table.OnGameCommand(ID_BTN_TAKEOUT);
     ASSERT_EQ(m_ui.m_boxes.size(), 1u);
-    EXPECT_EQ(m_ui.m_boxes[0], "S6081|0|5");
+    EXPECT_EQ(m_ui.m_boxes[0], "S6081|notice");
     EXPECT_TRUE(m_ui.m_sent.empty());
     m_table.OnTableClick(1, -1);   // a click on the hand says the same
     EXPECT_EQ(m_ui.m_boxes.size(), 2u);

@@ -105,14 +105,17 @@ TEST_F(MessageOutputTest, EveryFormReachesTheBoxWithItsStyleAndCountDown)
     EXPECT_EQ(IDYES, MsgBox("c", MB_RETRYCANCEL));
     EXPECT_EQ(IDYES, MsgBoxRes(29902, MB_OK));
     EXPECT_EQ(IDYES, SkinMessageBoxEx("d", 0x80000000 | MB_YESNOCANCEL, 9, nullptr));
+    // A notice never asks: its text with the OK button alone.
+    EXPECT_EQ(IDOK, ShowNotice("e", MB_YESNO | MB_ICONINFORMATION));
 
-    ASSERT_EQ(7u, g_boxes.size());
+    ASSERT_EQ(8u, g_boxes.size());
     struct Expected { const char* text; UINT id; UINT type; UINT help; BOOL extra; };
+    // An information box (OK alone) counts the notice time, whatever its caller named.
     const Expected expected[] = {
-        {"a", 0, MB_YESNO | MB_ICONQUESTION, 3, FALSE}, {"", 29900, MB_OK, 0, FALSE},
-        {"b", 0, MB_OKCANCEL, 5, FALSE},                {"", 29901, MB_OK, 7, FALSE},
-        {"c", 0, MB_RETRYCANCEL, 0, FALSE},             {"", 29902, MB_OK, 0, FALSE},
-        {"d", 0, MB_YESNOCANCEL, 9, TRUE},
+        {"a", 0, MB_YESNO | MB_ICONQUESTION, 3, FALSE}, {"", 29900, MB_OK, kNoticeSeconds, FALSE},
+        {"b", 0, MB_OKCANCEL, 5, FALSE},                {"", 29901, MB_OK, kNoticeSeconds, FALSE},
+        {"c", 0, MB_RETRYCANCEL, 0, FALSE},             {"", 29902, MB_OK, kNoticeSeconds, FALSE},
+        {"d", 0, MB_YESNOCANCEL, 9, TRUE},              {"e", 0, MB_ICONINFORMATION, kNoticeSeconds, FALSE},
     };
     for (size_t i = 0; i < g_boxes.size(); ++i) {
         SCOPED_TRACE(i);

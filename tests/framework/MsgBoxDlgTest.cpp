@@ -133,11 +133,14 @@ TEST_F(MsgBoxDlgTest, SkinnedBoxButtonsEndWithTheirResults)
 }
 
 // Real mouse clicks through the input queue (pressed and released) at the centre of a window.
+// Clicks on the window's centre, or where the cursor is (hWnd null).
 void ClickOn(HWND hWnd, int nClicks)
 {
     CRect rc;
-    ::GetWindowRect(hWnd, &rc);
-    ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
+    if (hWnd != nullptr) {
+        ::GetWindowRect(hWnd, &rc);
+        ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
+    }
     for (int i = 0; i < nClicks; i++) {
         INPUT inputs[2] = {};
         inputs[0].type = inputs[1].type = INPUT_MOUSE;
@@ -203,12 +206,30 @@ LRESULT CALLBACK UnderProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lPara
 }
 
 // While a box runs: the impatient player's two clicks on its first button.
+CRect g_rcBox;
 void CALLBACK DoubleClickTheBox(HWND, UINT, UINT_PTR nTimer, DWORD)
 {
     ::KillTimer(nullptr, nTimer);
+    ::GetWindowRect(::GetActiveWindow(), &g_rcBox);
     HWND hButton = ::GetDlgItem(::GetActiveWindow(), IDC_QV_MSGBOX_BUTTON1);
     if (hButton != nullptr)
         ClickOn(hButton, 2);
+}
+
+// The program's own loop for nRounds rounds: what is queued goes through the thread's message
+// filter, then to its window.
+void PumpAsTheProgram(CWinThread& thread, int nRounds)
+{
+    MSG msg;
+    for (int i = 0; i < nRounds; i++) {
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!thread.PreTranslateGuarded(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+        }
+        ::Sleep(5);
+    }
 }
 
 TEST_F(MsgBoxDlgTest, ASecondClickOnAClosingBoxNeverReachesTheWindowUnderIt)
@@ -230,13 +251,20 @@ TEST_F(MsgBoxDlgTest, ASecondClickOnAClosingBoxNeverReachesTheWindowUnderIt)
         g_nPressesUnder = 0;
         ::SetTimer(nullptr, 0, 50, DoubleClickTheBox);
         EXPECT_EQ(SkinMessageBox("保存成功", MB_OKCANCEL, 10), IDOK);
-        MSG msg;
-        for (int i = 0; i < 20; i++) {
-            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-                ::DispatchMessageA(&msg);
-            ::Sleep(5);
-        }
+        CWinThread thread;
+        PumpAsTheProgram(thread, 20);
         EXPECT_EQ(g_nPressesUnder, 0);
+        // The player's next click, beside where the box stood, is taken; the first click after it
+        // on the box's place too (it is no longer meant for the box).
+        ASSERT_FALSE(g_rcBox.IsRectEmpty());
+        ::SetCursorPos(g_rcBox.left - 5, g_rcBox.top - 5);
+        ClickOn(nullptr, 1);
+        PumpAsTheProgram(thread, 20);
+        EXPECT_EQ(g_nPressesUnder, 1);
+        ::SetCursorPos(g_rcBox.CenterPoint().x, g_rcBox.CenterPoint().y);
+        ClickOn(nullptr, 1);
+        PumpAsTheProgram(thread, 20);
+        EXPECT_EQ(g_nPressesUnder, 2);
     }
     theThemeSettings.bThemedBox = FALSE;
     ::DestroyWindow(hUnder);
@@ -325,6 +353,36 @@ TEST_F(MsgBoxDlgTest, ModelessBoxEndsByItsButtonAndHandsItsFieldsBack)
     plain.SendMessage(WM_TIMER, 1, 0);
     EXPECT_EQ(plain.GetResult(), IDOK);
     EXPECT_FALSE(plain.GetSafeHwnd() != nullptr && plain.IsWindowVisible());
+}
+
+TEST_F(MsgBoxDlgTest, ANoticeStaysUpWhileTheCallerGoesOnAndCountsTenSeconds)
+{
+    for (BOOL bThemed : {TRUE, FALSE}) {
+        SCOPED_TRACE(bThemed);
+        theThemeSettings.bThemedBox = bThemed;
+        // No modal loop: the call is back at once with the box on screen.
+        EXPECT_EQ(ShowNotice("您已进入托管状态", MB_ICONINFORMATION), IDOK);
+        HWND hFirst = GetNoticeBox();
+        ASSERT_NE(hFirst, nullptr);
+        // A new notice takes the place of the one up.
+        EXPECT_EQ(ShowNotice("出牌张数与首家不同", MB_OK), IDOK);
+        HWND hBox = GetNoticeBox();
+        ASSERT_NE(hBox, nullptr);
+        EXPECT_FALSE(::IsWindow(hFirst) && ::IsWindowVisible(hFirst));
+        // Ten seconds counted, 10 down to 1 (never 0 on screen); the tenth tick ends it.
+        char sz[16] = "";
+        ::GetDlgItemTextA(hBox, IDC_QV_MSGBOX_COUNTDOWN, sz, sizeof(sz));
+        EXPECT_STREQ(sz, "10");
+        for (int i = 0; i < 9; i++)
+            ::SendMessageA(hBox, WM_TIMER, 1, 0);
+        ::GetDlgItemTextA(hBox, IDC_QV_MSGBOX_COUNTDOWN, sz, sizeof(sz));
+        EXPECT_STREQ(sz, "1");
+        EXPECT_EQ(GetNoticeBox(), hBox);
+        ::SendMessageA(hBox, WM_TIMER, 1, 0);
+        EXPECT_EQ(GetNoticeBox(), nullptr);
+        CloseNoticeBox();
+    }
+    theThemeSettings.bThemedBox = FALSE;
 }
 
 }  // namespace

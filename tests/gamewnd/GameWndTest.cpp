@@ -433,6 +433,31 @@ TEST_F(GameWndFixture, MaximiseFillsTheWorkAreaAndRestoreGoesBack)
     EXPECT_EQ(pMax->GetOther(), 0);
 }
 
+TEST_F(GameWndFixture, AMinimisedWindowComesBackAtAClickOnIt)
+{
+    // Without a window manager a minimised window stays on screen and nothing gives it back: the
+    // click on it does, and the window is whole and drawn again.
+    ASSERT_TRUE(Open(kIni));
+    pWnd->ShowWindow(SW_SHOW);
+    CRect rcBefore;
+    pWnd->GetWindowRect(&rcBefore);
+    struct Case
+    {
+        UINT nMessage;
+        WPARAM wParam;
+    } cases[] = {{WM_NCLBUTTONDOWN, HTCAPTION}, {WM_NCLBUTTONDBLCLK, HTCAPTION}, {WM_LBUTTONDOWN, MK_LBUTTON}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nMessage);
+        pWnd->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(pWnd->IsIconic());
+        pWnd->SendMessage(c.nMessage, c.wParam, MAKELPARAM(rcBefore.left + 5, rcBefore.top + 5));
+        EXPECT_FALSE(pWnd->IsIconic());
+        CRect rc;
+        pWnd->GetWindowRect(&rc);
+        EXPECT_EQ(rc, rcBefore);
+    }
+}
+
 TEST_F(GameWndFixture, AFailedReloadLeavesNoSceneBehind)
 {
     ASSERT_TRUE(Open(kIni));

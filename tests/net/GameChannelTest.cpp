@@ -23,12 +23,14 @@ using nettest::PumpUntil;
 
 namespace {
 
-// What was shown: "#<id>" for a resource string by id, else the text; with type and help id.
+// What was shown: "#<id>" for a resource string by id, else the text; with type and help id, or as a
+// notice (a box that holds nothing).
 struct Shown
 {
     std::string strText;
     UINT nType;
     UINT nHelpId;
+    bool bNotice = false;
 };
 std::vector<Shown> g_shown;
 int g_nAnswer = IDOK;
@@ -45,6 +47,12 @@ int RecordText(LPCSTR pszText, UINT nType, UINT nHelpId)
 std::vector<UINT> g_waitTexts;
 int g_nWaitOpen = 0;
 std::vector<int> g_waitOpenAtBox;  // wait windows open when each resource box was shown
+
+int RecordNotice(LPCSTR pszText, UINT nType)
+{
+    g_shown.push_back({pszText, nType, 0, true});
+    return IDOK;
+}
 
 int RecordRes(UINT nStringId, UINT nType, UINT nHelpId)
 {
@@ -109,6 +117,7 @@ public:
     CTestChannel()
     {
         SetMessageHooks(RecordText, RecordRes);
+        SetNoticeHook(RecordNotice);
         SetWaitHooks(RecordWaitShow, RecordWaitClose);
         SetWaitSeconds(5);
         SetTextConverter(MarkConverted);
@@ -537,7 +546,7 @@ TEST_F(GameChannelTest, PlayerNoticesGoToTheNoticeWindowAndTheHooksDecideTheBox)
     EXPECT_EQ(s_nNoticeCalls, 1);
     EXPECT_EQ(ShownTexts(), std::vector<std::string>{"back:bob"});
     EXPECT_EQ(g_shown[0].nType, 0u);
-    EXPECT_EQ(g_shown[0].nHelpId, 5u);
+    EXPECT_TRUE(g_shown[0].bNotice);
     EXPECT_TRUE(channel.m_calls.empty());  // handled by the channel, never the callback
 
     EXPECT_EQ(host.m_notices.Texts(), (std::vector<std::string>{"[bob] 断线了...", "[bob] 断线后回来了"}));
@@ -714,11 +723,12 @@ TEST_F(GameChannelTest, TrusteeMessagesReachTheCallbackTheNoticesAndTheFlags)
     EXPECT_FALSE(channel.IsConnected());
     EXPECT_EQ(channel.GetTrustee(), 7u);
     EXPECT_EQ(g_windowMessages, std::vector<std::string>{"close"});
-    EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"trustee-own:5/3", "#29940", "trustee-wait:2", "#29941",
-                                                      "#29944"}));
+    EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"trustee-own:5/3", "trustee-refused", "trustee-wait:2",
+                                                      "trustee-failed", "trustee-quit-failed"}));
     EXPECT_EQ(g_shown[0].nType, (UINT)MB_ICONINFORMATION);
-    EXPECT_EQ(g_shown[0].nHelpId, 10u) << "the own trusteeship notice closes by itself";
-    EXPECT_EQ(g_shown[1].nHelpId, 5u);
+    // Notices all: the game goes on under them.
+    for (const Shown& shown : g_shown)
+        EXPECT_TRUE(shown.bNotice) << shown.strText;
 
     std::vector<DWORD> kinds;
     for (const Call& call : channel.m_calls)
@@ -745,7 +755,7 @@ TEST_F(GameChannelTest, RequestTrusteeQuitSendsTheRequestAndHandlesTheAnswer)
     channel.UseCallback();
     ASSERT_TRUE(channel.Connect("127.0.0.1", m_peer.GetPort()));
     EXPECT_TRUE(channel.RequestTrusteeQuit());
-    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"#29944"});
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"trustee-quit-failed"});
     EXPECT_TRUE(channel.m_calls.empty());  // the kept answer is not dispatched again
     EXPECT_TRUE(channel.IsConnected());
     channel.Close();
@@ -754,7 +764,7 @@ TEST_F(GameChannelTest, RequestTrusteeQuitSendsTheRequestAndHandlesTheAnswer)
     // Not connected: handled as a refusal.
     g_shown.clear();
     EXPECT_FALSE(channel.RequestTrusteeQuit());
-    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"#29944"});
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"trustee-quit-failed"});
 }
 
 // ---- the server's orders
