@@ -649,10 +649,10 @@ TEST_F(GameViewPlayTest, ASaveWithoutADocumentsFolderSaysSo)
     m_host.m_bNoSavePath = TRUE;
     for (bool bAutoSave : {false, true}) {
         m_view.GetTable().m_bAutoSave = bAutoSave;
-        size_t nBoxes = m_view.m_boxTexts.size();
+        size_t nBoxes = m_view.m_notices.size();
         m_view.SaveGame();
-        ASSERT_EQ(m_view.m_boxTexts.size(), nBoxes + 1) << bAutoSave;
-        EXPECT_EQ(m_view.m_boxTexts.back().rfind("本局游戏保存失败", 0), 0u) << m_view.m_boxTexts.back();
+        ASSERT_EQ(m_view.m_notices.size(), nBoxes + 1) << bAutoSave;
+        EXPECT_EQ(m_view.m_notices.back().rfind("本局游戏保存失败", 0), 0u) << m_view.m_notices.back();
         EXPECT_TRUE(Shown(ID_BTN_SAVEGAME) && Enabled(ID_BTN_SAVEGAME)) << bAutoSave;
         EXPECT_TRUE(m_view.GetTable().IsEndedGameUnsaved()) << bAutoSave;
     }
