@@ -9,7 +9,10 @@ RUN="$ROOT/scripts/run.sh"
 refused() {
     local text="$1"; shift
     local out rc=0
-    out="$("$RUN" "$@" 2>&1)" || rc=$?
+    # Bounded, and read from a file: a run that was not refused would hold the test until its window
+    # closed, and the prefix's processes it started would hold a pipe open.
+    timeout -k 5 60 "$RUN" "$@" >"$WORK/refused.out" 2>&1 </dev/null || rc=$?
+    out="$(cat "$WORK/refused.out")"
     [ "$rc" -eq 2 ] && grep -qF -- "$text" <<<"$out" || { echo "  got ($rc): $out"; return 1; }
 }
 check "an unknown option is refused" refused "unknown option --bogus" --bogus
