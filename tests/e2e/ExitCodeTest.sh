@@ -18,5 +18,12 @@ quon_pid=$!
 check "the box says that the server refused the connection" probe answer "服务器拒绝了连接" 60
 end_within 30 "$quon_pid"; rc=$?
 check "the shell sees the failed start's exit code 1 (got $rc)" test "$rc" -eq 1
+# Without a run script to end them, the prefix's server and services end a few seconds after the
+# program (bounded: a program that never ends keeps them, and the check below fails).
+(
+    source "$ROOT/scripts/wine-env.sh"
+    export WINEPREFIX="$E2E_PREFIX"
+    timeout -k 5 30 wineserver -w
+) >/dev/null 2>&1 </dev/null
 check "nothing is left running" nothing_left
 finish

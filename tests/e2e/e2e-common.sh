@@ -72,9 +72,13 @@ close_windows() {
 
 # Processes of the prefix still running (their pids), none when all is gone.
 prefix_processes() {
-    local p
+    local p state
     for p in /proc/[0-9]*; do
-        if tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qx "WINEPREFIX=$E2E_PREFIX"; then
+        # A process that has ended and waits only to be reaped (state Z) runs nothing.
+        state=""
+        read -r _ _ state _ 2>/dev/null <"$p/stat"
+        [ "$state" = Z ] && continue
+        if grep -qzxF -- "WINEPREFIX=$E2E_PREFIX" "$p/environ" 2>/dev/null; then
             echo "${p#/proc/}"
         fi
     done
