@@ -222,19 +222,11 @@ CRect CQVGameWnd::PlacementRect() const
         h = (int)pApp->GetProfileInt("MainFrame", "height", 0);
     }
     if (w >= 1 && h >= 1) {
-        int cxScreen = ::GetSystemMetrics(SM_CXSCREEN), cyScreen = ::GetSystemMetrics(SM_CYSCREEN);
         w = std::max(w, (int)m_szMin.cx);
         h = std::max(h, (int)m_szMin.cy);
-        if (x > cxScreen - 20)
-            x = cxScreen - w;
-        if (y > cyScreen - 20)
-            y = cyScreen - h;
-        if (x + w < 20)
-            x = 0;
-        if (y + h < 20)
-            y = 0;
         // A place saved on a larger screen stays wholly on this one.
-        return CRect(FitRectIntoArea(RECT{x, y, x + w, y + h}, GetWorkAreaRect()));
+        RECT rcSaved = {x, y, x + w, y + h};
+        return CRect(FitRectIntoArea(rcSaved, GetWorkAreaAt(rcSaved)));
     }
     return CRect(0, 0, m_szDefault.cx, m_szDefault.cy);
 }
@@ -929,7 +921,7 @@ void CQVGameWnd::MaximizeRestore()
 {
     // Maximised is the whole work area; restored is the place the window had before, or, for a
     // window that started maximised, the large size in the middle of the work area.
-    CRect rc, rcWork(GetWorkAreaRect());
+    CRect rc, rcWork(GetWorkAreaOf(m_hWnd));
     GetWindowRect(&rc);
     if (rc != rcWork) {
         m_rcNormal = rc;
@@ -950,7 +942,7 @@ void CQVGameWnd::ShowMaximizeState()
 {
     CRect rc;
     GetWindowRect(&rc);
-    BOOL bMaximized = rc == CRect(GetWorkAreaRect());
+    BOOL bMaximized = rc == CRect(GetWorkAreaOf(m_hWnd));
     for (INT_PTR i = 0; i < m_titleButtons.GetSize(); ++i) {
         CTitleButton* pButton = (CTitleButton*)m_titleButtons[i];
         if (pButton->GetCommand() == 2)

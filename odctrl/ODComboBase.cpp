@@ -6,6 +6,7 @@
 #include "LogFile.h"
 #include "ODCtrl.h"
 #include "SBContainerWnd.h"
+#include "WindowPlace.h"
 
 IMPLEMENT_DYNAMIC(CODComboBase, CODNcMgrWnd)
 
@@ -308,10 +309,7 @@ void CODComboBase::GetDroppedControlRect(RECT* pRect)
     if (GetSafeHwnd())
         GetWindowRect(&rcCombo);
     // The work area of the combo's monitor: a list that opens over the task bar cannot be used.
-    CRect rcWork(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    MONITORINFO mi = {sizeof(mi)};
-    if (HMONITOR hMon = ::MonitorFromRect(&rcCombo, MONITOR_DEFAULTTONEAREST); hMon && ::GetMonitorInfoA(hMon, &mi))
-        rcWork = mi.rcWork;
+    CRect rcWork(GetWorkAreaAt(rcCombo));
     // A list taller or wider than the work area gets the work area's size.
     int nHeight = std::min<int>(m_nDropHeight, rcWork.Height());
     int nWidth = std::min<int>(m_nDropWidth, rcWork.Width());
@@ -322,9 +320,7 @@ void CODComboBase::GetDroppedControlRect(RECT* pRect)
     if (x + nWidth > rcWork.right)
         x = rcCombo.right - nWidth;
     // Neither side holds it whole (a combo wider or lower than the room): keep it inside.
-    y = std::clamp<int>(y, rcWork.top, rcWork.bottom - nHeight);
-    x = std::clamp<int>(x, rcWork.left, rcWork.right - nWidth);
-    ::SetRect(pRect, x, y, x + nWidth, y + nHeight);
+    *pRect = FitRectIntoArea(RECT{x, y, x + nWidth, y + nHeight}, rcWork);
 }
 
 void CODComboBase::ShowDropDown()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QuonGTest.h"
+#include "TestClassFactory.h"
 
 namespace {
 
@@ -225,32 +226,6 @@ public:
     STDMETHODIMP EnumConnections(IEnumConnections**) override { return E_NOTIMPL; }
 };
 
-class CTestFactory : public IClassFactory
-{
-public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-            *ppv = this;
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP CreateInstance(IUnknown* pOuter, REFIID riid, void** ppv) override
-    {
-        if (pOuter)
-            return CLASS_E_NOAGGREGATION;
-        CTestControl* pControl = new CTestControl;
-        HRESULT hr = pControl->QueryInterface(riid, ppv);
-        pControl->Release();
-        return hr;
-    }
-    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-};
-
 // An event sink: records the events it gets.
 class CTestSink : public IDispatch
 {
@@ -301,7 +276,7 @@ protected:
         AfxSetLogHook(nullptr);
         CoRevokeClassObject(m_dwRegister);
     }
-    CTestFactory m_factory;
+    quontest::CTestClassFactory<CTestControl> m_factory;
     DWORD m_dwRegister = 0;
 };
 

@@ -2,6 +2,7 @@
 // go in, and what the window would show, play and send comes out through a recording window.
 #include "PumpWait.h"
 #include "TableFixture.h"
+#include "TestWindow.h"
 #include <algorithm>
 
 TEST_F(GameTableTest, ImportShowsTheTableButtonsStartsTimersAndTheClock)
@@ -544,12 +545,7 @@ bool Saw(HWND hWnd, UINT uMsg)
 
 HWND MakePauseProbe()
 {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = PauseProbeProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "PauseProbe";
-    RegisterClassA(&wc);
-    return CreateWindowA("PauseProbe", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, wc.hInstance, nullptr);
+    return quontest::CreateTestWindow("PauseProbe", PauseProbeProc, "", WS_OVERLAPPEDWINDOW, 100, 100);
 }
 
 void DropQueue()

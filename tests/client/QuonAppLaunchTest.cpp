@@ -5,6 +5,7 @@
 
 #include "QuonApp.h"
 #include "QuonGTest.h"
+#include "TestWindow.h"
 
 namespace {
 
@@ -74,13 +75,7 @@ TEST(QuonAppLaunch, SecondViewerHandsItsFileToTheFirstAndEnds)
     EXPECT_EQ(ViewerWindow::s_cbData, 0u);
     GlobalDeleteAtom(atomSecond);
 
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = ViewerWindow::Proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "QuonViewerTestWnd";
-    RegisterClassA(&wc);
-    HWND hViewer = CreateWindowA("QuonViewerTestWnd", "viewer", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                 wc.hInstance, nullptr);
+    HWND hViewer = quontest::CreateTestWindow("QuonViewerTestWnd", ViewerWindow::Proc, "viewer", WS_POPUP, 10, 10);
     ASSERT_NE(hViewer, nullptr);
     SetPropA(hViewer, kAppIdProperty, (HANDLE)(UINT_PTR)atomFirst);
     EXPECT_EQ(CQuonApp::FindViewerWindow(atomFirst), hViewer);

@@ -11,6 +11,7 @@
 #include "QuonGTest.h"
 #include "SkinTestSupport.h"
 #include "TestPaths.h"
+#include "TestWindow.h"
 #include "ThemePaths.h"
 
 namespace {
@@ -236,14 +237,8 @@ TEST_F(MsgBoxDlgTest, ASecondClickOnAClosingBoxNeverReachesTheWindowUnderIt)
 {
     // Without a window manager the box stays on screen a moment after its answer; a click made
     // meanwhile was meant for the box, not for the table under it.
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = UnderProc;
-    wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.lpszClassName = "QuonTestUnderTheBox";
-    ::RegisterClassA(&wc);
-    HWND hUnder = ::CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                    ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                                    wc.hInstance, nullptr);
+    HWND hUnder = quontest::CreateTestWindow("QuonTestUnderTheBox", UnderProc, "", WS_POPUP | WS_VISIBLE,
+                                             ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
     ASSERT_NE(hUnder, nullptr);
     for (BOOL bThemed : {TRUE, FALSE}) {
         SCOPED_TRACE(bThemed);

@@ -8,6 +8,7 @@
 #include "QuonGTest.h"
 #include "RegistryTestSupport.h"
 #include "TestPaths.h"
+#include "TestWindow.h"
 
 namespace {
 
@@ -33,12 +34,7 @@ LRESULT CALLBACK PlayerProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
 // A running player: a top-level window titled "QVMusic".
 HWND CreatePlayerWindow()
 {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = PlayerProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "QuonTestMusicPlayer";
-    RegisterClassA(&wc);
-    return CreateWindowA("QuonTestMusicPlayer", "QVMusic", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    return quontest::CreateTestWindow("QuonTestMusicPlayer", PlayerProc, "QVMusic", WS_POPUP, 10, 10);
 }
 
 DWORD Owner(const Command& c)

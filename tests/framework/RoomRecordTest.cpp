@@ -6,6 +6,7 @@
 
 #include "QuonGTest.h"
 #include "RoomRecord.h"
+#include "TestWindow.h"
 
 namespace {
 
@@ -40,12 +41,7 @@ protected:
     void SetUp() override
     {
         g_received.clear();
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = LobbyProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "QuonTestLobby";
-        RegisterClassA(&wc);
-        m_hLobby = CreateWindowA("QuonTestLobby", "", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        m_hLobby = quontest::CreateTestWindow("QuonTestLobby", LobbyProc, "", 0, 10, 10, HWND_MESSAGE);
         ASSERT_NE(nullptr, m_hLobby);
     }
     void TearDown() override

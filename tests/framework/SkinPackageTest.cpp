@@ -9,6 +9,7 @@
 #include "RoomRecord.h"
 #include "SkinPackageMgr.h"
 #include "TestPaths.h"
+#include "TestWindow.h"
 #include "TextUtil.h"
 #include "ThemePaths.h"
 
@@ -188,12 +189,7 @@ TEST_F(SkinPackageTest, NoListOrNoSectionSetsNothing)
 
 TEST_F(SkinPackageTest, ServerListAsksTheLobbyForMissingAndOutdatedPackages)
 {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = LobbyProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "QuonTestSkinLobby";
-    RegisterClassA(&wc);
-    HWND hLobby = CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    HWND hLobby = quontest::CreateTestWindow("QuonTestSkinLobby", LobbyProc, "", 0, 1, 1, HWND_MESSAGE);
     HANDLE hBlock = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kRoomRecordSize, kRoomRecordName);
     BYTE* p = (BYTE*)MapViewOfFile(hBlock, FILE_MAP_WRITE, 0, 0, kRoomRecordSize);
     DWORD dw = (DWORD)(ULONG_PTR)hLobby;

@@ -2,6 +2,7 @@
 // and its loading calls, sizes by preset index, the control's place for an inner height, status marks,
 // one start, drawing calls and the frame's outline.
 #include "QuonGTest.h"
+#include "TestClassFactory.h"
 
 #include <algorithm>
 #include <string>
@@ -134,32 +135,9 @@ public:
     STDMETHODIMP ReactivateAndUndo() override { return E_NOTIMPL; }
 };
 
-class CAvatarFactory : public IClassFactory
-{
-public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-            *ppv = this;
-            return S_OK;
-        }
-        return *ppv = nullptr, E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP CreateInstance(IUnknown*, REFIID riid, void** ppv) override
-    {
-        CAvatarControl* p = new CAvatarControl;
-        HRESULT hr = p->QueryInterface(riid, ppv);
-        p->Release();
-        return hr;
-    }
-    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-};
-
 struct AvatarFixture : ::testing::Test
 {
-    CAvatarFactory factory;
+    quontest::CTestClassFactory<CAvatarControl> factory;
     DWORD dwRegister = 0;
     gwtest::COwnerWnd parent;
     CAvatarPanel* pPanel = nullptr;

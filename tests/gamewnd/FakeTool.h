@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "QVToolInterface.h"
+#include "TestClassFactory.h"
 
 namespace gwtest {
 
@@ -116,22 +117,11 @@ public:
     }
 };
 
-class CFakeFactory : public IClassFactory
+class CFakeFactory : public quontest::CTestClassFactoryBase
 {
 public:
     CFakeTool* m_pTool = nullptr;
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-            *ppv = this;
-            return S_OK;
-        }
-        return *ppv = nullptr, E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
     STDMETHODIMP CreateInstance(IUnknown*, REFIID riid, void** ppv) override { return m_pTool->QueryInterface(riid, ppv); }
-    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
 };
 
 inline VARIANT I4(int n)

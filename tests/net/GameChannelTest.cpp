@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "QuonGTest.h"
+#include "TestWindow.h"
 
 using nettest::CPeerConnection;
 using nettest::CTestGamePeer;
@@ -255,13 +256,8 @@ LRESULT CALLBACK RecordingWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lP
 
 HWND CreateRecordingWindow(LPCSTR pszTitle, BOOL bVisible)
 {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = RecordingWndProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "GameChannelTestWindow";
-    RegisterClassA(&wc);
-    return CreateWindowExA(0, wc.lpszClassName, pszTitle, WS_POPUP | (bVisible ? WS_VISIBLE : 0), 0, 0, 200, 100,
-                           nullptr, nullptr, wc.hInstance, nullptr);
+    return quontest::CreateTestWindow("GameChannelTestWindow", RecordingWndProc, pszTitle,
+                                      WS_POPUP | (bVisible ? WS_VISIBLE : 0), 200, 100);
 }
 
 class GameChannelTest : public testing::Test

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "QuonGTest.h"
+#include "TestWindow.h"
 
 using nettest::CPeerConnection;
 using nettest::CTestGamePeer;
@@ -82,14 +83,8 @@ LRESULT CALLBACK TestWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 HWND TestWindow()
 {
     static HWND s_hWnd = nullptr;
-    if (!s_hWnd) {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = TestWndProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "QVSocketTestRunner";
-        RegisterClassA(&wc);
-        s_hWnd = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    }
+    if (!s_hWnd)
+        s_hWnd = quontest::CreateTestWindow("QVSocketTestRunner", TestWndProc, "", 0, 0, 0, HWND_MESSAGE);
     return s_hWnd;
 }
 

@@ -1,10 +1,28 @@
 #include "WindowPlace.h"
 
-RECT GetWorkAreaRect()
+namespace {
+
+RECT MonitorWorkArea(HMONITOR hMonitor)
 {
+    MONITORINFO mi = {sizeof(mi)};
+    if (hMonitor != nullptr && GetMonitorInfoA(hMonitor, &mi))
+        return mi.rcWork;
+    // No monitor to ask: the desktop's work area.
     RECT rcWork = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
     return rcWork;
+}
+
+}  // namespace
+
+RECT GetWorkAreaAt(const RECT& rc)
+{
+    return MonitorWorkArea(MonitorFromRect(&rc, MONITOR_DEFAULTTONEAREST));
+}
+
+RECT GetWorkAreaOf(HWND hWnd)
+{
+    return MonitorWorkArea(MonitorFromWindow(hWnd, MONITOR_DEFAULTTONEAREST));
 }
 
 RECT FitRectIntoArea(const RECT& rc, const RECT& rcArea)
