@@ -40,6 +40,9 @@ const char kHostSettings[] =
 class GameViewPlayTest : public GameViewTest
 {
 protected:
+    // The peer admits the player and imports a table at the take-out stage, the own hand two cards.
+    static void AdmitAtTakeOut(nettest::CPeerConnection& c);
+
     void TearDown() override
     {
         theGameChannel.Close();
@@ -407,6 +410,19 @@ TEST_F(GameViewPlayTest, AGameLeftToTheTableEndsWithTheNextDealsHandTheBoards)
     EXPECT_GE(table.HandCount(), 39);
 }
 
+void GameViewPlayTest::AdmitAtTakeOut(nettest::CPeerConnection& c)
+{
+    CGameFrame enter;
+    ASSERT_TRUE(c.ReadFrame(enter));
+    c.SendFrame(BuildEnterRoomReply(ENTER_ADMITTED, 0, nullptr, 0, nullptr, 0, nullptr, 0, FALSE));
+    std::vector<BYTE> import = BoardImportMessage([](BYTE* b) {
+        SetBlockWord(b, 400, 3);
+        SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+        SetHand(b, {12, 25});
+    });
+    c.SendBytes(import.data(), import.size());
+}
+
 TEST_F(GameViewPlayTest, WhatArrivesWhileABoxIsUpIsHandledAtOnceWhenItCloses)
 {
     // The server asks for a free lead (the view asks whether to play the whole hand) and then
@@ -414,15 +430,7 @@ TEST_F(GameViewPlayTest, WhatArrivesWhileABoxIsUpIsHandledAtOnceWhenItCloses)
     nettest::StartWinsock();
     nettest::CTestGamePeer peer;
     peer.Serve([](nettest::CPeerConnection& c) {
-        CGameFrame enter;
-        ASSERT_TRUE(c.ReadFrame(enter));
-        c.SendFrame(BuildEnterRoomReply(ENTER_ADMITTED, 0, nullptr, 0, nullptr, 0, nullptr, 0, FALSE));
-        std::vector<BYTE> import = BoardImportMessage([](BYTE* b) {
-            SetBlockWord(b, 400, 3);
-            SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
-            SetHand(b, {12, 25});
-        });
-        c.SendBytes(import.data(), import.size());
+        AdmitAtTakeOut(c);
         for (const std::vector<BYTE>& msg : {ServerMessage(0x8002F011, {kOwn, 0, -1, 1, 20}),
                                               ServerMessage(0x8002F004, {kOwn, 1, -1, 0, 0, 0, 0, 2})}) {
             Sleep(100);
@@ -456,15 +464,7 @@ TEST_F(GameViewPlayTest, WhatArrivesWhileANoticeIsUpIsHandledAndDrawnAtOnce)
     nettest::StartWinsock();
     nettest::CTestGamePeer peer;
     peer.Serve([](nettest::CPeerConnection& c) {
-        CGameFrame enter;
-        ASSERT_TRUE(c.ReadFrame(enter));
-        c.SendFrame(BuildEnterRoomReply(ENTER_ADMITTED, 0, nullptr, 0, nullptr, 0, nullptr, 0, FALSE));
-        std::vector<BYTE> import = BoardImportMessage([](BYTE* b) {
-            SetBlockWord(b, 400, 3);
-            SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
-            SetHand(b, {12, 25});
-        });
-        c.SendBytes(import.data(), import.size());
+        AdmitAtTakeOut(c);
         Sleep(100);
         c.SendFrame(BuildTrusteeChange(1, 2, 0, "me"));
         Sleep(300);
