@@ -148,6 +148,7 @@ class CSceneUnderTest : public CGameCanvas
 {
 public:
     using CGameCanvas::OnUpdateCartoon;
+    using CGameCanvas::StopCartoonThread;
 };
 
 // Counts the tick and time-out events of the clock.
@@ -539,6 +540,9 @@ TEST_F(GameCanvasTableTest, TurnClockShowsAFrameEachSecondAndRunsOut)
         SetBlockWord(b, kBlockActiveSeat, 2);
     });
     ASSERT_TRUE(CreateScene({1024, 768}));
+    // The test plays the clock's seconds itself: the canvas's own thread, which plays them by the
+    // wall clock, would add one whenever a step here takes a second on a busy machine.
+    m_canvas.StopCartoonThread();
     CClockListener listener;
     int nId = m_canvas.StartClock(5, &listener, CARTOON_EVENT_PLAYING | CARTOON_EVENT_STOPPED);
     ASSERT_GT(nId, 0);

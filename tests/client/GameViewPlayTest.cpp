@@ -17,6 +17,9 @@
 
 namespace {
 
+// The stages the test's player plays by hand get more time than the whole test may take: on a
+// busy machine no clock runs out behind the player's back. Only the show is left to its clock (the
+// player never shows), and the one turn the player lets run out is run out by the test itself.
 const char kHostSettings[] =
     "DealCardIntervalTime=0\n"
     "ShowResultTime=0\n"
@@ -24,16 +27,20 @@ const char kHostSettings[] =
     "ShowBottomCardTime=0\n"
     "WaitNotifyTime=0\n"
     "ShowWaitTime=4\n"
-    "PickWaitTime=10\n"
-    "PayTime=10\n"
-    "PayBackTime=10\n"
-    "BottomCardTime=10\n"
-    "SetJokerTime=10\n"
-    "QuerySetJokerTime=10\n"
-    "TakeOutTime=5\n"
+    "PickWaitTime=900\n"
+    "PayTime=900\n"
+    "PayBackTime=900\n"
+    "BottomCardTime=900\n"
+    "SetJokerTime=900\n"
+    "QuerySetJokerTime=900\n"
+    "TakeOutTime=900\n"
     // The player holds two small jokers, to set them by the mouse.
     "TestCard=1\n"
     "SeatCard1=52,106\n";
+
+// The value word (2) of a trustee request: the seat left to the table (1) or taken back (0).
+constexpr int kTrusteeOn = 1;
+constexpr int kTrusteeOff = 0;
 
 }  // namespace
 
@@ -107,6 +114,7 @@ protected:
             // the player takes it back and plays on.
             ClickButton(ID_BTN_TRUSTPLAY);
             m_bTookBack = true;
+            m_nTakenBack++;
             return true;
         }
         if (Ready(ID_BTN_START)) {
@@ -197,10 +205,8 @@ protected:
             m_nAttempt = 0;
             m_nTurns++;
         }
-        if (m_nTurns == kIdleTurn && !m_bTookBack)
-            return false;  // this turn the player does nothing until the clock has run out
-        if (nCount > nHand || m_nAttempt > nHand - nCount)
-            return false;  // nothing left to try: the time runs out and the seat is taken back
+        if ((m_nTurns == kIdleTurn && !m_bTookBack) || nCount > nHand || m_nAttempt > nHand - nCount)
+            return LetTheClockRunOut();  // the idle turn, or nothing left to try
         int nFirst = nHand - nCount - m_nAttempt++;
         for (int i = 0; i < nHand; i++) {
             if (table.Hand()[i].nMark)
@@ -218,8 +224,53 @@ protected:
         return true;
     }
 
+    // What the table shows and what the view sent: any change is the game moving on.
+    std::string TableNow()
+    {
+        const BYTE* pBlock = GetBoardState();
+        std::string str = pBlock != nullptr ? std::string(reinterpret_cast<const char*>(pBlock), kStateBlockSize)
+                                            : std::string();
+        return str + std::to_string(m_view.m_sent.size());
+    }
+    // Pumps until the condition holds (true) or the table stands still, nothing received and nothing
+    // sent, for two minutes (false): a game takes as long as the machine needs, a stuck one fails.
+    bool PumpWhileTheTableMoves(const std::function<bool()>& condition)
+    {
+        std::string strTable = TableNow();
+        DWORD dwMoved = GetTickCount();
+        bool bDone = false;
+        nettest::PumpUntil(
+            [&] {
+                bDone = condition();
+                std::string strNow = TableNow();
+                if (strNow != strTable) {
+                    strTable = strNow;
+                    dwMoved = GetTickCount();
+                }
+                return bDone || GetTickCount() - dwMoved > 120000;
+            },
+            INFINITE);
+        return bDone;
+    }
+
+    // The player does nothing more this turn: the view's clock is set to its last second and runs
+    // out there, whatever the time the table gave the turn. The table then plays the seat, and the
+    // player takes it back.
+    bool LetTheClockRunOut()
+    {
+        if (m_strTurn == m_strRunOutTurn)
+            return false;
+        m_strRunOutTurn = m_strTurn;
+        m_nRunOut++;
+        m_view.StartTurnClock(1);
+        return true;
+    }
+
     int m_nSkipped = 0;
     std::string m_strTurn;
+    std::string m_strRunOutTurn;  // the turn whose clock the player let run out last
+    int m_nRunOut = 0;            // turns the player let run out
+    int m_nTakenBack = 0;         // times the player took the seat back
     int m_nAttempt = 0;
     int m_nPlays = 0;
     int m_nRefused = 0;
@@ -239,21 +290,30 @@ TEST_F(GameViewPlayTest, AWholeGameByTheMouse)
     m_view.m_bRealChannel = true;
     ASSERT_TRUE(Join(nPort));
 
+    // The game is played to its end, however long a busy machine takes.
     int nMoves = 0;
-    bool bOver = nettest::PumpUntil(
-        [&] {
-            if (!m_view.GetTable().GameOverRecord().empty() && Stage() == STAGE_GAME_OVER)
-                return true;
-            if (Step())
-                nMoves++;
-            return false;
-        },
-        180000);
+    bool bOver = PumpWhileTheTableMoves([&] {
+        if (!m_view.GetTable().GameOverRecord().empty() && Stage() == STAGE_GAME_OVER)
+            return true;
+        if (Step())
+            nMoves++;
+        return false;
+    });
     ASSERT_TRUE(bOver) << "stage " << Stage() << " after " << nMoves << " moves, " << m_nPlays << " plays";
     EXPECT_GT(m_nPlays, 10);
     EXPECT_TRUE(m_bTookBack);  // the idle turn's time ran out and the seat was taken back
-    EXPECT_EQ(Sent(539).size(), 2u);
-    printf("whole game: %d moves, %d plays, %d refused take-outs\n", nMoves, m_nPlays, m_nRefused);
+    // Each turn the player let run out put the seat into trusteeship once, and each was taken back
+    // once: the table's clocks ran out on nothing else.
+    std::vector<int> trustee;
+    for (const std::vector<BYTE>& msg : Sent(539))
+        trustee.push_back(MessageWord(msg, 2));
+    std::vector<int> expected;
+    for (int i = 0; i < m_nRunOut; i++)
+        expected.insert(expected.end(), {kTrusteeOn, kTrusteeOff});
+    EXPECT_EQ(trustee, expected);
+    EXPECT_EQ(m_nTakenBack, m_nRunOut);
+    printf("whole game: %d moves, %d plays, %d refused take-outs, %d turns run out\n", nMoves, m_nPlays, m_nRefused,
+           m_nRunOut);
     CGameTable& table = m_view.GetTable();
     std::string strResult = (LPCSTR)table.SeatText(1);
     EXPECT_TRUE(strResult == "本局胜利" || strResult == "本局失败") << strResult;
@@ -370,11 +430,11 @@ TEST_F(GameViewPlayTest, AGameLeftToTheTableEndsWithTheNextDealsHandTheBoards)
         const BoardPlayerInfo* pOwn = BoardStatePlayer(kOwn);
         return pOwn != nullptr && (pOwn->dwFlags & kBoardPlayerTrustee) != 0;
     };
-    ASSERT_TRUE(nettest::PumpUntil([&] { return Ready(ID_BTN_START); }, 10000));
+    ASSERT_TRUE(PumpWhileTheTableMoves([&] { return Ready(ID_BTN_START); }));
     ClickButton(ID_BTN_START);
-    ASSERT_TRUE(nettest::PumpUntil([&] { return Stage() >= STAGE_DEAL && Ready(ID_BTN_TRUSTPLAY); }, 20000));
+    ASSERT_TRUE(PumpWhileTheTableMoves([&] { return Stage() >= STAGE_DEAL && Ready(ID_BTN_TRUSTPLAY); }));
     ClickButton(ID_BTN_TRUSTPLAY);
-    ASSERT_TRUE(nettest::PumpUntil(trustee, 10000));
+    ASSERT_TRUE(PumpWhileTheTableMoves(trustee));
 
     // A deal overtaken by the game is laid at once by its thread: the view may lag the board for
     // the moment that takes, never for half the longest pause for the eye (10 s).
@@ -395,14 +455,14 @@ TEST_F(GameViewPlayTest, AGameLeftToTheTableEndsWithTheNextDealsHandTheBoards)
                         " cards, the board holds " + std::to_string(boardHand().size());
         }
     };
-    ASSERT_TRUE(nettest::PumpUntil([&] { look(); return Stage() == STAGE_GAME_OVER; }, 120000)) << Stage();
+    ASSERT_TRUE(PumpWhileTheTableMoves([&] { look(); return Stage() == STAGE_GAME_OVER; })) << Stage();
     EXPECT_TRUE(trustee());
     EXPECT_EQ(strDiffer, "");
     EXPECT_GT(nLooks, 10);
 
     // The clock at the game's end runs out: the window readies the seat, and the next deal is laid.
     table.OnTurnTimeout();
-    ASSERT_TRUE(nettest::PumpUntil([&] { return Stage() > STAGE_SHOW && Stage() != STAGE_GAME_OVER; }, 60000))
+    ASSERT_TRUE(PumpWhileTheTableMoves([&] { return Stage() > STAGE_SHOW && Stage() != STAGE_GAME_OVER; }))
         << Stage();
     // The view may lag the board by the moment the deal's thread takes, as above.
     EXPECT_TRUE(nettest::PumpUntil([&] { return Codes(table.Hand(), table.HandCount()) == boardHand(); }, 5000))
