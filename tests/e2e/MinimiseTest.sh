@@ -25,18 +25,23 @@ echo "window at $X,$Y ${WIDTH}x$HEIGHT"
 check "the window is on the X screen" test "$WIDTH" -gt 600
 [ "$failures" -eq 0 ] || finish_now
 
-# shot FILE: the window's place on the screen.
+# shot FILE [BAND]: the window's place on the screen; with BAND only the lower band of the table
+# part, where the own hand lies (played from as the table plays on), apart from the notices that
+# stand in the middle as windows of their own.
 shot() {
-    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$1" 2>/dev/null
+    local geometry="${WIDTH}x${HEIGHT}+$X+$Y"
+    [ -n "${2:-}" ] && geometry="$((WIDTH * 2 / 3))x$((HEIGHT / 5))+$X+$((Y + HEIGHT * 3 / 4))"
+    import -window root -crop "$geometry" +repage "$1" 2>/dev/null
 }
-# paints_on SECONDS: the picture in the window's place changes within SECONDS (the table plays on:
-# seats' clocks count, cards are played). A window that stands with its last picture never changes.
+# paints_on SECONDS: the hand's band of the window changes within SECONDS (the table plays on: the
+# seat's clock counts, its cards are played for it). A window that stands with its last picture
+# never changes.
 paints_on() {
     local i
-    shot "$WORK/before.png" || return 1
+    shot "$WORK/before.png" band || return 1
     for i in $(seq "$1"); do
         sleep 1
-        shot "$WORK/after.png" || return 1
+        shot "$WORK/after.png" band || return 1
         [ "$(compare -metric AE "$WORK/before.png" "$WORK/after.png" null: 2>&1)" != 0 ] && return 0
     done
     return 1
@@ -49,7 +54,7 @@ sleep 2
 # A click on the table, away from its buttons, brings the window back (or finds it live).
 xdotool mousemove $((X + WIDTH / 3)) $((Y + HEIGHT / 3)) click 1
 check "after minimise and a click the window shows the table again" probe table player1 30
-check "the table paints on" paints_on 60
+check "the table paints on" paints_on 90
 shot "$WORK/restored.png"
 
 # Alt+F4 on the window reaches the exit dialog; leaving ends the run.
