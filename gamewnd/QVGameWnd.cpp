@@ -15,6 +15,7 @@
 #include "SceneElement.h"
 #include "SceneItem.h"
 #include "TitleButton.h"
+#include "WindowManagerCheck.h"
 #include "WindowPlace.h"
 
 UINT CQVGameWnd::s_uLobbyFindGameMsg = 0;
@@ -655,6 +656,17 @@ LRESULT CQVGameWnd::OnNcHitTest(CPoint point)
     if (InGrip(pt))
         return HTBOTTOMRIGHT;
     return HTCAPTION;
+}
+
+void CQVGameWnd::Minimize()
+{
+    // On a bare X display nothing would show the minimised window again or give it back: it stood
+    // with its last picture, took no click, key or close, and the program had to be killed.
+    if (!HasWindowManager(m_hWnd)) {
+        theLog.WriteLine("[CQVGameWnd::Minimize] no window manager on the display: the window stays");
+        return;
+    }
+    ShowWindow(SW_MINIMIZE);
 }
 
 // A minimised window that is clicked is still on screen: without a window manager nothing hides it

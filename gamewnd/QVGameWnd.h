@@ -79,7 +79,8 @@ public:
     virtual CGridElement* CreateGridElement();
     virtual BOOL OnCreateSpliteGrid(CGridElement* pGrid, LPCSTR pszName) { return TRUE; }
     virtual void MaximizeRestore();
-    virtual void Minimize() { ShowWindow(SW_MINIMIZE); }
+    // Minimised where a window manager takes the window; on a display without one it stays as it is.
+    virtual void Minimize();
     // A click on the window while it is minimised restores it (true then).
     bool RestoreIfIconic();
     virtual void PostClose() { PostMessage(WM_CLOSE); }

@@ -18,7 +18,7 @@ BEGIN_MESSAGE_MAP(CODListEdit, CEdit)
 END_MESSAGE_MAP()
 
 CODListEdit::CODListEdit(int nRow, int nCol, BOOL bBrowse)
-    : m_bEnded(FALSE), m_bTrailNext(FALSE), m_nRow(nRow), m_nCol(nCol), m_bBrowse(bBrowse), m_nEndKey(VK_RETURN)
+    : m_bEnded(FALSE), m_nLead(0), m_nRow(nRow), m_nCol(nCol), m_bBrowse(bBrowse), m_nEndKey(VK_RETURN)
 {
 }
 
@@ -121,9 +121,20 @@ void CODListEdit::OnSysChar(UINT, UINT, UINT)
 
 void CODListEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    BOOL bTrail = m_bTrailNext;
-    m_bTrailNext = !bTrail && nChar < 256 && IsDBCSLeadByte((BYTE)nChar);
-    if (!bTrail && nChar == (BYTE)CODRowString::GetSeparator()) {
+    // A double-byte character comes as two WM_CHARs, its lead byte first. The edit control takes each
+    // byte alone as a character of its own (a lead byte alone is no character), so the two go in
+    // together; the trail byte may equal the separator.
+    if (m_nLead != 0) {
+        const char szChar[3] = {(char)m_nLead, (char)nChar, 0};
+        m_nLead = 0;
+        ReplaceSel(szChar, TRUE);
+        return;
+    }
+    if (nChar < 256 && IsDBCSLeadByte((BYTE)nChar)) {
+        m_nLead = (BYTE)nChar;
+        return;
+    }
+    if (nChar == (BYTE)CODRowString::GetSeparator()) {
         MessageBeep(MB_OK);
         return;
     }

@@ -48,7 +48,7 @@ private:
     void AskBrowseValue();
 
     BOOL m_bEnded;
-    BOOL m_bTrailNext;  // the last character typed was a lead byte: the next is its trail byte
+    BYTE m_nLead;  // the lead byte of a double-byte character typed, until its trail byte comes
     int m_nRow;
     int m_nCol;
     BOOL m_bBrowse;

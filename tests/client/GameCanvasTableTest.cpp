@@ -567,6 +567,45 @@ TEST_F(GameCanvasTableTest, TurnClockShowsAFrameEachSecondAndRunsOut)
     EXPECT_EQ(m_canvas.RemoveCartoon(nId), 1);
 }
 
+// The lanterns hang in the gaps at the top of the room, both at a table; in the history viewer the top
+// seat's open hand lies in the second one's gap and only the first hangs. Each lantern is a strip of
+// four frames of its own colour.
+TEST_F(GameCanvasTableTest, TheViewerHangsOnlyTheFirstLantern)
+{
+    for (const char* psz : {"灯笼1.bmp", "灯笼1(1024).BMP"})
+        ASSERT_TRUE(WriteSolid(m_strApp + "\\theme\\respic\\" + psz, 4 * 20, 30, kRed));
+    for (const char* psz : {"灯笼2.bmp", "灯笼2(1024).bmp"})
+        ASSERT_TRUE(WriteSolid(m_strApp + "\\theme\\respic\\" + psz, 4 * 20, 30, kBlue));
+    struct Case
+    {
+        bool bViewer;
+        int nBlueLanterns;
+    } cases[] = {{false, 1}, {true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bViewer ? "viewer" : "table");
+        m_table.m_bReplay = c.bViewer;
+        m_canvas.Destroy();
+        if (m_wnd.GetSafeHwnd())
+            m_wnd.DestroyWindow();
+        ASSERT_TRUE(CreateScene({1024, 768}));
+        int nId = m_canvas.StartLanterns();
+        ASSERT_NE(nId, -1);
+        CartoonItem* pItem = m_canvas.FindCartoon(nId);
+        ASSERT_NE(pItem, nullptr);
+        CDibCanvas dib(1024, 768, kBlack);
+        m_canvas.OnUpdateCartoon(&dib.dc, nullptr, pItem);
+        int nRed = 0, nBlue = 0;
+        for (int y = 0; y < 768; y++)
+            for (int x = 0; x < 1024; x++) {
+                nRed += dib.At(x, y) == kRed;
+                nBlue += dib.At(x, y) == kBlue;
+            }
+        EXPECT_EQ(nRed, 20 * 30) << "one frame of the first lantern";
+        EXPECT_EQ(nBlue, c.nBlueLanterns * 20 * 30);
+        m_canvas.RemoveCartoon(nId);
+    }
+}
+
 TEST_F(GameCanvasTableTest, TrickCollectionFliesThePointCardsToTheCapturedRows)
 {
     Import([](BYTE* b) {

@@ -3,6 +3,9 @@
 // the marks for other programs, and the close request.
 #include "GameViewFixture.h"  // WinSock first
 
+#include <commctrl.h>
+
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,7 +18,9 @@
 #include "QVGameChannel.h"
 #include "QuonApp.h"
 #include "QuonGTest.h"
+#include "QVChatEx.h"
 #include "RoundFramePanel.h"
+#include "SampleHistory.h"
 #include "TestPaths.h"
 
 namespace {
@@ -33,6 +38,17 @@ const char kTestIni[] =
 std::string Bmp(int w, int h, COLORREF cr)
 {
     return dibtest::MakeBmpFile(w, h, 24, {}, [cr](int, int) { return cr; });
+}
+
+// EnumChildWindows: the first list view, into *(HWND*)lParam.
+BOOL CALLBACK FindListView(HWND hWnd, LPARAM lParam)
+{
+    char szClass[64] = "";
+    ::GetClassNameA(hWnd, szClass, sizeof(szClass));
+    if (lstrcmpiA(szClass, WC_LISTVIEWA) != 0)
+        return TRUE;
+    *(HWND*)lParam = hWnd;
+    return FALSE;
 }
 
 // The table view's theme of plain button strips.
@@ -274,6 +290,83 @@ TEST_F(MainFrameFixture, TheFramesIdleTimerGivesWayToTheTablesClock)
     pFrame->SendMessage(WM_TIMER, CQVGameWnd::TIMER_IDLE);
     EXPECT_FALSE(::KillTimer(hFrame, CQVGameWnd::TIMER_IDLE));
     EXPECT_TRUE(::KillTimer(pView->GetSafeHwnd(), TIMER_IDLE));
+}
+
+// At rest one timer a second wakes the program: while the table's idle clock ticks, no other timer of
+// the frame, its views or the table's shut ticker runs (the frame's idle timer ticks once more and
+// stops), over three seconds of the clock's ticks.
+TEST_F(MainFrameFixture, AtRestOnlyTheTablesClockTicks)
+{
+    ASSERT_TRUE(Open());
+    pFrame->ShowWindow(SW_SHOW);
+    pFrame->UpdateWindow();
+    CGameView* pView = pFrame->GetGameView();
+    ASSERT_NE(pView, nullptr);
+    pView->StartTimer(TIMER_IDLE, 1000);
+    HWND hView = pView->GetSafeHwnd();
+    int nTicks = 0;
+    std::map<std::pair<HWND, UINT_PTR>, int> others;
+    MSG msg;
+    // Counted from the clock's first tick on: what the start left to settle has settled by then.
+    for (DWORD dwStart = GetTickCount(); nTicks < 4 && GetTickCount() - dwStart < 20000;) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_TIMER) {
+                if (msg.hwnd == hView && msg.wParam == TIMER_IDLE)
+                    nTicks++;
+                else if (nTicks > 0)
+                    others[{msg.hwnd, msg.wParam}]++;
+            }
+            DispatchMessageA(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    ASSERT_EQ(nTicks, 4) << "the table's idle clock does not run";
+    for (const auto& [key, nCount] : others) {
+        if (key.first == pFrame->GetSafeHwnd() && key.second == CQVGameWnd::TIMER_IDLE && nCount == 1)
+            continue;  // its last tick, at which it gives way
+        char szClass[64] = "";
+        ::GetClassNameA(key.first, szClass, sizeof(szClass));
+        ADD_FAILURE() << "timer " << key.second << " of a window of class " << szClass
+                      << (key.first == pFrame->GetSafeHwnd() ? " (the frame)" : "") << " ticked " << nCount
+                      << " time(s)";
+    }
+}
+
+// The history viewer's member list (the chat control's list view, as the program creates it) is
+// captioned as soon as the file is loaded, before anything is played.
+TEST_F(MainFrameFixture, TheViewersMemberListIsCaptionedWhenItsFileLoads)
+{
+    SampleHistory sample = MakeSampleHistory(quontest::ScratchFolder("frame_viewer"), false);
+    ASSERT_FALSE(sample.strPath.empty());
+    theApp.m_bHistoryLaunch = TRUE;
+    ASSERT_TRUE(Open());
+    CQVChatEx* pChat = GetAppChatControl();
+    ASSERT_NE(pChat, nullptr);
+    ASSERT_NE(pChat->GetSafeHwnd(), nullptr);
+    HWND hList = nullptr;
+    ::EnumChildWindows(pChat->GetSafeHwnd(), FindListView, (LPARAM)&hList);
+    ASSERT_NE(hList, nullptr) << "no member list in the chat control";
+    auto captions = [hList] {
+        std::vector<std::string> texts;
+        for (int i = 0;; i++) {
+            char szText[64] = "";
+            LVCOLUMNA column = {};
+            column.mask = LVCF_TEXT;
+            column.pszText = szText;
+            column.cchTextMax = sizeof(szText);
+            if (!::SendMessageA(hList, LVM_GETCOLUMNA, i, (LPARAM)&column))
+                return texts;
+            texts.push_back(szText);
+        }
+    };
+    ASSERT_TRUE(pFrame->GetGameView()->LoadHistoryFile(sample.strPath.c_str()));
+    std::vector<std::string> texts = captions();
+    ASSERT_GE(texts.size(), 4u) << "account, nickname and the two chat columns";
+    for (size_t i = 0; i < 4; i++) {
+        CString strWanted;
+        strWanted.LoadString(i == 0 ? 29923 : i == 1 ? 29924 : i == 2 ? IDS_CHAT_CAPTION_A : IDS_CHAT_CAPTION_B);
+        EXPECT_EQ(texts[i], (LPCSTR)strWanted) << i;
+    }
 }
 
 TEST_F(MainFrameFixture, CloseIsIgnoredBeforeEnteringAndImmediateForTheViewer)

@@ -11,6 +11,11 @@
 //                                       game's end with the result panel on the table
 //   QuonProbe.exe close TITLE SECONDS   asks every such window to close (confirming the exit
 //                                       question when one comes) and waits until all are gone
+//   QuonProbe.exe play TITLE SECONDS    waits for a history viewer whose Play button is ready while a
+//                                       box of the program saying that the file is loaded is up
+//                                       and prints the button's middle on the screen, "at X Y", for
+//                                       the X server's mouse to click; touches nothing
+//   QuonProbe.exe playing TITLE SECONDS waits until the viewer's replay runs (its Play button gone)
 //   QuonProbe.exe answer TEXT SECONDS   waits for a box (a top-level window) one of whose texts
 //                                       holds TEXT and presses its OK or Yes (first) button
 //
@@ -33,6 +38,8 @@ namespace {
 constexpr int kStartButton = 7012;
 constexpr int kPlayButton = 7019;
 constexpr int kNextButton = 7022;
+// What the viewer says when its file is loaded.
+const char kLoadedText[] = "文件加载成功";
 // The first button of the program's message box.
 constexpr int kBoxFirstButton = 29714;
 
@@ -201,6 +208,66 @@ int CommandReplay(const char* pszTitle)
     return 0;
 }
 
+// The history viewer's main window and its table view (the parent of the Play button).
+BOOL FindViewer(const char* pszTitle, TopWindow& window, HWND& hView)
+{
+    for (const TopWindow& top : FindTopWindows(pszTitle))
+        for (const ChildWindow& child : ListChildren(top.hWnd))
+            if (child.nId == kPlayButton) {
+                window = top;
+                hView = GetParent(child.hWnd);
+                return TRUE;
+            }
+    return FALSE;
+}
+
+int CommandPlay(const char* pszTitle)
+{
+    TopWindow window;
+    HWND hView = nullptr;
+    RECT rcPlay = {};
+    std::string strBox;
+    BOOL bReady = WaitFor([&] {
+        if (!FindViewer(pszTitle, window, hView))
+            return false;
+        BOOL bVisible = FALSE, bEnabled = FALSE;
+        if (!ChildState(hView, kPlayButton, &bVisible, &bEnabled) || !bVisible || !bEnabled)
+            return false;
+        BOOL bNotice = FALSE;
+        for (const TopWindow& box : FindOtherWindows(window.dwProcessId, window.hWnd))
+            for (const ChildWindow& child : ListChildren(box.hWnd))
+                if (child.strText.find(kLoadedText) != std::string::npos) {
+                    strBox = box.strTitle;
+                    bNotice = TRUE;
+                }
+        return bNotice && GetWindowRect(GetDlgItem(hView, kPlayButton), &rcPlay) != FALSE;
+    }, Left());
+    if (!bReady) {
+        printf("probe: no history viewer \"%s\" with Play ready and a box up\n", pszTitle);
+        return 1;
+    }
+    printf("probe: box \"%s\" up; Play at %ld %ld\n", strBox.c_str(), (long)(rcPlay.left + rcPlay.right) / 2,
+           (long)(rcPlay.top + rcPlay.bottom) / 2);
+    return 0;
+}
+
+int CommandPlaying(const char* pszTitle)
+{
+    TopWindow window;
+    HWND hView = nullptr;
+    BOOL bRunning = WaitFor([&] {
+        BOOL bVisible = TRUE, bEnabled = TRUE;
+        return FindViewer(pszTitle, window, hView) && ChildState(hView, kPlayButton, &bVisible, &bEnabled) &&
+               !bVisible;
+    }, Left());
+    if (!bRunning) {
+        printf("probe: the replay of \"%s\" did not start\n", pszTitle);
+        return 1;
+    }
+    printf("probe: the replay runs\n");
+    return 0;
+}
+
 int CommandClose(const char* pszTitle)
 {
     auto windows = FindTopWindows(pszTitle);
@@ -269,7 +336,7 @@ int CommandAnswer(const char* pszText)
 int main(int argc, char** argv)
 {
     if (argc != 4 && argc != 5) {
-        fprintf(stderr, "usage: QuonProbe.exe table|replay|close TITLE SECONDS [X], QuonProbe.exe answer TEXT SECONDS\n");
+        fprintf(stderr, "usage: QuonProbe.exe table|replay|close|play|playing TITLE SECONDS [X], QuonProbe.exe answer TEXT SECONDS\n");
         return 2;
     }
     g_dwDeadline = GetTickCount() + (DWORD)atoi(argv[3]) * 1000;
@@ -281,6 +348,10 @@ int main(int argc, char** argv)
         nResult = CommandReplay(argv[2]);
     else if (strCommand == "close")
         nResult = CommandClose(argv[2]);
+    else if (strCommand == "play")
+        nResult = CommandPlay(argv[2]);
+    else if (strCommand == "playing")
+        nResult = CommandPlaying(argv[2]);
     else if (strCommand == "answer")
         nResult = CommandAnswer(argv[2]);
     else

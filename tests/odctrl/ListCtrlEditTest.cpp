@@ -406,3 +406,24 @@ TEST(ODListEdit, TheSeparatorIsRefusedAsItIsTypedOrPasted)
     EXPECT_EQ(f.list.GetEditor(), nullptr);
     EXPECT_EQ(std::string(f.list.GetItemText(1, 0)), "abc\x81\x7C" "d");
 }
+
+// Typed characters come as the keyboard gives them: a Chinese character reaches the editor (an ANSI
+// window) as a Unicode WM_CHAR that the message loop splits into its lead and trail bytes. "亅"'s
+// trail byte is the separator: the character goes in whole, a lone separator typed after it does not.
+TEST(ODListEdit, ATypedCharacterWhoseTrailByteIsTheSeparatorGoesInWhole)
+{
+    CEditFixture f;
+    ASSERT_TRUE(f.list.BeginEdit(1, 0, 1));
+    HWND hEditor = f.list.GetEditor();
+    ::SetWindowTextA(hEditor, "");
+    for (WCHAR ch : {(WCHAR)'a', (WCHAR)0x4E85, (WCHAR)'|', (WCHAR)0x4E85, (WCHAR)'b'})
+        ASSERT_TRUE(::PostMessageW(hEditor, WM_CHAR, ch, 1));
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    EXPECT_EQ(f.EditorText(), "a\x81\x7C\x81\x7C" "b");
+    f.Key(hEditor, VK_RETURN);
+    EXPECT_EQ(std::string(f.list.GetItemText(1, 0)), "a\x81\x7C\x81\x7C" "b");
+}
