@@ -724,10 +724,13 @@ TEST_F(GameViewTest, GameOverTextsFromTheRecord)
         {"一二三四五六abcdef", "一二三四五六ab..."},
         {"一二三四五六七八九", "一二三四五六七八九"},
     };
-    BYTE* pName = const_cast<BYTE*>(GetBoardState()) + kBlockPlayers + 88 * 2 + 6;
+    // The seat's player as a board names him (the names follow the players where they change).
     for (const Name& n : names) {
-        memset(pName, 0, 20);
-        memcpy(pName, n.pszName, strlen(n.pszName));
+        Import([&n](BYTE* b) {
+            SetBlockWord(b, kBlockSchedule, STAGE_ROUND_END);
+            memset(b + kBlockPlayers + 88 * 2 + 6, 0, 20);
+            memcpy(b + kBlockPlayers + 88 * 2 + 6, n.pszName, strlen(n.pszName));
+        });
         m_view.FormatGameOverTexts(bytes.data(), bytes.size());
         EXPECT_EQ(text(4), std::string("本局 77 升3级 ") + n.pszShown);
     }
