@@ -646,6 +646,16 @@ BOOL CQVClientSocket::RequestTrusteeQuit()
     CGameFrame reply;
     m_bTrusteeQuitAsked = TRUE;
     BOOL bAnswered = SendMsg(BuildTrusteeQuitRequest(m_strAccount.c_str()), TRUE, MSG_TRUSTEE_QUIT, &reply);
+    // Another player's quit notice (same id) may come before the answer: it is told as such, and
+    // the answer that names the own player is still awaited (one notice for each other seat at most).
+    for (int n = 0; n < 4 && bAnswered; n++) {
+        std::string strName;
+        if (!ParsePlayerNotice(reply, strName) || strName.empty() || strName == m_strAccount)
+            break;
+        HandleTrusteeQuit(reply);
+        reply = CGameFrame();
+        bAnswered = SendMsg(nullptr, TRUE, MSG_TRUSTEE_QUIT, &reply);
+    }
     if (!bAnswered)
         reply = BuildPlayerNotice(MSG_TRUSTEE_QUIT, 0, m_strAccount.c_str());
     HandleTrusteeQuit(reply);

@@ -748,10 +748,14 @@ TEST_F(GameChannelTest, TheOwnQuitIsDoneOnlyAsTheAnswerToTheOwnRequest)
     m_peer.Serve([](CPeerConnection& c) {
         CGameFrame request;
         ASSERT_TRUE(c.ReadFrame(request));
+        // Another player's quit comes first: the own answer is still awaited.
+        c.SendFrame(BuildPlayerNotice(MSG_TRUSTEE_QUIT, 1, "bob"));
         c.SendFrame(BuildPlayerNotice(MSG_TRUSTEE_QUIT, 1, "me"));
         c.WaitForClose();
     });
+    CNoticeHost host;
     CTestChannel channel;
+    channel.SetNoticeWindow(&host.m_notices);
     channel.UseCallback();
     ASSERT_TRUE(channel.Connect("127.0.0.1", m_peer.GetPort()));
     EXPECT_TRUE(channel.RequestTrusteeQuit());
@@ -759,6 +763,7 @@ TEST_F(GameChannelTest, TheOwnQuitIsDoneOnlyAsTheAnswerToTheOwnRequest)
     EXPECT_FALSE(channel.IsConnected());
     EXPECT_EQ(g_windowMessages, std::vector<std::string>{"close"});
     EXPECT_TRUE(ShownTexts().empty());
+    EXPECT_EQ(host.m_notices.Texts(), std::vector<std::string>{"[bob] 托管退出了游戏"});
     EXPECT_TRUE(m_peer.Join());
 }
 
