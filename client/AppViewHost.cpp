@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "ChannelMessages.h"
 #include "ChatView.h"
 #include "GamePlayer.h"
 #include "GameView.h"
@@ -46,6 +47,11 @@ public:
             return !strAccount.IsEmpty();
         }
         return FALSE;
+    }
+
+    void OnTableMember(const ChannelPlayerRecord& record) override
+    {
+        theApp.SetSeatPlayer((int)record.dwSeat, record.szAccountName, record.szNickname, record.dwValue);
     }
 
     void LoadSettings(GameSettings& settings) override

@@ -834,10 +834,10 @@ void CGameCanvas::DrawLantern(CDC* pDC, CartoonItem* pItem)
 {
     if (pItem->nFrameCount <= 0)
         return;
-    // In the history viewer the top seat's open hand lies in the second lantern's gap.
-    int nLanterns = m_pHost->IsHistoryViewer() ? 1 : 2;
-    for (int i = 0; i < nLanterns; i++)
+    for (int i = 0; i < 2; i++)
     {
+        if ((i ? pItem->nData7 : pItem->nData0) == kLanternLeftOut)
+            continue;
         int nPicture = PIC_LANTERN1 + i;
         SIZE size = PictureSize(m_pictures[nPicture]);
         if (size.cx < pItem->nFrameCount)
@@ -920,7 +920,7 @@ int CGameCanvas::GetCartoonAreas(const CartoonItem* pItem, RECT* pAreas)
         for (int i = 0; i < 2 && pItem->nFrameCount > 0; i++)
         {
             SIZE size = PictureSize(m_pictures[PIC_LANTERN1 + i]);
-            if (size.cx < pItem->nFrameCount)
+            if (size.cx < pItem->nFrameCount || (i ? pItem->nData7 : pItem->nData0) == kLanternLeftOut)
                 continue;
             int x = (int)(i ? pItem->nData7 : pItem->nData0), y = (int)pItem->nData1;
             SetRect(&pAreas[nAreas++], x, y, x + size.cx / pItem->nFrameCount, y + size.cy);

@@ -132,8 +132,9 @@ public:
 // at the top, left of the avatar and below the anchor for the others.
 POINT NamePlateCorner(const ScenePlace& place);
 // Where a seat's name plate and its badges lie: the level badge on the plate's top right corner;
-// the banker's badge and the state badge left and right of the plate, for the side seats (side codes
-// 1 and 3, whose plates face the table) below it, at its ends.
+// the banker's badge and the state badge left and right of the plate (right of it when the left
+// would leave the window), for the side seats (side codes 1 and 3, whose plates face the table)
+// below it, at its ends.
 RECT NamePlateWithBadges(const ScenePlace& place);
 
 // Creation record: the canvas's own, then the table view (word 8).
@@ -211,8 +212,13 @@ public:
 
     // ---- Animations the table view starts (items of the scene's own cartoon list) ----
     // Each returns the item's id, or -1 when the list is full or there is nothing to show.
-    // The two lanterns at the top of the room, swinging for as long as the table runs.
+    // The two lanterns at the top of the room, swinging for as long as the table runs: the first at
+    // item words 0 and 1, the second at words 7 and 1; a lantern with nowhere free to hang has the
+    // place kLanternLeftOut and is not drawn.
     int StartLanterns();
+    static constexpr int kLanternLeftOut = -32768;
+    // Where the lanterns of the running item hang (empty rectangles for none or one left out).
+    int GetLanternRects(RECT* prcFirst, RECT* prcSecond);
     // The turn clock beside the active seat: one frame a second for nSeconds seconds. It stops on its
     // last frame: CARTOON_EVENT_STOPPED then means the time ran out, CARTOON_EVENT_PLAYING is the
     // second's tick, CARTOON_EVENT_REMOVED its removal; the listener gets the events of dwEvents.

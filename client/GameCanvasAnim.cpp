@@ -3,7 +3,9 @@
 // item is removed.
 #include "GameCanvas.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "LogFile.h"
 
@@ -37,21 +39,47 @@ int CGameCanvas::StartLanterns()
 {
     if (!m_pHost || !HasPicture(PIC_LANTERN1))
         return -1;
-    // In the gaps at the top of the room: the first between the top seat's panel (or the logo) and the
-    // room's window, the second between the window and the right-hand panel.
+    // In the gaps at the top of the room: the first left of the room's window, in the middle of the
+    // gap between the top seat (its panel, name plate and badges) and the window, else of the gap
+    // between the logo and the seat; it never hangs over the seat, and where neither gap holds it
+    // it is left out. The second hangs between the window and the right-hand panel, but in the
+    // history viewer, where the top seat's open hand lies there.
     SIZE client = m_pHost->GetClientSize();
-    int cxFrame = PictureSize(m_pictures[PIC_LANTERN1]).cx / kLanternFrames;
+    SIZE sizeFirst = PictureSize(m_pictures[PIC_LANTERN1]);
+    int cxFrame = sizeFirst.cx / kLanternFrames;
     int cxWindow = PictureSize(m_pictures[PIC_WINDOW]).cx / 2;
     int xWindow = client.cx / 2 - cxWindow / 2;  // where the room puts it
-    int xGap = LogoRect().right;
+    const int xLogo = LogoRect().right;
+    int xSeatLeft = xWindow, xSeatRight = xLogo;
+    std::vector<RECT> seat;
     for (int nSeat = 0; nSeat < 4; nSeat++)
     {
         ScenePlace place = {};
-        if (m_pHost->GetSeatPlace(nSeat, &place) && place.nSide == 2 && place.rcSeat.right > xGap)
-            xGap = place.rcSeat.right;
+        if (!m_pHost->GetSeatPlace(nSeat, &place) || place.nSide != 2)
+            continue;
+        for (const RECT& rc : {place.rcSeat, NamePlateWithBadges(place)})
+        {
+            seat.push_back(rc);
+            xSeatLeft = std::min<int>(xSeatLeft, rc.left);
+            xSeatRight = std::max<int>(xSeatRight, rc.right);
+        }
     }
-    int xFirst = (xGap + xWindow) / 2 - cxFrame / 2;
-    int xSecond = (xWindow + cxWindow + client.cx - 222) / 2 - cxFrame / 2;
+    auto hangs = [&](int x) {
+        RECT rcLantern = {x, 0, x + cxFrame, sizeFirst.cy}, rcCommon;
+        if (x < xLogo || x + cxFrame > xWindow)
+            return false;
+        for (const RECT& rc : seat)
+            if (IntersectRect(&rcCommon, &rc, &rcLantern))
+                return false;
+        return true;
+    };
+    int xFirst = (xSeatRight + xWindow) / 2 - cxFrame / 2;
+    if (!hangs(xFirst))
+        xFirst = (xLogo + xSeatLeft) / 2 - cxFrame / 2;
+    if (!hangs(xFirst))
+        xFirst = kLanternLeftOut;
+    int xSecond = m_pHost->IsHistoryViewer() ? kLanternLeftOut
+                                             : (xWindow + cxWindow + client.cx - 222) / 2 - cxFrame / 2;
     CartoonItem item = {};
     item.nData0 = xFirst;
     item.nData1 = 0;
@@ -221,4 +249,32 @@ int CGameCanvas::StartTrickCollection(CCartoonListener* pListener, DWORD dwEvent
     int nHidden = nCaptured - nFirst < (int)cards.size() ? nCaptured - nFirst : (int)cards.size();
     // Drawn as the captured rows draw them; the view's repaint that follows hides them there.
     return AddFlight(std::move(cards), 1, kCollectFrames, kCollectInterval, pListener, dwEvents, nHidden);
+}
+
+int CGameCanvas::GetLanternRects(RECT* prcFirst, RECT* prcSecond)
+{
+    RECT* apRects[2] = {prcFirst, prcSecond};
+    for (RECT* pRect : apRects)
+        SetRectEmpty(pRect);
+    int nHung = 0;
+    Lock();
+    for (int i = 0; i < GetCartoonCount(); i++)
+    {
+        const CartoonItem* pItem = CCartoonList::GetCartoon(i);
+        if (pItem == nullptr || pItem->nData6 != SCENE_CARTOON_LANTERN || pItem->nFrameCount <= 0)
+            continue;
+        for (int k = 0; k < 2; k++)
+        {
+            INT_PTR x = k ? pItem->nData7 : pItem->nData0;
+            SIZE size = PictureSize(m_pictures[PIC_LANTERN1 + k]);
+            if (x == kLanternLeftOut || size.cx < pItem->nFrameCount)
+                continue;
+            int y = (int)pItem->nData1;
+            SetRect(apRects[k], (int)x, y, (int)x + size.cx / pItem->nFrameCount, y + size.cy);
+            nHung++;
+        }
+        break;
+    }
+    Unlock();
+    return nHung;
 }

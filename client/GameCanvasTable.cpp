@@ -67,7 +67,14 @@ RECT NamePlateWithBadges(const ScenePlace& place)
     POINT plate = NamePlateCorner(place);
     if (place.nSide == 1 || place.nSide == 3)
         return {plate.x, plate.y - kBadgeRise, plate.x + kPlateWidth + kBadgeRise * 2, plate.y + 30 + 2 + 32};
-    return {plate.x - 2 - 32, plate.y - kBadgeRise, plate.x + kPlateWidth + 2 + 40, plate.y + 31};
+    RECT rc = {plate.x - 2 - 32, plate.y - kBadgeRise, plate.x + kPlateWidth + 2 + 40, plate.y + 31};
+    // The left badges that would leave the window stand right of the plate instead (PaintMarkers).
+    if (rc.left < 0)
+    {
+        rc.left = plate.x - 2;
+        rc.right += 2 + 40;
+    }
+    return rc;
 }
 
 void CGameCanvas::PaintTable(CDC* pDC, const BYTE* pBlock)

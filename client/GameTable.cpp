@@ -190,6 +190,16 @@ void CGameTable::BuildBottomRecords()
     }
 }
 
+bool CGameTable::HandHoldsJoker() const
+{
+    for (int i = 0; i < m_nHand; i++) {
+        int nCode = m_aHand[i].nRank;
+        if (m_aHand[i].nSuit == nCode && (nCode == kSmallJokerCode || nCode == kBigJokerCode))
+            return true;
+    }
+    return false;
+}
+
 void CGameTable::UpdateShowPrompt()
 {
     // The prompt asks for a show only while the player has one to make: a colour button enabled.
@@ -410,6 +420,8 @@ int CGameTable::OnBoardCallback(const BoardNotice& notice)
 
 int CGameTable::OnImported(const BoardNotice& notice)
 {
+    // A new board: a game over that comes now ends the game it shows.
+    m_bGameEnded = false;
     if (m_bLateEntry)
         m_bNotRecording = true;
     int nStage = BoardStateWord(kBlockSchedule);
@@ -554,6 +566,16 @@ int CGameTable::OnSetJoker(const BoardNotice& notice)
                     m_ui.StopTurnClock();
                     Send(SetJokerCall(nAnswer == IDYES ? kJokerCountDecline : kJokerCountNone));
                 }
+                return 1;
+            }
+            if (nKind == 1 && !HandHoldsJoker()) {
+                // Nothing to set: no prompt, no button and no clock; the turn passes at once.
+                m_ui.StopTurnClock();
+                m_ui.ShowButton(ID_BTN_FINISH_SET_JOKER, false);
+                m_strPopup.Empty();
+                if (!IsOwnSeatAway() && !m_bReplay)
+                    Send(SetJokerCall(kJokerCountNone));
+                m_ui.Repaint();
                 return 1;
             }
             if (nKind == 1) {
@@ -714,6 +736,9 @@ int CGameTable::OnSchedule(int nStage)
         break;
     }
     case STAGE_DEAL:
+        // A new game is dealt: the next game over is its own, whether or not the own seat's ready
+        // notice came before.
+        m_bGameEnded = false;
         if (!m_bOnlooker && !m_bReplay && m_ui.IsTaskPanelRunning()) {
             m_ui.StartTimer(TIMER_TASK, 1000);
             m_bTaskTimerOwner = true;

@@ -175,6 +175,8 @@ public:
     CString SeatName(int nSeat) const;
     // The own seat has no player record or is under trusteeship.
     bool IsOwnSeatAway() const;
+    // The own hand holds a joker (one it could set into the bottom).
+    bool HandHoldsJoker() const;
 
 private:
     int OnImported(const BoardNotice& notice);
@@ -232,8 +234,9 @@ private:
     std::unique_ptr<HistoryRecord> m_pEndedRecord;
     std::vector<BYTE> m_endedBlock;
     bool m_bEndedUnsaved = false;
-    // A game over came since the own seat was last made ready: a further one (a repeated message)
-    // ends no other game, so it neither takes the record nor saves it again.
+    // A game over came since the own seat was last made ready, a game was last dealt or a board
+    // imported: a further one (a repeated message) ends no other game, so it neither takes the
+    // record nor saves it again.
     bool m_bGameEnded = false;
     CRandom m_random;
     int m_aanAmbient[3][8] = {};

@@ -366,8 +366,9 @@ bool CGameTable::OnGameCommand(int nId)
             Send(TakeOutCall(nMarked, marked.data(), true));
         } else if (nReason >= 1 && nReason <= 6) {
             // The cards drop at once and the player may choose again while the notice says why;
-            // the turn's clock runs on as before.
+            // the turn's clock runs on as before. With nothing marked there is nothing to play.
             ClearMarks();
+            m_ui.EnableButton(ID_BTN_TAKEOUT, false);
             if (!m_bReplay) {
                 m_ui.PlaySeatSound(SND_INVALID, m_nOwnSeat);
                 m_ui.Notice(m_ui.String(TakeOutReasonString(nReason, nMarked)), MB_OK);

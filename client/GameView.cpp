@@ -105,6 +105,8 @@ BOOL IGameViewHost::GetPlayerNames(int, CString&, CString&)
     return FALSE;
 }
 
+void IGameViewHost::OnTableMember(const ChannelPlayerRecord&) {}
+
 LPCSTR IGameViewHost::GetAppFolder()
 {
     static CString s_strFolder;
@@ -567,9 +569,14 @@ void CGameView::LayOutButtons(int cx, int cy)
                         SWP_NOZORDER | SWP_NOACTIVATE);
         xSide += size.cx + 6;
     }
-    // The replay buttons: a row at the bottom of the table part.
+    // The replay buttons: a row at the bottom of the table part, right of the own seat's name plate
+    // and its badges (the banker's mark).
     if (m_bReplay) {
         int xReplay = tw / 2 - 5 * 50;
+        for (int nSeat = 0; nSeat < 4; nSeat++) {
+            if (m_anSide[nSeat] == 0)
+                xReplay = std::max<int>(xReplay, NamePlateWithBadges(LaidOutPlace(nSeat)).right + 8);
+        }
         for (int i = kGameButtons; i < kViewButtons; i++) {
             CQVBitmapButton2& b = m_aButtons[i];
             if (b.GetSafeHwnd() == nullptr)

@@ -31,6 +31,8 @@
 #include "TaskTicket.h"
 #include "TickerDlg.h"
 
+struct ChannelPlayerRecord;
+
 // What the table view asks of the application.
 class IGameViewHost
 {
@@ -50,8 +52,11 @@ public:
     // The account name of the launch record.
     virtual LPCSTR GetAccountName() = 0;
     // The nickname and account name that the player table holds for a seat's player; FALSE when it
-    // holds nobody there (a replay, a player who came after the table was read).
+    // holds nobody there (a replay, a seat the server has not named).
     virtual BOOL GetPlayerNames(int nSeat, CString& strNickname, CString& strAccount);
+    // The server named the player at a seat (the table's member message): the player table takes
+    // the record, in place of whoever it held at that seat.
+    virtual void OnTableMember(const ChannelPlayerRecord& record);
     // The eight game settings of the profile, and the auto-save choice of "Quon.ini".
     virtual void LoadSettings(GameSettings& settings) = 0;
     virtual BOOL IsAutoSave() = 0;
@@ -258,6 +263,9 @@ public:
     // A server message whose header agrees with its size: by the table's dispatch on dwId, or with
     // bDirect straight to the game handler (the trusteeship and player notices). Others are dropped.
     void OnServerFrame(DWORD dwId, const BYTE* pMsg, size_t cbMsg, bool bDirect = false);
+    // The table's member message: the player table learns the seat's player, and every name of
+    // the table follows.
+    void OnTableMember(const BYTE* pMsg, size_t cbMsg);
     // The daily-task words the view keeps from 0x2F014 (words 4 and 5).
     int GetTaskWord(int n) const { return m_anTaskWords[n & 1]; }
 
@@ -447,7 +455,12 @@ private:
     void StopDamagedReplay();
     // Play shown and enabled in place of Pause (a replay paused, stopped or not yet started).
     void ShowPlayInsteadOfPause();
+    // Each seat's two names (the first the plate leads with, the account in brackets or empty), as
+    // the scene and every text read them. Written only by RefreshSeatNames, on the user-interface
+    // thread under the drawing lock, where the players change (a board imported, the server naming
+    // a player); reading never writes them.
     CString m_astrNames[4][2];
+    void RefreshSeatNames();
     // Whether a game's replay ran to its end and restarts at PLAY is the table's (m_bReplayEnded).
     BOOL m_bDelayedStepDone = TRUE;
     // A pending trick start (timer 5) dropped: Play, Last and a reset make their own steps.

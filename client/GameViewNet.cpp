@@ -7,6 +7,7 @@
 
 #include "GameFrame.h"
 #include "LogFile.h"
+#include "TableMember.h"
 
 BOOL CGameView::BindNetwork()
 {
@@ -93,14 +94,34 @@ void CGameView::OnServerFrame(DWORD dwId, const BYTE* pMsg, size_t cbMsg, bool b
     }
     if (bDirect)
         m_pTable->OnGameMessage(pMsg);
+    else if (dwId == MSG_TABLE_MEMBER)
+        OnTableMember(pMsg, cbMsg);
     else
         m_pTable->DispatchMessage(dwId, pMsg);
+}
+
+void CGameView::OnTableMember(const BYTE* pMsg, size_t cbMsg)
+{
+    ChannelPlayerRecord record;
+    if (m_bReplay || !ParseTableMember(pMsg, cbMsg, record))
+        return;
+    m_pHost->OnTableMember(record);
+    RefreshSeatNames();
+    // The avatar's label, the member list and every text from now on name the player alike.
+    int nSeat = (int)record.dwSeat;
+    if (m_abAvatarMade[nSeat])
+        m_aAvatars[nSeat].SendAvatarStrings(m_astrNames[nSeat][0], "", "");
+    m_pHost->SendPlayerNamesToChat();
+    Repaint();
 }
 
 int CGameView::OnBoardCallback(const BoardNotice& notice)
 {
     int nResult = 0;
     try {
+        // A board imported names the table's players as they sit now.
+        if (notice.dwCode == BCN_IMPORTED)
+            RefreshSeatNames();
         KeepPanelGame(notice.dwCode);
         nResult = m_pTable->OnBoardCallback(notice);
         if (notice.dwCode == BCN_GAME_OVER) {

@@ -75,32 +75,42 @@ ScenePlace CGameView::LaidOutPlace(int nSeat) const
 
 void CGameView::GetSeatNames(int nSeat, LPCSTR* ppszSecond, LPCSTR* ppszFirst)
 {
+    // Read only: the texts stay as they are while the drawing lock is held (the scene) or on the
+    // user-interface thread, the one that writes them.
     static const char kEmpty[] = "";
+    bool bSeat = nSeat >= 0 && nSeat < 4;
     if (ppszSecond != nullptr)
-        *ppszSecond = kEmpty;
+        *ppszSecond = bSeat ? (LPCSTR)m_astrNames[nSeat][0] : kEmpty;
     if (ppszFirst != nullptr)
-        *ppszFirst = kEmpty;
-    const BoardPlayerInfo* pInfo = BoardStatePlayer(nSeat);
-    if (pInfo == nullptr)
-        return;
+        *ppszFirst = bSeat ? (LPCSTR)m_astrNames[nSeat][1] : kEmpty;
+}
+
+void CGameView::RefreshSeatNames()
+{
     // The player table's nickname, and the account name in brackets; a player the table does not
     // hold goes by the one name of the board's record, shown once. The history viewer sits at no
     // table: its seats are the saved game's players, named by the game's records alone (the player
-    // table then holds the stand-alone start's players). Kept per seat so the pointers stay valid.
-    CString strNickname, strAccount;
-    if (!m_pHost->IsHistoryViewer() && m_pHost->GetPlayerNames(nSeat, strNickname, strAccount)) {
-        m_astrNames[nSeat][0] = strNickname.IsEmpty() ? strAccount : strNickname;
-        m_astrNames[nSeat][1] = strAccount;
-    } else {
-        char szName[sizeof(pInfo->szName) + 1] = {};
-        memcpy(szName, pInfo->szName, sizeof(pInfo->szName));
-        m_astrNames[nSeat][0] = szName;
-        m_astrNames[nSeat][1].Empty();
+    // table then holds the stand-alone start's players). A seat without a record has no names.
+    CString astrNames[4][2];
+    for (int nSeat = 0; nSeat < 4; nSeat++) {
+        const BoardPlayerInfo* pInfo = BoardStatePlayer(nSeat);
+        if (pInfo == nullptr)
+            continue;
+        CString strNickname, strAccount;
+        if (!m_pHost->IsHistoryViewer() && m_pHost->GetPlayerNames(nSeat, strNickname, strAccount)) {
+            astrNames[nSeat][0] = strNickname.IsEmpty() ? strAccount : strNickname;
+            astrNames[nSeat][1] = strAccount;
+        } else {
+            char szName[sizeof(pInfo->szName) + 1] = {};
+            memcpy(szName, pInfo->szName, sizeof(pInfo->szName));
+            astrNames[nSeat][0] = szName;
+        }
     }
-    if (ppszSecond != nullptr)
-        *ppszSecond = m_astrNames[nSeat][0];
-    if (ppszFirst != nullptr)
-        *ppszFirst = m_astrNames[nSeat][1];
+    CCanvas::CDrawLock lock(&m_canvas);
+    for (int nSeat = 0; nSeat < 4; nSeat++) {
+        m_astrNames[nSeat][0] = astrNames[nSeat][0];
+        m_astrNames[nSeat][1] = astrNames[nSeat][1];
+    }
 }
 
 CString CGameView::PlateName(int nSeat)
@@ -120,14 +130,18 @@ BOOL CGameView::GetEndedGame(PanelGame* pGame)
 
 void CGameView::KeepPanelGame(DWORD dwNotice)
 {
+    // The cartoon thread reads the kept game (GetEndedGame) under the drawing lock: written under it.
     const BYTE* pBlock = SceneBlock();
     if (dwNotice == BCN_IMPORTED || pBlock == nullptr) {
+        CCanvas::CDrawLock lock(&m_canvas);
         m_bPanelGameKept = FALSE;
         return;
     }
     int nStage = BlockWord(pBlock, kBlockSchedule);
     if (nStage >= STAGE_DEAL && nStage <= STAGE_ROUND_END) {
-        m_panelGame = PanelGameOf(pBlock, IsHistoryViewer() != FALSE);
+        PanelGame game = PanelGameOf(pBlock, IsHistoryViewer() != FALSE);
+        CCanvas::CDrawLock lock(&m_canvas);
+        m_panelGame = game;
         m_bPanelGameKept = TRUE;
     }
 }

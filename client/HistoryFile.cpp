@@ -823,8 +823,14 @@ void CHistoryFile::LeaveNextStep()
 void CHistoryFile::AlignStep(const HistoryRecord& rec)
 {
     // Pauses land on a play, never between a turn notice and its play (the first notice excepted).
-    if (rec.nNextSection == kTagPlays && m_nPlayStep > 0 && m_nPlayStep % 2 == 0)
-        m_nPlayStep++;
+    // A notice that opens a trick is never passed over: it takes the finished trick off the table,
+    // and the next step (Next or Play) shows it.
+    int i = m_nPlayStep;
+    if (rec.nNextSection != kTagPlays || i <= 0 || i % 2 != 0)
+        return;
+    if (i < rec.nPlays && i < kMaxPlays && rec.plays[i].head[5] == -1 && rec.plays[i].head[4] == 0)
+        return;
+    m_nPlayStep++;
 }
 
 void CHistoryFile::ShowTrickStart(IReplayHost* pHost, HistoryRecord* pRec, int nPlay)

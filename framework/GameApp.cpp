@@ -274,6 +274,33 @@ BOOL CQVGameApp::BuildTestPlayers()
     return TRUE;
 }
 
+BOOL CQVGameApp::SetSeatPlayer(int nSeat, LPCSTR pszAccount, LPCSTR pszNickname, DWORD dwValue)
+{
+    if (nSeat < 0 || nSeat >= 4 || pszAccount == nullptr || pszAccount[0] == '\0') {
+        WriteLog("[SetSeatPlayer] a player without a seat or a name refused");
+        return FALSE;
+    }
+    CGamePlayer* pPlayer = nullptr;
+    for (int i = 0; i < GetPlayerCount() && pPlayer == nullptr; ++i) {
+        CGamePlayer* p = GetPlayer(i);
+        if (p != nullptr && p->m_nSeat == nSeat)
+            pPlayer = p;
+    }
+    if (pPlayer == nullptr) {
+        pPlayer = new (std::nothrow) CGamePlayer;
+        if (pPlayer == nullptr) {
+            WriteLog("[SetSeatPlayer] new player fail!");
+            return FALSE;
+        }
+        pPlayer->m_nSeat = nSeat;
+        pPlayer->m_nPosition = (BYTE)(GetPlayerCount() + 1);
+        m_arrPlayers.Add(pPlayer);
+    }
+    pPlayer->SetNames(pszAccount, pszNickname);
+    pPlayer->m_dwValue = dwValue;
+    return TRUE;
+}
+
 BOOL CQVGameApp::BuildPlayerTable(const ChannelPlayerRecord* pRecords, int nCount, int nLaunchSeat)
 {
     int nOwnSeat = nLaunchSeat;

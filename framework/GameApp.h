@@ -57,6 +57,10 @@ public:
     BOOL BuildPlayerTable(const ChannelPlayerRecord* pRecords, int nCount, int nLaunchSeat);
     // The stand-alone table: one built-in player per chair (at most four).
     BOOL BuildTestPlayers();
+    // The server named the player at a seat after the table was built (the table's member
+    // message): the player held at that seat takes the names and value, else the player is added
+    // to the table. FALSE (log line) for a seat outside 0-3 or an empty account name.
+    BOOL SetSeatPlayer(int nSeat, LPCSTR pszAccount, LPCSTR pszNickname, DWORD dwValue);
     int GetPlayerCount() const { return (int)m_arrPlayers.GetSize(); }
 
     CString m_strGameName;

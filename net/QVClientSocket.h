@@ -155,7 +155,9 @@ public:
     // code page converted, the code page cleared from their seat words). Otherwise 0, the connection
     // closed and the refusal shown.
     BOOL EnterGameChannel(const ChannelEntry& entry, EnterChannelResult& result);
-    // Asks to quit a trusteed game (538) and handles the answer; without one, as a refusal.
+    // Asks to quit a trusteed game (538) and handles the answer; without one, as a refusal. A quit
+    // notice that names the own player is honoured only as this answer: one the player did not ask
+    // for is refused with a log line, and the game goes on.
     BOOL RequestTrusteeQuit();
     // The own account name (set by EnterGameChannel) and the name the own record (580) is matched
     // by (empty: the account name).
@@ -395,6 +397,9 @@ private:
     BOOL m_bConnectionLost;
     DWORD m_dwTrustee;
     BOOL m_bTrusteeQuitDone;
+    // The own request to quit a trusteed game waits for its answer: only then does a quit notice
+    // that names the own player end the program.
+    BOOL m_bTrusteeQuitAsked = FALSE;
     BOOL m_bProcessRegistered;
     DWORD m_dwEnterStatus;
     OwnPlayerRecord m_ownRecord;

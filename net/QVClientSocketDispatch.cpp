@@ -494,6 +494,9 @@ void CQVClientSocket::HandleTrusteeQuit(CGameFrame& frame)
             m_pNoticeWnd->AddText(szNotice);
         }
         OnTrusteeQuit(frame);
+    } else if (!m_bTrusteeQuitAsked) {
+        theLog.WriteLine("[CQVClientSocket::HandleTrusteeQuit] quit notice %u for the own player, who asked for none, refused",
+                         (unsigned)frame.GetStatus());
     } else if (frame.GetStatus() == 1) {
         m_bTrusteeQuitDone = TRUE;
         Close();
@@ -641,11 +644,21 @@ BOOL CQVClientSocket::EnterGameChannel(const ChannelEntry& entry, EnterChannelRe
 BOOL CQVClientSocket::RequestTrusteeQuit()
 {
     CGameFrame reply;
-    if (SendMsg(BuildTrusteeQuitRequest(m_strAccount.c_str()), TRUE, MSG_TRUSTEE_QUIT, &reply)) {
+    m_bTrusteeQuitAsked = TRUE;
+    BOOL bAnswered = SendMsg(BuildTrusteeQuitRequest(m_strAccount.c_str()), TRUE, MSG_TRUSTEE_QUIT, &reply);
+    // Another player's quit notice (same id) may come before the answer: it is told as such, and
+    // the answer that names the own player is still awaited (one notice for each other seat at most).
+    for (int n = 0; n < 4 && bAnswered; n++) {
+        std::string strName;
+        if (!ParsePlayerNotice(reply, strName) || strName.empty() || strName == m_strAccount)
+            break;
         HandleTrusteeQuit(reply);
-        return TRUE;
+        reply = CGameFrame();
+        bAnswered = SendMsg(nullptr, TRUE, MSG_TRUSTEE_QUIT, &reply);
     }
-    CGameFrame refusal = BuildPlayerNotice(MSG_TRUSTEE_QUIT, 0, m_strAccount.c_str());
-    HandleTrusteeQuit(refusal);
-    return FALSE;
+    if (!bAnswered)
+        reply = BuildPlayerNotice(MSG_TRUSTEE_QUIT, 0, m_strAccount.c_str());
+    HandleTrusteeQuit(reply);
+    m_bTrusteeQuitAsked = FALSE;
+    return bAnswered;
 }

@@ -92,19 +92,33 @@ mkdir -p "$WORK"
 
 pids=()
 xvfb_pid=""
+sleep_pid=""
+# end_process PID: asks the process to end and waits for it, 10 s at most; then it is killed.
+end_process() {
+    local n
+    kill "$1" 2>/dev/null || true
+    for n in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+# Everything the run started ends with it, however it ends (the last window closed, a refusal, or
+# a signal from the shell): the windows and the table, then every process of the run's prefix
+# (its wineserver and the service processes), then the display it opened. Each step is bounded.
 cleanup() {
     local pid
+    trap '' INT TERM HUP
+    [ -n "$sleep_pid" ] && end_process "$sleep_pid"
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    stop_wineserver
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true
+    timeout -k 5 30 wineserver -w >/dev/null 2>&1 || true
+    for pid in "${pids[@]}"; do end_process "$pid"; done
+    [ -n "$xvfb_pid" ] && end_process "$xvfb_pid"
+    return 0
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+trap 'exit 129' HUP
 
 # The display: the current one when it opens, else a fresh Xvfb screen.
 if [ -n "${DISPLAY:-}" ]; then
@@ -196,8 +210,8 @@ else
             local 127.0.0.1 0 "-" 0 >"$WORK/quon-$seat.log" 2>&1 </dev/null &
         pids+=($!)
         windows+=($!)
-        # One window after the other: each enters the table before the next starts (a window
-        # learns the nicknames of the players seated before it), on a busy machine too.
+        # One window after the other: each enters the table before the next starts (the seats
+        # follow the windows' order), on a busy machine too.
         for _ in $(seq 600); do
             [ "$seat" -lt "$players" ] || break
             grep -q "^TableHost: player$seat sits" "$host_out" && break
@@ -208,7 +222,11 @@ else
 fi
 
 if [ -n "$shot" ]; then
-    sleep "$after"
+    # In the background, so that a signal ends the run at once rather than after the wait.
+    sleep "$after" &
+    sleep_pid=$!
+    wait "$sleep_pid" || true
+    sleep_pid=""
     for pid in "${windows[@]}"; do
         if ! kill -0 "$pid" 2>/dev/null; then
             rc=0; wait "$pid" || rc=$?

@@ -353,6 +353,33 @@ TEST_F(GameTableTest, TheEndedGameIsSavedOnceAndStaysUnsavedUntilThen)
     EXPECT_EQ(m_ui.m_nSaves, 2);
 }
 
+TEST_F(GameTableTest, TheNextGamesEndIsItsOwnAfterADealOrAnImportWithoutTheReadyNotice)
+{
+    // The own seat's ready notice may never come (the table readies a seat in trusteeship, a
+    // window enters late): the next deal or a new board still starts a game whose end is saved.
+    Introduce(false);
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_ROUND_END); });
+    std::vector<int32_t> body(39, 0);
+    body[37] = -1;
+    const std::vector<BYTE> gameOver = ServerMessage(0x8002F005, body);
+    m_table.m_bAutoSave = true;
+    EXPECT_EQ(Feed(gameOver), 1);
+    EXPECT_EQ(m_ui.m_nSaves, 1);
+    EXPECT_EQ(Feed(gameOver), 1);  // repeated: nothing more
+    EXPECT_EQ(m_ui.m_nSaves, 1);
+    // The next game is dealt.
+    EXPECT_EQ(Feed(ServerMessage(0x8002F00A, {kOwnSeat, 6, 0, 6, 0, 2, 1, 14, 27, 40, 52, 53})), 1);
+    EXPECT_EQ(m_table.DoDealCard(), 0);
+    EXPECT_EQ(Feed(gameOver), 1);
+    EXPECT_EQ(m_ui.m_nSaves, 2);
+    EXPECT_EQ(Feed(gameOver), 1);
+    EXPECT_EQ(m_ui.m_nSaves, 2);
+    // A new board.
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_ROUND_END); });
+    EXPECT_EQ(Feed(gameOver), 1);
+    EXPECT_EQ(m_ui.m_nSaves, 3);
+}
+
 TEST_F(GameTableTest, NoticesWithoutTheLibrary)
 {
     // Suit choice writes the chosen suit into the library's word; a cancelled choice leaves it.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BoardImport.h"
+#include "ChannelMessages.h"
 #include "MessageOutput.h"
 #include "QuonGTest.h"
 #include "ServerMessages.h"
@@ -68,6 +69,7 @@ public:
     void SetChatAddress(LPCSTR) override {}
     BOOL GetPlayerNames(int nSeat, CString& strNickname, CString& strAccount) override
     {
+        m_nameReaders.push_back(GetCurrentThreadId());
         auto it = m_names.find(nSeat);
         if (it == m_names.end())
             return FALSE;
@@ -76,8 +78,17 @@ public:
         return TRUE;
     }
 
+    // As the application's player table: the record takes the seat.
+    void OnTableMember(const ChannelPlayerRecord& record) override
+    {
+        m_names[(int)record.dwSeat] = {record.szNickname, record.szAccountName};
+        m_nMembers++;
+    }
+
     CBoardBinding m_binding;
     std::map<int, std::pair<std::string, std::string>> m_names;  // seat: nickname, account of the player table
+    std::vector<DWORD> m_nameReaders;  // the thread of each look into the player table
+    int m_nMembers = 0;
     int m_nOwnSeat = 1;
     BOOL m_bOnlooker = FALSE;
     BOOL m_bHistoryViewer = FALSE;

@@ -4,6 +4,7 @@
 
 #include "../base/DibTestUtil.h"
 #include "AvatarPanel.h"
+#include "TableMember.h"
 
 namespace {
 
@@ -62,10 +63,103 @@ TEST_F(GameViewTest, EveryTextNamesASeatByTheNameItsPlateLeadsWith)
     memcpy(bytes.data(), record.data(), bytes.size());
     m_view.FormatGameOverTexts(bytes.data(), bytes.size());
     EXPECT_EQ(std::string((LPCSTR)m_view.GetTable().SeatText(4)), "本局 77 升3级 电脑2");
-    // A seat the player table does not hold goes by its record's name.
+    // A seat the player table does not hold goes by its record's name (the next board names the
+    // players as they are then).
     m_host.m_names.erase(2);
+    Import([](BYTE*) {});
     m_view.FormatGameOverTexts(bytes.data(), bytes.size());
     EXPECT_EQ(std::string((LPCSTR)m_view.GetTable().SeatText(4)), "本局 77 升3级 p2");
+}
+
+TEST_F(GameViewTest, APlayerTheServerNamesLaterIsNamedByHisNicknameEverywhere)
+{
+    // The player table knows only the own seat; the server then names the player at seat 3.
+    m_host.m_names[kOwn] = {"玩家1", "p1"};
+    Import([](BYTE* b) {
+        SetBlockWord(b, kBlockSchedule, STAGE_BOTTOM);
+        SetBlockWord(b, kBlockBanker, 3);
+    });
+    ASSERT_TRUE(m_view.PlaceAvatars(104, 124));
+    EXPECT_EQ(std::string((LPCSTR)m_view.PlateName(3)), "p3");
+
+    auto member = [](DWORD dwSeat, const char* pszAccount, const char* pszNickname) {
+        ChannelPlayerRecord record = {};
+        record.dwSeat = dwSeat;
+        lstrcpynA(record.szAccountName, pszAccount, sizeof(record.szAccountName));
+        lstrcpynA(record.szNickname, pszNickname, sizeof(record.szNickname));
+        return BuildTableMember(record);
+    };
+    // Hostile ones change nothing: a seat outside the table, a short body, a text without its end,
+    // no account name.
+    std::vector<std::vector<BYTE>> bad = {member(7, "p3", "x"), member(3, "p3", "x"), member(3, "p3", "x"),
+                                          member(3, "", "x")};
+    bad[1].resize(bad[1].size() - 4);
+    bad[1][4] = 44;
+    memset(bad[2].data() + 12, 'a', 20);
+    for (const auto& msg : bad)
+        Feed(msg);
+    EXPECT_EQ(m_host.m_nMembers, 0);
+    EXPECT_EQ(std::string((LPCSTR)m_view.PlateName(3)), "p3");
+
+    Feed(member(3, "p3", "电脑3"));
+    EXPECT_EQ(m_host.m_nMembers, 1);
+    LPCSTR pszFirst = nullptr, pszSecond = nullptr;
+    m_view.GetSeatNames(3, &pszFirst, &pszSecond);
+    EXPECT_STREQ(pszFirst, "电脑3");
+    EXPECT_STREQ(pszSecond, "p3");
+    // The avatar's label, as a panel labelled so shows it, and the prompts from now on.
+    CAvatarPanel named, unnamed;
+    for (CAvatarPanel* p : {&named, &unnamed}) {
+        ASSERT_TRUE(p->Create("p3", 20027, &m_view, p == &named ? 900 : 901, 1, RGB(255, 255, 255)));
+        p->SendAvatarStrings(p == &named ? "电脑3" : "p3", "", "");
+        p->MoveAvatar(0, 0, 0, 104, 124);
+        p->UpdateStatusMark(0);
+    }
+    auto* pSeat3 = static_cast<CAvatarPanel*>(m_view.GetAvatarPanel(3));
+    ASSERT_NE(pSeat3, nullptr);
+    ASSERT_FALSE(AvatarPicture(named) == AvatarPicture(unnamed));
+    EXPECT_TRUE(AvatarPicture(*pSeat3) == AvatarPicture(named));
+    Feed(ServerMessage(0x8002F010, {3, 2, 20, 2, 0, 0}));
+    EXPECT_EQ(std::string((LPCSTR)m_view.GetTable().PopupText()), "等待 电脑3 扣王");
+}
+
+TEST_F(GameViewTest, NamesAreReadWhileTheCartoonThreadDrawsWithoutBeingWritten)
+{
+    // The player table is looked into on the user-interface thread, where the players change, and
+    // only then: reading the names (the prompts on this thread, the plates and the information
+    // panel on the cartoon thread) never writes them.
+    m_host.m_names[0] = {"电脑0", "p0"};
+    m_host.m_names[2] = {"电脑2", "p2"};
+    Import([](BYTE* b) {
+        SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+        SetBlockWord(b, kBlockBanker, 2);
+    });
+    ASSERT_FALSE(m_host.m_nameReaders.empty());
+    for (DWORD dwThread : m_host.m_nameReaders)
+        EXPECT_EQ(dwThread, GetCurrentThreadId());
+    m_host.m_nameReaders.clear();
+    LPCSTR apszNames[4] = {};
+    for (int nSeat = 0; nSeat < 4; nSeat++)
+        m_view.GetSeatNames(nSeat, &apszNames[nSeat], nullptr);
+    ASSERT_TRUE(m_view.GetCanvas().IsCartoonRunning());
+    DWORD dwStart = GetTickCount();
+    int nReads = 0;
+    while (GetTickCount() - dwStart < 300 || nReads < 1000) {
+        m_view.Repaint();
+        for (int nSeat = 0; nSeat < 4; nSeat++, nReads++) {
+            EXPECT_EQ(std::string((LPCSTR)m_view.GetTable().SeatName(nSeat)), nSeat == 0 ? "电脑0" : nSeat == 2 ? "电脑2" : "p" + std::to_string(nSeat));
+            LPCSTR pszName = nullptr;
+            m_view.GetSeatNames(nSeat, &pszName, nullptr);
+            ASSERT_EQ(pszName, apszNames[nSeat]) << "seat " << nSeat << " rewritten on read";
+        }
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(1);
+    }
+    EXPECT_TRUE(m_host.m_nameReaders.empty()) << m_host.m_nameReaders.size() << " looks into the player table on reading";
 }
 
 TEST_F(GameViewTest, TheOwnAvatarsTrusteeMarkGoesWithTheTrusteeship)

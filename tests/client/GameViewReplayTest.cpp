@@ -290,6 +290,75 @@ TEST_F(GameViewReplayTest, PauseThenLastWhilePlaying)
     }
 }
 
+TEST_F(GameViewReplayTest, NextAfterPausingOnAFinishedTrickStartsTheNextTrickAlone)
+{
+    // Playing, paused while a finished trick is on show: NEXT takes it off and shows the next
+    // trick's lead alone, never the new cards among the old ones; the same for PLAY going on.
+    SampleHistory sample = MakeSampleHistory(quontest::ScratchFolder("replay_pause_full"), false);
+    ASSERT_FALSE(sample.strPath.empty());
+    OpenViewer(sample.strPath);
+    auto cardsOnTable = [](const ShownTable& t) {
+        int nSeats = 0;
+        for (const auto& row : t.trick)
+            nSeats += row.empty() ? 0 : 1;
+        return nSeats;
+    };
+    Press(ID_BTN_PLAY);
+    for (int nTrick = 0; nTrick < 4; nTrick++) {
+        ASSERT_TRUE(nettest::PumpUntil([&] { return Section() == kTagPlays && cardsOnTable(Capture(m_replay)) == 4; },
+                                       30000))
+            << "trick " << nTrick;
+        ShownTable finished = Capture(m_replay);
+        Press(ID_BTN_PAUSE);
+        ASSERT_TRUE(m_replay.IsReplayPaused());
+        Next();
+        ShownTable next = Capture(m_replay);
+        EXPECT_EQ(cardsOnTable(next), 1) << "trick " << nTrick << ":\n" << Describe(next) << "\nafter\n"
+                                         << Describe(finished);
+        for (int nSeat = 0; nSeat < 4; nSeat++) {
+            if (!next.trick[nSeat].empty())
+                EXPECT_NE(next.trick[nSeat], finished.trick[nSeat]) << "trick " << nTrick << ", seat " << nSeat;
+        }
+        // NEXT once more: the lead's trick grows by one seat, nothing of the old trick comes back.
+        Next();
+        EXPECT_EQ(cardsOnTable(Capture(m_replay)), 2) << "trick " << nTrick << ": " << Describe(Capture(m_replay));
+        Press(ID_BTN_PLAY);
+        ASSERT_TRUE(nettest::PumpUntil([&] { return cardsOnTable(Capture(m_replay)) < 4; }, 30000));
+    }
+    // Paused on a finished trick and played on: the next trick starts from an empty table too.
+    ASSERT_TRUE(nettest::PumpUntil([&] { return Section() == kTagPlays && cardsOnTable(Capture(m_replay)) == 4; }, 30000));
+    ShownTable finished = Capture(m_replay);
+    Press(ID_BTN_PAUSE);
+    Press(ID_BTN_PLAY);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return !(Capture(m_replay) == finished); }, 30000));
+    EXPECT_EQ(cardsOnTable(Capture(m_replay)), 0) << Describe(Capture(m_replay));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return m_replay.GetTable().m_bReplayEnded; }, 60000));
+}
+
+TEST_F(GameViewReplayTest, TheReplayButtonsLieClearOfTheOwnPlateAndItsBankerMark)
+{
+    // The saved game's banker is the viewer's own seat at times: its mark beside the own plate is
+    // never under the replay buttons, at any size of the table part.
+    SampleHistory sample = MakeSampleHistory(quontest::ScratchFolder("replay_plate"), false);
+    ASSERT_FALSE(sample.strPath.empty());
+    OpenViewer(sample.strPath);
+    ASSERT_TRUE(PlayToEnd());
+    for (SIZE size : {SIZE{780, 540}, SIZE{1010, 610}, SIZE{1270, 700}, SIZE{1910, 960}}) {
+        SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
+        m_replay.MoveWindow(0, 0, size.cx, size.cy);
+        ScenePlace own = {};
+        ASSERT_TRUE(m_replay.GetSeatPlace(m_replay.GetTable().GetOwnSeat(), &own));
+        RECT rcPlate = NamePlateWithBadges(own), rcCommon;
+        for (int nId : {ID_BTN_OPEN, ID_BTN_PLAY, ID_BTN_PAUSE, ID_BTN_LAST, ID_BTN_NEXT}) {
+            CRect rcButton;
+            m_replay.GetButton(nId)->GetWindowRect(&rcButton);
+            m_replay.ScreenToClient(&rcButton);
+            EXPECT_FALSE(IntersectRect(&rcCommon, &rcPlate, &rcButton)) << "button " << nId << " at " << rcButton.left;
+            EXPECT_LE(rcButton.right, size.cx) << "button " << nId;
+        }
+    }
+}
+
 TEST_F(GameViewReplayTest, AFileThatBreaksOffEndsItsReplayWithABox)
 {
     // Cut in the deal (laid by a thread that then never runs) and in the plays: either way the

@@ -724,10 +724,13 @@ TEST_F(GameViewTest, GameOverTextsFromTheRecord)
         {"一二三四五六abcdef", "一二三四五六ab..."},
         {"一二三四五六七八九", "一二三四五六七八九"},
     };
-    BYTE* pName = const_cast<BYTE*>(GetBoardState()) + kBlockPlayers + 88 * 2 + 6;
+    // The seat's player as a board names him (the names follow the players where they change).
     for (const Name& n : names) {
-        memset(pName, 0, 20);
-        memcpy(pName, n.pszName, strlen(n.pszName));
+        Import([&n](BYTE* b) {
+            SetBlockWord(b, kBlockSchedule, STAGE_ROUND_END);
+            memset(b + kBlockPlayers + 88 * 2 + 6, 0, 20);
+            memcpy(b + kBlockPlayers + 88 * 2 + 6, n.pszName, strlen(n.pszName));
+        });
         m_view.FormatGameOverTexts(bytes.data(), bytes.size());
         EXPECT_EQ(text(4), std::string("本局 77 升3级 ") + n.pszShown);
     }
@@ -1051,5 +1054,50 @@ TEST_F(GameViewTest, JokerShowsTheJokerThatCounts)
         std::vector<std::vector<BYTE>> sent = Sent(0x2F00B);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(MessageWord(sent[0], 5), c.nShown);
+    }
+}
+
+TEST_F(GameViewTest, TheLanternNeverHangsOverTheTopSeat)
+{
+    // The program's own room pictures (lanterns, window, logo) at the sizes the table part has on
+    // 1024x768 up to 1920x1080 screens, before the first deal and during a game: the first lantern
+    // hangs clear of the top seat's panel, name plate and badges, or is left out; the second hangs
+    // right of the room's window.
+    for (const char* pszName : {"\\theme\\Window.bmp", "\\theme\\logo_0.bmp", "\\theme\\respic\\灯笼1.bmp",
+                                "\\theme\\respic\\灯笼2.bmp", "\\theme\\respic\\灯笼1(1024).BMP",
+                                "\\theme\\respic\\灯笼2(1024).bmp"}) {
+        ASSERT_TRUE(CopyFileA((quontest::ProgramFolder() + pszName).c_str(), (m_host.m_strFolder + pszName).c_str(), FALSE))
+            << pszName;
+    }
+    struct Size
+    {
+        int cx, cy;
+    } sizes[] = {{780, 540}, {1010, 610}, {1270, 700}, {1270, 740}, {1450, 800}, {1910, 960}};
+    for (const Size& size : sizes) {
+        for (int nStage : {STAGE_RESET, STAGE_TAKE_OUT}) {
+            SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy) + ", stage " + std::to_string(nStage));
+            m_view.DestroyWindow();
+            m_host.m_binding.Unload();
+            m_parent.MoveWindow(0, 0, size.cx, size.cy);
+            ASSERT_TRUE(m_view.Create(&m_parent, CRect(0, 0, size.cx, size.cy), 100, &m_host));
+            Import([nStage](BYTE* b) {
+                SetBlockWord(b, kBlockSchedule, nStage);
+                SetBlockWord(b, kBlockBanker, 3);
+            });
+            RECT rcFirst, rcSecond, rcCommon;
+            ASSERT_GE(m_view.GetCanvas().GetLanternRects(&rcFirst, &rcSecond), 1);
+            EXPECT_FALSE(IsRectEmpty(&rcSecond));
+            for (int nSeat = 0; nSeat < 4; nSeat++) {
+                ScenePlace place = {};
+                ASSERT_TRUE(m_view.GetSeatPlace(nSeat, &place));
+                for (const RECT& rc : {place.rcSeat, NamePlateWithBadges(place)}) {
+                    for (const RECT& rcLantern : {rcFirst, rcSecond})
+                        EXPECT_FALSE(IntersectRect(&rcCommon, &rc, &rcLantern))
+                            << "seat " << nSeat << " (" << rc.left << "," << rc.top << "," << rc.right << ","
+                            << rc.bottom << ") under the lantern at " << rcLantern.left << "," << rcLantern.top << ","
+                            << rcLantern.right << "," << rcLantern.bottom;
+                }
+            }
+        }
     }
 }

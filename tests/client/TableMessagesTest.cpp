@@ -115,16 +115,27 @@ TEST_F(GameTableTest, SetJokerPromptsByKindAndFlag)
         int nSentKind;        // kind of the 0x2F010 sent, 0 none
         const char* pszPopup;
         bool bFinishShown;
+        bool bNoJoker = false;  // the own hand holds no joker
     } cases[] = {
         {kOwnSeat, 2, 0, IDNO, "S6061", 1, "", false},      // the last decision: nothing is set
         {kOwnSeat, 1, 1, IDYES, "S6099", 2, "", false},     // asked: Yes declines
         {kOwnSeat, 1, 1, IDNO, "S6099", 1, "", false},
         {kOwnSeat, 2, 2, IDNO, "", 0, "S6060", true},
         {kOwnSeat, 1, 2, IDNO, "", 0, "S6058", true},
+        {kOwnSeat, 1, 0, IDNO, "", 0, "S6058", true},
+        // Without a joker there is nothing to choose: no prompt, no button, no clock; the turn
+        // passes at once.
+        {kOwnSeat, 1, 0, IDNO, "", 1, "", false, true},
         {3, 2, 2, IDNO, "", 0, "p3 decides", false},
     };
     for (const Case& c : cases) {
-        Import(BankerBottom);
+        Import([&c](BYTE* b) {
+            BankerBottom(b);
+            if (c.bNoJoker) {
+                SetBlockWord(b, kBlockHand, 7);
+                SetBlockWord(b, kBlockHand + 4, 8);
+            }
+        });
         m_ui.m_sent.clear();
         m_ui.m_boxes.clear();
         m_ui.m_shown.clear();
@@ -146,6 +157,8 @@ TEST_F(GameTableTest, SetJokerPromptsByKindAndFlag)
             EXPECT_TRUE(m_ui.m_sent.empty());
         }
         EXPECT_EQ(m_ui.IsButtonShown(ID_BTN_FINISH_SET_JOKER), c.bFinishShown);
+        if (c.bNoJoker)
+            EXPECT_EQ(m_ui.m_nClock, -1) << "the clock runs for nothing to choose";
     }
 }
 

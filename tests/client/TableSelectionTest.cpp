@@ -39,6 +39,10 @@ TEST_F(GameTableTest, TakeOutOfTooFewCardsIsRefusedWithItsReason)
     EXPECT_EQ(m_ui.m_boxes[1].substr(0, 6), "S6078|");
     EXPECT_TRUE(m_ui.HasSound(SND_INVALID, kOwnSeat));
     EXPECT_EQ(m_table.CountMarked(), 0);
+    // The cards dropped: nothing is marked, so there is nothing to play until a card is chosen again.
+    EXPECT_FALSE(m_ui.IsButtonEnabled(ID_BTN_TAKEOUT));
+    m_table.OnTableClick(0, -1);
+    EXPECT_TRUE(m_ui.IsButtonEnabled(ID_BTN_TAKEOUT));
     EXPECT_TRUE(m_ui.m_sent.empty());
 }
 

@@ -712,15 +712,19 @@ TEST_F(GameChannelTest, TrusteeMessagesReachTheCallbackTheNoticesAndTheFlags)
                        BuildTrusteeChange(0, 0, 0, "me"),        // failed
                        BuildEmptyMessage(MSG_TRUSTEE_VALUE, 7),  // stored
                        BuildPlayerNotice(MSG_TRUSTEE_QUIT, 1, "bob"),
-                       BuildPlayerNotice(MSG_TRUSTEE_QUIT, 0, "me"),  // own, not done
-                       BuildPlayerNotice(MSG_TRUSTEE_QUIT, 1, "me"),  // own, done: the program closes
+                       // The own player's quit, never asked for: refused, not done or not, and the
+                       // game goes on.
+                       BuildPlayerNotice(MSG_TRUSTEE_QUIT, 0, "me"),
+                       BuildPlayerNotice(MSG_TRUSTEE_QUIT, 1, "me"),
+                       BuildPlayerNotice(MSG_TRUSTEE_QUIT, 1, "carol"),
                    });
-    ASSERT_TRUE(PumpUntil([&] { return channel.IsTrusteeQuitDone(); }));
-    EXPECT_FALSE(channel.IsConnected());
+    ASSERT_TRUE(PumpUntil([&] { return host.m_notices.Texts().size() == 3; }));
+    EXPECT_FALSE(channel.IsTrusteeQuitDone());
+    EXPECT_TRUE(channel.IsConnected());
     EXPECT_EQ(channel.GetTrustee(), 7u);
-    EXPECT_EQ(g_windowMessages, std::vector<std::string>{"close"});
+    EXPECT_TRUE(g_windowMessages.empty());
     EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"trustee-own:5/3", "trustee-refused", "trustee-wait:2",
-                                                      "trustee-failed", "trustee-quit-failed"}));
+                                                      "trustee-failed"}));
     EXPECT_EQ(g_shown[0].nType, (UINT)MB_ICONINFORMATION);
     // Notices all: the game goes on under them.
     for (const Shown& shown : g_shown)
@@ -729,11 +733,38 @@ TEST_F(GameChannelTest, TrusteeMessagesReachTheCallbackTheNoticesAndTheFlags)
     std::vector<DWORD> kinds;
     for (const Call& call : channel.m_calls)
         kinds.push_back(call.dwKind);
-    // Five changes, then the other player's quit; the own quits are the channel's.
-    EXPECT_EQ(kinds, (std::vector<DWORD>{2, 2, 2, 2, 2, 3}));
+    // Five changes, then the other players' quits; the own quits are the channel's.
+    EXPECT_EQ(kinds, (std::vector<DWORD>{2, 2, 2, 2, 2, 3, 3}));
 
     EXPECT_EQ(host.m_notices.Texts(), (std::vector<std::string>{"[bob] 因为超时进入了托管状态，现在由服务器暂时代他玩...",
-                                               "[bob] 托管退出了游戏"}));
+                                               "[bob] 托管退出了游戏", "[carol] 托管退出了游戏"}));
+    channel.Close();
+}
+
+TEST_F(GameChannelTest, TheOwnQuitIsDoneOnlyAsTheAnswerToTheOwnRequest)
+{
+    // The server's answer to the request (status 1, the own name): the quit is done, the connection
+    // closed and the main window asked to close.
+    m_peer.Serve([](CPeerConnection& c) {
+        CGameFrame request;
+        ASSERT_TRUE(c.ReadFrame(request));
+        // Another player's quit comes first: the own answer is still awaited.
+        c.SendFrame(BuildPlayerNotice(MSG_TRUSTEE_QUIT, 1, "bob"));
+        c.SendFrame(BuildPlayerNotice(MSG_TRUSTEE_QUIT, 1, "me"));
+        c.WaitForClose();
+    });
+    CNoticeHost host;
+    CTestChannel channel;
+    channel.SetNoticeWindow(&host.m_notices);
+    channel.UseCallback();
+    ASSERT_TRUE(channel.Connect("127.0.0.1", m_peer.GetPort()));
+    EXPECT_TRUE(channel.RequestTrusteeQuit());
+    EXPECT_TRUE(channel.IsTrusteeQuitDone());
+    EXPECT_FALSE(channel.IsConnected());
+    EXPECT_EQ(g_windowMessages, std::vector<std::string>{"close"});
+    EXPECT_TRUE(ShownTexts().empty());
+    EXPECT_EQ(host.m_notices.Texts(), std::vector<std::string>{"[bob] 托管退出了游戏"});
+    EXPECT_TRUE(m_peer.Join());
 }
 
 TEST_F(GameChannelTest, RequestTrusteeQuitSendsTheRequestAndHandlesTheAnswer)

@@ -70,8 +70,10 @@ BOOL CClientCore::Join(UINT nPort)
         Fault("not admitted");
         return FALSE;
     }
+    m_members.clear();
     for (WORD i = 0; i < parsed.wPlayerCount; i++) {
         const ChannelPlayerRecord& record = parsed.pRecords[i];
+        KeepMember(record);
         if (TextFromField(record.szAccountName, sizeof(record.szAccountName)) == m_strName) {
             m_nSeat = (int)(record.dwSeat & 0xFFFF);
             m_dwUserID = record.dwValue;
@@ -120,6 +122,12 @@ void CClientCore::OnChannel(void* pContext, INT_PTR nArgument, DWORD dwKind)
     pThis->OnServerMessage(*reinterpret_cast<CGameFrame*>(nArgument));
 }
 
+void CClientCore::KeepMember(const ChannelPlayerRecord& record)
+{
+    m_members[(int)(record.dwSeat & 0xFFFF)] = {TextFromField(record.szAccountName, sizeof(record.szAccountName)),
+                                                TextFromField(record.szNickname, sizeof(record.szNickname))};
+}
+
 void CClientCore::OnServerMessage(const CGameFrame& frame)
 {
     if (m_sent.QuadPart != 0) {
@@ -127,6 +135,14 @@ void CClientCore::OnServerMessage(const CGameFrame& frame)
         m_sent.QuadPart = 0;
     }
     DWORD dwId = frame.GetId();
+    if (dwId == MSG_TABLE_MEMBER) {
+        ChannelPlayerRecord record;
+        if (ParseTableMember(frame.GetData(), frame.GetSize(), record))
+            KeepMember(record);
+        else
+            Fault("unreadable member message");
+        return;
+    }
     if (m_hBoard == nullptr)
         return;
     GameMsgView view;

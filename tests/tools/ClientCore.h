@@ -13,7 +13,9 @@
 #include "board/BoardState.h"
 #include "board/GameMessages.h"
 #include "client/BoardActions.h"
+#include "client/TableMember.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,9 @@ public:
     int GetSeat() const { return m_nSeat; }
     // The own record's nickname in the enter reply.
     const std::string& GetNickname() const { return m_strNickname; }
+    // Each seat's account and nickname as the table named them: the enter reply's records, then
+    // the member messages.
+    const std::map<int, std::pair<std::string, std::string>>& GetMembers() const { return m_members; }
     const BoardStateBlock* GetState() const { return m_pState; }
     // Whether this client saw every play of the last game (it never left it).
     BOOL SawWholeGame() const { return m_bSawWholeGame; }
@@ -72,6 +77,8 @@ private:
     static int WINAPI OnBoard(BoardCallbackRecord* pRecord);
     int OnBoardCallback(const BoardCallbackRecord& record);
     void OnServerMessage(const CGameFrame& frame);
+    void KeepMember(const ChannelPlayerRecord& record);
+    std::map<int, std::pair<std::string, std::string>> m_members;
     void RunBot();
     void Act(int nPhase);
     void ShowColour();

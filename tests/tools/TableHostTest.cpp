@@ -139,6 +139,44 @@ TEST_F(TableHostTest, TheEnterReplyGivesEachAccountItsNickname)
     EXPECT_EQ(pBob->GetNickname(), "bob");   // not listed: the account name
 }
 
+TEST_F(TableHostTest, EveryPlayerLearnsEverySeatsNicknameWhateverTheOrderTheyEntered)
+{
+    // Two persons and the table's two seats: whichever enters first, both end up knowing all four
+    // players by the same names, the first one from the member messages of those seated after it.
+    struct Order
+    {
+        int anSeat[2];
+    } orders[] = {{{0, 1}}, {{1, 0}}, {{3, 0}}};
+    for (const Order& order : orders) {
+        SCOPED_TRACE(order.anSeat[0]);
+        std::string strFolder = quontest::ScratchFolder("member_order_" + std::to_string(order.anSeat[0]));
+        std::string strIni = strFolder + "\\TableHost.ini";
+        WritePrivateProfileStringA("Nicknames", "amy", "小艾", strIni.c_str());
+        WritePrivateProfileStringA("Nicknames", "bob", "小博", strIni.c_str());
+        for (int i = 0; i < 4; i++)
+            WritePrivateProfileStringA("Nicknames", ("Table" + std::to_string(i)).c_str(),
+                                       ("电脑" + std::to_string(i)).c_str(), strIni.c_str());
+        CHostThread host;
+        ASSERT_TRUE(host.Start(strFolder, 2, kZeroWaits));
+        CTable table;
+        CClientCore* pFirst = table.Join("amy", order.anSeat[0], host.m_host.GetPort());
+        CClientCore* pSecond = table.Join("bob", order.anSeat[1], host.m_host.GetPort());
+        ASSERT_TRUE(pFirst != nullptr && pSecond != nullptr) << table.Faults();
+        ASSERT_TRUE(nettest::PumpUntil([&] { return pFirst->GetMembers().size() == 4; }, 10000))
+            << pFirst->GetMembers().size();
+        EXPECT_EQ(pFirst->GetMembers(), pSecond->GetMembers());
+        for (const auto& [nSeat, names] : pSecond->GetMembers()) {
+            if (nSeat == order.anSeat[0])
+                EXPECT_EQ(names, std::make_pair(std::string("amy"), std::string("小艾")));
+            else if (nSeat == order.anSeat[1])
+                EXPECT_EQ(names, std::make_pair(std::string("bob"), std::string("小博")));
+            else
+                EXPECT_EQ(names.second, "电脑" + std::to_string(nSeat)) << names.first;
+        }
+        EXPECT_EQ(table.Faults(), "");
+    }
+}
+
 TEST_F(TableHostTest, TheShippedOptionsStartAMatchAtTheLevelOfASeriesAndShowsRunEveryGame)
 {
     // The options of the ini beside TableHost.exe, as a real table runs them.

@@ -7,6 +7,7 @@
 #include "LogFile.h"
 #include "TaskMessages.h"
 #include "board/GameMessages.h"
+#include "client/TableMember.h"
 
 #include <string.h>
 
@@ -375,7 +376,7 @@ BOOL CTableHost::OnEnter(Connection& connection, const CGameFrame& frame)
             SendTo(&connection, BuildEnterRoomReply(ENTER_REFUSED_FULL, 0, nullptr, 0, nullptr, 0, nullptr, 0, FALSE));
             return TRUE;
         }
-        SeatPlayer(nSeat, strName);
+        SeatPlayer(nSeat, strName, &connection);
     }
     connection.nSeat = nSeat;
     m_aSeats[nSeat].pConnection = &connection;
@@ -386,18 +387,13 @@ BOOL CTableHost::OnEnter(Connection& connection, const CGameFrame& frame)
     // to join learns every player of the table from it.
     BOOL bFill = !m_bSeatsFilled && JoinedClients() >= m_settings.m_nClients;
     if (bFill)
-        SeatTablePlayers();
+        SeatTablePlayers(&connection);
 
     ChannelPlayerRecord aRecords[kSeatCount] = {};
     WORD wCount = 0;
     for (int i = 0; i < kSeatCount; i++) {
-        if (m_aSeats[i].strName.empty())
-            continue;
-        ChannelPlayerRecord& record = aRecords[wCount++];
-        record.dwSeat = (DWORD)i;
-        CopyTextField(record.szAccountName, sizeof(record.szAccountName), m_aSeats[i].strName.c_str());
-        CopyTextField(record.szNickname, sizeof(record.szNickname), Nickname(m_aSeats[i].strName).c_str());
-        record.dwValue = m_aSeats[i].dwUserID;
+        if (!m_aSeats[i].strName.empty())
+            aRecords[wCount++] = PlayerRecord(i);
     }
     SendTo(&connection, BuildEnterRoomReply(ENTER_ADMITTED, 0, aRecords, wCount, nullptr, 0, nullptr, 0, FALSE));
 
@@ -508,7 +504,7 @@ std::string CTableHost::Nickname(const std::string& strAccount) const
     return szNickname;
 }
 
-void CTableHost::SeatTablePlayers()
+void CTableHost::SeatTablePlayers(const Connection* pJoiner)
 {
     m_bSeatsFilled = TRUE;
     for (int i = 0; i < kSeatCount; i++) {
@@ -516,7 +512,7 @@ void CTableHost::SeatTablePlayers()
             continue;
         char szName[kPlayerNameSize];
         snprintf(szName, sizeof(szName), "Table%d", i);
-        SeatPlayer(i, szName);
+        SeatPlayer(i, szName, pJoiner);
         m_aSeats[i].bTableOwned = TRUE;
         auto pBot = std::make_unique<CTableBot>(m_library);
         pBot->SetDelay(m_settings.m_dwBotDelay);
@@ -606,7 +602,7 @@ void CTableHost::SetTrustee(int nSeat, BOOL bOn, bool bAnswer)
     SendToAll(notice.GetData(), notice.GetSize(), nullptr, bAnswer);
 }
 
-void CTableHost::SeatPlayer(int nSeat, const std::string& strName)
+void CTableHost::SeatPlayer(int nSeat, const std::string& strName, const Connection* pJoiner)
 {
     Seat& seat = m_aSeats[nSeat];
     seat.strName = strName;
@@ -616,6 +612,23 @@ void CTableHost::SeatPlayer(int nSeat, const std::string& strName)
     info.bySeat = (BYTE)nSeat;
     CopyTextField(info.szName, sizeof(info.szName), strName.c_str());
     m_library.Event(m_hBoard, QVBE_PLAYER_ADD, 0, 0, reinterpret_cast<INT_PTR>(&info));
+    // The players already at the table learn the new one, nickname and all, before the board that
+    // names him; the new player learns everyone from his enter reply.
+    std::vector<BYTE> member = BuildTableMember(PlayerRecord(nSeat));
+    for (const Seat& other : m_aSeats) {
+        if (other.pConnection != nullptr && other.pConnection != pJoiner)
+            SendTo(other.pConnection, member.data(), member.size());
+    }
+}
+
+ChannelPlayerRecord CTableHost::PlayerRecord(int nSeat) const
+{
+    ChannelPlayerRecord record = {};
+    record.dwSeat = (DWORD)nSeat;
+    CopyTextField(record.szAccountName, sizeof(record.szAccountName), m_aSeats[nSeat].strName.c_str());
+    CopyTextField(record.szNickname, sizeof(record.szNickname), Nickname(m_aSeats[nSeat].strName).c_str());
+    record.dwValue = m_aSeats[nSeat].dwUserID;
+    return record;
 }
 
 void CTableHost::SendBoardExport(int nSeat)

@@ -6,6 +6,7 @@
 //   - enter request 512: seats the player (the seat asked for, else the first free one; a known
 //     account name takes its seat back), answers 0x80000200 with the seated players (a record's
 //     last word is the player's UserID on the board) and sends the board export to the joiner;
+//     each player already at the table is told of a newly seated one by the member message;
 //   - once the configured number of clients has joined, each empty seat is given to the table and
 //     played by a CTableBot as a present player, so a person in trusteeship is played for by the
 //     library and the game goes on (with TableBots=0 the seat is put in trusteeship instead);
@@ -29,6 +30,7 @@
 #include <winsock2.h>
 
 #include "BoardLibrary.h"
+#include "ChannelMessages.h"
 #include "TableBot.h"
 #include "FrameReassembler.h"
 #include "TableSettings.h"
@@ -119,10 +121,13 @@ private:
     void DropConnection(Connection& connection);
     // The table takes every seat still empty (its own players, each with its bot), then, once the
     // last client has its enter reply, every player is sent the board.
-    void SeatTablePlayers();
+    // pJoiner: the client whose entry fills the table (its enter reply names everyone).
+    void SeatTablePlayers(const Connection* pJoiner);
     void StartTablePlayers();
     // The nickname the table knows for an account ([Nicknames] of the ini), else the account name.
     std::string Nickname(const std::string& strAccount) const;
+    // The seat's player as the enter reply and the member message name him.
+    ChannelPlayerRecord PlayerRecord(int nSeat) const;
     // Lets the table's own seats handle what they were sent and hands their moves to the board,
     // for a few rounds or until none has anything left.
     void RunBots();
@@ -165,7 +170,8 @@ private:
     DWORD m_dwDealSent = 0;
     // Deal acknowledgements of the table's seats held while a person's deal is laid out.
     std::vector<std::pair<int, std::vector<BYTE>>> m_heldAcks;
-    void SeatPlayer(int nSeat, const std::string& strName);
+    // Seats the player on the board and tells the clients at the table, but pJoiner, of him.
+    void SeatPlayer(int nSeat, const std::string& strName, const Connection* pJoiner = nullptr);
     void SendBoardExport(int nSeat);
 
     // Queues the bytes for the connection at the pace; Flush writes what is due as far as the socket
