@@ -344,6 +344,27 @@ HICON CWinApp::LoadIcon(LPCSTR lpszResourceName) const
     return ::LoadIconA(AfxFindResourceHandle(lpszResourceName, (LPCSTR)RT_GROUP_ICON), lpszResourceName);
 }
 
+namespace {
+
+std::vector<void (*)()> g_termFunctions;
+
+void RunTermFunctions()
+{
+    while (!g_termFunctions.empty()) {
+        void (*pfnTerm)() = g_termFunctions.back();
+        g_termFunctions.pop_back();
+        pfnTerm();
+    }
+}
+
+}  // namespace
+
+void AFXAPI AfxAtWinTerm(void (*pfnTerm)())
+{
+    if (pfnTerm != nullptr)
+        g_termFunctions.push_back(pfnTerm);
+}
+
 int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
 {
     CWinApp* pApp = AfxGetApp();
@@ -373,5 +394,6 @@ int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdL
         nReturnCode = -1;
     }
     AfxDeleteTempMaps();
+    RunTermFunctions();
     return nReturnCode;
 }

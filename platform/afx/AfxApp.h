@@ -79,3 +79,7 @@ LPCSTR AFXAPI AfxGetAppName();
 // The program entry's steps: AfxWinInit fills the application object; AfxWinMain runs it.
 BOOL AFXAPI AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
 int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+// Runs pfnTerm when AfxWinMain ends (the last registered first), while the process can still call
+// the system: the C library's atexit would run it after the process has been ended, and a system
+// call from there ends the process with code 0 instead of the program's own.
+void AFXAPI AfxAtWinTerm(void (*pfnTerm)());

@@ -1,6 +1,6 @@
 #include "afxsock.h"
 
-#include <stdlib.h>
+#include "AfxApp.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ BOOL AFXAPI AfxSocketInit(WSADATA* lpwsaData)
             return FALSE;
         }
         g_bStarted = TRUE;
-        atexit(CleanupSockets);
+        AfxAtWinTerm(CleanupSockets);
     }
     if (lpwsaData)
         *lpwsaData = g_wsaData;
