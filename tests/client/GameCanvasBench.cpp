@@ -11,6 +11,7 @@
 #include "GameCanvas.h"
 #include "QuonBenchmark.h"
 #include "TableLayout.h"
+#include "TestBitmaps.h"
 
 namespace {
 
@@ -159,6 +160,15 @@ struct SceneUnderBench
         canvas.StartFlight(cards, 4, 8, 40);
         canvas.PauseCartoon(-1);
         canvas.Redraw(CANVAS_BACKGROUND);
+        // QUON_CANVAS_SHOT names a .bmp file (a Windows path) that gets the composed scene, for
+        // comparing the look before and after a change of the drawing code.
+        char szShot[MAX_PATH] = "";
+        if (bOk && GetEnvironmentVariableA("QUON_CANVAS_SHOT", szShot, sizeof(szShot)) > 0 &&
+            GetEnvironmentVariableA("QUON_CANVAS_SHOT", szShot, sizeof(szShot)) < sizeof(szShot))
+        {
+            canvas.BlitTo(&target.dc, 0, 0);
+            quontest::WriteBmpFile(szShot, kWidth, kHeight, [this](int x, int y) { return target.At(x, y); });
+        }
     }
     ~SceneUnderBench()
     {
