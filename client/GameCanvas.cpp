@@ -947,6 +947,20 @@ BOOL CGameCanvas::DrawComposedLantern(CDC* pDC, const CartoonItem* pItem, int nL
         if (!pOther || pOther == pItem || pOther->nState == CARTOON_STATE_NEW)
             continue;
         RECT areas[kMaxCartoonAreas], rcCommon;
+        if (pOther->nData6 == SCENE_CARTOON_FLIGHT)
+        {
+            // Cards in flight lie where they were drawn last (this frame's place: they are drawn
+            // first); cards drawn after the lantern cover it anyway.
+            const FlyingCard* pCards = reinterpret_cast<const FlyingCard*>(pOther->nData7);
+            SIZE card = FlightCardSize((int)pOther->nData1);
+            bAlone = pCards != nullptr && card.cx > 0 && card.cy > 0;
+            for (INT_PTR n = 0; bAlone && n < pOther->nData0; n++)
+            {
+                RECT rcCard = {pCards[n].x, pCards[n].y, pCards[n].x + card.cx, pCards[n].y + card.cy};
+                bAlone = !IntersectRect(&rcCommon, &rcCard, &rc);
+            }
+            continue;
+        }
         int nAreas = GetCartoonAreas(pOther, areas);
         bAlone = nAreas >= 0 && nAreas <= kMaxCartoonAreas;
         for (int n = 0; bAlone && n < nAreas; n++)
@@ -955,37 +969,52 @@ BOOL CGameCanvas::DrawComposedLantern(CDC* pDC, const CartoonItem* pItem, int nL
     Unlock();
     if (!bAlone)
         return FALSE;
+    // Each frame keeps its bitmap; a stale one is composed again in it.
+    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
     LanternFrame* pFrame = nullptr;
     for (const std::unique_ptr<LanternFrame>& p : m_lanternFrames)
-        if (p->nLantern == nLantern && p->nFrame == nFrame && EqualRect(&p->rc, &rc))
+        if (p->nLantern == nLantern && p->nFrame == nFrame && p->rc.right - p->rc.left == cx &&
+            p->rc.bottom - p->rc.top == cy)
             pFrame = p.get();
-    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
     if (!pFrame)
     {
         auto pNew = std::make_unique<LanternFrame>();
         pNew->nLantern = nLantern;
         pNew->nFrame = nFrame;
-        pNew->rc = rc;
         if (!pNew->dc.CreateCompatibleDC(pDC) || !pNew->bm.CreateCompatibleBitmap(pDC, cx, cy))
             return FALSE;
         pNew->pOld = pNew->dc.SelectObject(&pNew->bm);
-        pNew->dc.BitBlt(0, 0, cx, cy, pForeground, rc.left, rc.top, SRCCOPY);
-        if (!DrawSprite(&pNew->dc, 0, 0, cx, cy, (HBITMAP)m_pictures[PIC_LANTERN1 + nLantern].GetSafeHandle(),
-                nFrame * cx, 0, kSceneKey))
-            return FALSE;
         m_lanternFrames.push_back(std::move(pNew));
         pFrame = m_lanternFrames.back().get();
+    }
+    if (!pFrame->bValid || !EqualRect(&pFrame->rc, &rc))
+    {
+        pFrame->rc = rc;
+        pFrame->dc.BitBlt(0, 0, cx, cy, pForeground, rc.left, rc.top, SRCCOPY);
+        pFrame->bValid = DrawSprite(&pFrame->dc, 0, 0, cx, cy,
+            (HBITMAP)m_pictures[PIC_LANTERN1 + nLantern].GetSafeHandle(), nFrame * cx, 0, kSceneKey);
+        if (!pFrame->bValid)
+            return FALSE;
     }
     pDC->BitBlt(rc.left, rc.top, cx, cy, &pFrame->dc, 0, 0, SRCCOPY);
     return TRUE;
 }
 
+SIZE CGameCanvas::FlightCardSize(int nMode)
+{
+    int cx = 0, cy = 0;
+    if (nMode == 1 || nMode == 4 || nMode == 8)
+        return CCardBitmaps::GetCardSize((WORD)nMode, &cx, &cy) ? SIZE{cx, cy} : SIZE{0, 0};
+    SIZE size = PictureSize(m_pictures[m_pHost && m_pHost->ShowsScene() ? PIC_CARD2 : PIC_CARD1]);
+    return {size.cx / 13, size.cy / 5};
+}
+
 void CGameCanvas::OnCacheChanged(const RECT& rcDC)
 {
     RECT rcCommon;
-    std::erase_if(m_lanternFrames, [&](const std::unique_ptr<LanternFrame>& p) {
-        return IntersectRect(&rcCommon, &p->rc, &rcDC) != FALSE;
-    });
+    for (const std::unique_ptr<LanternFrame>& p : m_lanternFrames)
+        if (IntersectRect(&rcCommon, &p->rc, &rcDC))
+            p->bValid = FALSE;
 }
 
 void CGameCanvas::DrawFlight(CDC* pDC, CartoonItem* pItem)

@@ -264,6 +264,8 @@ private:
     // (no cache, or another animation lies where the lantern hangs).
     BOOL DrawComposedLantern(CDC* pDC, const CartoonItem* pItem, int nLantern, int nFrame, const RECT& rc);
     void OnCacheChanged(const RECT& rcDC) override;
+    // The size a card in flight is drawn at in a card mode.
+    SIZE FlightCardSize(int nMode);
     void DrawFlight(CDC* pDC, CartoonItem* pItem);
     void DrawClock(CDC* pDC, CartoonItem* pItem);
 
@@ -386,6 +388,7 @@ private:
     {
         int nLantern, nFrame;
         RECT rc;  // where it hangs, view coordinates
+        BOOL bValid = FALSE;  // composed over the cached foreground as it is now
         CDC dc;
         CBitmap bm;
         CBitmap* pOld = nullptr;

@@ -512,6 +512,18 @@ TEST_F(GameCanvasTest, LanternShowsOverTheForegroundAsItIsNow)
     EXPECT_EQ(dib.At(areas[0].left, areas[0].top + 5), kRed);
     BYTE g = (BYTE)(50 * (item.nFrame % 4 + 1));
     EXPECT_EQ(dib.At(areas[0].left + 5, areas[0].top + 5), RGB(g, g, g));
+
+    // A card in flight under the lantern (a 4 x 4 cell of the card sheet, standing still): drawn
+    // before the lantern, it shows through the lantern's key colour.
+    ASSERT_TRUE(WriteBmp(m_strApp + "\\theme\\respic\\Card1.bmp", 13 * 4, 5 * 4, [](int, int) { return kWhite; }));
+    canvas.SetCanvasSize(401, 300);  // the pictures again, with the card sheet
+    canvas.Redraw(CANVAS_BACKGROUND);
+    FlyingCard card = {-1, areas[0].left, areas[0].top + 3, areas[0].left, areas[0].top + 3, 0, 0};
+    ASSERT_NE(canvas.StartFlight(&card, 1, 1000, 1000), -1);
+    canvas.Redraw(CANVAS_CARTOON);
+    canvas.BlitTo(&dib.dc, 0, 0);
+    EXPECT_EQ(dib.At(areas[0].left, areas[0].top + 5), kWhite);
+    EXPECT_EQ(dib.At(areas[0].left, areas[0].top + 10), kRed);
 }
 
 // A card under the next one is drawn only where that one's opaque middle leaves it visible: the
