@@ -156,10 +156,9 @@ HBITMAP CreateTopDownDIB(int nWidth, int nHeight, int nBitsPerPixel, void** ppBi
         for (UINT i = 0; i < n; i++)
             pTable[i] = {entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
     }
+    // Colours given as RGB need no DC (asking for the screen's costs the server a round trip).
     void* pBits = nullptr;
-    HDC hScreen = GetDC(nullptr);
-    HBITMAP hBitmap = CreateDIBSection(hScreen, (BITMAPINFO*)pHeader, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    ReleaseDC(nullptr, hScreen);
+    HBITMAP hBitmap = CreateDIBSection(nullptr, (BITMAPINFO*)pHeader, DIB_RGB_COLORS, &pBits, nullptr, 0);
     if (hBitmap == nullptr)
         return nullptr;
     if (ppBits != nullptr)
@@ -560,4 +559,52 @@ HIMAGELIST CreateImageListFromStrip(HBITMAP hStrip, int nCellWidth, COLORREF crM
     DeleteDC(hStripDC);
     DeleteDC(hCellDC);
     return hList;
+}
+
+BOOL GetDibBits32(HBITMAP hBitmap, DibBits32* pBits)
+{
+    DIBSECTION ds = {};
+    if (hBitmap == nullptr || pBits == nullptr || GetObjectA(hBitmap, sizeof(ds), &ds) != sizeof(ds) ||
+        ds.dsBm.bmBits == nullptr || ds.dsBmih.biBitCount != 32 || ds.dsBm.bmWidth <= 0 || ds.dsBm.bmHeight <= 0)
+        return FALSE;
+    if (ds.dsBmih.biCompression == BI_BITFIELDS &&
+        (ds.dsBitfields[0] != 0xFF0000 || ds.dsBitfields[1] != 0xFF00 || ds.dsBitfields[2] != 0xFF))
+        return FALSE;
+    if (ds.dsBmih.biCompression != BI_RGB && ds.dsBmih.biCompression != BI_BITFIELDS)
+        return FALSE;
+    DWORD* pBase = (DWORD*)ds.dsBm.bmBits;
+    pBits->cx = ds.dsBm.bmWidth;
+    pBits->cy = ds.dsBm.bmHeight;
+    // The section's own header tells not which way its rows run (its height is given as positive):
+    // the first pixel in memory is changed for a moment and looked for in the top and the bottom row
+    // as GDI reads them.
+    bool bTopDown = true;
+    if (pBits->cy > 1) {
+        HDC hdc = CreateCompatibleDC(nullptr);
+        if (hdc == nullptr)
+            return FALSE;
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), pBits->cx, pBits->cy, 1, 32, BI_RGB};
+        std::vector<DWORD> row((size_t)pBits->cx);
+        GdiFlush();
+        const DWORD dwSaved = pBase[0], dwMarked = dwSaved ^ 1;
+        pBase[0] = dwMarked;
+        int nTop = GetDIBits(hdc, hBitmap, (UINT)pBits->cy - 1, 1, row.data(), &bmi, DIB_RGB_COLORS);
+        bool bTopMarked = nTop == 1 && (row[0] & 0xFFFFFF) == (dwMarked & 0xFFFFFF);
+        int nBottom = GetDIBits(hdc, hBitmap, 0, 1, row.data(), &bmi, DIB_RGB_COLORS);
+        bool bBottomMarked = nBottom == 1 && (row[0] & 0xFFFFFF) == (dwMarked & 0xFFFFFF);
+        pBase[0] = dwSaved;
+        DeleteDC(hdc);
+        if (bTopMarked == bBottomMarked)
+            return FALSE;
+        bTopDown = bTopMarked;
+    }
+    if (bTopDown) {
+        pBits->pTop = pBase;
+        pBits->nStep = ds.dsBm.bmWidth;
+    } else {
+        pBits->pTop = pBase + (size_t)ds.dsBm.bmWidth * (ds.dsBm.bmHeight - 1);
+        pBits->nStep = -ds.dsBm.bmWidth;
+    }
+    return TRUE;
 }

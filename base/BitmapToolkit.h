@@ -18,6 +18,17 @@ HRGN BitmapToRegionByPixel(HBITMAP hBitmap, int x, int y);
 // A top-down DIB section of 1, 2, 4, 8, 16 (RGB565 masks), 24 or 32 bits per pixel; palettes from the
 // default palette. With ppBits the bits are handed back, without it they are cleared.
 HBITMAP CreateTopDownDIB(int nWidth, int nHeight, int nBitsPerPixel, void** ppBits);
+// The bits of a 32-bit DIB section with its row count and width (rows top-down, from the top row's
+// address and the row step in pixels); false for any other bitmap, or when the way its rows run cannot
+// be told. The caller must be the only one drawing with the section meanwhile (its first pixel is
+// changed for a moment).
+struct DibBits32
+{
+    DWORD* pTop;
+    int nStep;  // pixels from one row to the next (negative for a bottom-up section)
+    int cx, cy;
+};
+BOOL GetDibBits32(HBITMAP hBitmap, DibBits32* pBits);
 
 // Width and height of the bitmap; false (and 0 x 0) when they cannot be read.
 BOOL GetBitmapSize(HBITMAP hBitmap, int* pnWidth, int* pnHeight);

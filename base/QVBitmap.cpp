@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "BitmapToolkit.h"
 #include "BmpReader.h"
 #include "FIBitmap.h"
 #include "FileSystem.h"
@@ -77,13 +78,26 @@ BOOL CQVBitmap::LoadFromDib(const void* pPackedDib, BOOL /*bFlag*/)
         hOld = SelectPalette(hScreen, m_hPalette, m_bPaletteBackground);
         ::RealizePalette(hScreen);
     }
-    HBITMAP hBitmap = CreateDIBitmap(hScreen, pHeader, CBM_INIT, (const BYTE*)pHeader + dwOffset,
-                                     (const BITMAPINFO*)pHeader, DIB_RGB_COLORS);
+    // A 32-bit section, converted as the screen's bitmap would be; only a palette screen gets a
+    // bitmap of its own form. Sections are drawn without asking the server about the display.
+    HBITMAP hBitmap = nullptr;
+    if (m_hPalette != nullptr) {
+        hBitmap = CreateDIBitmap(hScreen, pHeader, CBM_INIT, (const BYTE*)pHeader + dwOffset,
+                                 (const BITMAPINFO*)pHeader, DIB_RGB_COLORS);
+    } else {
+        LONG cy = pHeader->biHeight < 0 ? -pHeader->biHeight : pHeader->biHeight;
+        hBitmap = CreateTopDownDIB(pHeader->biWidth, cy, 32, nullptr);
+        if (hBitmap != nullptr && SetDIBits(hScreen, hBitmap, 0, (UINT)cy, (const BYTE*)pHeader + dwOffset,
+                                            (const BITMAPINFO*)pHeader, DIB_RGB_COLORS) == 0) {
+            ::DeleteObject(hBitmap);
+            hBitmap = nullptr;
+        }
+    }
     if (hOld != nullptr)
         SelectPalette(hScreen, hOld, TRUE);
     ::ReleaseDC(nullptr, hScreen);
     if (hBitmap == nullptr) {
-        theLog.WriteLine("[CQVBitmap::LoadFromDib] CreateDIBitmap failed");
+        theLog.WriteLine("[CQVBitmap::LoadFromDib] no bitmap of the DIB");
         return FALSE;
     }
     return Attach(hBitmap);
@@ -216,7 +230,7 @@ BOOL CQVBitmap::DrawEx(CDC* pDC, int x, int y, int cx, int cy, UINT nFlags, cons
     HGDIOBJ hOldWork = nullptr;
     if (bMasked && !((nFlags & QVBMP_STRETCH) && !(nFlags & QVBMP_TILE))) {
         hWork = CreateCompatibleDC(hdc);
-        hWorkBitmap = ::CreateCompatibleBitmap(hdc, std::max(cx, sw), std::max(cy, sh));
+        hWorkBitmap = CreateTopDownDIB(std::max(cx, sw), std::max(cy, sh), 32, nullptr);
         if (hWork != nullptr && hWorkBitmap != nullptr)
             hOldWork = SelectObject(hWork, hWorkBitmap);
     }
@@ -341,7 +355,7 @@ namespace {
 
 // JPEG is decoded by the image library: the system's loader takes about a third of a second to start
 // its decoders, which the start of the program would wait for. The picture becomes a bitmap of the
-// screen's form, as the system's loader gives.
+// screen's form (a 32-bit section).
 HBITMAP LoadJpegBytes(const void* pBytes, DWORD nSize)
 {
     CFIBitmap picture;
@@ -349,9 +363,8 @@ HBITMAP LoadJpegBytes(const void* pBytes, DWORD nSize)
         theLog.WriteLine("[LoadJpegBytes] %lu bytes are no JPEG picture that can be read", (unsigned long)nSize);
         return nullptr;
     }
-    HDC hScreen = GetDC(nullptr);
-    HDC hMem = CreateCompatibleDC(hScreen);
-    HBITMAP hBitmap = CreateCompatibleBitmap(hScreen, picture.GetWidth(), picture.GetHeight());
+    HDC hMem = CreateCompatibleDC(nullptr);
+    HBITMAP hBitmap = CreateTopDownDIB(picture.GetWidth(), picture.GetHeight(), 32, nullptr);
     BOOL bDrawn = FALSE;
     if (hMem != nullptr && hBitmap != nullptr) {
         HGDIOBJ hOld = SelectObject(hMem, hBitmap);
@@ -364,7 +377,6 @@ HBITMAP LoadJpegBytes(const void* pBytes, DWORD nSize)
     }
     if (hMem != nullptr)
         DeleteDC(hMem);
-    ReleaseDC(nullptr, hScreen);
     return hBitmap;
 }
 
@@ -411,7 +423,7 @@ HBITMAP LoadPictureFromBytes(const void* pBytes, DWORD nSize)
             int nWidth = MulDiv(hmWidth, GetDeviceCaps(hScreen, LOGPIXELSX), 2540);
             int nHeight = MulDiv(hmHeight, GetDeviceCaps(hScreen, LOGPIXELSY), 2540);
             HDC hMem = CreateCompatibleDC(hScreen);
-            HBITMAP hBitmap = nWidth > 0 && nHeight > 0 ? CreateCompatibleBitmap(hScreen, nWidth, nHeight) : nullptr;
+            HBITMAP hBitmap = nWidth > 0 && nHeight > 0 ? CreateTopDownDIB(nWidth, nHeight, 32, nullptr) : nullptr;
             if (hMem != nullptr && hBitmap != nullptr) {
                 HGDIOBJ hOld = SelectObject(hMem, hBitmap);
                 HRESULT hr = pPicture->Render(hMem, 0, 0, nWidth, nHeight, 0, hmHeight, hmWidth, -hmHeight, nullptr);

@@ -30,8 +30,8 @@ public:
     HPALETTE GetPalette() const { return m_hPalette; }
     int GetPaletteColors() const { return m_nPaletteColors; }
 
-    // A packed DIB (info header, colour table, bits) made into a device bitmap; the held bitmap is
-    // released first. 1 on success, 0 when the bitmap cannot be made.
+    // A packed DIB (info header, colour table, bits) made into a 32-bit DIB section (a bitmap of the
+    // screen's form on a palette screen); the held bitmap is released first. 1 on success, 0 when the bitmap cannot be made.
     BOOL LoadFromDib(const void* pPackedDib, BOOL bFlag);
     // bFromDib 0: LoadBitmap from the resource module that holds the name; otherwise the BITMAP
     // resource's bytes of the current resource module through LoadFromDib.
@@ -77,5 +77,5 @@ private:
 // loader); other kinds give none.
 HBITMAP LoadPictureResource(HMODULE hModule, UINT nId, int nKind);
 inline HBITMAP LoadJpegResource(HMODULE hModule, UINT nId, int nKind) { return LoadPictureResource(hModule, nId, nKind); }
-// Picture bytes (JPEG, GIF, BMP...) decoded by the system picture loader into a screen-compatible bitmap.
+// Picture bytes (JPEG, GIF, BMP...) decoded by the system picture loader into a 32-bit DIB section.
 HBITMAP LoadPictureFromBytes(const void* pBytes, DWORD nSize);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BitmapToolkit.h"
 #include "LogFile.h"
 #include "TableLayout.h"
 
@@ -178,10 +179,75 @@ BlendScratch& TheBlendScratch()
 
 }  // namespace
 
+namespace {
+
+// The part of (x, y, cx, cy) that a DC draws to when its clip is at most one rectangle and it maps
+// logical to device points one to one; false when the DC is of another kind.
+bool PlainClip(HDC hdc, int cxSurface, int cySurface, RECT* prc)
+{
+    POINT ptViewport = {}, ptWindow = {};
+    if (GetMapMode(hdc) != MM_TEXT || GetGraphicsMode(hdc) != GM_COMPATIBLE || !GetViewportOrgEx(hdc, &ptViewport) ||
+        !GetWindowOrgEx(hdc, &ptWindow) || ptViewport.x || ptViewport.y || ptWindow.x || ptWindow.y)
+        return false;
+    RECT rcSurface = {0, 0, cxSurface, cySurface};
+    HRGN hClip = CreateRectRgn(0, 0, 0, 0);
+    if (!hClip)
+        return false;
+    int nClip = GetClipRgn(hdc, hClip);
+    RECT rcBox = rcSurface;
+    int nKind = nClip == 1 ? GetRgnBox(hClip, &rcBox) : SIMPLEREGION;
+    DeleteObject(hClip);
+    if (nClip < 0 || nKind == COMPLEXREGION || nKind == ERROR)
+        return false;
+    if (nKind == NULLREGION)
+        SetRectEmpty(&rcBox);
+    RECT rcDraw = *prc;
+    if (!IntersectRect(prc, &rcDraw, &rcSurface) || !IntersectRect(&rcDraw, prc, &rcBox))
+        SetRectEmpty(&rcDraw);
+    *prc = rcDraw;
+    return true;
+}
+
+// AlphaBlendBlit straight on the bits, when the picture and the DC's bitmap are 32-bit sections and
+// the DC is plainly clipped: no copies through work sections. False when it cannot be done so.
+bool BlendOnBits(HDC hdc, int x, int y, int cx, int cy, HBITMAP hBitmap, int sx, int sy, int mx, int my)
+{
+    DibBits32 picture, dest;
+    if (!GetDibBits32(hBitmap, &picture) || !GetDibBits32((HBITMAP)GetCurrentObject(hdc, OBJ_BITMAP), &dest))
+        return false;
+    // The picture's and the mask's parts must lie in the picture.
+    if (sx < 0 || sy < 0 || mx < 0 || my < 0 || sx + cx > picture.cx || mx + cx > picture.cx ||
+        sy + cy > picture.cy || my + cy > picture.cy)
+        return false;
+    RECT rc = {x, y, x + cx, y + cy};
+    if (!PlainClip(hdc, dest.cx, dest.cy, &rc))
+        return false;
+    GdiFlush();
+    for (int yd = rc.top; yd < rc.bottom; yd++)
+    {
+        const DWORD* pPicture = picture.pTop + (ptrdiff_t)(sy + yd - y) * picture.nStep + sx + (rc.left - x);
+        const DWORD* pMask = picture.pTop + (ptrdiff_t)(my + yd - y) * picture.nStep + mx + (rc.left - x);
+        DWORD* pDest = dest.pTop + (ptrdiff_t)yd * dest.nStep + rc.left;
+        for (int n = rc.right - rc.left; n > 0; n--, pPicture++, pMask++, pDest++)
+        {
+            const DWORD a = *pMask & 0xFF, p = *pPicture, d = *pDest;
+            DWORD v = 0;
+            for (int nShift = 0; nShift < 24; nShift += 8)
+                v |= (((p >> nShift & 0xFF) * a + (d >> nShift & 0xFF) * (255 - a)) / 256) << nShift;
+            *pDest = v;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 BOOL AlphaBlendBlit(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hBitmap, int sx, int sy, int mx, int my)
 {
     if (!pDC || !pDC->GetSafeHdc() || !hBitmap || cx <= 0 || cy <= 0)
         return FALSE;
+    if (BlendOnBits(pDC->GetSafeHdc(), x, y, cx, cy, hBitmap, sx, sy, mx, my))
+        return TRUE;
     // In bands of at most kBandRows rows: the work space stays a strip of the widest picture, however
     // tall the pictures of the room are (each new size of it is three new zeroed sections).
     const int kBandRows = 64;
@@ -281,7 +347,7 @@ BOOL CGameCanvas::Create(const CanvasCreateInfo* pInfo)
         if (ThemePicturePath(m_szAppFolder, kIdPictureIds[i], szPath))
             m_idPictures[i].LoadFromFile(szPath);
     if (!ThemePicturePath(m_szAppFolder, 8048, szPath) ||
-        !(m_hClock = (HBITMAP)LoadImageA(nullptr, szPath, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)))
+        !(m_hClock = (HBITMAP)LoadImageA(nullptr, szPath, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)))
     {
         theLog.WriteLine("[CGameCanvas::Create] no clock strip %s", szPath);
         Destroy();
@@ -336,6 +402,7 @@ BOOL CGameCanvas::Destroy()
 
 void CGameCanvas::ReleaseScenePictures()
 {
+    m_lanternFrames.clear();
     ReleaseSprites();
     ReleaseRoom();
     for (int i = 0; i < PIC_COUNT; i++)
@@ -406,11 +473,11 @@ BOOL CGameCanvas::DrawAlphaPicture(CDC* pDC, int nPicture, int x, int y)
     return AlphaBlendBlit(pDC, x, y, cx, size.cy, (HBITMAP)m_pictures[nPicture].GetSafeHandle(), 0, 0, cx, 0);
 }
 
-void CGameCanvas::DrawCard(CDC* pDC, int32_t nCode, int x, int y, int nMode, int cx, int cy)
+void CGameCanvas::DrawCard(CDC* pDC, int32_t nCode, int x, int y, int nMode, int cx, int cy, const CardCover* pNext)
 {
     if (nMode == 1 || nMode == 4 || nMode == 8)
     {
-        DrawLibraryCard(pDC, CardPictureIndex(nCode), x, y, nMode, cx, cy);
+        DrawLibraryCard(pDC, CardPictureIndex(nCode), x, y, nMode, cx, cy, pNext);
         return;
     }
     const CQVBitmap& sheet = m_pictures[m_pHost && m_pHost->ShowsScene() ? PIC_CARD2 : PIC_CARD1];
@@ -723,8 +790,16 @@ void CGameCanvas::PaintHands(CDC* pDC, const BYTE* pBlock)
     POINT pt = {};
     m_pHost->GetOwnHand(&pCards, &nCount, &pt, &nStep, &nRaise);
     SIZE card = m_pHost->GetCardSize();
+    auto handPoint = [&](int i) { return POINT{pt.x + i * nStep, pt.y + (pCards[i].nMark ? 0 : nRaise)}; };
     for (int i = 0; pCards && i < nCount && i < kSceneHandSlot; i++)
-        DrawCard(pDC, pCards[i].nCode, pt.x + i * nStep, pt.y + (pCards[i].nMark ? 0 : nRaise), 8, card.cx, card.cy);
+    {
+        POINT ptCard = handPoint(i), ptNext = {};
+        bool bNext = i + 1 < nCount && i + 1 < kSceneHandSlot;
+        if (bNext)
+            ptNext = handPoint(i + 1);
+        CardCover next = {bNext ? pCards[i + 1].nCode : 0, ptNext.x, ptNext.y};
+        DrawCard(pDC, pCards[i].nCode, ptCard.x, ptCard.y, 8, card.cx, card.cy, bNext ? &next : nullptr);
+    }
 
     if (!m_pHost->IsHistoryViewer())
         return;
@@ -753,7 +828,12 @@ void CGameCanvas::PaintHands(CDC* pDC, const BYTE* pBlock)
         else if (place.nSide == 1)
             start.y -= nHigh;
         for (int i = 0; i < nCount; i++)
-            DrawCard(pDC, pCards[i].nCode, start.x + 12 * (i % 13), start.y + 25 * (i / 13), 4);
+        {
+            CardCover next = {i + 1 < nCount ? pCards[i + 1].nCode : 0, start.x + 12 * ((i + 1) % 13),
+                start.y + 25 * ((i + 1) / 13)};
+            DrawCard(pDC, pCards[i].nCode, start.x + 12 * (i % 13), start.y + 25 * (i / 13), 4, 0, 0,
+                i + 1 < nCount ? &next : nullptr);
+        }
     }
 }
 
@@ -844,9 +924,97 @@ void CGameCanvas::DrawLantern(CDC* pDC, CartoonItem* pItem)
             continue;
         int cx = size.cx / pItem->nFrameCount;
         int nFrame = (pItem->nFrame + i * pItem->nFrameCount / 2) % pItem->nFrameCount;
-        DrawSprite(pDC, (int)(i ? pItem->nData7 : pItem->nData0), (int)pItem->nData1, cx, size.cy,
-            (HBITMAP)m_pictures[nPicture].GetSafeHandle(), nFrame * cx, 0, kSceneKey);
+        int x = (int)(i ? pItem->nData7 : pItem->nData0), y = (int)pItem->nData1;
+        if (!DrawComposedLantern(pDC, pItem, i, nFrame, {x, y, x + cx, y + size.cy}))
+            DrawSprite(pDC, x, y, cx, size.cy, (HBITMAP)m_pictures[nPicture].GetSafeHandle(), nFrame * cx, 0,
+                kSceneKey);
     }
+}
+
+// Where the lantern hangs the drawing layer holds the cached foreground (restored there before the
+// animations are drawn), as long as no other animation lies there: the frame composed over that
+// foreground once is then the same as the frame drawn over the layer.
+BOOL CGameCanvas::DrawComposedLantern(CDC* pDC, const CartoonItem* pItem, int nLantern, int nFrame, const RECT& rc)
+{
+    CDC* pForeground = GetForegroundCache();
+    if (!pForeground || IsRectEmpty(&rc))
+        return FALSE;
+    Lock();
+    bool bAlone = true;
+    for (int i = 0; bAlone && i < GetCartoonCount(); i++)
+    {
+        const CartoonItem* pOther = CCartoonList::GetCartoon(i);
+        if (!pOther || pOther == pItem || pOther->nState == CARTOON_STATE_NEW)
+            continue;
+        RECT areas[kMaxCartoonAreas], rcCommon;
+        if (pOther->nData6 == SCENE_CARTOON_FLIGHT)
+        {
+            // Cards in flight lie where they were drawn last (this frame's place: they are drawn
+            // first); cards drawn after the lantern cover it anyway.
+            const FlyingCard* pCards = reinterpret_cast<const FlyingCard*>(pOther->nData7);
+            SIZE card = FlightCardSize((int)pOther->nData1);
+            bAlone = pCards != nullptr && card.cx > 0 && card.cy > 0;
+            for (INT_PTR n = 0; bAlone && n < pOther->nData0; n++)
+            {
+                RECT rcCard = {pCards[n].x, pCards[n].y, pCards[n].x + card.cx, pCards[n].y + card.cy};
+                bAlone = !IntersectRect(&rcCommon, &rcCard, &rc);
+            }
+            continue;
+        }
+        int nAreas = GetCartoonAreas(pOther, areas);
+        bAlone = nAreas >= 0 && nAreas <= kMaxCartoonAreas;
+        for (int n = 0; bAlone && n < nAreas; n++)
+            bAlone = !IntersectRect(&rcCommon, &areas[n], &rc);
+    }
+    Unlock();
+    if (!bAlone)
+        return FALSE;
+    // Each frame keeps its bitmap; a stale one is composed again in it.
+    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    LanternFrame* pFrame = nullptr;
+    for (const std::unique_ptr<LanternFrame>& p : m_lanternFrames)
+        if (p->nLantern == nLantern && p->nFrame == nFrame && p->rc.right - p->rc.left == cx &&
+            p->rc.bottom - p->rc.top == cy)
+            pFrame = p.get();
+    if (!pFrame)
+    {
+        auto pNew = std::make_unique<LanternFrame>();
+        pNew->nLantern = nLantern;
+        pNew->nFrame = nFrame;
+        if (!pNew->dc.CreateCompatibleDC(pDC) || !pNew->bm.CreateCompatibleBitmap(pDC, cx, cy))
+            return FALSE;
+        pNew->pOld = pNew->dc.SelectObject(&pNew->bm);
+        m_lanternFrames.push_back(std::move(pNew));
+        pFrame = m_lanternFrames.back().get();
+    }
+    if (!pFrame->bValid || !EqualRect(&pFrame->rc, &rc))
+    {
+        pFrame->rc = rc;
+        pFrame->dc.BitBlt(0, 0, cx, cy, pForeground, rc.left, rc.top, SRCCOPY);
+        pFrame->bValid = DrawSprite(&pFrame->dc, 0, 0, cx, cy,
+            (HBITMAP)m_pictures[PIC_LANTERN1 + nLantern].GetSafeHandle(), nFrame * cx, 0, kSceneKey);
+        if (!pFrame->bValid)
+            return FALSE;
+    }
+    pDC->BitBlt(rc.left, rc.top, cx, cy, &pFrame->dc, 0, 0, SRCCOPY);
+    return TRUE;
+}
+
+SIZE CGameCanvas::FlightCardSize(int nMode)
+{
+    int cx = 0, cy = 0;
+    if (nMode == 1 || nMode == 4 || nMode == 8)
+        return CCardBitmaps::GetCardSize((WORD)nMode, &cx, &cy) ? SIZE{cx, cy} : SIZE{0, 0};
+    SIZE size = PictureSize(m_pictures[m_pHost && m_pHost->ShowsScene() ? PIC_CARD2 : PIC_CARD1]);
+    return {size.cx / 13, size.cy / 5};
+}
+
+void CGameCanvas::OnCacheChanged(const RECT& rcDC)
+{
+    RECT rcCommon;
+    for (const std::unique_ptr<LanternFrame>& p : m_lanternFrames)
+        if (IntersectRect(&rcCommon, &p->rc, &rcDC))
+            p->bValid = FALSE;
 }
 
 void CGameCanvas::DrawFlight(CDC* pDC, CartoonItem* pItem)

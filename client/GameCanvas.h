@@ -148,10 +148,10 @@ LPCSTR ThemePictureName(int nId);
 // "<application folder>\theme\respic\<name>" into pszPath (MAX_PATH); FALSE for an unknown id.
 BOOL ThemePicturePath(LPCSTR pszAppFolder, int nId, LPSTR pszPath);
 
-// Draws a picture through a one-byte-per-pixel alpha mask (the mask bitmap's blue byte): picture,
-// mask and destination are copied into 24-bit sections and each colour byte becomes
-// (picture x a + destination x (255 - a)) / 256. (sx, sy) and (mx, my) are the picture and mask
-// origins in hBitmap.
+// Draws a picture through a one-byte-per-pixel alpha mask (the mask bitmap's blue byte): each colour
+// byte becomes (picture x a + destination x (255 - a)) / 256. (sx, sy) and (mx, my) are the picture
+// and mask origins in hBitmap. Straight on the bits when the picture and the DC's bitmap are 32-bit
+// sections and the DC's clip is one rectangle; otherwise through 24-bit work sections.
 BOOL AlphaBlendBlit(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hBitmap, int sx, int sy, int mx, int my);
 
 // Library picture index of a card code: 62 no card, 46 small joker, 30 big joker, else suit
@@ -179,10 +179,19 @@ public:
     BOOL Create(const CanvasCreateInfo* pInfo) override;
     BOOL Destroy() override;
 
+    // The card drawn next over a card of the same mode and size: only what it leaves visible of the
+    // card below needs drawing.
+    struct CardCover
+    {
+        int32_t nCode;
+        int x, y;
+    };
     // Draws a card: modes 1, 4 and 8 from the card library (the card set of that size, stretched to
     // cx x cy when given), any other mode from the scene's card sheet (13 columns by 5 rows; jokers and
-    // the back in row 4).
-    void DrawCard(CDC* pDC, int32_t nCode, int x, int y, int nMode, int cx = 0, int cy = 0);
+    // the back in row 4). With pNext, the parts of the card that the next card's opaque middle covers
+    // are left out.
+    void DrawCard(CDC* pDC, int32_t nCode, int x, int y, int nMode, int cx = 0, int cy = 0,
+        const CardCover* pNext = nullptr);
     // A scene picture whose right half is its alpha mask, drawn at half its width.
     BOOL DrawAlphaPicture(CDC* pDC, int nPicture, int x, int y);
 
@@ -257,6 +266,12 @@ private:
     void PaintHands(CDC* pDC, const BYTE* pBlock);
     void PaintTaskPanel(CDC* pDC, const BYTE* pBlock);
     void DrawLantern(CDC* pDC, CartoonItem* pItem);
+    // A lantern's frame as composed once over the cached foreground, blitted; FALSE when it cannot be
+    // (no cache, or another animation lies where the lantern hangs).
+    BOOL DrawComposedLantern(CDC* pDC, const CartoonItem* pItem, int nLantern, int nFrame, const RECT& rc);
+    void OnCacheChanged(const RECT& rcDC) override;
+    // The size a card in flight is drawn at in a card mode.
+    SIZE FlightCardSize(int nMode);
     void DrawFlight(CDC* pDC, CartoonItem* pItem);
     void DrawClock(CDC* pDC, CartoonItem* pItem);
 
@@ -294,6 +309,9 @@ private:
     struct CardAtlas
     {
         int nMode, cx, cy;
+        // Per cell: the inset k of the card's opaque cross (columns k to cx - k and rows k to cy - k are
+        // opaque across the card); -1 for a cell without such a cross.
+        std::vector<int> cores;
         CDC dcFace, dcMask;  // the pictures on black; white around them, black where they are
         CBitmap bmFace, bmMask;
         CBitmap* pOldFace = nullptr;
@@ -302,7 +320,9 @@ private:
     static const size_t kMaxAtlases = 6;
     CardAtlas* GetCardAtlas(CDC* pDC, int nMode, int cx, int cy);
     void ReleaseCardAtlases();
-    BOOL DrawLibraryCard(CDC* pDC, int nPicture, int x, int y, int nMode, int cx, int cy);
+    BOOL DrawLibraryCard(CDC* pDC, int nPicture, int x, int y, int nMode, int cx, int cy,
+        const CardCover* pNext = nullptr);
+    void FindCardCores(CardAtlas* pAtlas);
 
     // Keyed and masked pictures, made once into a face and a mask (GameCanvasCards.cpp).
     struct Sprite
@@ -369,6 +389,22 @@ private:
     std::vector<std::unique_ptr<Sprite>> m_sprites;  // under the drawing lock
     CDC m_dcRoom;  // holds m_bmRoom
     CBitmap* m_pOldRoom = nullptr;
+    // Lantern frames composed over the cached foreground (under the drawing lock).
+    struct LanternFrame
+    {
+        int nLantern, nFrame;
+        RECT rc;  // where it hangs, view coordinates
+        BOOL bValid = FALSE;  // composed over the cached foreground as it is now
+        CDC dc;
+        CBitmap bm;
+        CBitmap* pOld = nullptr;
+        ~LanternFrame()
+        {
+            if (pOld)
+                dc.SelectObject(pOld);
+        }
+    };
+    std::vector<std::unique_ptr<LanternFrame>> m_lanternFrames;
     CFlightKeeper m_flightKeeper{this};
     std::vector<Flight> m_flights;  // under the cartoon list's lock
     volatile LONG m_nHiddenCaptured = 0;

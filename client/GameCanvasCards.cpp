@@ -1,7 +1,11 @@
 // The library's cards as the scene draws them: each card set is composed once into a card atlas
 // (every picture on black, and a mask white around the cards), so that a card costs two blits from
-// DCs that stay selected; a card of another size is stretched from its set's cell.
+// DCs that stay selected (only the part of it that the next card leaves visible); a card of another
+// size is stretched from its set's cell.
 #include "GameCanvas.h"
+
+#include <algorithm>
+#include <vector>
 
 #include "LogFile.h"
 
@@ -60,6 +64,7 @@ CGameCanvas::CardAtlas* CGameCanvas::GetCardAtlas(CDC* pDC, int nMode, int cx, i
         pAtlas->dcMask.SetStretchBltMode(nOldMask);
         // Smoothing mixes the black around a card into its edge: keep the face black wherever the mask is white.
         pAtlas->dcFace.BitBlt(0, 0, cxAtlas, cyAtlas, &pAtlas->dcMask, 0, 0, 0x00220326);  // DSna
+        FindCardCores(pAtlas.get());
         m_atlases.push_back(std::move(pAtlas));
         return m_atlases.back().get();
     }
@@ -73,8 +78,42 @@ CGameCanvas::CardAtlas* CGameCanvas::GetCardAtlas(CDC* pDC, int nMode, int cx, i
         }
     // On white and on black the cards agree and their surroundings differ: the difference is the mask.
     pAtlas->dcMask.BitBlt(0, 0, cxAtlas, cyAtlas, &pAtlas->dcFace, 0, 0, SRCINVERT);
+    FindCardCores(pAtlas.get());
     m_atlases.push_back(std::move(pAtlas));
     return m_atlases.back().get();
+}
+
+void CGameCanvas::FindCardCores(CardAtlas* pAtlas)
+{
+    const int cx = pAtlas->cx, cy = pAtlas->cy, cxAtlas = kAtlasColumns * cx, cyAtlas = kAtlasRows * cy;
+    pAtlas->cores.assign(kAtlasColumns * kAtlasRows, -1);
+    std::vector<DWORD> mask((size_t)cxAtlas * cyAtlas);
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), cxAtlas, -cyAtlas, 1, 32, BI_RGB};
+    if (GetDIBits(pAtlas->dcMask.GetSafeHdc(), (HBITMAP)pAtlas->bmMask.GetSafeHandle(), 0, cyAtlas, mask.data(), &bmi,
+            DIB_RGB_COLORS) != cyAtlas)
+        return;
+    std::vector<bool> columnOpaque(cx), rowOpaque(cy);
+    for (int nCell = 0; nCell < kAtlasColumns * kAtlasRows; nCell++)
+    {
+        const DWORD* pCell = mask.data() + (size_t)(nCell / kAtlasColumns) * cy * cxAtlas + (nCell % kAtlasColumns) * cx;
+        std::fill(columnOpaque.begin(), columnOpaque.end(), true);
+        std::fill(rowOpaque.begin(), rowOpaque.end(), true);
+        for (int y = 0; y < cy; y++)
+            for (int x = 0; x < cx; x++)
+                if ((pCell[(size_t)y * cxAtlas + x] & 0xFFFFFF) != 0)  // the mask is black where the card is
+                    columnOpaque[x] = rowOpaque[y] = false;
+        // A column or row that is not opaque throughout must lie outside the cross.
+        int k = 0;
+        for (int x = 0; x < cx; x++)
+            if (!columnOpaque[x])
+                k = std::max(k, std::min(x + 1, cx - x));
+        for (int y = 0; y < cy; y++)
+            if (!rowOpaque[y])
+                k = std::max(k, std::min(y + 1, cy - y));
+        if (2 * k < cx && 2 * k < cy)
+            pAtlas->cores[nCell] = k;
+    }
 }
 
 void CGameCanvas::ReleaseCardAtlases()
@@ -87,7 +126,31 @@ void CGameCanvas::ReleaseCardAtlases()
     m_atlases.clear();
 }
 
-BOOL CGameCanvas::DrawLibraryCard(CDC* pDC, int nPicture, int x, int y, int nMode, int cx, int cy)
+namespace {
+
+// The parts of rc that lie outside rcCut (at most four), appended to pieces.
+void CutRect(const RECT& rc, const RECT& rcCut, std::vector<RECT>& pieces)
+{
+    RECT rcCommon;
+    if (!IntersectRect(&rcCommon, &rc, &rcCut))
+    {
+        pieces.push_back(rc);
+        return;
+    }
+    if (rc.top < rcCommon.top)
+        pieces.push_back({rc.left, rc.top, rc.right, rcCommon.top});
+    if (rcCommon.bottom < rc.bottom)
+        pieces.push_back({rc.left, rcCommon.bottom, rc.right, rc.bottom});
+    if (rc.left < rcCommon.left)
+        pieces.push_back({rc.left, rcCommon.top, rcCommon.left, rcCommon.bottom});
+    if (rcCommon.right < rc.right)
+        pieces.push_back({rcCommon.right, rcCommon.top, rc.right, rcCommon.bottom});
+}
+
+}  // namespace
+
+BOOL CGameCanvas::DrawLibraryCard(CDC* pDC, int nPicture, int x, int y, int nMode, int cx, int cy,
+    const CardCover* pNext)
 {
     // A size with its own atlas (the set's own, or one made smoothed from it) costs two blits; any
     // other size is stretched from the set's atlas.
@@ -103,8 +166,33 @@ BOOL CGameCanvas::DrawLibraryCard(CDC* pDC, int nPicture, int x, int y, int nMod
         return FALSE;
     if (CardAtlas* pSized = GetCardAtlas(pDC, nMode, cx, cy))
     {
-        pDC->BitBlt(x, y, cx, cy, &pSized->dcMask, nColumn * cx, nRow * cy, SRCAND);
-        pDC->BitBlt(x, y, cx, cy, &pSized->dcFace, nColumn * cx, nRow * cy, SRCPAINT);
+        // What the next card's opaque cross covers is never seen: only the rest is drawn.
+        RECT rcCard = {x, y, x + cx, y + cy};
+        std::vector<RECT> pieces;
+        int nNext = pNext ? CardPictureIndex(pNext->nCode) : 0;
+        int nNextCell = ((nNext >> 4) - 1) * kAtlasColumns + (nNext & 15) - 1;
+        int k = pNext && (nNext >> 4) >= 1 && (nNext >> 4) <= kAtlasRows && (nNext & 15) >= 1 &&
+                        (nNext & 15) <= kAtlasColumns && nNextCell < (int)pSized->cores.size()
+                    ? pSized->cores[nNextCell]
+                    : -1;
+        if (k >= 0)
+        {
+            std::vector<RECT> across;
+            CutRect(rcCard, {pNext->x + k, pNext->y, pNext->x + cx - k, pNext->y + cy}, across);
+            for (const RECT& rc : across)
+                CutRect(rc, {pNext->x, pNext->y + k, pNext->x + cx, pNext->y + cy - k}, pieces);
+        }
+        else
+            pieces.push_back(rcCard);
+        for (const RECT& rc : pieces)
+        {
+            int xCell = nColumn * cx + rc.left - x, yCell = nRow * cy + rc.top - y;
+            int w = rc.right - rc.left, h = rc.bottom - rc.top;
+            if (w <= 0 || h <= 0)
+                continue;
+            pDC->BitBlt(rc.left, rc.top, w, h, &pSized->dcMask, xCell, yCell, SRCAND);
+            pDC->BitBlt(rc.left, rc.top, w, h, &pSized->dcFace, xCell, yCell, SRCPAINT);
+        }
         return TRUE;
     }
     CardAtlas* pAtlas = GetCardAtlas(pDC, nMode, cxSet, cySet);

@@ -257,8 +257,9 @@ void CGameCanvas::PaintCardRow(CDC* pDC, const int32_t* pCards, int nCount, cons
 {
     for (int i = 0; pCards && i < nCount; i++)
     {
-        POINT pt = TrickCardPoint(rcArea, nCount, i);
-        DrawCard(pDC, pCards[i], pt.x, pt.y + nYOffset, kTrickMode);
+        POINT pt = TrickCardPoint(rcArea, nCount, i), ptNext = TrickCardPoint(rcArea, nCount, i + 1);
+        CardCover next = {i + 1 < nCount ? pCards[i + 1] : 0, ptNext.x, ptNext.y + nYOffset};
+        DrawCard(pDC, pCards[i], pt.x, pt.y + nYOffset, kTrickMode, 0, 0, i + 1 < nCount ? &next : nullptr);
     }
 }
 
@@ -357,12 +358,12 @@ void CGameCanvas::PaintBottom(CDC* pDC, const BYTE* pBlock, const SceneCards& ca
     POINT ptHand = {};
     m_pHost->GetOwnHand(&pHand, &nHand, &ptHand, &nStep, &nRaise);
     RECT rc = m_pHost->GetBottomArea(nCount);
+    auto code = [&](int i) { return pRecords ? pRecords[i].nCode : cards.pBottom ? cards.pBottom[i] : -1; };
+    auto top = [&](int i) { return rc.bottom - card.cy - (pRecords && pRecords[i].nMark ? nRaise : 0); };
     for (int i = 0; i < nCount; i++)
     {
-        int32_t nCode = pRecords ? pRecords[i].nCode : cards.pBottom ? cards.pBottom[i] : -1;
-        bool bMarked = pRecords && pRecords[i].nMark;
-        DrawCard(pDC, nCode, rc.left + i * kBottomStep, rc.bottom - card.cy - (bMarked ? nRaise : 0), 8, card.cx,
-            card.cy);
+        CardCover next = {i + 1 < nCount ? code(i + 1) : 0, rc.left + (i + 1) * kBottomStep, i + 1 < nCount ? top(i + 1) : 0};
+        DrawCard(pDC, code(i), rc.left + i * kBottomStep, top(i), 8, card.cx, card.cy, i + 1 < nCount ? &next : nullptr);
     }
     if (nStage != 3 && nStage != 7 && nStage != 9)  // asked for (底牌): a look back over the table
         PaintLookBackFrame(pDC, {rc.left, rc.bottom - card.cy, rc.left + (nCount - 1) * kBottomStep + card.cx, rc.bottom},
@@ -385,8 +386,9 @@ void CGameCanvas::PaintCaptured(CDC* pDC, const SceneCards& cards)
     int nCount = Bounded(cards.nCaptured, kCapturedSlot) - (int)m_nHiddenCaptured;
     for (int i = 0; nPerRow > 0 && cards.pCaptured && i < nCount; i++)
     {
-        POINT ptCard = CapturedCardPoint(i);
-        DrawCard(pDC, cards.pCaptured[i], ptCard.x, ptCard.y, 1);
+        POINT ptCard = CapturedCardPoint(i), ptNext = CapturedCardPoint(i + 1);
+        CardCover next = {i + 1 < nCount ? cards.pCaptured[i + 1] : 0, ptNext.x, ptNext.y};
+        DrawCard(pDC, cards.pCaptured[i], ptCard.x, ptCard.y, 1, 0, 0, i + 1 < nCount ? &next : nullptr);
     }
 }
 

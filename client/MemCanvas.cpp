@@ -1,5 +1,6 @@
 #include "MemCanvas.h"
 
+#include "BitmapToolkit.h"
 #include "CartoonList.h"
 #include "LogFile.h"
 
@@ -114,18 +115,16 @@ void CMemCanvas::OnSetViewSize(int cx, int cy)
     int cxNew = cx > m_cxBitmap ? cx : m_cxBitmap;
     int cyNew = cy > m_cyBitmap ? cy : m_cyBitmap;
     ReleaseBitmaps();
+    OnCacheChanged({0, 0, cxNew, cyNew});
 
-    HDC hWndDC = GetDC(m_hWnd);
-    if (hWndDC == nullptr) {
-        theLog.WriteLine("[CMemCanvas::OnSetViewSize] get window DC failed!");
-        return;
-    }
-    bool bOk = (m_hbmCompose = CreateCompatibleBitmap(hWndDC, cxNew, cyNew)) != nullptr;
+    // 32-bit sections: bitmaps made compatible with them (the scene's pictures) are sections too, and
+    // selecting a section costs no round trip to the server.
+    void* pBits = nullptr;
+    bool bOk = (m_hbmCompose = CreateTopDownDIB(cxNew, cyNew, 32, &pBits)) != nullptr;
     if (bOk && HasBackgroundCache())
-        bOk = (m_hbmBackground = CreateCompatibleBitmap(hWndDC, cxNew, cyNew)) != nullptr;
+        bOk = (m_hbmBackground = CreateTopDownDIB(cxNew, cyNew, 32, &pBits)) != nullptr;
     if (bOk && HasForegroundCache())
-        bOk = (m_hbmForeground = CreateCompatibleBitmap(hWndDC, cxNew, cyNew)) != nullptr;
-    ReleaseDC(m_hWnd, hWndDC);
+        bOk = (m_hbmForeground = CreateTopDownDIB(cxNew, cyNew, 32, &pBits)) != nullptr;
     if (!bOk) {
         theLog.WriteLine("[CMemCanvas::OnSetViewSize] create %d x %d bitmaps failed!", cxNew, cyNew);
         ReleaseBitmaps();
@@ -182,6 +181,8 @@ void CMemCanvas::OnRender(DWORD dwMask, const RECT* pClip)
         CopyRect(m_dcCompose, m_dcBackground, rcDC);
     }
 
+    if (bBackground || bForeground)
+        OnCacheChanged(rcDC);
     if (bBackground) {
         OnUpdateBackground(&m_dcCompose, &rcView, pClip);
         if (HasBackgroundCache())

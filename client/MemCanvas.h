@@ -47,6 +47,12 @@ protected:
     virtual void OnUpdateBackground(CDC* pDC, const RECT* prcView, const RECT* prcClip) {}
     virtual void OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* prcClip) {}
     virtual void OnUpdateCartoon(CDC* pDC, const RECT* prcView, CartoonItem* pItem) {}
+    // The cached layers changed within rcDC (view coordinates): what was composed from them there is
+    // stale.
+    virtual void OnCacheChanged(const RECT& rcDC) {}
+    // The cached foreground (the background and the foreground as they lie under the animations), or
+    // null when the canvas keeps none.
+    CDC* GetForegroundCache() { return HasForegroundCache() && m_hbmForeground != nullptr ? &m_dcForeground : nullptr; }
 
 private:
     void ReleaseBitmaps();

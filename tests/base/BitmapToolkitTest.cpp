@@ -96,6 +96,47 @@ TEST(BitmapToolkit, TopDownSectionsOfEachDepth)
     EXPECT_EQ(CreateTopDownDIB(0, 4, 24, nullptr), nullptr);
 }
 
+// The bits of a 32-bit section from its top row down, whichever way its rows run in memory (its
+// header does not say), its pixels left as they were; other bitmaps have none.
+TEST(BitmapToolkit, BitsOfA32BitSectionFromTheTop)
+{
+    for (LONG nHeight : {3, -3, 1}) {
+        const int cy = nHeight < 0 ? -nHeight : nHeight;
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, nHeight, 1, 32, BI_RGB};
+        void* pMemory = nullptr;
+        HBITMAP h = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pMemory, nullptr, 0);
+        ASSERT_NE(h, nullptr);
+        HDC hdc = CreateCompatibleDC(nullptr);
+        HGDIOBJ hOld = SelectObject(hdc, h);
+        for (int y = 0; y < cy; y++)
+            for (int x = 0; x < 2; x++)
+                SetPixel(hdc, x, y, RGB(10 * x, 20 * y, 7));
+        GdiFlush();
+        DibBits32 bits = {};
+        ASSERT_TRUE(GetDibBits32(h, &bits)) << nHeight;
+        EXPECT_EQ(bits.cx, 2);
+        EXPECT_EQ(bits.cy, cy);
+        for (int y = 0; y < cy; y++)
+            for (int x = 0; x < 2; x++) {
+                EXPECT_EQ(bits.pTop[y * bits.nStep + x] & 0xFFFFFF, (DWORD)((20 * y) << 8 | (10 * x) << 16 | 7))
+                    << nHeight << ": " << x << "," << y;
+                EXPECT_EQ(GetPixel(hdc, x, y), RGB(10 * x, 20 * y, 7)) << nHeight << ": " << x << "," << y;
+            }
+        SelectObject(hdc, hOld);
+        DeleteDC(hdc);
+        DeleteObject(h);
+    }
+    DibBits32 bits = {};
+    HBITMAP h24 = CreateTopDownDIB(2, 2, 24, nullptr);
+    EXPECT_FALSE(GetDibBits32(h24, &bits));
+    DeleteObject(h24);
+    HBITMAP hDevice = CreateBitmap(2, 2, 1, 32, nullptr);
+    EXPECT_FALSE(GetDibBits32(hDevice, &bits));
+    DeleteObject(hDevice);
+    EXPECT_FALSE(GetDibBits32(nullptr, &bits));
+}
+
 TEST(BitmapToolkit, CopiesAndStretchesBetweenBitmaps)
 {
     HBITMAP hSource = MakeBitmap24(2, 2, [](int x, int y) { return RGB(100 * x, 100 * y, 50); });

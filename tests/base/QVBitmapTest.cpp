@@ -27,6 +27,14 @@ struct CanvasDC : CDC
     ~CanvasDC() override { Detach(); }
 };
 
+// Pictures are 32-bit DIB sections: selecting one into a DC asks the server nothing, as selecting a
+// bitmap of the display's form does.
+bool IsSection32(HBITMAP hBitmap)
+{
+    DIBSECTION ds = {};
+    return GetObjectA(hBitmap, sizeof(ds), &ds) == sizeof(ds) && ds.dsBmih.biBitCount == 32;
+}
+
 std::string WriteScratch(const std::string& name, const std::string& bytes)
 {
     std::string path = quontest::ScratchFolder("qvbitmap_" + name) + "\\" + name;
@@ -59,6 +67,7 @@ TEST(QVBitmap, LoadsBmpFilesByNameInAnyCase)
     EXPECT_EQ(size.cy, 3);
     EXPECT_EQ(bitmap.GetPalette(), nullptr);
     EXPECT_EQ(PixelOf((HBITMAP)bitmap.m_hObject, 3, 2), pick(3, 2));
+    EXPECT_TRUE(IsSection32((HBITMAP)bitmap.m_hObject));
 
     // A .bmp inside a larger file, from an offset.
     std::string packed = WriteScratch("pack.bmp.dat", "0123456789" + bmp + "tail");
@@ -81,6 +90,7 @@ TEST(QVBitmap, LoadsBmpFilesByNameInAnyCase)
     EXPECT_EQ(bitmap.GetPaletteColors(), 256);
     EXPECT_EQ(bitmap.GetPalette(), nullptr);
     EXPECT_EQ(PixelOf((HBITMAP)bitmap.m_hObject, 1, 1), RGB(200, 100, 50));
+    EXPECT_TRUE(IsSection32((HBITMAP)bitmap.m_hObject));
 }
 
 TEST(QVBitmap, OtherPicturesGoThroughThePictureLoader)
@@ -108,6 +118,7 @@ TEST(QVBitmap, OtherPicturesGoThroughThePictureLoader)
     EXPECT_NEAR(GetRValue(cr), 220, 6);
     EXPECT_NEAR(GetGValue(cr), 160, 6);
     EXPECT_NEAR(GetBValue(cr), 30, 6);
+    EXPECT_TRUE(IsSection32((HBITMAP)bitmap.m_hObject));
     std::string junk = WriteScratch("junk.jpg", "not a picture at all");
     EXPECT_FALSE(bitmap.LoadFromFile(junk.c_str()));
 }

@@ -5,12 +5,15 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "../odctrl/DibCanvas.h"
 #include "BoardBinding.h"
 #include "GameCanvas.h"
+#include "QVBitmap.h"
 #include "QuonBenchmark.h"
 #include "TableLayout.h"
+#include "TestBitmaps.h"
 
 namespace {
 
@@ -159,6 +162,15 @@ struct SceneUnderBench
         canvas.StartFlight(cards, 4, 8, 40);
         canvas.PauseCartoon(-1);
         canvas.Redraw(CANVAS_BACKGROUND);
+        // QUON_CANVAS_SHOT names a .bmp file (a Windows path) that gets the composed scene, for
+        // comparing the look before and after a change of the drawing code.
+        char szShot[MAX_PATH] = "";
+        if (bOk && GetEnvironmentVariableA("QUON_CANVAS_SHOT", szShot, sizeof(szShot)) > 0 &&
+            GetEnvironmentVariableA("QUON_CANVAS_SHOT", szShot, sizeof(szShot)) < sizeof(szShot))
+        {
+            canvas.BlitTo(&target.dc, 0, 0);
+            quontest::WriteBmpFile(szShot, kWidth, kHeight, [this](int x, int y) { return target.At(x, y); });
+        }
     }
     ~SceneUnderBench()
     {
@@ -213,8 +225,58 @@ void BM_CartoonFrame(benchmark::State& state)
         }
 }
 
+// What a cartoon frame of the scene asks of GDI at the least, made in plain 32-bit sections without
+// the canvas: the view restored with one copy, then two masked blits (mask with AND, face with OR) of
+// each animation the frame draws, at their sizes (two lanterns, the clock, four cards in flight).
+// The frame's cost over this one is the canvas's own; this one's over a copy is the system's.
+struct CartoonFloor
+{
+    CDibCanvas from{kWidth, kHeight}, to{kWidth, kHeight};
+    CDibCanvas face{400, 200}, mask{400, 200};
+    std::vector<SIZE> sizes;
+
+    CartoonFloor()
+    {
+        std::string folder = quontest::ProgramFolder();
+        auto frame = [&](LPCSTR pszPath, int nFrames) {
+            CQVBitmap picture;
+            SIZE size = {};
+            if (picture.LoadFromFile(pszPath) && picture.GetSize(&size))
+                return SIZE{size.cx / nFrames, size.cy};
+            return SIZE{0, 0};
+        };
+        char szPath[MAX_PATH];
+        for (int nId : {8045, 8046})
+            if (ThemePicturePath(folder.c_str(), nId, szPath))
+                sizes.push_back(frame(szPath, 4));
+        if (ThemePicturePath(folder.c_str(), 8048, szPath))
+            sizes.push_back(frame(szPath, 4));
+        SIZE sheet = frame((folder + "\\theme\\respic\\Card2.bmp").c_str(), 13);
+        for (int i = 0; i < 4; i++)
+            sizes.push_back({sheet.cx, sheet.cy / 5});
+    }
+};
+
+void BM_CartoonFloor(benchmark::State& state)
+{
+    static CartoonFloor* pFloor = new CartoonFloor;
+    for (auto _ : state)
+    {
+        pFloor->to.dc.BitBlt(0, 0, kWidth, kHeight, &pFloor->from.dc, 0, 0, SRCCOPY);
+        int x = 10;
+        for (SIZE size : pFloor->sizes)
+        {
+            pFloor->to.dc.BitBlt(x, 10, size.cx, size.cy, &pFloor->mask.dc, 0, 0, SRCAND);
+            pFloor->to.dc.BitBlt(x, 10, size.cx, size.cy, &pFloor->face.dc, 0, 0, SRCPAINT);
+            x += size.cx + 10;
+        }
+        GdiFlush();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_CartoonFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlitWholeCanvas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CartoonFrame)->Unit(benchmark::kMicrosecond);

@@ -104,6 +104,16 @@ class CTestGameCanvas : public CGameCanvas
 public:
     using CGameCanvas::GetCartoonAreas;
     using CGameCanvas::OnUpdateCartoon;
+    // The foreground's top band in this colour (none when CLR_INVALID).
+    COLORREF crForeground = CLR_INVALID;
+
+protected:
+    void OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* prcClip) override
+    {
+        CGameCanvas::OnUpdateForeground(pDC, prcView, prcClip);
+        if (crForeground != CLR_INVALID)
+            pDC->FillSolidRect(0, 0, 400, 100, crForeground);
+    }
 };
 
 const COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kWhite = RGB(255, 255, 255);
@@ -212,6 +222,72 @@ TEST(GameScenePicturesTest, AlphaBlendOfATallPictureMixesEveryRow)
     {
         COLORREF expected = y % 3 == 0 ? RGB(200 * 255 / 256, 100 * 255 / 256, y * 255 / 256) : RGB(0, 0, 255 * 255 / 256);
         EXPECT_EQ(dest.At(0, yAt + y), expected) << y;
+    }
+}
+
+// Blended straight on a section's bits, the picture keeps to the DC's clip as a blit does; a clip of
+// more than one rectangle, or a picture that is no section, gives the same pixels the other way.
+TEST(GameScenePicturesTest, AlphaBlendKeepsToTheClip)
+{
+    const int cx = 8, cy = 4;
+    CDibCanvas source(2 * cx, cy, kWhite);
+    for (int y = 0; y < cy; y++)
+        for (int x = 0; x < cx; x++)
+        {
+            source.dc.SetPixel(x, y, RGB(200, 10 * x, 40 * y));
+            BYTE a = (BYTE)(x * 36 + y);
+            source.dc.SetPixel(cx + x, y, RGB(a, a, a));
+        }
+    source.dc.SelectObject(source.pOld);
+    HBITMAP hSection = (HBITMAP)source.bitmap.GetSafeHandle();
+    // The same picture as a device bitmap.
+    CWindowDC screen(nullptr);
+    CBitmap device;
+    ASSERT_TRUE(device.CreateCompatibleBitmap(&screen, 2 * cx, cy));
+    {
+        CDC dcFrom, dcTo;
+        dcFrom.CreateCompatibleDC(nullptr);
+        dcTo.CreateCompatibleDC(nullptr);
+        HGDIOBJ hOldFrom = SelectObject(dcFrom.GetSafeHdc(), hSection);
+        CBitmap* pOldTo = dcTo.SelectObject(&device);
+        dcTo.BitBlt(0, 0, 2 * cx, cy, &dcFrom, 0, 0, SRCCOPY);
+        dcTo.SelectObject(pOldTo);
+        SelectObject(dcFrom.GetSafeHdc(), hOldFrom);
+    }
+    struct Case
+    {
+        const char* pszName;
+        HBITMAP hPicture;
+        bool bTwoParts;  // the clip is two rectangles
+    } cases[] = {{"section", hSection, false}, {"device bitmap", (HBITMAP)device.GetSafeHandle(), false},
+        {"two-part clip", hSection, true}};
+    std::vector<COLORREF> first;
+    for (const Case& c : cases)
+    {
+        CDibCanvas dest(cx + 2, cy + 2, RGB(0, 0, 255));
+        dest.dc.IntersectClipRect(2, 1, 7, 4);
+        if (c.bTwoParts)
+            dest.dc.ExcludeClipRect(4, 2, 5, 3);
+        ASSERT_TRUE(AlphaBlendBlit(&dest.dc, 1, 0, cx, cy, c.hPicture, 0, 0, cx, 0)) << c.pszName;
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < cy + 2; y++)
+            for (int x = 0; x < cx + 2; x++)
+            {
+                pixels.push_back(dest.At(x, y));
+                bool bInClip = x >= 2 && x < 7 && y >= 1 && y < 4 && !(c.bTwoParts && x == 4 && y == 2);
+                if (!bInClip)
+                    EXPECT_EQ(dest.At(x, y), RGB(0, 0, 255)) << c.pszName << " " << x << "," << y;
+                else
+                {
+                    int a = (x - 1) * 36 + y;
+                    COLORREF expected = RGB(200 * a / 256, 10 * (x - 1) * a / 256, (40 * y * a + 255 * (255 - a)) / 256);
+                    EXPECT_EQ(dest.At(x, y), expected) << c.pszName << " " << x << "," << y;
+                }
+            }
+        if (first.empty())
+            first = pixels;
+        else if (!c.bTwoParts)
+            EXPECT_EQ(pixels, first) << c.pszName;
     }
 }
 
@@ -381,4 +457,114 @@ TEST_F(GameCanvasTest, TaskTimeFromTheDigitStrip)
     for (int i = 0; i < 6; i++)
         EXPECT_EQ(dib.At(xDigit[i] + 1, 152), RGB(0, 0, 20 * digits[i] * 255 / 256)) << i;  // a full mask is 255/256
     EXPECT_EQ(dib.At(194, 153), RGB(254, 254, 254));  // a colon
+}
+
+// A lantern's frame is composed once over the foreground under it: when the foreground there changes,
+// the lantern shows over the new one, and its key colour lets the new foreground through.
+TEST_F(GameCanvasTest, LanternShowsOverTheForegroundAsItIsNow)
+{
+    // Four 10 x 20 frames in grey levels, each with a key-coloured (green) left column.
+    for (LPCSTR pszName : {"\\theme\\respic\\灯笼1.bmp", "\\theme\\respic\\灯笼2.bmp"})
+        ASSERT_TRUE(WriteBmp(m_strApp + pszName, 40, 20,
+            [](int x, int) { return x % 10 == 0 ? kGreen : RGB(50 * (x / 10 + 1), 50 * (x / 10 + 1), 50 * (x / 10 + 1)); }));
+    CTestGameCanvas canvas;
+    canvas.crForeground = kRed;
+    ASSERT_TRUE(Create(canvas, 400));
+    ASSERT_NE(canvas.StartLanterns(), -1);
+    canvas.PauseCartoon(-1);
+    canvas.Lock();
+    CartoonItem item = *canvas.CCartoonList::GetCartoon(0);
+    canvas.Unlock();
+    RECT areas[CCanvas::kMaxCartoonAreas];
+    ASSERT_EQ(canvas.GetCartoonAreas(&item, areas), 2);
+    auto check = [&](COLORREF crUnder, const char* pszWhen) {
+        CDibCanvas dib(400, 300, kWhite);
+        canvas.BlitTo(&dib.dc, 0, 0);
+        for (int i = 0; i < 2; i++)
+        {
+            int nFrame = (item.nFrame + i * 2) % 4;
+            BYTE g = (BYTE)(50 * (nFrame + 1));
+            EXPECT_EQ(dib.At(areas[i].left, areas[i].top + 5), crUnder) << pszWhen << " lantern " << i;
+            EXPECT_EQ(dib.At(areas[i].left + 5, areas[i].top + 5), RGB(g, g, g)) << pszWhen << " lantern " << i;
+            EXPECT_EQ(dib.At(areas[i].left + 5, areas[i].bottom + 1), crUnder) << pszWhen << " lantern " << i;
+        }
+    };
+    canvas.Redraw(CANVAS_BACKGROUND);
+    check(kRed, "first");
+    canvas.Redraw(CANVAS_CARTOON);
+    check(kRed, "next frame");
+    canvas.crForeground = kBlue;
+    canvas.Redraw(CANVAS_FOREGROUND);
+    check(kBlue, "new foreground");
+    canvas.Redraw(CANVAS_CARTOON);
+    check(kBlue, "next frame over the new foreground");
+    // Only a part redrawn, across the first lantern: the part shows the new foreground, with the
+    // lantern over it.
+    canvas.crForeground = kRed;
+    RECT rcPart = {areas[0].left, areas[0].top, areas[0].left + 3, areas[0].bottom + 5};
+    canvas.Redraw(CANVAS_FOREGROUND, &rcPart);
+    CDibCanvas dib(400, 300, kWhite);
+    canvas.BlitTo(&dib.dc, 0, 0);
+    EXPECT_EQ(dib.At(areas[0].left, areas[0].top + 5), kRed);
+    EXPECT_EQ(dib.At(areas[0].left + 5, areas[0].bottom + 1), kBlue);
+    canvas.Redraw(CANVAS_CARTOON, &areas[0]);
+    canvas.BlitTo(&dib.dc, 0, 0);
+    EXPECT_EQ(dib.At(areas[0].left, areas[0].top + 5), kRed);
+    BYTE g = (BYTE)(50 * (item.nFrame % 4 + 1));
+    EXPECT_EQ(dib.At(areas[0].left + 5, areas[0].top + 5), RGB(g, g, g));
+
+    // A card in flight under the lantern (a 4 x 4 cell of the card sheet, standing still): drawn
+    // before the lantern, it shows through the lantern's key colour.
+    ASSERT_TRUE(WriteBmp(m_strApp + "\\theme\\respic\\Card1.bmp", 13 * 4, 5 * 4, [](int, int) { return kWhite; }));
+    canvas.SetCanvasSize(401, 300);  // the pictures again, with the card sheet
+    canvas.Redraw(CANVAS_BACKGROUND);
+    FlyingCard card = {-1, areas[0].left, areas[0].top + 3, areas[0].left, areas[0].top + 3, 0, 0};
+    ASSERT_NE(canvas.StartFlight(&card, 1, 1000, 1000), -1);
+    canvas.Redraw(CANVAS_CARTOON);
+    canvas.BlitTo(&dib.dc, 0, 0);
+    EXPECT_EQ(dib.At(areas[0].left, areas[0].top + 5), kWhite);
+    EXPECT_EQ(dib.At(areas[0].left, areas[0].top + 10), kRed);
+}
+
+// A card under the next one is drawn only where that one's opaque middle leaves it visible: the
+// rows of the program's card sets (raised and lowered neighbours, backs, jokers, cards far apart)
+// look exactly as with every card drawn whole.
+TEST_F(GameCanvasTest, CardsUnderTheNextLookAsDrawnWhole)
+{
+    CGameCanvas canvas;
+    canvas.SetAppFolder(quontest::ProgramFolder().c_str());
+    GameCanvasCreateInfo info = {};
+    info.hWnd = m_wnd.GetSafeHwnd();
+    info.dwStyle = CANVAS_BACKGROUND | CANVAS_FOREGROUND | CANVAS_CARTOON;
+    info.cxCanvas = info.cxView = 400;
+    info.cyCanvas = info.cyView = 300;
+    info.pHost = &m_host;
+    ASSERT_TRUE(canvas.CreateCanvas(&info));
+    const int32_t codes[] = {0, 12, 52, -1, 53, 27, 40, 13, 105, 7};
+    const int nCount = sizeof(codes) / sizeof(codes[0]);
+    struct Row
+    {
+        int nMode, cx, cy, nStep, nRowStep;
+    } rows[] = {{8, 71, 96, 18, 0}, {8, 60, 80, 12, 0}, {1, 0, 0, 14, 0}, {4, 0, 0, 12, 3}, {1, 0, 0, 90, 0}};
+    for (const Row& row : rows)
+    {
+        auto place = [&](int i) { return POINT{10 + i * row.nStep, 40 + (i % 3 == 1 ? 15 : 0) + i * row.nRowStep}; };
+        CDibCanvas whole(400, 300, RGB(0, 80, 0)), covered(400, 300, RGB(0, 80, 0));
+        for (int i = 0; i < nCount; i++)
+        {
+            POINT pt = place(i), ptNext = place(i + 1);
+            CGameCanvas::CardCover next = {i + 1 < nCount ? codes[i + 1] : 0, ptNext.x, ptNext.y};
+            canvas.DrawCard(&whole.dc, codes[i], pt.x, pt.y, row.nMode, row.cx, row.cy);
+            canvas.DrawCard(&covered.dc, codes[i], pt.x, pt.y, row.nMode, row.cx, row.cy, i + 1 < nCount ? &next : nullptr);
+        }
+        int nCard = 0;
+        for (int y = 0; y < 300; y++)
+            for (int x = 0; x < 400; x++)
+            {
+                ASSERT_EQ(covered.At(x, y), whole.At(x, y)) << "mode " << row.nMode << " step " << row.nStep << " at " << x
+                                                             << "," << y;
+                nCard += whole.At(x, y) != RGB(0, 80, 0);
+            }
+        EXPECT_GT(nCard, 1000) << "mode " << row.nMode;
+    }
 }
