@@ -106,6 +106,8 @@ void CQuonBoard::ResetGame()
     m_dwBottomShown = 0;
     m_bFreeLead = FALSE;
     m_nTrickPosition = 0;
+    m_bTrickClosed = FALSE;
+    m_nRefusedAfterClose = 0;
     for (int nSeat = 0; nSeat < kSeatCount; nSeat++)
         OnSeatChanged(nSeat);
 

@@ -126,6 +126,10 @@ protected:
     DWORD m_dwBottomShown = 0;       // bit i: bottom slot i was turned up for everybody (a pick)
     BOOL m_bFreeLead = FALSE;        // the leader may play out the whole hand
     int m_nTrickPosition = 0;        // 0-3 within the current trick
+    // Client: the last play closed its trick; until the next trick begins only its first play (or a
+    // prompt, or a step back) is taken. Plays refused meanwhile are logged once.
+    BOOL m_bTrickClosed = FALSE;
+    int m_nRefusedAfterClose = 0;
 
     // Client: the own hand as records.
     CardRecord m_aOwnHand[kHandSlots];
@@ -288,6 +292,8 @@ protected:
     int OnClientMsgBottom(const GameMsgView& msg);
     int OnClientMsgSetJoker(const GameMsgView& msg);
     int OnClientMsgTakeOut(const GameMsgView& msg);
+    // A new trick begins (or a play is taken back): plays are taken again.
+    void OpenTrick();
     int OnClientMsgRoundEnd(const GameMsgView& msg);
 
     INT_PTR OnClientEventGetHand(INT_PTR p1, INT_PTR p2, INT_PTR p3);

@@ -117,6 +117,8 @@ void CQuonBoard::ClientClearCards()
     m_state.nBottomCardPoints = 0;
     m_bFreeLead = FALSE;
     m_nTrickPosition = 0;
+    m_bTrickClosed = FALSE;
+    m_nRefusedAfterClose = 0;
     m_bOwnHasJoker = FALSE;
 }
 
@@ -489,6 +491,12 @@ int CQuonBoard::OnClientMsgSetJoker(const GameMsgView& msg)
     return 1;
 }
 
+void CQuonBoard::OpenTrick()
+{
+    m_bTrickClosed = FALSE;
+    m_nRefusedAfterClose = 0;
+}
+
 int CQuonBoard::OnClientMsgTakeOut(const GameMsgView& msg)
 {
     MsgTakeOutInfo m;
@@ -506,6 +514,7 @@ int CQuonBoard::OnClientMsgTakeOut(const GameMsgView& msg)
             ClearSlots(m_state);
             m_state.nTrickLeader = m.nSeat;
             m_bFreeLead = m.nPoints != 0;
+            OpenTrick();
         }
         m_nTrickPosition = m.nPosition;
         ClientSetTimeout(m.nPause);
@@ -523,6 +532,7 @@ int CQuonBoard::OnClientMsgTakeOut(const GameMsgView& msg)
         m_state.anTrickCount[m.nSeat] = 0;
         if (bOwn)
             ClientGiveToHand(m.anCards, m.nCount);
+        OpenTrick();
         m_nTrickPosition = m.nPosition;
         NotifyClientCallback(QVBN_TAKE_OUT, m.nSeat, pMsg, 1);
         return 1;
@@ -530,6 +540,14 @@ int CQuonBoard::OnClientMsgTakeOut(const GameMsgView& msg)
 
     if (m.nCount == 0 || m.nPoints < 0 || m.nPoints > kMaxPoints || (bOwn && !ClientHandHolds(m.anCards, m.nCount)))
         return Refuse(*this, "CQuonBoard::OnClientMsgTakeOut", msg);
+    if (m_bTrickClosed && m.nPosition != 0) {
+        // A play of a trick already closed (a repeated trick end): refused at once, logged once.
+        if (m_nRefusedAfterClose++ == 0)
+            Log("CQuonBoard::OnClientMsgTakeOut,play at position %d after the trick was closed,refused", m.nPosition);
+        return 0;
+    }
+    if (m.nPosition == 0)
+        OpenTrick();
     SetCards(m_state.anTrick[m.nSeat], kTrickSlots, m.anCards, m.nCount);
     m_state.anTrickCount[m.nSeat] = m.nCount;
     if (m.nPosition == 0)
@@ -542,6 +560,7 @@ int CQuonBoard::OnClientMsgTakeOut(const GameMsgView& msg)
         return 1;
 
     // The trick is closed: let the table see it, then the points go to the side that won them.
+    m_bTrickClosed = TRUE;
     // The pause is the host's to take and to bound (without a pause function there is none).
     if (m.nPause > 0 && m_pfnTrickPause != nullptr)
         m_pfnTrickPause(static_cast<DWORD>(m.nPause));

@@ -61,11 +61,15 @@ int FixedBody(DWORD dwCode)
     }
 }
 
-BOOL ListFull(int nCount, int nCapacity, LPCSTR pszKind)
+// A full list is logged once a game: a server that goes on sending fills no log.
+BOOL ListFull(int nCount, int nCapacity, LPCSTR pszKind, BOOL& bLogged)
 {
     if (nCount < nCapacity)
         return FALSE;
-    theLog.WriteLine("[HistoryRecord::Record] %s list full (%d), message not recorded", pszKind, nCapacity);
+    if (!bLogged)
+        theLog.WriteLine("[HistoryRecord::Record] %s list full (%d), message not recorded (further ones unlogged)",
+                         pszKind, nCapacity);
+    bLogged = TRUE;
     return TRUE;
 }
 
@@ -120,7 +124,7 @@ BOOL HistoryRecord::Record(const BYTE* pMsg, int cbMsg, const BYTE* pBlock)
             theLog.WriteLine("[HistoryRecord::Record] deal of %d cards from %d not recorded", n, nStart);
             return FALSE;
         }
-        if (n < 0 || ListFull(nDeals, kMaxDeals, "deal"))
+        if (n < 0 || ListFull(nDeals, kMaxDeals, "deal", bFullLogged))
             return FALSE;
         DealEntry& e = deals[nDeals++];
         copyWords(e.head, 0, kDealHeadWords);
@@ -129,14 +133,14 @@ BOOL HistoryRecord::Record(const BYTE* pMsg, int cbMsg, const BYTE* pBlock)
     }
     case MSG_SHOW_COLOUR: {
         int n = CheckCards(pMsg, 28, Word(pMsg, 9), kShowCards, "show colour");
-        if (n < 0 || ListFull(nShows, kMaxShows, "show colour"))
+        if (n < 0 || ListFull(nShows, kMaxShows, "show colour", bFullLogged))
             return FALSE;
         copyWords(showHeads[nShows++], 0, kShowHeadWords);
         copyWords(showCards, kShowHeadWords, n);
         return TRUE;
     }
     case MSG_PICK:
-        if (CheckCards(pMsg, 20, 0, 0, "pick") < 0 || ListFull(nPicks, kMaxPicks, "pick"))
+        if (CheckCards(pMsg, 20, 0, 0, "pick") < 0 || ListFull(nPicks, kMaxPicks, "pick", bFullLogged))
             return FALSE;
         copyWords(pickHeads[nPicks++], 0, kPickHeadWords);
         return TRUE;
@@ -147,7 +151,7 @@ BOOL HistoryRecord::Record(const BYTE* pMsg, int cbMsg, const BYTE* pBlock)
         return TRUE;
     case MSG_PAY: {
         int n = CheckCards(pMsg, 16, Word(pMsg, 5), kPayCards, "pay");
-        if (n < 0 || ListFull(nPays, kMaxPays, "pay"))
+        if (n < 0 || ListFull(nPays, kMaxPays, "pay", bFullLogged))
             return FALSE;
         copyWords(payHeads[nPays++], 0, kPayHeadWords);
         int32_t nKind = Word(pMsg, 4);
@@ -177,7 +181,7 @@ BOOL HistoryRecord::Record(const BYTE* pMsg, int cbMsg, const BYTE* pBlock)
             return FALSE;
         }
         int n = CheckCards(pMsg, 24, nBottom + 2 * nExchange, kJokerCards, "set joker");
-        if (n < 0 || ListFull(nJokers, kMaxJokers, "set joker"))
+        if (n < 0 || ListFull(nJokers, kMaxJokers, "set joker", bFullLogged))
             return FALSE;
         JokerEntry& e = jokers[nJokers++];
         copyWords(e.head, 0, kJokerHeadWords);
@@ -187,7 +191,17 @@ BOOL HistoryRecord::Record(const BYTE* pMsg, int cbMsg, const BYTE* pBlock)
     case MSG_TAKE_OUT: {
         int n = CheckCards(pMsg, 20, Word(pMsg, 5), kPlayCards, "play");
         int32_t nSeat = Word(pMsg, 3);
-        if (n < 0 || ListFull(nPlays, kMaxPlays, "play"))
+        if (n > 0 && nPlays > 0 && memcmp(plays[nPlays - 1].head, pMsg, sizeof(plays[0].head)) == 0 &&
+            memcmp(plays[nPlays - 1].cards, pMsg + 4 * kPlayHeadWords, 4 * n) == 0)
+        {
+            // The same cards played again by the same seat (a repeated message): the play is recorded once.
+            if (!bRepeatLogged)
+                theLog.WriteLine("[HistoryRecord::Record] play of seat %d repeated, not recorded (further ones unlogged)",
+                                 nSeat);
+            bRepeatLogged = TRUE;
+            return FALSE;
+        }
+        if (n < 0 || ListFull(nPlays, kMaxPlays, "play", bFullLogged))
             return FALSE;
         if (nSeat < 0 || nSeat > 3)
         {

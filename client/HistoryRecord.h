@@ -65,13 +65,17 @@ struct HistoryRecord
     int32_t gameOver[kGameOverWords];
 
     int32_t nNextSection;  // replay cursor: tag of the section the next step reads
+    // What was left out is logged once a game: a full list, a repeated play.
+    BOOL bFullLogged;
+    BOOL bRepeatLogged;
 
     // Heads and counts 0, card lists -1.
     void Clear();
 
     // Records one server message (12 + body bytes; cbMsg is what the caller holds). pBlock is the
     // board's state block (read for the game over), or null. Returns TRUE when the message was
-    // recorded; a message of another kind, one that does not fit its list, or one whose counts
-    // disagree with its length is left out (FALSE, with a log line for the last two).
+    // recorded; a message of another kind, one that does not fit its list, one whose counts
+    // disagree with its length, or a play that repeats the play recorded last is left out (FALSE,
+    // with a log line for the last three, once a game for a full list and a repeat).
     BOOL Record(const BYTE* pMsg, int cbMsg, const BYTE* pBlock);
 };

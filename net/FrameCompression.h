@@ -15,6 +15,12 @@ constexpr size_t FRAME_COMPRESS_MIN = 100;
 // FRAME_MAX_UNPACKED, a missing library or a failed `uncompress`: the stream is then broken.
 BOOL ExpandFrame(CGameFrame& frame, CZipLibrary& zip = CZipLibrary::Default());
 
+// The id a frame with this id has once unpacked (bit 30 cleared, the disconnection notice as it is).
+inline DWORD ExpandedFrameId(DWORD dwId)
+{
+    return dwId == FRAME_ID_DISCONNECT ? dwId : dwId & ~FRAME_COMPRESSED_BIT;
+}
+
 // Compresses the body in place when it has at least FRAME_COMPRESS_MIN bytes and fits, compressed,
 // into its own length. TRUE when the frame was compressed; FALSE when it stays plain.
 BOOL CompressFrame(CGameFrame& frame, CZipLibrary& zip = CZipLibrary::Default());

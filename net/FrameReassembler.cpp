@@ -62,6 +62,23 @@ size_t CFrameReassembler::GetWantedBytes() const
 
 CFrameReassembler::Result CFrameReassembler::Pop(CGameFrame& frame, FrameHeader* pRawHeader)
 {
+    Result result = PopPacked(frame, pRawHeader);
+    if (result == FRAME_READY && !Unpack(frame))
+        return FRAME_BROKEN;
+    return result;
+}
+
+BOOL CFrameReassembler::Unpack(CGameFrame& frame)
+{
+    if (ExpandFrame(frame, m_zip))
+        return TRUE;
+    m_bBroken = TRUE;
+    frame.Bytes().clear();
+    return FALSE;
+}
+
+CFrameReassembler::Result CFrameReassembler::PopPacked(CGameFrame& frame, FrameHeader* pRawHeader)
+{
     if (!CheckHeader())
         return FRAME_BROKEN;
     size_t nHave = GetBufferedBytes();
@@ -84,10 +101,5 @@ CFrameReassembler::Result CFrameReassembler::Pop(CGameFrame& frame, FrameHeader*
         m_nStart = 0;
     }
     CheckHeader();  // the next frame's length is judged as soon as it is known
-    if (!ExpandFrame(frame, m_zip)) {
-        m_bBroken = TRUE;
-        frame.Bytes().clear();
-        return FRAME_BROKEN;
-    }
     return FRAME_READY;
 }

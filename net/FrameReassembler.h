@@ -22,6 +22,12 @@ public:
     // Takes the next whole frame, unpacked, out of the buffer; pRawHeader (optional) receives its
     // header as it came, before unpacking.
     Result Pop(CGameFrame& frame, FrameHeader* pRawHeader = nullptr);
+    // The same without unpacking: the frame as it came, for a reader that unpacks it (Unpack) only
+    // when it is handled. A compressed frame's id is then ExpandedFrameId's.
+    Result PopPacked(CGameFrame& frame, FrameHeader* pRawHeader = nullptr);
+    // Unpacks a frame that PopPacked took (ExpandFrame with this reassembler's library); FALSE, with
+    // the stream broken, when it cannot be unpacked.
+    BOOL Unpack(CGameFrame& frame);
 
     // Bytes still missing from the frame at the front: up to the 8 header bytes that carry its
     // length, then up to its end. A reader that takes no more than this never reads past a frame.

@@ -1,6 +1,7 @@
 #include "QVClientSocket.h"
 
 #include "ChannelMessages.h"
+#include "FrameCompression.h"
 #include "HttpTunnel.h"
 #include "LogFile.h"
 #include "MessagePump.h"
@@ -152,6 +153,8 @@ CQVClientSocket::CQVClientSocket()
       m_pbCancel(nullptr),
       m_bCancelled(FALSE),
       m_bConnectPump(TRUE),
+      m_pfnWaitClock(nullptr),
+      m_pfnWaitIdle(nullptr),
       m_currentHeader(),
       m_nDispatchDepth(0),
       m_bReceiveOn(TRUE),
@@ -308,7 +311,7 @@ BOOL CQVClientSocket::Connect(LPCSTR pszHost, UINT nPort, BOOL bPump)
     m_pConnect = pAttempt;
     m_bConnecting = TRUE;
 
-    DWORD dwStart = GetTickCount();
+    DWORD dwStart = WaitClock();
     BOOL bPumpWait = bPump && m_bConnectPump;
     while (m_pConnect == pAttempt && InterlockedCompareExchange(&pAttempt->nStatus, 1, 1) == 1) {
         if (!WaitStep(dwStart, bPumpWait)) {
@@ -504,8 +507,11 @@ void CQVClientSocket::OnClose(int nError)
     if (m_bClosing)
         return;
     m_bConnectionLost = TRUE;
+    // A player who said not to wait on has ended the connection: no box follows the answer.
+    BOOL bGivenUp = m_bCancelled;
     Close();
-    ReportSocketError(nError);
+    if (!bGivenUp)
+        ReportSocketError(nError);
 }
 
 void CQVClientSocket::SendLeave(DWORD dwId)
@@ -620,7 +626,7 @@ DWORD CQVClientSocket::GetIdleSeconds()
 
 BOOL CQVClientSocket::WaitStep(DWORD& dwStartTick, BOOL bPump)
 {
-    DWORD dwWaited = GetTickCount() - dwStartTick;
+    DWORD dwWaited = WaitClock() - dwStartTick;
     if (dwWaited / 1000 >= (DWORD)m_nWaitSeconds) {
         if (!m_bShowErrors && !m_bAskOnTimeout) {
             m_nLastError = WSAETIMEDOUT;
@@ -633,7 +639,7 @@ BOOL CQVClientSocket::WaitStep(DWORD& dwStartTick, BOOL bPump)
             m_nLastError = WSAETIMEDOUT;
             return FALSE;
         }
-        dwStartTick = GetTickCount();
+        dwStartTick = WaitClock();
         dwWaited = 0;
     }
     if (m_pbCancel && *m_pbCancel) {
@@ -641,13 +647,20 @@ BOOL CQVClientSocket::WaitStep(DWORD& dwStartTick, BOOL bPump)
         return FALSE;
     }
     if (!bPump) {
-        Sleep(10);
+        if (m_pfnWaitIdle)
+            m_pfnWaitIdle(10);
+        else
+            Sleep(10);
         return TRUE;
     }
     // Sleeps until a message comes (a socket notice, the connect worker's end, the user's input), the
     // wait's time is up, or a second has passed (a cancel flag set by another thread).
     DWORD dwLeft = (DWORD)m_nWaitSeconds * 1000 - dwWaited;
-    if (!PumpOneMessage(std::min<DWORD>(dwLeft, 1000))) {
+    DWORD dwIdle = std::min<DWORD>(dwLeft, 1000);
+    BOOL bGoOn = PumpOneMessage(m_pfnWaitIdle ? 0 : dwIdle);
+    if (bGoOn && m_pfnWaitIdle)
+        m_pfnWaitIdle(dwIdle);
+    if (!bGoOn) {
         // The thread is quitting: the quit message has been put back for the main loop.
         m_nLastError = QVSOCK_CANCELLED;
         return FALSE;
@@ -736,7 +749,7 @@ BOOL CQVClientSocket::SendMsg(const void* pFrame, BOOL bWait, DWORD dwReplyId, C
 
     m_nWaitNesting++;
     BOOL bResult = FALSE;
-    DWORD dwStart = GetTickCount();
+    DWORD dwStart = WaitClock();
     for (;;) {
         if (waiter.bArrived) {
             bResult = TRUE;
@@ -819,7 +832,7 @@ void CQVClientSocket::OnReceive(int nError)
     // then is held back, within a bound); otherwise what arrives stays in the socket until the
     // handler has returned.
     if (!m_bReceiveOn || m_nHoldCount > 0 ||
-        (m_nDispatchDepth > 0 && (!IsAwaitingReply() || m_nHeldBytes > kMaxHeldBytes))) {
+        (m_nDispatchDepth > 0 && (!IsAwaitingReply() || m_nHeldBytes >= kMaxHeldBytes))) {
         m_bReceiveHeld = TRUE;
         return;
     }
@@ -880,24 +893,47 @@ void CQVClientSocket::DispatchFrames()
     // Frames are handled one after another in the order they came. A handler may suspend receiving
     // (the rest waits for the resume), close the connection, or wait: its waits pump messages, and a
     // read notice that comes meanwhile hands replies to their senders but holds every other frame
-    // back until the handler has returned, so no message is ever handled inside another.
+    // back, as it came (compressed ones stay compressed), until the handler has returned, so no
+    // message is ever handled inside another. What is held stays within kMaxHeldBytes; beyond it
+    // the rest stays in the reassembler and the socket. One turn handles a bounded share of what
+    // waits (kTurnBytes unpacked, kTurnFrames frames) and leaves the rest to the next turn, so the
+    // thread's other messages come between.
+    size_t nTurnBytes = 0;
+    int nTurnFrames = 0;
     while (IsConnected()) {
         if (!m_bReceiveOn || m_nHoldCount > 0) {
             if (m_reassembler.GetBufferedBytes() > 0 || !m_heldFrames.empty() || m_bStreamEnded)
                 m_bReceiveHeld = TRUE;
             return;
         }
+        if (m_nDispatchDepth == 0 && (nTurnBytes >= kTurnBytes || nTurnFrames >= kTurnFrames)) {
+            m_bReceiveHeld = FALSE;
+            PostDrain();
+            return;
+        }
         if (m_nDispatchDepth == 0 && !m_heldFrames.empty()) {
             HeldFrame held = std::move(m_heldFrames.front());
             m_heldFrames.pop_front();
-            m_nHeldBytes -= held.frame.GetSize();
+            m_nHeldBytes -= HeldSize(held.frame);
+            if (!m_reassembler.Unpack(held.frame)) {
+                theLog.WriteLine("[CQVClientSocket::OnReceive] held frame 0x%08X cannot be unpacked, closing", held.header.dwId);
+                OnClose(QVSOCK_BAD_DATA);
+                return;
+            }
+            nTurnBytes += held.frame.GetSize();
+            nTurnFrames++;
             m_currentHeader = held.header;
             Dispatch(held.frame);
             continue;
         }
+        if (m_nDispatchDepth > 0 && m_nHeldBytes >= kMaxHeldBytes) {
+            // The hold is full: nothing more is taken until the handler has returned.
+            m_bReceiveHeld = TRUE;
+            return;
+        }
         CGameFrame frame;
         FrameHeader header = {};
-        switch (m_reassembler.Pop(frame, &header)) {
+        switch (m_reassembler.PopPacked(frame, &header)) {
         case CFrameReassembler::FRAME_BROKEN:
             theLog.WriteLine("[CQVClientSocket::OnReceive] broken stream, closing");
             OnClose(QVSOCK_BAD_DATA);
@@ -920,11 +956,24 @@ void CQVClientSocket::DispatchFrames()
         case CFrameReassembler::FRAME_READY:
             break;
         }
+        // A frame is unpacked only when it is handled now: by a waiting sender, or dispatched.
+        if (m_nDispatchDepth > 0 && !IsAwaited(ExpandedFrameId(header.dwId))) {
+            m_nHeldBytes += HeldSize(frame);
+            m_heldFrames.push_back({header, std::move(frame)});
+            continue;
+        }
+        if (!m_reassembler.Unpack(frame)) {
+            theLog.WriteLine("[CQVClientSocket::OnReceive] broken stream, closing");
+            OnClose(QVSOCK_BAD_DATA);
+            return;
+        }
+        nTurnBytes += frame.GetSize();
+        nTurnFrames++;
         BOOL bTaken = FALSE;
         BOOL bAwaited = DeliverToWaiters(frame, bTaken);
         if (!bTaken) {
             if (m_nDispatchDepth > 0) {
-                m_nHeldBytes += frame.GetSize();
+                m_nHeldBytes += HeldSize(frame);
                 m_heldFrames.push_back({header, std::move(frame)});
             } else {
                 m_currentHeader = header;
@@ -942,6 +991,20 @@ void CQVClientSocket::DispatchFrames()
             return;
         }
     }
+}
+
+BOOL CQVClientSocket::IsAwaited(DWORD dwId) const
+{
+    for (const Waiter& waiter : m_waiters)
+        if (waiter.bInUse && waiter.dwId == dwId)
+            return TRUE;
+    return FALSE;
+}
+
+size_t CQVClientSocket::HeldSize(const CGameFrame& frame)
+{
+    // What a held frame costs: its bytes and its place in the queue.
+    return frame.GetSize() + sizeof(HeldFrame);
 }
 
 BOOL CQVClientSocket::DeliverToWaiters(CGameFrame& frame, BOOL& bTaken)

@@ -98,6 +98,11 @@ struct CConnectAttempt;
 class CHttpTunnel;
 class CNoticeTextWnd;
 
+// The clock and the idle wait of the network waits: GetTickCount and a wait for the thread's next
+// message unless a test puts in its own (the idle wait then runs after each message pumped).
+typedef DWORD (*PFN_WAIT_CLOCK)();
+typedef void (*PFN_WAIT_IDLE)(DWORD dwMaxMs);
+
 class CQVClientSocket
 {
 public:
@@ -216,6 +221,10 @@ public:
     }
     // Received bytes not yet taken out as frames (at most CFrameReassembler::kMaxBuffered).
     size_t GetBufferedBytes() const { return m_reassembler.GetBufferedBytes(); }
+    // What frames held back while a message is handled cost (their bytes as they came and their
+    // places in the queue): kMaxHeldBytes and at most one frame more.
+    size_t GetHeldBytes() const { return m_nHeldBytes; }
+    static constexpr size_t kMaxHeldBytes = 1 << 20;
 
     // The 8 or 12 header bytes of the frame being handled (as received, before unpacking).
     const FrameHeader& GetCurrentHeader() const { return m_currentHeader; }
@@ -239,6 +248,11 @@ public:
     BOOL GetShowErrors() const { return m_bShowErrors; }
     void SetShowErrors(BOOL bShow) { m_bShowErrors = bShow; }
     BOOL GetAskOnTimeout() const { return m_bAskOnTimeout; }
+    void SetWaitClock(PFN_WAIT_CLOCK pfnClock, PFN_WAIT_IDLE pfnIdle)
+    {
+        m_pfnWaitClock = pfnClock;
+        m_pfnWaitIdle = pfnIdle;
+    }
     void SetAskOnTimeout(BOOL bAsk) { m_bAskOnTimeout = bAsk; }
     BOOL IsLeaveAllowed() const { return m_bLeaveAllowed; }
     void SetMessageHooks(PFN_TEXT_MESSAGE pfnText, PFN_RES_MESSAGE pfnRes);
@@ -281,6 +295,7 @@ protected:
 
     // One step of a wait begun at dwStartTick (which a "go on waiting" answer restarts).
     BOOL WaitStep(DWORD& dwStartTick, BOOL bPump);
+    DWORD WaitClock() const { return m_pfnWaitClock ? m_pfnWaitClock() : GetTickCount(); }
 
     // The state the dispatcher keeps: 0 normal, 1-6 how the server ended the connection.
     int m_nState;
@@ -309,6 +324,9 @@ private:
     void Dispatch(CGameFrame& frame);
     // A sender waits for a reply that has not come yet.
     BOOL IsAwaitingReply() const;
+    // A sender waits for a frame of this id.
+    BOOL IsAwaited(DWORD dwId) const;
+    static size_t HeldSize(const CGameFrame& frame);
     void OnSocketEvent(WORD wEvent, WORD wError);
     void PostDrain();
     // Destroys the tip window the server opened, when there is one (the hooks stay).
@@ -365,6 +383,8 @@ private:
     BOOL* m_pbCancel;
     BOOL m_bCancelled;
     BOOL m_bConnectPump;
+    PFN_WAIT_CLOCK m_pfnWaitClock;
+    PFN_WAIT_IDLE m_pfnWaitIdle;
 
     FrameHeader m_currentHeader;
     int m_nDispatchDepth;
@@ -385,7 +405,9 @@ private:
     };
     std::deque<HeldFrame> m_heldFrames;
     size_t m_nHeldBytes;
-    static constexpr size_t kMaxHeldBytes = 1 << 20;  // beyond this a wait reads no further
+    // The share of waiting frames one turn of the message loop handles.
+    static constexpr size_t kTurnBytes = 4 << 20;
+    static constexpr int kTurnFrames = 64;
     Waiter m_waiters[QVSOCK_WAITER_COUNT];
     CFrameReassembler m_reassembler;
     BOOL m_bClosing;

@@ -220,6 +220,54 @@ TEST(ClientBoardGame, APlayTakenBackLeavesTheSlotAndReturnsOwnCards)
     EXPECT_EQ(s.nActiveSeat, 0);
 }
 
+TEST(ClientBoardGame, ARepeatedTrickEndIsRefusedAtOnceAndLoggedOnce)
+{
+    // A server that sends the closing play of a trick again and again: each copy is refused before
+    // it touches the table (no pause, no points, no notice), one log line for the lot; the next trick
+    // plays as usual, and a step back of the closing play lets it be played again (replay).
+    CClientBoard board(1);
+    const BoardStateBlock& s = board.GetState();
+    board.Deliver(DealMsg(1, 0, {5, 6, 7}));
+    board.Deliver(TurnMsg(0, 0, 0, 30));
+    board.Deliver(PlayMsg(0, 0, {40}));
+    board.Deliver(PlayMsg(1, 1, {5}));
+    board.Deliver(PlayMsg(2, 2, {47}));
+    const GameMsgBuffer close = PlayMsg(3, 3, {46}, 10, 1500);
+    EXPECT_EQ(Step(board, close), (Notes{"10012/3/1", "10012/-1/0"}));
+    ASSERT_EQ(s.nTrickPoints, 10);
+    ASSERT_EQ(CClientBoard::s_pauses.size(), 1u);
+    BoardStateBlock before = s;
+    board.Clear();
+    for (int i = 0; i < 6000; i++)
+        board.Deliver(close);
+    EXPECT_TRUE(board.Notes().empty());
+    EXPECT_EQ(board.Logs().size(), 1u);
+    EXPECT_EQ(CClientBoard::s_pauses.size(), 1u);
+    EXPECT_EQ(memcmp(&before, &s, sizeof(before)), 0);
+    EXPECT_EQ(s.nTrickPoints, 10);
+
+    // The next trick: its prompt and plays are taken, and its own repeated end refused again.
+    EXPECT_EQ(Step(board, TurnMsg(1, 0, 0, 30)), (Notes{"10016/1/0", "10012/1/0"}));
+    board.Deliver(PlayMsg(1, 0, {6}));
+    board.Deliver(PlayMsg(2, 1, {48}));
+    board.Deliver(PlayMsg(3, 2, {49}));
+    const GameMsgBuffer close2 = PlayMsg(0, 3, {50}, 5, 1500);
+    board.Deliver(close2);
+    EXPECT_EQ(s.nTrickPoints, 15);
+    board.Clear();
+    board.Deliver(close2);
+    board.Deliver(close);
+    EXPECT_EQ(s.nTrickPoints, 15);
+    EXPECT_EQ(board.Logs().size(), 1u);
+    EXPECT_EQ(board.Hand(), (Cards{7}));
+
+    // A step back of the closing play opens the trick again: played again, it is taken.
+    board.Clear();
+    EXPECT_EQ(Step(board, PlayMsg(0, 3, {50}, 0, -1)), (Notes{"10012/0/1"}));
+    EXPECT_EQ(Step(board, PlayMsg(0, 3, {50}, 0, 0)), (Notes{"10012/0/1"}));
+    EXPECT_EQ(board.Slot(0), (Cards{50}));
+}
+
 TEST(ClientBoardGame, AnOnlookerWorksOnPlaceholdersUntilItsSeatPermitsWatching)
 {
     CClientBoard board(2, true);

@@ -52,6 +52,48 @@ TEST_F(GameTableTest, PlayerRecordsThePlaysAnOnlookerOnlyPassesThem)
     EXPECT_EQ(m_table.Record().nPlays, 2);
 }
 
+namespace {
+
+int g_nTrickPauses = 0;
+VOID WINAPI CountTrickPause(DWORD)
+{
+    g_nTrickPauses++;
+}
+
+}  // namespace
+
+TEST_F(GameTableTest, ARepeatedTrickEndIsRecordedOnceAndChangesNothing)
+{
+    // 6,000 copies of the play that closed a trick: the record keeps the one play, the board's
+    // block stays as the trick left it, and no copy pauses the table again.
+    Introduce(false);
+    Import([](BYTE* b) {
+        SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
+        SetBlockWord(b, kBlockHandCount, 2);
+        SetBlockWord(b, kBlockHand, 2);
+        SetBlockWord(b, kBlockHand + 4, 3);
+    });
+    g_nTrickPauses = 0;
+    m_binding.Event(BEV_TRICK_PAUSE, 0, 0, reinterpret_cast<INT_PTR>(&CountTrickPause));
+    std::vector<BYTE> prompt = ServerMessage(0x8002F011, {0, 0, -1, 0, 20});
+    EXPECT_TRUE(m_table.DispatchMessage(0x8002F011, prompt.data()));
+    for (const std::vector<int32_t>& play :
+         {std::vector<int32_t>{0, 0, 1, 0, 0, 30}, {1, 1, 1, 0, 0, 2}, {2, 2, 1, 0, 0, 31}})
+        m_table.DispatchMessage(0x8002F011, ServerMessage(0x8002F011, play).data());
+    std::vector<BYTE> close = ServerMessage(0x8002F011, {3, 3, 1, 10, 1, 32});
+    EXPECT_TRUE(m_table.DispatchMessage(0x8002F011, close.data()));
+    ASSERT_EQ(g_nTrickPauses, 1);
+    const int nPlays = m_table.Record().nPlays;
+    ASSERT_EQ(nPlays, 5);
+    std::vector<BYTE> block(GetBoardState(), GetBoardState() + kStateBlockSize);
+    for (int i = 0; i < 6000; i++)
+        m_table.DispatchMessage(0x8002F011, close.data());
+    EXPECT_EQ(m_table.Record().nPlays, nPlays);
+    EXPECT_EQ(memcmp(block.data(), GetBoardState(), block.size()), 0);
+    EXPECT_EQ(g_nTrickPauses, 1);
+    m_binding.Event(BEV_TRICK_PAUSE, 0, 0, 0);
+}
+
 TEST_F(GameTableTest, UnknownIdsAreDroppedAndNoticeSendersReplaced)
 {
     std::vector<BYTE> any = ServerMessage(0x8002F099, {1});

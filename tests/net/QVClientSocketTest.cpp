@@ -2,6 +2,7 @@
 #include "QVClientSocket.h"  // WinSock first
 
 #include "ChannelMessages.h"
+#include "FrameCompression.h"
 #include "TestGamePeer.h"
 #include "WireTestFrames.h"
 
@@ -34,9 +35,14 @@ int RecordResMessage(UINT nStringId, UINT nType, UINT nHelpId)
     return nAnswer;
 }
 
+// A stand-in for a box's modal loop: runs while the box is up (none: the box is answered at once).
+std::function<void()> g_boxRunner;
+
 int RecordTextMessage(LPCSTR pszText, UINT nType, UINT nHelpId)
 {
     g_shownIds.push_back(0);
+    if (g_boxRunner)
+        g_boxRunner();
     return IDOK;
 }
 
@@ -51,10 +57,13 @@ public:
     std::vector<CGameFrame> m_received;
     std::vector<int> m_closes;
     std::function<void(CGameFrame&)> m_onMessage;
+    BOOL m_bServerBoxes = FALSE;  // the server's message boxes (560) go to the socket's own handler
 
 protected:
     BOOL OnServerMessage(CGameFrame& frame) override
     {
+        if (m_bServerBoxes && frame.GetId() == MSG_MESSAGE_BOX)
+            return CQVClientSocket::OnServerMessage(frame);
         m_received.push_back(frame);
         if (m_onMessage)
             m_onMessage(frame);
@@ -97,8 +106,13 @@ protected:
         g_shownIds.clear();
         g_answers.clear();
         g_onPosted = nullptr;
+        g_boxRunner = nullptr;
     }
-    void TearDown() override { g_onPosted = nullptr; }
+    void TearDown() override
+    {
+        g_onPosted = nullptr;
+        g_boxRunner = nullptr;
+    }
 };
 
 CGameFrame Request(DWORD dwId, DWORD dwWord)
@@ -442,8 +456,8 @@ TEST_F(QVClientSocketTest, ReplyThatNeverComesEndsTheWait)
     EXPECT_FALSE(sock.SendMsg(Request(0x2F004, 2), TRUE, 0, &reply));
     EXPECT_GE(GetTickCount() - dwStart, 1900u);
     EXPECT_EQ(WSAGetLastError(), QVSOCK_REPLY_FAILED);
-    // The time-out is still reported when the connection closes.
-    EXPECT_EQ(g_shownIds, (std::vector<UINT>{IDS_QVSOCK_ASK_WAIT, IDS_QVSOCK_ASK_WAIT, IDS_QVSOCK_TIMEOUT}));
+    // The player's "no" is the last box: the connection closes without a time-out box.
+    EXPECT_EQ(g_shownIds, (std::vector<UINT>{IDS_QVSOCK_ASK_WAIT, IDS_QVSOCK_ASK_WAIT}));
     EXPECT_TRUE(bCancel);
     EXPECT_EQ(sock.m_closes, std::vector<int>{WSAETIMEDOUT});
     EXPECT_FALSE(sock.IsConnected());
@@ -654,4 +668,252 @@ TEST_F(QVClientSocketTest, IdleSecondsComeFromTheSharedSettings)
     EXPECT_EQ(CQVClientSocket::GetIdleSeconds(), 45u);
     RegDeleteValueA(hKey, "IdleSecond");
     RegCloseKey(hKey);
+}
+
+namespace {
+
+// A frame whose body of 1 MiB of zeros is compressed to about 1 KiB; its status word (outside the
+// compressed body) says which one it is.
+CGameFrame PackedMegabyte()
+{
+    std::vector<BYTE> body(FRAME_MAX_UNPACKED, 0);
+    CGameFrame frame(0x8002F099, 0, body.data(), body.size());
+    EXPECT_TRUE(CompressFrame(frame));
+    return frame;
+}
+
+// Asks a window of the test thread from another thread, again and again until stopped, each time
+// waiting at most the bound given; counts the questions that went unanswered within it.
+class CProber
+{
+public:
+    CProber(HWND hWnd, DWORD dwBound) : m_hWnd(hWnd), m_dwBound(dwBound)
+    {
+        m_hThread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+    ~CProber() { Stop(); }
+    void Stop()
+    {
+        if (!m_hThread)
+            return;
+        InterlockedExchange(&m_nStop, 1);
+        // The thread may be asking the test thread right now: answer until it has ended.
+        while (MsgWaitForMultipleObjects(1, &m_hThread, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+            MSG msg;
+            PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+        CloseHandle(m_hThread);
+        m_hThread = nullptr;
+    }
+    LONG m_nAnswered = 0;
+    LONG m_nUnanswered = 0;
+
+private:
+    static DWORD WINAPI Run(LPVOID p)
+    {
+        CProber* pThis = static_cast<CProber*>(p);
+        while (!InterlockedCompareExchange(&pThis->m_nStop, 0, 0)) {
+            DWORD_PTR nResult = 0;
+            if (SendMessageTimeoutA(pThis->m_hWnd, WM_NULL, 0, 0, SMTO_NORMAL, pThis->m_dwBound, &nResult))
+                InterlockedIncrement(&pThis->m_nAnswered);
+            else
+                InterlockedIncrement(&pThis->m_nUnanswered);
+            Sleep(1);
+        }
+        return 0;
+    }
+    HWND m_hWnd;
+    DWORD m_dwBound;
+    HANDLE m_hThread = nullptr;
+    volatile LONG m_nStop = 0;
+};
+
+}  // namespace
+
+TEST_F(QVClientSocketTest, FramesHeldDuringABoxStayPackedAndBoundedAndTheThreadAnswers)
+{
+    // The room's answer is awaited when the server opens a box (560); while the box is up it sends
+    // 1 KiB frames that each unpack to 1 MiB, then the answer. What is held while the box is up
+    // stays within the bound, as it came; once the box is closed every frame is handled, unpacked,
+    // in order, a few per turn of the message loop, so the thread answers a question from another
+    // thread throughout. Each handled frame takes 5 ms: a turn that took all that is held would
+    // leave the question unanswered for seconds.
+    const DWORD kFrames = 1500;
+    HANDLE hSent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    CTestGamePeer peer;
+    peer.Serve([&](CPeerConnection& c) {
+        CGameFrame request;
+        ASSERT_TRUE(c.ReadFrame(request));
+        MessageBoxRequest box = {7, MB_OK, 0, 0, "box"};
+        c.SendFrame(BuildMessageBox(box));
+        CGameFrame packed = PackedMegabyte();
+        for (DWORD i = 0; i < kFrames; ++i) {
+            WriteLE32(packed.Bytes().data() + 8, i);
+            if (!c.SendFrame(packed))
+                break;
+        }
+        c.SendFrame(CGameFrame(0x8002F004, 1, "ok", 2));
+        SetEvent(hSent);
+        c.WaitForClose(60000);
+    });
+
+    CTestSocket sock;
+    sock.SetWaitSeconds(120);
+    sock.m_bServerBoxes = TRUE;
+    DWORD dwNext = 0;
+    BOOL bWhole = TRUE;
+    sock.m_onMessage = [&](CGameFrame& frame) {
+        bWhole = bWhole && frame.GetId() == 0x8002F099 && frame.GetLength() == FRAME_MAX_UNPACKED &&
+                 frame.GetStatus() == dwNext++;
+        sock.m_received.back().Bytes().clear();  // only the order matters here
+        Sleep(5);
+    };
+    size_t nMaxHeld = 0;
+    size_t nHeldAtEnd = 0;
+    g_boxRunner = [&] {
+        // The box's loop: it pumps until the client has held all it may, then a while longer
+        // (until the server has sent everything, or for as long again as that took).
+        DWORD dwStart = GetTickCount();
+        PumpUntil([&] {
+            nMaxHeld = std::max(nMaxHeld, sock.GetHeldBytes());
+            return sock.GetHeldBytes() >= CQVClientSocket::kMaxHeldBytes;
+        }, 60000);
+        DWORD dwFull = GetTickCount() - dwStart;
+        PumpUntil([&] {
+            nMaxHeld = std::max(nMaxHeld, sock.GetHeldBytes());
+            return WaitForSingleObject(hSent, 0) == WAIT_OBJECT_0;
+        }, dwFull + 500);
+        nHeldAtEnd = sock.GetHeldBytes();
+    };
+    ASSERT_TRUE(sock.Connect("127.0.0.1", peer.GetPort()));
+    CProber prober(TestWindow(), 3000);
+    CGameFrame reply;
+    EXPECT_TRUE(sock.SendMsg(Request(0x2F004, 1), TRUE, 0, &reply));
+    EXPECT_EQ(g_shownIds, std::vector<UINT>{0});
+    // Held while the box was up: the bound and at most one frame more, as they came.
+    EXPECT_GE(nHeldAtEnd, CQVClientSocket::kMaxHeldBytes);
+    EXPECT_LE(nMaxHeld, CQVClientSocket::kMaxHeldBytes + 4096);
+    ASSERT_TRUE(PumpUntil([&] { return sock.m_received.size() >= kFrames || !bWhole; }, 120000))
+        << sock.m_received.size();
+    prober.Stop();
+    EXPECT_TRUE(bWhole) << dwNext;
+    EXPECT_EQ(reply, CGameFrame(0x8002F004, 1, "ok", 2));
+    EXPECT_EQ(prober.m_nUnanswered, 0);
+    EXPECT_GT(prober.m_nAnswered, 0);
+    EXPECT_EQ(sock.GetHeldBytes(), 0u);
+    sock.Close();
+    EXPECT_TRUE(peer.Join(20000));
+    CloseHandle(hSent);
+}
+
+TEST_F(QVClientSocketTest, AReplyWaitInsideAHandlerTakesItsReplyWhileOtherFramesStayHeld)
+{
+    // While a message is handled, a sender's wait inside it reads on: the frames before its reply
+    // (plain and compressed) are held, the reply is taken, and the held frames are handled in order
+    // once the handler has returned.
+    std::vector<BYTE> filler(3000, 0);
+    CGameFrame packed(0x8002F098, 0, filler.data(), filler.size());
+    ASSERT_TRUE(CompressFrame(packed));
+    CGameFrame unpacked(0x8002F098, 0, filler.data(), filler.size());
+    CTestGamePeer peer;
+    peer.Serve([&](CPeerConnection& c) {
+        c.SendFrame(BuildLeaveAllowed(1));
+        CGameFrame request;
+        ASSERT_TRUE(c.ReadFrame(request));
+        c.SendFrame(BuildLeaveAllowed(2));
+        c.SendFrame(packed);
+        c.SendFrame(CGameFrame(0x8002F004, 1, "ok", 2));
+        c.WaitForClose();
+    });
+    CTestSocket sock;
+    CGameFrame reply;
+    BOOL bAnswered = FALSE;
+    size_t nHandledInside = 0;
+    size_t nHeldInside = 0;
+    sock.m_onMessage = [&](CGameFrame& frame) {
+        if (frame != BuildLeaveAllowed(1))
+            return;
+        bAnswered = sock.SendMsg(Request(0x2F004, 1), TRUE, 0, &reply);
+        nHandledInside = sock.m_received.size();
+        nHeldInside = sock.GetHeldBytes();
+    };
+    ASSERT_TRUE(sock.Connect("127.0.0.1", peer.GetPort()));
+    ASSERT_TRUE(PumpUntil([&] { return sock.m_received.size() >= 3; }));
+    EXPECT_TRUE(bAnswered);
+    EXPECT_EQ(reply, CGameFrame(0x8002F004, 1, "ok", 2));
+    EXPECT_EQ(nHandledInside, 1u);
+    EXPECT_GT(nHeldInside, 0u);
+    EXPECT_LT(nHeldInside, filler.size());  // the compressed frame was held as it came
+    EXPECT_EQ(sock.m_received, (std::vector<CGameFrame>{BuildLeaveAllowed(1), BuildLeaveAllowed(2), unpacked}));
+    sock.Close();
+    EXPECT_TRUE(peer.Join());
+}
+
+namespace {
+
+// The waits' clock, moved on by their idle waits once the socket is connected: a wait for the
+// server's answer runs out at once, while connecting waits for the connection in real time.
+DWORD g_dwFakeNow = 0;
+const CQVClientSocket* g_pClockSocket = nullptr;
+DWORD FakeClock()
+{
+    return g_dwFakeNow;
+}
+void FakeIdle(DWORD dwMs)
+{
+    if (g_pClockSocket && g_pClockSocket->IsConnected())
+        g_dwFakeNow += dwMs;
+    else
+        MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+}  // namespace
+
+TEST_F(QVClientSocketTest, NoToTheQuestionWhetherToWaitIsTheLastBox)
+{
+    // A server that accepts and never answers: the wait for the room's answer and a wait for a kept
+    // reply ask whether to wait on; "yes" waits the time again, "no" ends the wait and closes the
+    // connection, and no box (a time-out, a lost connection) follows the answer.
+    struct Case
+    {
+        const char* pszName;
+        BOOL bEnter;
+    };
+    for (const Case& c : {Case{"room entry", TRUE}, Case{"kept reply", FALSE}}) {
+        SCOPED_TRACE(c.pszName);
+        g_shownIds.clear();
+        g_answers = {IDYES, IDNO};
+        CTestGamePeer peer;
+        peer.Serve([](CPeerConnection& conn) { conn.WaitForClose(15000); });
+        CTestSocket sock;
+        sock.SetWaitSeconds(30);
+        g_dwFakeNow = 1000;
+        g_pClockSocket = &sock;
+        sock.SetWaitClock(FakeClock, FakeIdle);
+        BOOL bCancel = FALSE;
+        sock.SetCancelFlag(&bCancel);
+        BOOL bDone;
+        if (c.bEnter) {
+            ChannelEntry entry;
+            entry.strHost = "127.0.0.1";
+            entry.nPort = peer.GetPort();
+            entry.strAccount = "me";
+            EnterChannelResult result;
+            bDone = sock.EnterGameChannel(entry, result);
+        } else {
+            ASSERT_TRUE(sock.Connect("127.0.0.1", peer.GetPort()));
+            CGameFrame reply;
+            bDone = sock.SendMsg(Request(0x2F004, 1), TRUE, 0, &reply);
+        }
+        EXPECT_FALSE(bDone);
+        EXPECT_EQ(g_shownIds, (std::vector<UINT>{IDS_QVSOCK_ASK_WAIT, IDS_QVSOCK_ASK_WAIT}));
+        EXPECT_GE(g_dwFakeNow - 1000, 60000u);  // two whole waits of the clock
+        EXPECT_TRUE(bCancel);
+        EXPECT_FALSE(sock.IsConnected());
+        // Whatever comes after the answer shows nothing either.
+        PumpUntil([] { return false; }, 100);
+        EXPECT_EQ(g_shownIds.size(), 2u);
+        g_pClockSocket = nullptr;
+        EXPECT_TRUE(peer.Join());
+    }
 }
