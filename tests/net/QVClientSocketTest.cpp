@@ -22,11 +22,13 @@ namespace {
 
 // What the socket showed the user, by string id (texts are not expected here).
 std::vector<UINT> g_shownIds;
+std::vector<UINT> g_shownTypes;  // the style words of the boxes shown by string id
 std::vector<int> g_answers;  // answers for the next boxes, front first; IDNO when none left
 
 int RecordResMessage(UINT nStringId, UINT nType, UINT nHelpId)
 {
     g_shownIds.push_back(nStringId);
+    g_shownTypes.push_back(nType);
     if (g_answers.empty())
         return IDNO;
     int nAnswer = g_answers.front();
@@ -95,6 +97,7 @@ protected:
     {
         nettest::StartWinsock();
         g_shownIds.clear();
+        g_shownTypes.clear();
         g_answers.clear();
         g_onPosted = nullptr;
     }
@@ -337,6 +340,9 @@ TEST_F(QVClientSocketTest, PeerResetClosesTheConnection)
     ASSERT_EQ(sock.m_closes.size(), 1u);
     EXPECT_TRUE(sock.m_closes[0] == 0 || sock.m_closes[0] == WSAECONNRESET) << sock.m_closes[0];
     EXPECT_EQ(g_shownIds, std::vector<UINT>{IDS_QVSOCK_LOST});
+    // The program ends after this box: it waits for the player's OK.
+    ASSERT_EQ(g_shownTypes.size(), 1u);
+    EXPECT_NE(g_shownTypes[0] & MB_QV_ENDS_PROGRAM, 0u);
     EXPECT_FALSE(sock.IsConnected());
     peer.Join();
 }
@@ -444,6 +450,10 @@ TEST_F(QVClientSocketTest, ReplyThatNeverComesEndsTheWait)
     EXPECT_EQ(WSAGetLastError(), QVSOCK_REPLY_FAILED);
     // The time-out is still reported when the connection closes.
     EXPECT_EQ(g_shownIds, (std::vector<UINT>{IDS_QVSOCK_ASK_WAIT, IDS_QVSOCK_ASK_WAIT, IDS_QVSOCK_TIMEOUT}));
+    // The question whether to wait goes on counting; the time-out ends the program.
+    ASSERT_EQ(g_shownTypes.size(), 3u);
+    EXPECT_EQ(g_shownTypes[0] & MB_QV_ENDS_PROGRAM, 0u);
+    EXPECT_NE(g_shownTypes[2] & MB_QV_ENDS_PROGRAM, 0u);
     EXPECT_TRUE(bCancel);
     EXPECT_EQ(sock.m_closes, std::vector<int>{WSAETIMEDOUT});
     EXPECT_FALSE(sock.IsConnected());
