@@ -329,7 +329,6 @@ void CMsgBoxDlg::OnAfterSkinPaint(CDC* pDC)
 
 void CMsgBoxDlg::EndWith(int nResult)
 {
-    m_countdown.Stop();
     KillTimer(kCountdownTimer);
     m_nResult = nResult;
     if (m_pstrResult != nullptr) {
@@ -517,7 +516,6 @@ void CPlainMsgBoxDlg::OnCancel()
 
 void CPlainMsgBoxDlg::EndWith(int nResult)
 {
-    m_countdown.Stop();
     KillTimer(kCountdownTimer);
     m_nResult = nResult;
     if (m_bModeless)

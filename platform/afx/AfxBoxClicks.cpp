@@ -47,7 +47,7 @@ BOOL AfxIsClickForClosedBox(const MSG* pMsg)
     if (!t_box.bActive || pMsg == nullptr || !IsButtonMessage(pMsg->message))
         return FALSE;
     // The queue is in time order: from the first click made after the box went, none is for it.
-    if ((LONG)(pMsg->time - t_box.dwClosed) > 0) {
+    if ((LONG)(pMsg->time - t_box.dwClosed) >= 0) {
         t_box.bActive = false;
         return FALSE;
     }

@@ -99,6 +99,7 @@ protected:
         strcpy(theThemeSettings.szThemeFolder, folder.c_str());
         theThemeSettings.nThemeResMode = 0;
         ::WritePrivateProfileStringA("QVDLG", "backgrdbmp", "dlg_back.bmp", theme.c_str());
+        ::WritePrivateProfileStringA("QVDLG", "titleclose", "dlg_close.bmp", theme.c_str());
         ::WritePrivateProfileStringA("QVDLG_MsgBox", "IDOK", "btn.bmp", theme.c_str());
     }
     void SetUp() override
@@ -125,14 +126,15 @@ protected:
         AfxSetCurrentThread(nullptr);
         theThemeSettings.bThemedBox = FALSE;
         MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            ;
+        for (int n = 0; n < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); n++)
+            ::DispatchMessageA(&msg);
     }
-    // Runs the thread's own loop (its pre-translation included) until nothing waits.
+    // Runs the thread's own loop (its pre-translation included) until nothing waits (a bounded
+    // number of messages: what the test's windows get is a handful).
     void PumpThread()
     {
         MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT)
+        for (int n = 0; n < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT; n++)
             m_thread.PumpMessage();
     }
 
