@@ -372,7 +372,7 @@ private:
     // Under trusteeship the commands other than the free ones show string 6081 and do nothing.
     bool RefusedUnderTrusteeship();
     // Runs the command after the game message being handled (at once when none is), unless the view
-    // has gone or is closing by then.
+    // or its window has gone by then.
     void RunLater(std::function<void()> command);
     // 设置: the settings dialog, its choice kept and the onlooker permission sent when it changed.
     void OnSettings();

@@ -106,7 +106,7 @@ void CGameView::RunLater(std::function<void()> command)
 {
     std::weak_ptr<int> alive = m_spAlive;
     RunAfterGameMessage([this, alive, command = std::move(command)] {
-        if (!alive.expired() && !m_bClosing)
+        if (!alive.expired() && m_hWnd != nullptr)
             command();
     });
 }

@@ -108,7 +108,7 @@ void CGameView::AskLater(const CString& strText, UINT nType, int nSeconds, std::
     std::weak_ptr<int> alive = m_spAlive;
     RunLater([this, alive, strText, nType, nSeconds, onAnswer = std::move(onAnswer)] {
         int nAnswer = MessageBox(strText, nType, nSeconds);
-        if (!alive.expired() && !m_bClosing && onAnswer)
+        if (!alive.expired() && m_hWnd != nullptr && onAnswer)
             onAnswer(nAnswer);
     });
 }

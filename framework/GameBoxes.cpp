@@ -231,13 +231,12 @@ void RunAfterGameMessage(std::function<void()> command)
 {
     if (!command)
         return;
-    if (g_nHandling == 0 && g_commands.empty() && !g_bRunning) {
-        command();
-        return;
-    }
     g_commands.push_back(std::move(command));
-    if (g_nHandling == 0)
-        PostRunKept();
+    if (g_nHandling > 0)
+        return;
+    // No game message is being handled: what was kept runs now, in its order, this command last
+    // (inside a command that runs, the outer run takes it).
+    RunKeptCommands();
 }
 
 size_t GetCommandsAfterGameMessage()
