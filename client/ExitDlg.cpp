@@ -29,16 +29,20 @@ BOOL CExitDlg::OnInitDialog()
         SendMessage(WM_NEXTDLGCTL, (WPARAM)pCancel->GetSafeHwnd(), TRUE);
     if (m_pParentWnd != nullptr && m_pParentWnd->GetSafeHwnd() != nullptr)
         CenterWindow(m_pParentWnd);
+    m_countdown.Start(m_nSeconds);
     ShowSeconds();
-    SetTimer(TIMER_COUNTDOWN, 1000, nullptr);
+    SetTimer(TIMER_COUNTDOWN, CCountdown::kTickMs, nullptr);
     return FALSE;
 }
 
 void CExitDlg::ShowSeconds()
 {
     CString strSeconds;
-    strSeconds.Format("%d", m_nSeconds);
-    SetDlgItemText(IDC_EXIT_SECONDS, strSeconds);
+    strSeconds.Format("%d", m_countdown.SecondsLeft());
+    CString strShown;
+    GetDlgItemText(IDC_EXIT_SECONDS, strShown);
+    if (strShown != strSeconds)
+        SetDlgItemText(IDC_EXIT_SECONDS, strSeconds);
 }
 
 void CExitDlg::OnTimer(UINT_PTR nIDEvent)
@@ -47,12 +51,12 @@ void CExitDlg::OnTimer(UINT_PTR nIDEvent)
         CQVDialog::OnTimer(nIDEvent);
         return;
     }
-    if (m_nSeconds <= 0) {
+    if (m_countdown.HasEnded()) {
+        m_countdown.Stop();
         KillTimer(TIMER_COUNTDOWN);
         EndDialog(IDCANCEL);
         return;
     }
-    m_nSeconds--;
     ShowSeconds();
 }
 

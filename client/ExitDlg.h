@@ -2,6 +2,7 @@
 // closes by itself as Cancel when its count-down runs out.
 #pragma once
 
+#include "Countdown.h"
 #include "QVBitmapButton2.h"
 #include "QVDialog.h"
 
@@ -13,7 +14,8 @@ public:
     // nSeconds <= 0 counts from 10.
     CExitDlg(int nSeconds, CWnd* pParent = nullptr);
 
-    int GetSecondsLeft() const { return m_nSeconds; }
+    // The seconds shown: from the clock, never 0 while the dialog counts.
+    int GetSecondsLeft() const { return m_countdown.SecondsLeft(); }
 
 protected:
     BOOL OnInitDialog() override;
@@ -26,4 +28,5 @@ protected:
     CQVBitmapButton2 m_btnOK;
     CQVBitmapButton2 m_btnCancel;
     int m_nSeconds;
+    CCountdown m_countdown;
 };

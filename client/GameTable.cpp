@@ -71,6 +71,27 @@ bool CGameTable::IsOwnSeatAway() const
     return pInfo == nullptr || pInfo->szName[0] == '\0' || (pInfo->dwFlags & kBoardPlayerTrustee) != 0;
 }
 
+bool CGameTable::IsOwnTurn() const
+{
+    return !m_bOnlooker && !IsOwnSeatAway() && BoardStateWord(kBlockActiveSeat, -1) == m_nOwnSeat;
+}
+
+bool CGameTable::IsOwnJokerDecision(int nKind) const
+{
+    return IsOwnTurn() && BoardStateWord(kBlockJokerKind) == nKind;
+}
+
+bool CGameTable::IsOwnPlayOpen() const
+{
+    return IsOwnTurn() && m_ui.IsButtonShown(ID_BTN_TAKEOUT);
+}
+
+void CGameTable::EnterTrusteeship()
+{
+    m_ui.EnableButton(ID_BTN_TRUSTPLAY, false);
+    Send(TrusteeCall(1));
+}
+
 void CGameTable::ShowGameButton(int nId, bool bShow)
 {
     if (bShow) {
@@ -562,9 +583,14 @@ int CGameTable::OnSetJoker(const BoardNotice& notice)
         if (bOwnTurn) {
             if (nKind == 1 && f == 1) {
                 if (!IsOwnSeatAway() && !m_bReplay) {
-                    int nAnswer = m_ui.MessageBox(m_ui.String(6099), MB_YESNO | MB_DEFBUTTON2, nTotal);
-                    m_ui.StopTurnClock();
-                    Send(SetJokerCall(nAnswer == IDYES ? kJokerCountDecline : kJokerCountNone));
+                    // Asked once the message is handled; the answer counts only while the decision
+                    // is still the player's.
+                    m_ui.AskLater(m_ui.String(6099), MB_YESNO | MB_DEFBUTTON2, nTotal, [this](int nAnswer) {
+                        if (!IsOwnJokerDecision(1))
+                            return;
+                        m_ui.StopTurnClock();
+                        Send(SetJokerCall(nAnswer == IDYES ? kJokerCountDecline : kJokerCountNone));
+                    });
                 }
                 return 1;
             }
@@ -658,12 +684,17 @@ void CGameTable::OnTakeOut(const BoardNotice& notice)
             // The only possible play: the library picks the cards.
             Send(TakeOutCall(-1, nullptr, false));
         } else if (notice.MessageWord(4) == 0 && notice.MessageWord(6) == 1 && !IsOwnSeatAway() && !m_bReplay) {
-            if (m_ui.MessageBox(m_ui.String(6104), MB_YESNO, 10) == IDYES) {
+            // Asked once the message is handled; the hand goes out only while this play is still
+            // the player's and the hand is the one asked about.
+            const int nHandAsked = m_nHand;
+            m_ui.AskLater(m_ui.String(6104), MB_YESNO, 10, [this, nHandAsked](int nAnswer) {
+                if (nAnswer != IDYES || !IsOwnPlayOpen() || m_nHand != nHandAsked)
+                    return;
                 std::vector<int32_t> cards;
                 for (int i = 0; i < m_nHand; i++)
                     cards.push_back(m_aHand[i].nCode);
                 Send(TakeOutCall(m_nHand, cards.data(), false));
-            }
+            });
         }
     }
     m_ui.LightRepaint();

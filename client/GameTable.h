@@ -192,6 +192,14 @@ private:
     void ShowGameButton(int nId, bool bShow);
     void ShowColourButtons(bool bShow);
     bool OwnSeatTrustee() const;
+    // What an answer given after a question was asked checks first: the decision is still the
+    // player's (own seat active, present, not an onlooker), the joker decision of that kind, or the
+    // play with the take-out button up.
+    bool IsOwnTurn() const;
+    bool IsOwnJokerDecision(int nKind) const;
+    bool IsOwnPlayOpen() const;
+    // 托管 pressed (and confirmed where it asks): the button waits and the request goes out.
+    void EnterTrusteeship();
     // The own seat is ready for the next game: 保存游戏 goes unless the ended game is still unsaved.
     void HideSavedGameButton();
     CString FormatString(int nId, ...);

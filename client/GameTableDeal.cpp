@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "DelayBounds.h"
-#include "PumpWait.h"
+#include "GameBoxes.h"
 
 namespace {
 

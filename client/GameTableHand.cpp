@@ -309,8 +309,10 @@ bool CGameTable::OnGameCommand(int nId)
             if (nMarked == 0 && !m_bReplay) {
                 // Yes lets the rules set the jokers; No, the default and the count-down's answer,
                 // keeps the hand as it is and the choice open.
-                if (m_ui.MessageBox(m_ui.String(6062), MB_YESNO | MB_DEFBUTTON2, 10) != IDNO)
-                    Send(SetJokerCall(kJokerCountServerChooses));
+                m_ui.AskLater(m_ui.String(6062), MB_YESNO | MB_DEFBUTTON2, 10, [this](int nAnswer) {
+                    if (nAnswer != IDNO && IsOwnJokerDecision(2))
+                        Send(SetJokerCall(kJokerCountServerChooses));
+                });
             } else {
                 std::vector<int32_t> bottom;
                 for (const CardRecord& rec : m_aBottom) {
@@ -345,11 +347,17 @@ bool CGameTable::OnGameCommand(int nId)
                 else if (nPenalty <= BoardStateWord(kBlockPayCount) && bOwnSide)
                     nQuestion = 6107;
             }
-            if (nQuestion != 0 && m_ui.MessageBox(m_ui.String(nQuestion), MB_YESNO | MB_DEFBUTTON2, 0) != IDYES)
+            if (nQuestion != 0) {
+                // Asked once the message being handled (if any) is done; the seat goes into
+                // trusteeship only if it is not there already by then.
+                m_ui.AskLater(m_ui.String(nQuestion), MB_YESNO | MB_DEFBUTTON2, 0, [this](int nAnswer) {
+                    if (nAnswer == IDYES && !OwnSeatTrustee())
+                        EnterTrusteeship();
+                });
                 return true;
+            }
         }
-        m_ui.EnableButton(ID_BTN_TRUSTPLAY, false);
-        Send(TrusteeCall(1));
+        EnterTrusteeship();
         return true;
     }
     case ID_BTN_TAKEOUT: {

@@ -173,6 +173,8 @@ public:
     CString PlateName(int nSeat) override;
     void OnSeatFlags(int nSeat, DWORD dwFlags) override;
     int MessageBox(const CString& strText, UINT nType, int nSeconds) override;
+    // Asked after the game message being handled; nothing is asked once the view has gone.
+    void AskLater(const CString& strText, UINT nType, int nSeconds, std::function<void(int)> onAnswer) override;
     void Notice(const CString& strText, UINT nType) override;
     int ChooseSuit() override;
     void Repaint() override;
@@ -377,6 +379,11 @@ private:
     void ShowFor2Seconds(BOOL& bFlag);
     // Under trusteeship the commands other than the free ones show string 6081 and do nothing.
     bool RefusedUnderTrusteeship();
+    // Runs the command after the game message being handled (at once when none is), unless the view
+    // or its window has gone by then.
+    void RunLater(std::function<void()> command);
+    // 设置: the settings dialog, its choice kept and the onlooker permission sent when it changed.
+    void OnSettings();
     static DWORD WINAPI DealCardThread(LPVOID pParam);
     void EndDealThread();
     void RemoveFlight();
@@ -386,6 +393,9 @@ private:
     BOOL m_bReplay = FALSE;
     BOOL m_bOnlooker = FALSE;
     BOOL m_bClosing = FALSE;
+    // Commands kept for after a game message hold a weak reference: they do nothing once the view
+    // has gone.
+    std::shared_ptr<int> m_spAlive = std::make_shared<int>(0);
     BOOL m_bNetBound = FALSE;
     BOOL m_bIdleClock = FALSE;
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "GameBoxes.h"
 #include "LogFile.h"
 #include "TurnClock.h"
 #include "WindowHelpers.h"
@@ -49,26 +50,16 @@ BOOL CGameView::OnViewCommand(int nId)
         if (table.LastRoundCount() > 0)
             ShowFor2Seconds(m_bShowLastRound);
         return TRUE;
-    case ID_CMD_SETTINGS: {
-        if (RefusedUnderTrusteeship())
-            return TRUE;
-        int nOldWatch = table.m_settings.nPermitWatch;
-        // The dialog's choice, not the files: they may not have kept it.
-        GameSettings chosen = table.m_settings;
-        if (!m_pHost->RunSettingsDialog(chosen))
-            return TRUE;
-        table.m_settings = chosen;
-        table.m_bAutoSave = m_pHost->IsAutoSave() != FALSE;
-        Repaint();
-        if (!m_bOnlooker && !m_bReplay && (table.m_settings.nPermitWatch != 0) != (nOldWatch != 0))
-            m_pHost->GetBoardBinding().Event(WatchPermitCall(table.m_settings.nPermitWatch != 0));
+    // The commands that open a modal dialog wait for the game message being handled, if any.
+    case ID_CMD_SETTINGS:
+        if (!RefusedUnderTrusteeship())
+            RunLater([this] { OnSettings(); });
         return TRUE;
-    }
     case ID_BTN_READHIS:
-        OnReadHistory();
+        RunLater([this] { OnReadHistory(); });
         return TRUE;
     case ID_BTN_OPEN:
-        OnReplayOpen();
+        RunLater([this] { OnReplayOpen(); });
         return TRUE;
     case ID_BTN_PLAY:
         OnReplayPlay();
@@ -94,6 +85,30 @@ BOOL CGameView::OnViewCommand(int nId)
     default:
         return table.OnGameCommand(nId) ? TRUE : FALSE;
     }
+}
+
+void CGameView::OnSettings()
+{
+    CGameTable& table = *m_pTable;
+    int nOldWatch = table.m_settings.nPermitWatch;
+    // The dialog's choice, not the files: they may not have kept it.
+    GameSettings chosen = table.m_settings;
+    if (!m_pHost->RunSettingsDialog(chosen))
+        return;
+    table.m_settings = chosen;
+    table.m_bAutoSave = m_pHost->IsAutoSave() != FALSE;
+    Repaint();
+    if (!m_bOnlooker && !m_bReplay && (table.m_settings.nPermitWatch != 0) != (nOldWatch != 0))
+        m_pHost->GetBoardBinding().Event(WatchPermitCall(table.m_settings.nPermitWatch != 0));
+}
+
+void CGameView::RunLater(std::function<void()> command)
+{
+    std::weak_ptr<int> alive = m_spAlive;
+    RunAfterGameMessage([this, alive, command = std::move(command)] {
+        if (!alive.expired() && m_hWnd != nullptr)
+            command();
+    });
 }
 
 bool CGameView::RefusedUnderTrusteeship()

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "GameBoxes.h"
 #include "GameFrame.h"
 #include "LogFile.h"
 #include "TableMember.h"
@@ -29,6 +30,8 @@ void CGameView::OnNetNotify(void* pContext, INT_PTR nArgument, DWORD dwKind)
     CGameView* pView = static_cast<CGameView*>(pContext);
     if (pView == nullptr || pView->m_bClosing)
         return;
+    // What the player asks for meanwhile (a question, a dialog) waits for this handling's end.
+    CGameMessageScope scope;
     try {
         if (dwKind == CHANNEL_CLOSED) {
             pView->OnConnectionLost();
@@ -56,6 +59,7 @@ int CGameView::NetHook2(void* pContext, INT_PTR nData)
     const CGameFrame* pFrame = reinterpret_cast<const CGameFrame*>(nData);
     if (pView == nullptr || pFrame == nullptr || pFrame->IsEmpty())
         return 0;
+    CGameMessageScope scope;
     try {
         pView->OnServerFrame(pFrame->GetId(), pFrame->GetData(), pFrame->GetSize(), true);
     } catch (...) {

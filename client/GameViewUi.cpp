@@ -7,9 +7,9 @@
 #include <climits>
 
 #include "DelayBounds.h"
+#include "GameBoxes.h"
 #include "LogFile.h"
 #include "MessageOutput.h"
-#include "PumpWait.h"
 #include "SeatSound.h"
 #include "SuitDlg.h"
 #include "WindowHelpers.h"
@@ -101,6 +101,16 @@ CString CGameView::String(int nId)
 int CGameView::MessageBox(const CString& strText, UINT nType, int nSeconds)
 {
     return AppMessageBox(strText, nType, static_cast<UINT>(std::max(nSeconds, 0)));
+}
+
+void CGameView::AskLater(const CString& strText, UINT nType, int nSeconds, std::function<void(int)> onAnswer)
+{
+    std::weak_ptr<int> alive = m_spAlive;
+    RunLater([this, alive, strText, nType, nSeconds, onAnswer = std::move(onAnswer)] {
+        int nAnswer = MessageBox(strText, nType, nSeconds);
+        if (!alive.expired() && m_hWnd != nullptr && onAnswer)
+            onAnswer(nAnswer);
+    });
 }
 
 void CGameView::Notice(const CString& strText, UINT nType)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ChatView.h"
+#include "GameBoxes.h"
 #include "GameView.h"
 #include "GridElement.h"
 #include "LangStrings.h"
@@ -337,10 +338,26 @@ void CMainFrame::OnClose()
         return;
     }
     if (theGameChannel.IsConnected() && !s_bClosingGame) {
-        if (theApp.CanCloseGame() == 1) {
-            theGameChannel.LeaveServer();
-            PostMessage(WM_FRAME_CLOSE_STEP);
-        }
+        // The close question and the exit dialog are modal: they wait for the game message being
+        // handled, if any; a second close meanwhile asks nothing more.
+        if (m_bCloseAsked)
+            return;
+        m_bCloseAsked = TRUE;
+        HWND hWnd = m_hWnd;
+        RunAfterGameMessage([this, hWnd] {
+            if (!::IsWindow(hWnd) || CWnd::FromHandlePermanent(hWnd) != this)
+                return;
+            m_bCloseAsked = FALSE;
+            if (!theGameChannel.IsConnected() || s_bClosingGame) {
+                // The game ended meanwhile: the close takes its way from the start.
+                PostMessage(WM_CLOSE);
+                return;
+            }
+            if (theApp.CanCloseGame() == 1) {
+                theGameChannel.LeaveServer();
+                PostMessage(WM_FRAME_CLOSE_STEP);
+            }
+        });
         return;
     }
     PostMessage(WM_FRAME_CLOSE_STEP);

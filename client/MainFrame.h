@@ -83,6 +83,8 @@ protected:
     afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    // Closing a connected game asks first (the close question or the exit dialog), after the game
+    // message being handled.
     afx_msg void OnClose();
     afx_msg LRESULT OnCloseStep(WPARAM wParam, LPARAM lParam);
     afx_msg void OnDestroy();
@@ -101,5 +103,6 @@ protected:
     int m_nLastHeight;
     DWORD m_dwMsgCode;
     BOOL m_bFlag;
+    BOOL m_bCloseAsked = FALSE;  // a close question waits for the game message's end
     CString m_strCreateTitle;
 };

@@ -86,9 +86,9 @@ BOOL CSuitDlg::OnInitDialog()
     char szPath[MAX_PATH] = "";
     if (ThemePicturePath(szFolder, 8026, szPath) && GetFileAttributesA(szPath) != INVALID_FILE_ATTRIBUTES)
         m_picture.LoadFromFile(szPath);
-    m_nCount = kCountDown;
+    m_countdown.Start(kCountDown);
     ShowCount();
-    SetTimer(kCountTimer, 1000, nullptr);
+    SetTimer(kCountTimer, CCountdown::kTickMs, nullptr);
     SendMessage(WM_QVDLG_NOTIFY, 2);
     CWnd* pCancel = GetDlgItem(IDCANCEL);
     if (pCancel != nullptr)
@@ -99,8 +99,11 @@ BOOL CSuitDlg::OnInitDialog()
 void CSuitDlg::ShowCount()
 {
     CString str;
-    str.Format("%d", m_nCount);
-    SetDlgItemText(IDC_SUIT_SECONDS, str);
+    str.Format("%d", m_countdown.SecondsLeft());
+    CString strShown;
+    GetDlgItemText(IDC_SUIT_SECONDS, strShown);
+    if (strShown != str)
+        SetDlgItemText(IDC_SUIT_SECONDS, str);
 }
 
 void CSuitDlg::OnTimer(UINT_PTR nIDEvent)
@@ -109,14 +112,13 @@ void CSuitDlg::OnTimer(UINT_PTR nIDEvent)
         CQVDialog::OnTimer(nIDEvent);
         return;
     }
-    if (m_nCount >= 0)
-        ShowCount();
-    if (m_nCount <= 0) {
+    if (m_countdown.HasEnded()) {
+        m_countdown.Stop();
         KillTimer(kCountTimer);
         EndDialog(IDCANCEL);
         return;
     }
-    m_nCount--;
+    ShowCount();
 }
 
 BOOL CSuitDlg::OnCommand(WPARAM wParam, LPARAM lParam)

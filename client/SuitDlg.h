@@ -7,6 +7,7 @@
 #include <afxwin.h>
 
 #include "CoolButton.h"
+#include "Countdown.h"
 #include "QVBitmap.h"
 #include "QVBitmapButton2.h"
 #include "QVDialog.h"
@@ -23,7 +24,8 @@ public:
     // The chosen suit (3 spade, 2 heart, 1 club, 0 diamond), -1 without a choice.
     int GetSuit() const;
     int GetSelectedId() const { return m_nSelected; }
-    int GetSecondsLeft() const { return m_nCount; }
+    // The seconds shown: from the clock, never 0 while the dialog counts.
+    int GetSecondsLeft() const { return m_countdown.SecondsLeft(); }
     // The suit a button stands for, -1 for another id.
     static int SuitOfButton(int nId);
 
@@ -47,5 +49,5 @@ private:
     CToolTipCtrl m_tooltip;
     CQVBitmap m_picture;
     int m_nSelected = 0;
-    int m_nCount = kCountDown;
+    CCountdown m_countdown;
 };

@@ -33,6 +33,14 @@ public:
     // A modal message box, for a question; nSeconds > 0 closes it by itself. Returns the button
     // (IDYES, IDNO, ...).
     virtual int MessageBox(const CString& strText, UINT nType, int nSeconds) = 0;
+    // The same question, asked once the game message being handled (if any) is done; onAnswer gets
+    // the button and checks that the game is still where it was asked before it acts. Here: at once.
+    virtual void AskLater(const CString& strText, UINT nType, int nSeconds, std::function<void(int)> onAnswer)
+    {
+        int nAnswer = MessageBox(strText, nType, nSeconds);
+        if (onAnswer)
+            onAnswer(nAnswer);
+    }
     // A notice (an information box, nType MB_OK with an icon or none): shown over the table and left
     // up while the game goes on, it closes by itself; the call returns at once.
     virtual void Notice(const CString& strText, UINT nType) = 0;

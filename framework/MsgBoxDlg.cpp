@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Countdown.h"
 #include "QVSysButtons.h"
 #include "ThemePaths.h"
 
@@ -17,46 +18,59 @@ CString LoadText(UINT nId)
     return str;
 }
 
-// Starts the count-down (timer 1) or hides the count-down static.
-void StartCountdown(CWnd* pDlg, int nSeconds)
+// Starts the count-down (read from the clock on timer 1's ticks) or hides the count-down static.
+void StartCountdown(CWnd* pDlg, CCountdown& countdown, int nSeconds)
 {
     CWnd* pStatic = pDlg->GetDlgItem(IDC_QV_MSGBOX_COUNTDOWN);
     if (nSeconds <= 0)
     {
+        countdown.Stop();
         if (pStatic != nullptr)
             pStatic->ShowWindow(SW_HIDE);
         return;
     }
+    countdown.Start(nSeconds);
     CString str;
-    str.Format("%d", nSeconds);
+    str.Format("%d", countdown.SecondsLeft());
     pDlg->SetDlgItemText(IDC_QV_MSGBOX_COUNTDOWN, str);
-    pDlg->SetTimer(kCountdownTimer, 1000, nullptr);
+    pDlg->SetTimer(kCountdownTimer, CCountdown::kTickMs, nullptr);
 }
 
-// One tick: true when the count-down has run out (the timer is then stopped, the capture released).
-bool CountdownTick(CWnd* pDlg, int& nSeconds)
+// One tick: shows the seconds left; true when the deadline has passed (the timer is then stopped,
+// the capture released).
+bool CountdownTick(CWnd* pDlg, CCountdown& countdown)
 {
-    // The last second shown is 1: the box goes at what would be 0.
-    nSeconds--;
-    if (nSeconds > 0) {
+    if (!countdown.HasEnded()) {
         CString str;
-        str.Format("%d", nSeconds);
-        pDlg->SetDlgItemText(IDC_QV_MSGBOX_COUNTDOWN, str);
+        str.Format("%d", countdown.SecondsLeft());
+        CString strShown;
+        pDlg->GetDlgItemText(IDC_QV_MSGBOX_COUNTDOWN, strShown);
+        if (strShown != str)
+            pDlg->SetDlgItemText(IDC_QV_MSGBOX_COUNTDOWN, str);
         return false;
     }
+    countdown.Stop();
     pDlg->KillTimer(kCountdownTimer);
     if (::GetCapture() != nullptr && (::GetCapture() == pDlg->m_hWnd || ::IsChild(pDlg->m_hWnd, ::GetCapture())))
         ::ReleaseCapture();
     return true;
 }
 
-// A box without a modal loop that a click ends: its place keeps the clicks meant for it a moment, as
-// a modal box's does.
+// A notice that a click ends: presses and releases the player aimed at it before it went are not
+// passed to the window under it. A notice that counts out remembers nothing.
 void RememberClickedBox(CWnd* pDlg, BOOL bModeless)
 {
     RECT rc;
     if (bModeless && pDlg->GetSafeHwnd() != nullptr && ::GetWindowRect(pDlg->m_hWnd, &rc))
-        AfxRememberClosedBox(rc);
+        AfxRememberClosedBox(rc, ::GetTickCount());
+}
+
+// Shows a notice: over its owner, never activated, the keyboard focus left where it is.
+BOOL ShowAsNotice(CWnd* pDlg)
+{
+    pDlg->ModifyStyleEx(0, WS_EX_NOACTIVATE);
+    ::SetWindowPos(pDlg->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    return TRUE;
 }
 
 }  // namespace
@@ -122,6 +136,7 @@ CSize MeasureMsgBoxText(CDC* pDC, LPCSTR pszText)
 
 BEGIN_MESSAGE_MAP(CMsgBoxDlg, CQVDialog)
     ON_WM_TIMER()
+    ON_WM_MOUSEACTIVATE()
 END_MESSAGE_MAP()
 
 CMsgBoxDlg::CMsgBoxDlg(CWnd* pOwner, LPCSTR pszText, UINT nStyle, int nSeconds)
@@ -159,8 +174,7 @@ BOOL CMsgBoxDlg::CreateModeless()
         m_bModeless = FALSE;
         return FALSE;
     }
-    ShowWindow(SW_SHOW);
-    return TRUE;
+    return ShowAsNotice(this);
 }
 
 CMsgBoxDlg::~CMsgBoxDlg()
@@ -236,7 +250,8 @@ BOOL CMsgBoxDlg::OnInitDialog()
     CWnd* pFocus = GetDlgItem(kButtonIds[nDefault >= 0 ? nDefault : 0]);
     if (nDefault >= 0)
         SetDefID(kButtonIds[nDefault]);
-    if (pFocus != nullptr)
+    // A notice leaves the keyboard focus where the player put it.
+    if (pFocus != nullptr && !m_bModeless)
         GotoDlgCtrl(pFocus);
 
     if (m_strExtra1.IsEmpty())
@@ -251,7 +266,7 @@ BOOL CMsgBoxDlg::OnInitDialog()
     CenterWindow(pMain != nullptr && pMain->GetSafeHwnd() != nullptr ? pMain : CWnd::GetDesktopWindow());
 
     // 7. The count-down.
-    StartCountdown(this, m_nSeconds);
+    StartCountdown(this, m_countdown, m_nSeconds);
     return FALSE;  // the focus is set
 }
 
@@ -341,6 +356,11 @@ BOOL CMsgBoxDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     return CQVDialog::OnCommand(wParam, lParam);
 }
 
+int CMsgBoxDlg::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
+{
+    return m_bModeless ? MA_NOACTIVATE : CQVDialog::OnMouseActivate(pDesktopWnd, nHitTest, message);
+}
+
 void CMsgBoxDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent != kCountdownTimer)
@@ -348,7 +368,7 @@ void CMsgBoxDlg::OnTimer(UINT_PTR nIDEvent)
         CQVDialog::OnTimer(nIDEvent);
         return;
     }
-    if (m_nSeconds > 0 && CountdownTick(this, m_nSeconds))
+    if (m_countdown.IsRunning() && CountdownTick(this, m_countdown))
         EndWith(m_nTimeoutResult);
 }
 
@@ -360,6 +380,7 @@ BEGIN_MESSAGE_MAP(CPlainMsgBoxDlg, CDialog)
     ON_COMMAND(IDC_QV_MSGBOX_BUTTON2, OnButton2Command)
     ON_COMMAND(IDC_QV_MSGBOX_BUTTON3, OnButton3)
     ON_WM_TIMER()
+    ON_WM_MOUSEACTIVATE()
 END_MESSAGE_MAP()
 
 CPlainMsgBoxDlg::CPlainMsgBoxDlg(CWnd* pOwner, LPCSTR pszText, UINT nStyle, int nSeconds)
@@ -387,8 +408,7 @@ BOOL CPlainMsgBoxDlg::CreateModeless()
         m_bModeless = FALSE;
         return FALSE;
     }
-    ShowWindow(SW_SHOW);
-    return TRUE;
+    return ShowAsNotice(this);
 }
 
 void CPlainMsgBoxDlg::DoDataExchange(CDataExchange* pDX)
@@ -431,13 +451,15 @@ BOOL CPlainMsgBoxDlg::OnInitDialog()
     m_nTimeoutResult = m_nResults[nDefault >= 0 ? nDefault : 0];
     if (nDefault >= 0)
         SetDefID(kButtonIds[nDefault]);
-    if (CWnd* pFocus = GetDlgItem(kButtonIds[nDefault >= 0 ? nDefault : 0]))
+    // A notice leaves the keyboard focus where the player put it.
+    CWnd* pFocus = GetDlgItem(kButtonIds[nDefault >= 0 ? nDefault : 0]);
+    if (pFocus != nullptr && !m_bModeless)
         GotoDlgCtrl(pFocus);
     GetDlgItem(IDC_QV_MSGBOX_EXTRA1)->ShowWindow(SW_HIDE);
     GetDlgItem(IDC_QV_MSGBOX_EXTRA2)->ShowWindow(SW_HIDE);
     Layout();
     CenterWindow();
-    StartCountdown(this, m_nSeconds);
+    StartCountdown(this, m_countdown, m_nSeconds);
     return FALSE;
 }
 
@@ -494,8 +516,7 @@ void CPlainMsgBoxDlg::OnCancel()
 
 void CPlainMsgBoxDlg::EndWith(int nResult)
 {
-    if (m_nSeconds > 0)
-        KillTimer(kCountdownTimer);
+    KillTimer(kCountdownTimer);
     m_nResult = nResult;
     if (m_bModeless)
         OnOK();
@@ -525,9 +546,14 @@ void CPlainMsgBoxDlg::OnButton3()
     }
 }
 
+int CPlainMsgBoxDlg::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
+{
+    return m_bModeless ? MA_NOACTIVATE : CDialog::OnMouseActivate(pDesktopWnd, nHitTest, message);
+}
+
 void CPlainMsgBoxDlg::OnTimer(UINT_PTR nIDEvent)
 {
     CDialog::OnTimer(nIDEvent);
-    if (nIDEvent == kCountdownTimer && m_nSeconds > 0 && CountdownTick(this, m_nSeconds))
+    if (nIDEvent == kCountdownTimer && m_countdown.IsRunning() && CountdownTick(this, m_countdown))
         EndWith(m_nTimeoutResult);
 }

@@ -1,12 +1,14 @@
 // The program's message boxes: CMsgBoxDlg, skinned on CQVDialog (skin "MsgBox", template 29733), and
 // CPlainMsgBoxDlg on the framework's CDialog (template 29810) for when no theme is in use. Both take
 // the system message box's style word (buttons in bits 0-3, icon in bits 4-7, default button in bits
-// 8-11) and can close themselves after a count-down with the default button's result.
+// 8-11) and can close themselves after a count-down (read from the clock) with the default button's
+// result. Either box runs modally (DoModal) or as a notice (CreateModeless).
 #pragma once
 
 #include <afxwin.h>
 
 #include "CoolButton.h"
+#include "Countdown.h"
 #include "HyperLink.h"
 #include "MsgBoxRes.h"
 #include "QVDialog.h"
@@ -35,8 +37,9 @@ public:
     CMsgBoxDlg(CWnd* pOwner, LPCSTR pszText, UINT nStyle, int nSeconds, CString* pstrResult);
     ~CMsgBoxDlg() override;
 
-    // Shows the box without a modal loop; it destroys its window when a button or the count-down
-    // ends it (the result is then GetResult()).
+    // Shows the box as a notice, without a modal loop: owned by its owner, never activated (a click
+    // on it neither), the keyboard focus left where it is. It destroys its window when a button or
+    // the count-down ends it (the result is then GetResult()).
     BOOL CreateModeless();
     BOOL IsModeless() const { return m_bModeless; }
     int GetResult() const { return m_nResult; }
@@ -45,7 +48,8 @@ public:
 
     int GetTimeoutResult() const { return m_nTimeoutResult; }
     int GetButtonCount() const { return m_nButtons; }
-    int GetSecondsLeft() const { return m_nSeconds; }
+    // The seconds the count-down shows (0: none runs).
+    int GetSecondsLeft() const { return m_countdown.SecondsLeft(); }
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
@@ -53,6 +57,7 @@ public:
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
     void OnAfterSkinPaint(CDC* pDC) override;
     DECLARE_MESSAGE_MAP()
 
@@ -68,6 +73,7 @@ protected:
     CString m_strExtra2;
     UINT m_nStyle;
     int m_nSeconds;
+    CCountdown m_countdown;
     int m_nButtons;
     int m_nResults[3];
     int m_nTimeoutResult;
@@ -86,9 +92,11 @@ public:
 
     int GetTimeoutResult() const { return m_nTimeoutResult; }
     int GetButtonCount() const { return m_nButtons; }
-    int GetSecondsLeft() const { return m_nSeconds; }
+    // The seconds the count-down shows (0: none runs).
+    int GetSecondsLeft() const { return m_countdown.SecondsLeft(); }
 
-    // Shows the box without a modal loop; its window goes when a button or the count-down ends it.
+    // Shows the box as a notice, as CMsgBoxDlg::CreateModeless; its window goes when a button or the
+    // count-down ends it.
     BOOL CreateModeless();
     BOOL IsModeless() const { return m_bModeless; }
     int GetResult() const { return m_nResult; }
@@ -103,6 +111,7 @@ protected:
     afx_msg void OnButton1();
     afx_msg void OnButton3();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
     afx_msg void OnButton2Command() { OnButton2(); }
     DECLARE_MESSAGE_MAP()
 
@@ -114,6 +123,7 @@ protected:
     CString m_strText;
     UINT m_nStyle;
     int m_nSeconds;
+    CCountdown m_countdown;
     int m_nButtons;
     int m_nResults[3];
     int m_nTimeoutResult;

@@ -9,6 +9,7 @@
 
 #include "ChannelEntry.h"
 #include "GameApp.h"
+#include "GameBoxes.h"
 #include "GridElement.h"
 #include "LogFile.h"
 #include "QVGameChannel.h"
@@ -902,8 +903,14 @@ void CQVGameWnd::OnSysCommand(UINT nID, LPARAM lParam)
 
 void CQVGameWnd::ShowAbout()
 {
-    CAboutDlg dlg(ABOUT_ICON_ID, this);
-    dlg.DoModal();
+    // A modal dialog: after the game message being handled, if any.
+    HWND hWnd = m_hWnd;
+    RunAfterGameMessage([this, hWnd] {
+        if (!::IsWindow(hWnd) || CWnd::FromHandlePermanent(hWnd) != this)
+            return;
+        CAboutDlg dlg(ABOUT_ICON_ID, this);
+        dlg.DoModal();
+    });
 }
 
 LRESULT CQVGameWnd::OnSizing(WPARAM wParam, LPARAM lParam)

@@ -15,7 +15,8 @@ void LoadMessageString(UINT nStringId, char* pszText, int nSize)
 int DefaultTextMessage(LPCSTR pszText, UINT nType, UINT nHelpId)
 {
     CWnd* pMainWnd = AfxGetMainWnd();
-    return MessageBoxA(pMainWnd->GetSafeHwnd(), pszText ? pszText : "", AfxGetAppName() ? AfxGetAppName() : "", nType);
+    return MessageBoxA(pMainWnd->GetSafeHwnd(), pszText ? pszText : "", AfxGetAppName() ? AfxGetAppName() : "",
+                       nType & ~MB_QV_ENDS_PROGRAM);
 }
 
 int DefaultResMessage(UINT nStringId, UINT nType, UINT nHelpId)

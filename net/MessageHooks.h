@@ -7,6 +7,9 @@
 #include <windows.h>
 
 typedef int (*PFN_TEXT_MESSAGE)(LPCSTR pszText, UINT nType, UINT nHelpId);
+// In a box's style word (bit 30): the program ends after this box (the connection lost, unreadable
+// data, entry refused). The box waits for the player's OK: it never closes by itself.
+constexpr UINT MB_QV_ENDS_PROGRAM = 0x40000000;
 typedef int (*PFN_RES_MESSAGE)(UINT nStringId, UINT nType, UINT nHelpId);
 
 // A notice: an information box that holds nothing (its hook shows it and returns at once, the box

@@ -606,7 +606,7 @@ void CQVClientSocket::ReportSocketError(int nCode)
         nId = IDS_QVSOCK_OTHER;
         break;
     }
-    ShowResMessage(nId, MB_ICONEXCLAMATION, 0);
+    ShowResMessage(nId, MB_ICONEXCLAMATION | MB_QV_ENDS_PROGRAM, 0);
 }
 
 DWORD CQVClientSocket::GetIdleSeconds()

@@ -469,9 +469,9 @@ void CQVClientSocket::HandleDisconnect(const CGameFrame& frame)
     Close();
     if (m_bShowErrors) {
         if (bWithText)
-            ShowFormatted(nStringId, MB_ICONHAND, 0, {strText});
+            ShowFormatted(nStringId, MB_ICONHAND | MB_QV_ENDS_PROGRAM, 0, {strText});
         else
-            ShowResMessage(nStringId, MB_ICONHAND, 0);
+            ShowResMessage(nStringId, MB_ICONHAND | MB_QV_ENDS_PROGRAM, 0);
     }
     OnClose(-1);
 }
@@ -625,7 +625,8 @@ BOOL CQVClientSocket::EnterGameChannel(const ChannelEntry& entry, EnterChannelRe
         theLog.WriteLine("[CQVClientSocket::EnterGameChannel] refused (status 0x%08X)", result.reply.dwStatus);
         result = EnterChannelResult();
         Close();
-        ShowResMessage(nStatus == ENTER_REFUSED_FULL ? IDS_QVSOCK_ENTER_FULL : IDS_QVSOCK_ENTER_REFUSED, MB_ICONHAND, 0);
+        ShowResMessage(nStatus == ENTER_REFUSED_FULL ? IDS_QVSOCK_ENTER_FULL : IDS_QVSOCK_ENTER_REFUSED,
+                       MB_ICONHAND | MB_QV_ENDS_PROGRAM, 0);
         return FALSE;
     }
     // Each record's seat word carries the code page of its texts in its high half.

@@ -59,7 +59,7 @@ void CODMsgDlg::LoadThemeSettings()
 
 CODMsgDlg::CODMsgDlg(LPCSTR pszText, LPCSTR pszCaption, UINT nType, int nSeconds, BOOL bMoving, CWnd* pParent)
     : m_nButtonCount(1), m_nResults{IDOK, 0, 0, 0}, m_strCaption(pszCaption ? pszCaption : ""),
-      m_strText(pszText ? pszText : ""), m_nType(nType), m_nSeconds(nSeconds), m_nRemaining(nSeconds),
+      m_strText(pszText ? pszText : ""), m_nType(nType), m_nSeconds(nSeconds),
       m_bMoving(bMoving), m_pParentWnd(pParent), m_pTemplate(nullptr), m_nImageId(s_nImageId), m_nTextId(s_nTextId),
       m_nDialogId(s_nDialogId)
 {
@@ -164,10 +164,13 @@ void CODMsgDlg::UpdateTitle()
 {
     CString strTitle;
     if (m_nSeconds > 0)
-        strTitle.Format("%d %s", m_nRemaining, (LPCSTR)m_strCaption);
+        strTitle.Format("%d %s", m_countdown.SecondsLeft(), (LPCSTR)m_strCaption);
     else
         strTitle = m_strCaption;
-    SetWindowText(strTitle);
+    CString strShown;
+    GetWindowText(strShown);
+    if (strShown != strTitle)
+        SetWindowText(strTitle);
 }
 
 BOOL CODMsgDlg::OnInitDialog()
@@ -217,8 +220,10 @@ BOOL CODMsgDlg::OnInitDialog()
         SetForegroundWindow();
     if (m_strCaption.IsEmpty())
         m_strCaption = AfxGetAppName() ? AfxGetAppName() : "";
-    if (m_nSeconds > 0)
-        SetTimer(kTimerCountDown, 1000, nullptr);
+    if (m_nSeconds > 0) {
+        m_countdown.Start(m_nSeconds);
+        SetTimer(kTimerCountDown, CCountdown::kTickMs, nullptr);
+    }
     UpdateTitle();
 
     m_image.SetWindowText("");
@@ -289,7 +294,8 @@ void CODMsgDlg::OnTimer(UINT_PTR nIDEvent)
         CODDialog::OnTimer(nIDEvent);
         return;
     }
-    if (--m_nRemaining <= 0) {
+    if (m_countdown.HasEnded()) {
+        m_countdown.Stop();
         KillTimer(kTimerCountDown);
         EndDialog(-1);
         return;

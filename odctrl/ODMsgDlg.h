@@ -4,6 +4,7 @@
 
 #include <afxwin.h>
 
+#include "Countdown.h"
 #include "ODButton.h"
 #include "ODDialog.h"
 #include "ODStatic.h"
@@ -49,7 +50,7 @@ private:
     CString m_strText;
     UINT m_nType;
     int m_nSeconds;
-    int m_nRemaining;
+    CCountdown m_countdown;
     BOOL m_bMoving;
     CWnd* m_pParentWnd;
     void* m_pTemplate;

@@ -1,5 +1,6 @@
 #include "AfxApp.h"
 
+#include "AfxDialog.h"
 #include "AfxFrameWnd.h"
 #include "AfxHandleMap.h"
 
@@ -147,7 +148,7 @@ int CWinApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT)
 {
     HWND hWndOwner = nullptr;
     if (CWnd* pMain = AfxGetMainWnd()) {
-        hWndOwner = ::GetLastActivePopup(pMain->GetSafeHwnd());
+        hWndOwner = AfxGetBoxOwner(pMain->GetSafeHwnd());
         if (hWndOwner && !::IsWindowEnabled(hWndOwner))
             hWndOwner = nullptr;
     }

@@ -2,9 +2,6 @@
 
 namespace {
 
-// How long a closed box's place keeps its clicks: as long as wine may show the box after it closed.
-const DWORD kClosedBoxMs = 1000;
-
 struct ClosedBox
 {
     RECT rc;
@@ -33,10 +30,10 @@ bool IsPress(UINT nMessage)
 
 }  // namespace
 
-void AfxRememberClosedBox(const RECT& rcBox)
+void AfxRememberClosedBox(const RECT& rcBox, DWORD dwClosedTick)
 {
     t_box.rc = rcBox;
-    t_box.dwClosed = ::GetTickCount();
+    t_box.dwClosed = dwClosedTick;
     t_box.bActive = true;
 }
 
@@ -49,7 +46,8 @@ BOOL AfxIsClickForClosedBox(const MSG* pMsg)
 {
     if (!t_box.bActive || pMsg == nullptr || !IsButtonMessage(pMsg->message))
         return FALSE;
-    if (::GetTickCount() - t_box.dwClosed >= kClosedBoxMs) {
+    // The queue is in time order: from the first click made after the box went, none is for it.
+    if ((LONG)(pMsg->time - t_box.dwClosed) >= 0) {
         t_box.bActive = false;
         return FALSE;
     }

@@ -120,9 +120,37 @@ BOOL CDialog::InitModalIndirect(HGLOBAL hDialogTemplate, CWnd* pParentWnd)
     return hDialogTemplate != nullptr;
 }
 
+namespace {
+
+AFX_MODAL_START_HOOK g_pfnModalStartHook = nullptr;
+
+// A window that never takes activation (a notice) owns no other window.
+bool IsNoActivateWindow(HWND hWnd)
+{
+    return (::GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
+}
+
+}  // namespace
+
+HWND AfxGetBoxOwner(HWND hWnd)
+{
+    if (hWnd == nullptr)
+        return nullptr;
+    while (IsNoActivateWindow(hWnd) && ::GetWindow(hWnd, GW_OWNER) != nullptr)
+        hWnd = ::GetWindow(hWnd, GW_OWNER);
+    HWND hPopup = ::GetLastActivePopup(hWnd);
+    return hPopup != nullptr && !IsNoActivateWindow(hPopup) ? hPopup : hWnd;
+}
+
+void AfxSetModalStartHook(AFX_MODAL_START_HOOK pfnHook)
+{
+    g_pfnModalStartHook = pfnHook;
+}
+
 HWND CDialog::PreModal()
 {
-    // The owner: the given parent's top-level window, else the main window's active popup.
+    // The owner: the given parent's top-level window, else the main window, or its last active
+    // popup (never a notice).
     HWND hWndParent = m_pParentWnd->GetSafeHwnd();
     if (!hWndParent) {
         CWnd* pMain = AfxGetMainWnd();
@@ -131,9 +159,7 @@ HWND CDialog::PreModal()
     if (hWndParent) {
         while ((::GetWindowLongA(hWndParent, GWL_STYLE) & WS_CHILD) && ::GetParent(hWndParent))
             hWndParent = ::GetParent(hWndParent);
-        HWND hPopup = ::GetLastActivePopup(hWndParent);
-        if (hPopup)
-            hWndParent = hPopup;
+        hWndParent = AfxGetBoxOwner(hWndParent);
     }
     return hWndParent;
 }
@@ -160,6 +186,8 @@ INT_PTR CDialog::DoModal()
         return -1;
     }
 
+    if (g_pfnModalStartHook != nullptr)
+        g_pfnModalStartHook(GetRuntimeClass()->m_lpszClassName);
     HWND hWndParent = PreModal();
     BOOL bEnableParent = FALSE;
     if (hWndParent && hWndParent != ::GetDesktopWindow() && ::IsWindowEnabled(hWndParent)) {
@@ -182,7 +210,7 @@ INT_PTR CDialog::DoModal()
     // Ending the dialog has hidden it already: its rectangle is still where it stood.
     RECT rcBox = {};
     if (m_hWnd && ::GetWindowRect(m_hWnd, &rcBox))
-        AfxRememberClosedBox(rcBox);
+        AfxRememberClosedBox(rcBox, ::GetTickCount());
     if (m_hWnd)
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     if (bEnableParent)

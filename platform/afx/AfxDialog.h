@@ -45,6 +45,16 @@ void AFXAPI DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars);
 void AFXAPI DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
 void AFXAPI DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal);
 
+// The window a box over hWnd is to be owned by: hWnd's last active popup, or hWnd itself. A
+// window that is never activated (WS_EX_NOACTIVATE: a notice) owns no other window: it is passed
+// over for the window that owns it.
+HWND AfxGetBoxOwner(HWND hWnd);
+
+// Called as every modal loop of a CDialog is about to start, with the dialog's class name (the
+// program checks there that no modal loop starts where none may). Null: nothing is called.
+typedef void (*AFX_MODAL_START_HOOK)(LPCSTR pszDialogClass);
+void AfxSetModalStartHook(AFX_MODAL_START_HOOK pfnHook);
+
 class CDialog : public CWnd
 {
     DECLARE_DYNAMIC(CDialog)

@@ -1,6 +1,6 @@
 // The table's game logic against the real Quon_Board.dll in client mode: hand-made server messages
 // go in, and what the window would show, play and send comes out through a recording window.
-#include "PumpWait.h"
+#include "GameBoxes.h"
 #include "TableFixture.h"
 #include "TestWindow.h"
 #include <algorithm>

@@ -171,6 +171,8 @@ protected:
 
     void TearDown() override
     {
+        // No modal loop ever started inside the handling of a game message.
+        EXPECT_EQ(GetModalLoopsInGameMessage(), 0);
         CloseNoticeBox();
         if (m_view.GetSafeHwnd() != nullptr)
             m_view.DestroyWindow();

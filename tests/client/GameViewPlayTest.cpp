@@ -483,10 +483,11 @@ void GameViewPlayTest::AdmitAtTakeOut(nettest::CPeerConnection& c)
     c.SendBytes(import.data(), import.size());
 }
 
-TEST_F(GameViewPlayTest, WhatArrivesWhileABoxIsUpIsHandledAtOnceWhenItCloses)
+TEST_F(GameViewPlayTest, AQuestionComesAfterItsMessageAndTheTablePlaysOnUnderIt)
 {
-    // The server asks for a free lead (the view asks whether to play the whole hand) and then
-    // readies the seat for the next game while the question is still up.
+    // The server asks for a free lead (the view asks whether to play the whole hand, once the
+    // message has been handled) and then readies the seat for the next game while the question is
+    // still up.
     nettest::StartWinsock();
     nettest::CTestGamePeer peer;
     peer.Serve([](nettest::CPeerConnection& c) {
@@ -509,9 +510,8 @@ TEST_F(GameViewPlayTest, WhatArrivesWhileABoxIsUpIsHandledAtOnceWhenItCloses)
     m_view.m_bRealChannel = true;
     ASSERT_TRUE(Join(peer.GetPort()));
     ASSERT_TRUE(nettest::PumpUntil([&] { return dwClosed != 0; }, 10000));
-    // Held while the box was up, handled as soon as it closed: nothing more came from the server,
-    // which closes only after 20 s (and an idle seat is woken after 120 s).
-    EXPECT_EQ(nStageWhileUp, STAGE_TAKE_OUT);
+    // No modal loop inside the message's handling: the next message was handled under the question.
+    EXPECT_EQ(nStageWhileUp, STAGE_RESET);
     ASSERT_TRUE(nettest::PumpUntil([&] { return Stage() == STAGE_RESET; }, 5000));
     theGameChannel.Close();
     EXPECT_TRUE(peer.Join());

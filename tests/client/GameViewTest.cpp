@@ -4,6 +4,7 @@
 
 #include "../base/DibTestUtil.h"
 #include "AvatarPanel.h"
+#include "Countdown.h"
 #include "DialogTestTheme.h"
 #include "SuitDlg.h"
 #include "TableLayout.h"
@@ -803,23 +804,38 @@ TEST(SuitChooser, ASuitClickedThenOkIsTheChoice)
     EXPECT_EQ(RunSuitChooser([](HWND hDlg) { SendMessageA(hDlg, WM_COMMAND, IDOK, 0); }), -1);
 }
 
-TEST(SuitChooser, LeftAloneItCountsDownFromEightAndCloses)
+DWORD g_dwSuitClock = 0;
+DWORD SuitClock() { return g_dwSuitClock; }
+
+TEST(SuitChooser, LeftAloneItCountsEightSecondsByTheClockAndCloses)
 {
+    // Each row: the time since the chooser came up when a tick arrives (however late), and what it
+    // shows then; null: the chooser has closed.
+    const struct { DWORD dwElapsed; const char* pszShown; } rows[] = {
+        {0, "8"}, {999, "8"}, {1000, "7"}, {3600, "5"}, {7000, "1"}, {7999, "1"}, {8000, nullptr},
+    };
+    SetCountdownClock(SuitClock);
+    g_dwSuitClock = 50000;
     std::vector<std::string> shown;
-    int nSuit = RunSuitChooser([&shown](HWND hDlg) {
+    int nSuit = RunSuitChooser([&shown, &rows](HWND hDlg) {
         SendMessageA(GetDlgItem(hDlg, IDC_SUIT_SPADE), BM_CLICK, 0, 0);  // chosen, but OK never comes
-        for (int i = 0; i < 12 && IsWindow(hDlg); i++) {
+        DWORD dwStart = g_dwSuitClock;
+        for (const auto& row : rows) {
+            g_dwSuitClock = dwStart + row.dwElapsed;
             SendMessageA(hDlg, WM_TIMER, 1, 0);
             char sz[8] = "";
-            GetDlgItemTextA(hDlg, IDC_SUIT_SECONDS, sz, sizeof(sz));
+            if (IsWindow(hDlg) && IsWindowVisible(hDlg))
+                GetDlgItemTextA(hDlg, IDC_SUIT_SECONDS, sz, sizeof(sz));
+            else
+                strcpy(sz, "closed");
             shown.push_back(sz);
         }
     });
+    SetCountdownClock(nullptr);
     EXPECT_EQ(nSuit, -1);
-    // The first tick shows 8; the tick that shows 0 is the last.
-    ASSERT_GE(shown.size(), 9u);
-    EXPECT_EQ(shown[0], "8");
-    EXPECT_EQ(shown[8], "0");
+    ASSERT_EQ(shown.size(), std::size(rows));
+    for (size_t i = 0; i < shown.size(); i++)
+        EXPECT_EQ(shown[i], rows[i].pszShown != nullptr ? rows[i].pszShown : "closed") << rows[i].dwElapsed;
 }
 
 TEST_F(GameViewTest, ServerFramesMustAgreeWithTheirLength)

@@ -2,6 +2,7 @@
 // and results by style, the default button, the count-down and the text measurement.
 #include "MsgBoxDlg.h"
 
+#include "Countdown.h"
 #include "MessageOutput.h"
 
 #include <cstdlib>
@@ -15,6 +16,11 @@
 #include "ThemePaths.h"
 
 namespace {
+
+// The count-downs' clock in these tests: each count-down tick (WM_TIMER 1) a box receives moves it on
+// a second.
+DWORD g_dwClock = 0;
+DWORD TestClock() { return g_dwClock; }
 
 // Posts the script once the box is initialised and records what the box set up.
 template <class TBase>
@@ -52,6 +58,22 @@ public:
             ::PostMessageA(this->m_hWnd, step.first, step.second, 0);
         return FALSE;
     }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_TIMER && wParam == 1 && lParam == 0)
+            g_dwClock += 1000;
+        return TBase::WindowProc(message, wParam, lParam);
+    }
+};
+
+// Count-downs read TestClock for the test's time.
+class CTestClock
+{
+public:
+    CTestClock() { SetCountdownClock(TestClock); }
+    ~CTestClock() { SetCountdownClock(nullptr); }
 };
 
 class MsgBoxDlgTest : public ::testing::Test
@@ -105,6 +127,7 @@ TEST_F(MsgBoxDlgTest, TextLinesEndAtLineBreaksAndBackslashN)
 
 TEST_F(MsgBoxDlgTest, SkinnedBoxCountsDownToTheDefaultResult)
 {
+    CTestClock clock;
     CScripted<CMsgBoxDlg> box("删除这个文件吗？", MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, 3);
     for (int i = 0; i < 3; i++)
         box.m_script.push_back({WM_TIMER, 1});
@@ -119,6 +142,7 @@ TEST_F(MsgBoxDlgTest, SkinnedBoxCountsDownToTheDefaultResult)
 
 TEST_F(MsgBoxDlgTest, SkinnedBoxButtonsEndWithTheirResults)
 {
+    CTestClock clock;
     CScripted<CMsgBoxDlg> box("text", MB_YESNOCANCEL, 0);
     box.m_script.push_back({WM_COMMAND, MAKEWPARAM(IDC_QV_MSGBOX_BUTTON2, BN_CLICKED)});
     EXPECT_EQ(box.DoModal(), IDNO);
@@ -267,6 +291,7 @@ TEST_F(MsgBoxDlgTest, ASecondClickOnAClosingBoxNeverReachesTheWindowUnderIt)
 
 TEST_F(MsgBoxDlgTest, PlainBoxIgnoresEscapeAndEndsByButtonOrCountDown)
 {
+    CTestClock clock;
     CScripted<CPlainMsgBoxDlg> box("text\\nsecond line", MB_RETRYCANCEL, 0);
     box.m_script.push_back({WM_COMMAND, IDCANCEL});  // Escape: nothing
     box.m_script.push_back({WM_COMMAND, MAKEWPARAM(IDC_QV_MSGBOX_BUTTON1, BN_CLICKED)});
@@ -343,8 +368,10 @@ TEST_F(MsgBoxDlgTest, ModelessBoxEndsByItsButtonAndHandsItsFieldsBack)
     EXPECT_EQ(box.GetResult(), IDCANCEL);
     EXPECT_EQ(strFields, "");
 
+    CTestClock clock;
     CPlainMsgBoxDlg plain(nullptr, "text", MB_OK, 1);
     ASSERT_TRUE(plain.CreateModeless());
+    g_dwClock += 1000;
     plain.SendMessage(WM_TIMER, 1, 0);
     EXPECT_EQ(plain.GetResult(), IDOK);
     EXPECT_FALSE(plain.GetSafeHwnd() != nullptr && plain.IsWindowVisible());
@@ -352,6 +379,7 @@ TEST_F(MsgBoxDlgTest, ModelessBoxEndsByItsButtonAndHandsItsFieldsBack)
 
 TEST_F(MsgBoxDlgTest, ANoticeStaysUpWhileTheCallerGoesOnAndCountsTenSeconds)
 {
+    CTestClock clock;
     for (BOOL bThemed : {TRUE, FALSE}) {
         SCOPED_TRACE(bThemed);
         theThemeSettings.bThemedBox = bThemed;
@@ -368,11 +396,14 @@ TEST_F(MsgBoxDlgTest, ANoticeStaysUpWhileTheCallerGoesOnAndCountsTenSeconds)
         char sz[16] = "";
         ::GetDlgItemTextA(hBox, IDC_QV_MSGBOX_COUNTDOWN, sz, sizeof(sz));
         EXPECT_STREQ(sz, "10");
-        for (int i = 0; i < 9; i++)
+        for (int i = 0; i < 9; i++) {
+            g_dwClock += 1000;
             ::SendMessageA(hBox, WM_TIMER, 1, 0);
+        }
         ::GetDlgItemTextA(hBox, IDC_QV_MSGBOX_COUNTDOWN, sz, sizeof(sz));
         EXPECT_STREQ(sz, "1");
         EXPECT_EQ(GetNoticeBox(), hBox);
+        g_dwClock += 1000;
         ::SendMessageA(hBox, WM_TIMER, 1, 0);
         EXPECT_EQ(GetNoticeBox(), nullptr);
         CloseNoticeBox();

@@ -23,11 +23,13 @@ namespace {
 
 // What the socket showed the user, by string id (texts are not expected here).
 std::vector<UINT> g_shownIds;
+std::vector<UINT> g_shownTypes;  // the style words of the boxes shown by string id
 std::vector<int> g_answers;  // answers for the next boxes, front first; IDNO when none left
 
 int RecordResMessage(UINT nStringId, UINT nType, UINT nHelpId)
 {
     g_shownIds.push_back(nStringId);
+    g_shownTypes.push_back(nType);
     if (g_answers.empty())
         return IDNO;
     int nAnswer = g_answers.front();
@@ -104,6 +106,7 @@ protected:
     {
         nettest::StartWinsock();
         g_shownIds.clear();
+        g_shownTypes.clear();
         g_answers.clear();
         g_onPosted = nullptr;
         g_boxRunner = nullptr;
@@ -351,6 +354,9 @@ TEST_F(QVClientSocketTest, PeerResetClosesTheConnection)
     ASSERT_EQ(sock.m_closes.size(), 1u);
     EXPECT_TRUE(sock.m_closes[0] == 0 || sock.m_closes[0] == WSAECONNRESET) << sock.m_closes[0];
     EXPECT_EQ(g_shownIds, std::vector<UINT>{IDS_QVSOCK_LOST});
+    // The program ends after this box: it waits for the player's OK.
+    ASSERT_EQ(g_shownTypes.size(), 1u);
+    EXPECT_NE(g_shownTypes[0] & MB_QV_ENDS_PROGRAM, 0u);
     EXPECT_FALSE(sock.IsConnected());
     peer.Join();
 }
@@ -456,8 +462,12 @@ TEST_F(QVClientSocketTest, ReplyThatNeverComesEndsTheWait)
     EXPECT_FALSE(sock.SendMsg(Request(0x2F004, 2), TRUE, 0, &reply));
     EXPECT_GE(GetTickCount() - dwStart, 1900u);
     EXPECT_EQ(WSAGetLastError(), QVSOCK_REPLY_FAILED);
-    // The player's "no" is the last box: the connection closes without a time-out box.
+    // The player's "no" is the last box: the connection closes without a time-out box. The
+    // question whether to wait goes on counting: it does not end the program.
     EXPECT_EQ(g_shownIds, (std::vector<UINT>{IDS_QVSOCK_ASK_WAIT, IDS_QVSOCK_ASK_WAIT}));
+    ASSERT_EQ(g_shownTypes.size(), 2u);
+    EXPECT_EQ(g_shownTypes[0] & MB_QV_ENDS_PROGRAM, 0u);
+    EXPECT_EQ(g_shownTypes[1] & MB_QV_ENDS_PROGRAM, 0u);
     EXPECT_TRUE(bCancel);
     EXPECT_EQ(sock.m_closes, std::vector<int>{WSAETIMEDOUT});
     EXPECT_FALSE(sock.IsConnected());

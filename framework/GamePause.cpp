@@ -1,5 +1,5 @@
-// PumpWait. See PumpWait.h.
-#include "PumpWait.h"
+// The pause of the game boxes (PumpWait). See GameBoxes.h.
+#include "GameBoxes.h"
 
 #include <windows.h>
 
