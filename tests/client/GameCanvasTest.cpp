@@ -27,7 +27,8 @@ public:
     const BYTE* SceneBlock() override { return bHasBlock ? block : nullptr; }
     BOOL ShowsScene() override { return FALSE; }
     BOOL IsBigTable() override { return bBigTable; }
-    SIZE GetClientSize() override { return {400, 300}; }
+    SIZE GetClientSize() override { return client; }
+    SIZE client = {400, 300};
     int GetSeatCount() override { return 4; }
     BOOL IsOnlooker() override { return FALSE; }
     BOOL IsHistoryViewer() override { return FALSE; }
@@ -112,7 +113,7 @@ protected:
     {
         CGameCanvas::OnUpdateForeground(pDC, prcView, prcClip);
         if (crForeground != CLR_INVALID)
-            pDC->FillSolidRect(0, 0, 400, 100, crForeground);
+            pDC->FillSolidRect(0, 0, 800, 100, crForeground);
     }
 };
 
@@ -136,7 +137,7 @@ protected:
     }
     void TearDown() override { m_wnd.DestroyWindow(); }
 
-    bool Create(CGameCanvas& canvas, int cxCanvas)
+    bool Create(CGameCanvas& canvas, int cxCanvas, int cxView = 400)
     {
         canvas.SetAppFolder(m_strApp.c_str());
         GameCanvasCreateInfo info = {};
@@ -144,7 +145,7 @@ protected:
         info.dwStyle = CANVAS_BACKGROUND | CANVAS_FOREGROUND | CANVAS_CARTOON;
         info.cxCanvas = cxCanvas;
         info.cyCanvas = 300;
-        info.cxView = 400;
+        info.cxView = cxView;
         info.cyView = 300;
         info.pHost = &m_host;
         return canvas.CreateCanvas(&info);
@@ -307,7 +308,7 @@ TEST_F(GameCanvasTest, ThemePicturesFallBackToTheApplicationFolder)
     ASSERT_TRUE(WriteSolid(m_strApp + "\\theme\\respic\\灯笼1(1024).BMP", 4, 4, kBlue));
 
     CGameCanvas canvas;
-    ASSERT_TRUE(Create(canvas, 800));
+    ASSERT_TRUE(Create(canvas, 800, 800));
     EXPECT_EQ(std::string(canvas.GetPicturePath(CGameCanvas::PIC_WALL)), m_host.strTheme + "\\theme\\Wall.bmp");
     EXPECT_EQ(std::string(canvas.GetPicturePath(CGameCanvas::PIC_DOOR)), m_strApp + "\\theme\\Door.bmp");
     EXPECT_FALSE(canvas.HasPicture(CGameCanvas::PIC_CORN));
@@ -467,9 +468,11 @@ TEST_F(GameCanvasTest, LanternShowsOverTheForegroundAsItIsNow)
     for (LPCSTR pszName : {"\\theme\\respic\\灯笼1.bmp", "\\theme\\respic\\灯笼2.bmp"})
         ASSERT_TRUE(WriteBmp(m_strApp + pszName, 40, 20,
             [](int x, int) { return x % 10 == 0 ? kGreen : RGB(50 * (x / 10 + 1), 50 * (x / 10 + 1), 50 * (x / 10 + 1)); }));
+    // A room wide enough for both lanterns beside the top seat.
+    m_host.client = {800, 300};
     CTestGameCanvas canvas;
     canvas.crForeground = kRed;
-    ASSERT_TRUE(Create(canvas, 400));
+    ASSERT_TRUE(Create(canvas, 800, 800));
     ASSERT_NE(canvas.StartLanterns(), -1);
     canvas.PauseCartoon(-1);
     canvas.Lock();
@@ -478,7 +481,7 @@ TEST_F(GameCanvasTest, LanternShowsOverTheForegroundAsItIsNow)
     RECT areas[CCanvas::kMaxCartoonAreas];
     ASSERT_EQ(canvas.GetCartoonAreas(&item, areas), 2);
     auto check = [&](COLORREF crUnder, const char* pszWhen) {
-        CDibCanvas dib(400, 300, kWhite);
+        CDibCanvas dib(800, 300, kWhite);
         canvas.BlitTo(&dib.dc, 0, 0);
         for (int i = 0; i < 2; i++)
         {
@@ -503,7 +506,7 @@ TEST_F(GameCanvasTest, LanternShowsOverTheForegroundAsItIsNow)
     canvas.crForeground = kRed;
     RECT rcPart = {areas[0].left, areas[0].top, areas[0].left + 3, areas[0].bottom + 5};
     canvas.Redraw(CANVAS_FOREGROUND, &rcPart);
-    CDibCanvas dib(400, 300, kWhite);
+    CDibCanvas dib(800, 300, kWhite);
     canvas.BlitTo(&dib.dc, 0, 0);
     EXPECT_EQ(dib.At(areas[0].left, areas[0].top + 5), kRed);
     EXPECT_EQ(dib.At(areas[0].left + 5, areas[0].bottom + 1), kBlue);
@@ -516,7 +519,7 @@ TEST_F(GameCanvasTest, LanternShowsOverTheForegroundAsItIsNow)
     // A card in flight under the lantern (a 4 x 4 cell of the card sheet, standing still): drawn
     // before the lantern, it shows through the lantern's key colour.
     ASSERT_TRUE(WriteBmp(m_strApp + "\\theme\\respic\\Card1.bmp", 13 * 4, 5 * 4, [](int, int) { return kWhite; }));
-    canvas.SetCanvasSize(401, 300);  // the pictures again, with the card sheet
+    canvas.SetCanvasSize(801, 300);  // the pictures again, with the card sheet
     canvas.Redraw(CANVAS_BACKGROUND);
     FlyingCard card = {-1, areas[0].left, areas[0].top + 3, areas[0].left, areas[0].top + 3, 0, 0};
     ASSERT_NE(canvas.StartFlight(&card, 1, 1000, 1000), -1);
