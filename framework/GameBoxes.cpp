@@ -90,6 +90,16 @@ void OnModalStart(LPCSTR pszDialogClass)
 
 int RunSystemBox(SkinBoxRequest& request);
 
+// The request's text: its own, else the string it names (the number when the string is missing).
+CString BoxText(const SkinBoxRequest& request)
+{
+    CString strText;
+    if (request.pszText != nullptr)
+        strText = request.pszText;
+    else if (!strText.LoadString(request.nStringId))
+        strText.Format("%u", request.nStringId);
+    return strText;
+}
 
 CWnd* BoxOwner()
 {
@@ -101,11 +111,7 @@ CWnd* BoxOwner()
 // box cannot be made (its template is missing) the system's box stands in, after a log line.
 int RunDialogBox(SkinBoxRequest& request)
 {
-    CString strText;
-    if (request.pszText != nullptr)
-        strText = request.pszText;
-    else if (!strText.LoadString(request.nStringId))
-        strText.Format("%u", request.nStringId);
+    CString strText = BoxText(request);
     int nSeconds = (int)request.nHelpId;
     INT_PTR nResult;
     if (request.bThemed) {
@@ -126,12 +132,7 @@ int RunDialogBox(SkinBoxRequest& request)
 
 int RunSystemBox(SkinBoxRequest& request)
 {
-    CString strText;
-    if (request.pszText != nullptr)
-        strText = request.pszText;
-    else if (!strText.LoadString(request.nStringId))
-        strText.Format("%u", request.nStringId);
-
+    CString strText = BoxText(request);
     HWND hOwner = nullptr;
     if (CWnd* pMain = AfxGetMainWnd()) {
         hOwner = AfxGetBoxOwner(pMain->GetSafeHwnd());
