@@ -5,6 +5,7 @@
 // messages the table sends the seat.
 #include "TableFixture.h"  // WinSock first
 
+#include "DelayBounds.h"
 #include "HandReader.h"
 #include "QuonProcess.h"
 #include "SampleTable.h"
@@ -307,7 +308,8 @@ private:
             strCards += std::to_string(nCard) + " ";
             Pump(60);
         }
-        if (!WaitFor([&] { return Usable(nButton); }, 3000)) {
+        // A pause of the table may hold the clicks up to its bound before they are taken.
+        if (!WaitFor([&] { return Usable(nButton); }, kMaxPauseMs + 2000)) {
             Note(std::string(pszWhat) + ": the button stays disabled after clicking " + strCards + "at" +
                  PointsText(geometry, hand, cards) + "; the view is saved as " + SaveView());
             m_nFailures++;
