@@ -428,7 +428,7 @@ void CQVClientSocket::HandleEnterRefused(const CGameFrame& frame)
     Close();
     m_nState = SOCKSTATE_REFUSED;
     if (m_bShowErrors)
-        ShowFormatted(IDS_QVSOCK_REFUSED_TEXT, MB_ICONHAND, 0, {strText});
+        ShowFormatted(IDS_QVSOCK_REFUSED_TEXT, MB_ICONHAND | MB_QV_ENDS_PROGRAM, 0, {strText});
     OnClose(-1);
 }
 

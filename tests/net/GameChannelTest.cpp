@@ -462,8 +462,8 @@ TEST_F(GameChannelTest, ASilentServerLeavesTheEnteringBoxUpUntilThePlayerGivesUp
     EnterChannelResult result;
     EXPECT_FALSE(channel.EnterGameChannel(Entry(m_peer.GetPort()), result));
     EXPECT_EQ(g_waitTexts, (std::vector<UINT>{29908, 29913}));
-    // Asked with the box up; the end of the wait is then reported as a time-out.
-    ASSERT_EQ(ShownTexts(), (std::vector<std::string>{"#29910", "#29907"}));
+    // Asked with the box up; the player's "no" is the last box (no time-out box follows it).
+    ASSERT_EQ(ShownTexts(), (std::vector<std::string>{"#29910"}));
     EXPECT_EQ(g_waitOpenAtBox[0], 1);
     EXPECT_EQ(g_nWaitOpen, 0);
     EXPECT_FALSE(channel.IsConnected());
@@ -666,7 +666,8 @@ TEST_F(GameChannelTest, ServerDisconnectionsSetTheStateTheCallbackReceives)
         EXPECT_EQ(channel.m_calls[0].nArgument, test.nState);
         EXPECT_EQ(channel.GetState(), 0);  // reset before the callback
         EXPECT_EQ(ShownTexts(), std::vector<std::string>{test.strShown});
-        EXPECT_EQ(g_shown[0].nType, (UINT)MB_ICONHAND);
+        // The program ends after it: the box waits for the player's OK.
+        EXPECT_EQ(g_shown[0].nType, (UINT)MB_ICONHAND | MB_QV_ENDS_PROGRAM);
         EXPECT_TRUE(channel.IsLeaveAllowed());
         EXPECT_TRUE(peer.Join());
     }
