@@ -75,6 +75,18 @@ void CALLBACK DriveTimer(HWND, UINT, UINT_PTR nTimer, DWORD)
         g_pDriver->nStep++;
 }
 
+// Runs show (a modal call) while the driver takes its steps from a thread timer; show's result.
+template <class Show>
+auto DriveWhile(Driver& driver, Show show)
+{
+    g_pDriver = &driver;
+    UINT_PTR nTimer = ::SetTimer(nullptr, 0, 10, DriveTimer);
+    auto result = show();
+    ::KillTimer(nullptr, nTimer);
+    g_pDriver = nullptr;
+    return result;
+}
+
 // A window that records what it was sent.
 std::vector<UINT> g_tableSeen;
 LRESULT CALLBACK TableProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
@@ -171,11 +183,7 @@ TEST_F(GameBoxesTest, AQuestionAskedUnderANoticeOutlivesItAndReturnsItsAnswer)
             ClickButton(hBox, IDC_QV_MSGBOX_BUTTON1);
             return true;
         };
-        g_pDriver = &driver;
-        UINT_PTR nTimer = ::SetTimer(nullptr, 0, 10, DriveTimer);
-        int nAnswer = AppMessageBox("与服务器的连接已断开。", MB_YESNO, 0);
-        ::KillTimer(nullptr, nTimer);
-        g_pDriver = nullptr;
+        int nAnswer = DriveWhile(driver, [&] { return AppMessageBox("与服务器的连接已断开。", MB_YESNO, 0); });
         MSG msg;
         ::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
         EXPECT_FALSE(driver.bGaveUp);
@@ -289,11 +297,7 @@ TEST_F(GameBoxesTest, ABoxAfterWhichTheProgramEndsWaitsForItsOk)
                 ClickButton(hBox, IDC_QV_MSGBOX_BUTTON1);
             return true;
         };
-        g_pDriver = &driver;
-        UINT_PTR nTimer = ::SetTimer(nullptr, 0, 10, DriveTimer);
-        int nAnswer = SkinMessageBox("与服务器的连接已断开。", MB_ICONEXCLAMATION | (bEnds ? MB_QV_ENDS_PROGRAM : 0), 0);
-        ::KillTimer(nullptr, nTimer);
-        g_pDriver = nullptr;
+        int nAnswer = DriveWhile(driver, [&] { return SkinMessageBox("与服务器的连接已断开。", MB_ICONEXCLAMATION | (bEnds ? MB_QV_ENDS_PROGRAM : 0), 0); });
         EXPECT_FALSE(driver.bGaveUp);
         EXPECT_EQ(nAnswer, IDOK);
         // No count-down for the box that ends the program; every other information box counts ten.
@@ -373,11 +377,7 @@ TEST_F(GameBoxesTest, APlayersCommandDuringAGameMessageRunsAfterItFromTheLoop)
                     ClickButton(hBox, IDC_QV_MSGBOX_BUTTON1);
                 return hBox != nullptr;
             };
-            g_pDriver = &driver;
-            UINT_PTR nTimer = ::SetTimer(nullptr, 0, 10, DriveTimer);
-            AppMessageBox("关于", MB_OK, 0);
-            ::KillTimer(nullptr, nTimer);
-            g_pDriver = nullptr;
+            DriveWhile(driver, [&] { return AppMessageBox("关于", MB_OK, 0); });
         });
         EXPECT_FALSE(bRan);
         EXPECT_EQ(GetCommandsAfterGameMessage(), 1u);
@@ -420,11 +420,7 @@ TEST_F(GameBoxesTest, APlayersCommandDuringAGameMessageRunsAfterItFromTheLoop)
                 ClickButton(hBox, IDC_QV_MSGBOX_BUTTON1);
             return hBox != nullptr;
         };
-        g_pDriver = &driver;
-        UINT_PTR nTimer = ::SetTimer(nullptr, 0, 10, DriveTimer);
-        box.DoModal();
-        ::KillTimer(nullptr, nTimer);
-        g_pDriver = nullptr;
+        DriveWhile(driver, [&] { return box.DoModal(); });
     }
     EXPECT_EQ(GetModalLoopsInGameMessage(), nModalBefore + 1);
 }
