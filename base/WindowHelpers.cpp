@@ -153,6 +153,18 @@ void GetScreenSize(int* pnWidth, int* pnHeight)
     ReleaseDC(nullptr, hdc);
 }
 
+BOOL PlaceChildWindow(HWND hWnd, int x, int y, int cx, int cy)
+{
+    if (hWnd == nullptr || !IsWindow(hWnd))
+        return FALSE;
+    RECT rc = {};
+    GetWindowRect(hWnd, &rc);
+    MapWindowPoints(nullptr, GetParent(hWnd), (POINT*)&rc, 2);
+    if (rc.left == x && rc.top == y && rc.right - rc.left == cx && rc.bottom - rc.top == cy)
+        return TRUE;
+    return SetWindowPos(hWnd, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HBITMAP CreateDib32(HDC hdc, int nWidth, int nHeight, void** ppBits)
 {
     BITMAPINFO bi = {};

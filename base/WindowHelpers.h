@@ -41,6 +41,10 @@ inline BOOL DeleteFolderTree(LPCSTR pszPath) { return DeleteTree(pszPath); }
 inline BOOL CreateFolderPath(LPCSTR pszPath) { return CreatePath(pszPath); }
 inline BOOL TrimToFolder(LPSTR pszPath) { return TrimToDirectory(pszPath); }
 
+// Moves and sizes a child window (no z-order change, no activation) unless it stands there already:
+// the system makes every move a round trip, also one to the same place. True when it stands there.
+BOOL PlaceChildWindow(HWND hWnd, int x, int y, int cx, int cy);
+
 // A 32-bit bottom-up DIB section of the DC (the screen when null).
 HBITMAP CreateDib32(HDC hdc, int nWidth, int nHeight, void** ppBits);
 inline HBITMAP CreateDib32(int nWidth, int nHeight) { return CreateDib32(nullptr, nWidth, nHeight, nullptr); }

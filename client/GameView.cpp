@@ -543,7 +543,7 @@ void CGameView::LayOutButtons(int cx, int cy)
             if (IntersectRect(&rcCommon, &rcResult, &rcButton) && rcResult.bottom + 4 + size.cy <= cy - kOwnStrip)
                 yButton = rcResult.bottom + 4;
         }
-        p->SetWindowPos(nullptr, xButton, yButton, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        PlaceChildWindow(p->GetSafeHwnd(), xButton, yButton, size.cx, size.cy);
         if (p->IsWindowVisible())
             x += size.cx + 8;
     }
@@ -565,8 +565,8 @@ void CGameView::LayOutButtons(int cx, int cy)
         if (p == nullptr)
             continue;
         SIZE size = p->GetFrameSize();
-        p->SetWindowPos(nullptr, xSide, cy - 4 - nSideHeight + (nSideHeight - size.cy) / 2, size.cx, size.cy,
-                        SWP_NOZORDER | SWP_NOACTIVATE);
+        PlaceChildWindow(p->GetSafeHwnd(), xSide, cy - 4 - nSideHeight + (nSideHeight - size.cy) / 2, size.cx,
+                         size.cy);
         xSide += size.cx + 6;
     }
     // The replay buttons: a row at the bottom of the table part, right of the own seat's name plate
@@ -582,8 +582,7 @@ void CGameView::LayOutButtons(int cx, int cy)
             if (b.GetSafeHwnd() == nullptr)
                 continue;
             SIZE size = b.GetFrameSize();
-            b.SetWindowPos(nullptr, xReplay, cy - kOwnStrip + (kOwnStrip - size.cy) / 2, size.cx, size.cy,
-                           SWP_NOZORDER | SWP_NOACTIVATE);
+            PlaceChildWindow(b.GetSafeHwnd(), xReplay, cy - kOwnStrip + (kOwnStrip - size.cy) / 2, size.cx, size.cy);
             xReplay += size.cx + 8;
         }
     }

@@ -247,7 +247,7 @@ void CGameView::PlaceTaskButtons()
         SIZE size = button.GetFrameSize();
         int x = i == 0 ? xCentre - size.cx - 4 : i == 1 ? xCentre + 4 : xCentre - size.cx / 2;
         int y = rc.top + kTaskButtonTop + (i == 2 ? size.cy + 6 : 0);
-        button.SetWindowPos(nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        PlaceChildWindow(button.GetSafeHwnd(), x, y, size.cx, size.cy);
     }
 }
 

@@ -420,18 +420,39 @@ void CChatControl::FitColumns()
     RECT rc = {};
     GetClientRect(m_hMembers, &rc);
     std::vector<int> widths = FitColumnWidths(wanted, floors, rc.right - rc.left);
+    // A column keeps a width it already has: each new width lays out the header and the scroll bars.
     for (int i = 0; i < nColumns; ++i)
-        SendMessageA(m_hMembers, LVM_SETCOLUMNWIDTH, (WPARAM)i, MAKELPARAM(widths[i], 0));
+        if ((int)SendMessageA(m_hMembers, LVM_GETCOLUMNWIDTH, (WPARAM)i, 0) != widths[i])
+            SendMessageA(m_hMembers, LVM_SETCOLUMNWIDTH, (WPARAM)i, MAKELPARAM(widths[i], 0));
 }
 
-void CChatControl::AddRow(const std::vector<std::string>& texts)
+void CChatControl::ShowRow(int nRow, const std::vector<std::string>& texts)
 {
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT;
-    item.iItem = (int)SendMessageA(m_hMembers, LVM_GETITEMCOUNT, 0, 0);
-    item.pszText = const_cast<char*>(texts.empty() ? "" : texts[0].c_str());
-    int nRow = (int)SendMessageA(m_hMembers, LVM_INSERTITEMA, 0, (LPARAM)&item);
-    for (size_t i = 1; nRow >= 0 && i < texts.size(); ++i) {
+    int nCount = (int)SendMessageA(m_hMembers, LVM_GETITEMCOUNT, 0, 0);
+    if (nRow >= nCount) {
+        LVITEMA item = {};
+        item.mask = LVIF_TEXT;
+        item.iItem = nCount;
+        item.pszText = const_cast<char*>(texts.empty() ? "" : texts[0].c_str());
+        nRow = (int)SendMessageA(m_hMembers, LVM_INSERTITEMA, 0, (LPARAM)&item);
+        for (size_t i = 1; nRow >= 0 && i < texts.size(); ++i) {
+            LVITEMA sub = {};
+            sub.iSubItem = (int)i;
+            sub.pszText = const_cast<char*>(texts[i].c_str());
+            SendMessageA(m_hMembers, LVM_SETITEMTEXTA, (WPARAM)nRow, (LPARAM)&sub);
+        }
+        return;
+    }
+    // A row that is there changes only in the cells that differ.
+    for (size_t i = 0; i < texts.size(); ++i) {
+        char szShown[256] = "";
+        LVITEMA shown = {};
+        shown.iSubItem = (int)i;
+        shown.pszText = szShown;
+        shown.cchTextMax = sizeof(szShown);
+        SendMessageA(m_hMembers, LVM_GETITEMTEXTA, (WPARAM)nRow, (LPARAM)&shown);
+        if (texts[i] == szShown)
+            continue;
         LVITEMA sub = {};
         sub.iSubItem = (int)i;
         sub.pszText = const_cast<char*>(texts[i].c_str());
@@ -443,7 +464,9 @@ void CChatControl::FillRows()
 {
     if (m_hMembers == nullptr)
         return;
-    SendMessageA(m_hMembers, LVM_DELETEALLITEMS, 0, 0);
+    // The rows already shown are updated where they differ, not made again: every row made or
+    // removed lays out the list, its header and its scroll bars.
+    int nRow = 0;
     // A set-up without a player (the history viewer has no launch record) gives no own row.
     bool bOwnNamed = m_ownRow.size() >= 2 && !(m_ownRow[0].empty() && m_ownRow[1].empty());
     if (bOwnNamed) {
@@ -451,7 +474,7 @@ void CChatControl::FillRows()
         for (const Member& member : m_members)
             if (own.size() > 2 && IsOwnName(member.strName))
                 own.back() = std::to_string(member.nValue);
-        AddRow(own);
+        ShowRow(nRow++, own);
     }
     // A member: the name in the account column, the nickname (else the name) in the nickname column,
     // the value in the last column when there are more than two. The player's own name updates the
@@ -465,8 +488,10 @@ void CChatControl::FillRows()
         texts[1] = member.strNickname.empty() ? member.strName : member.strNickname;
         if (nColumns > 2)
             texts[nColumns - 1] = std::to_string(member.nValue);
-        AddRow(texts);
+        ShowRow(nRow++, texts);
     }
+    for (int nCount = (int)SendMessageA(m_hMembers, LVM_GETITEMCOUNT, 0, 0); nCount > nRow; --nCount)
+        SendMessageA(m_hMembers, LVM_DELETEITEM, (WPARAM)(nCount - 1), 0);
     FitColumns();
 }
 

@@ -98,7 +98,8 @@ private:
     void FillColumns();
     void FitColumns();
     void FillRows();
-    void AddRow(const std::vector<std::string>& texts);
+    // Row nRow shows the texts: a new row at the end, else the cells that differ are set.
+    void ShowRow(int nRow, const std::vector<std::string>& texts);
     void ApplyFont();
     void ShowToolStrip(BOOL bShow);
     void ShowOwnName(BOOL bShow);

@@ -135,6 +135,25 @@ TEST_F(ChatStandInTest, SetupFillsTheColumnsAndTheOwnRow)
     EXPECT_EQ(RowCount(), 0);
 }
 
+TEST_F(ChatStandInTest, AMembersUpdateLeavesTheOtherRowsAsTheyAre)
+{
+    // Scores change all game long: the row of the member whose score changed is updated in place,
+    // the others stay as they are (a row the player selected stays selected, the list is not made
+    // again), and a column keeps its width while its texts fit.
+    FillLaunchRecord();
+    SetupChatControl(&chat, 29925, 29926, "附加", 0, 0);
+    chat.SetMember("张三", 7);
+    chat.SetMember("李四", 8);
+    ASSERT_EQ(RowCount(), 3);
+    ListView_SetItemState(Members(), 2, LVIS_SELECTED, LVIS_SELECTED);
+    int nWidth = ListView_GetColumnWidth(Members(), 0);
+    chat.SetMember("张三", 12);
+    EXPECT_EQ(CellText(1, 4), "12");
+    EXPECT_EQ(CellText(2, 0), "李四");
+    EXPECT_EQ(ListView_GetItemState(Members(), 2, LVIS_SELECTED), (UINT)LVIS_SELECTED);
+    EXPECT_EQ(ListView_GetColumnWidth(Members(), 0), nWidth);
+}
+
 TEST_F(ChatStandInTest, AMembersRowShowsItsNicknameBesideTheAccount)
 {
     // The table's players by account and nickname; a score update names only the account and keeps
