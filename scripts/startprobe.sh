@@ -3,11 +3,13 @@
 # toolchain (StartAnchor), side by side in one run, on an Xvfb display of its own without a window
 # manager, in a prefix of its own:
 #   - start: from launch until the window (at least 1000x700) is mapped and painted, median of runs;
+#     beside the anchor, the anchor that makes the table's window tree first (StartAnchor tree: the
+#     system's own share of a start with the program's windows);
 #   - idle: CPU of the process and of the prefix's wineserver over an interval at the table before
 #     Start (Quon) or at rest (the anchor);
 #   - memory: resident size after the start;
 #   - requests: wineserver requests of the process until its window is painted (wine's +server
-#     channel), by thread and by request;
+#     channel), by thread and by request, also for the anchor with the table's window tree;
 #   - idle requests: wineserver requests per second of the process at rest, by thread and by request
 #     (--idle-requests, the anchor with its 500 ms timer beside it).
 # The anchor is measured at rest twice: painted once and left alone, and with a 500 ms timer that
@@ -130,6 +132,8 @@ rm -f "$WORK"/*.times
 for run in $(seq "$runs"); do
     watch_start anchor wine64 ./StartAnchor.exe.so
     stop_pid "$watched_pid"
+    watch_start tree wine64 ./StartAnchor.exe.so tree
+    stop_pid "$watched_pid"
     start_host
     # shellcheck disable=SC2046
     watch_start quon $(quon_command)
@@ -178,14 +182,17 @@ stop_pid "$host_pid"
 if [ "$runs" -gt 0 ]; then
 a_map="$(awk '{print $1}' "$WORK/anchor.times" | median)"; a_paint="$(awk '{print $2}' "$WORK/anchor.times" | median)"
 q_map="$(awk '{print $1}' "$WORK/quon.times" | median)"; q_paint="$(awk '{print $2}' "$WORK/quon.times" | median)"
+t_map="$(awk '{print $1}' "$WORK/tree.times" | median)"; t_paint="$(awk '{print $2}' "$WORK/tree.times" | median)"
 echo "Managed=$managed, $runs runs, medians in ms:"
 echo "anchor  mapped $a_map painted $a_paint   (all: $(awk '{print $2}' "$WORK/anchor.times" | tr '\n' ' '))"
+echo "tree    mapped $t_map painted $t_paint   (all: $(awk '{print $2}' "$WORK/tree.times" | tr '\n' ' '))"
 echo "quon    mapped $q_map painted $q_paint   (all: $(awk '{print $2}' "$WORK/quon.times" | tr '\n' ' '))"
-for name in anchor quon; do
+for name in anchor tree quon; do
     never="$(awk '$2 < 0' "$WORK/$name.times" | wc -l)"
     [ "$never" -eq 0 ] || echo "$name: $never of $runs runs never painted (left out of the medians)"
 done
 awk -v a="$a_paint" -v q="$q_paint" 'BEGIN {if (a > 0 && q > 0) printf "start ratio quon/anchor: %.1fx\n", q / a}'
+awk -v a="$t_paint" -v q="$q_paint" 'BEGIN {if (a > 0 && q > 0) printf "start ratio quon/tree: %.1fx\n", q / a}'
 fi
 
 if [ "$requests" = 1 ] || [ "$idle_requests" = 1 ]; then
@@ -204,17 +211,24 @@ if [ "$requests" = 1 ] || [ "$idle_requests" = 1 ]; then
                 split($0, a, ":"); n = $0; sub(/.*unix_pid=/, "", n); sub(/[^0-9].*/, "", n)
                 if (n == pid) { mine[a[1]] = 1; main = a[1]; started = 1 }
             }
+            # A thread the process makes in itself (the first thread of a new process is made by
+            # its parent too, in the new process).
+            /^[0-9a-f]+: new_thread\( process=/ {
+                split($0, a, ":"); inself[a[1]] = ($0 ~ /process=ffffffff,/)
+            }
             /^[0-9a-f]+: new_thread\(\) = 0 \{ tid=/ {
                 split($0, a, ":"); t = $0; sub(/.*tid=/, "", t); sub(/[^0-9a-f].*/, "", t)
-                if (a[1] in mine) mine[t] = 1
+                if ((a[1] in mine) && inself[a[1]]) mine[t] = 1
             }
             /^[0-9a-f]+: [a-z_]+\(/ && !/\) = / {
                 split($0, a, ":"); if (!started || !(a[1] in mine)) next
-                total++; if (a[1] == main) onmain++
+                total++; if (a[1] == main) onmain++; else others[a[1]]++
                 k = $2; sub(/\(.*/, "", k); kinds[k]++
             }
             END {
-                printf "  total %d, main thread %d\n", total, onmain
+                printf "  total %d, main thread %d", total, onmain
+                for (t in others) if (others[t] >= 100) printf ", thread %s %d", t, others[t]
+                printf "\n"
                 for (k in kinds) printf "%8d %s\n", kinds[k], k | "sort -rn | head -12"
             }' "$trace"
     }
@@ -223,6 +237,9 @@ if [ "$requests" = 1 ]; then
     watch_start anchor-trace wine64 ./StartAnchor.exe.so
     stop_pid "$watched_pid"
     echo "anchor requests until painted:"; count_requests "$watched_pid"
+    watch_start tree-trace wine64 ./StartAnchor.exe.so tree
+    stop_pid "$watched_pid"
+    echo "tree anchor requests until painted:"; count_requests "$watched_pid"
     start_host
     # shellcheck disable=SC2046
     watch_start quon-trace $(quon_command)
@@ -245,9 +262,14 @@ if [ "$idle_requests" = 1 ]; then
                 split($0, a, ":"); n = $0; sub(/.*unix_pid=/, "", n); sub(/[^0-9].*/, "", n)
                 if (n == pid) { mine[a[1]] = 1; main = a[1] }
             }
+            # A thread the process makes in itself (the first thread of a new process is made by
+            # its parent too, in the new process).
+            /^[0-9a-f]+: new_thread\( process=/ {
+                split($0, a, ":"); inself[a[1]] = ($0 ~ /process=ffffffff,/)
+            }
             /^[0-9a-f]+: new_thread\(\) = 0 \{ tid=/ {
                 split($0, a, ":"); tid = $0; sub(/.*tid=/, "", tid); sub(/[^0-9a-f].*/, "", tid)
-                if (a[1] in mine) mine[tid] = 1
+                if ((a[1] in mine) && inself[a[1]]) mine[tid] = 1
             }
             NR > from && NR <= to && /^[0-9a-f]+: [a-z_]+\(/ && !/\) = / {
                 split($0, a, ":"); if (!(a[1] in mine)) next

@@ -279,11 +279,18 @@ private:
         HandGeometry geometry;
         DWORD dwStart = GetTickCount();
         std::string strEarly;
+        bool bOvertaken = false;
         // The hand the seat holds now against the screen now: both are read afresh on each look.
+        // The move is overtaken when a chosen card leaves the hand meanwhile: the table plays a
+        // seat's last card itself, and on a busy machine that can come between the look at the
+        // state and the look at the screen.
         if (cards.empty() || !WaitFor([&] {
                 m_mirror.Drain();
                 hand = m_mirror.HandInViewOrder();
-                if (ReadHand(m_hView, (int)hand.size(), geometry, m_nHandRow))
+                for (int nCard : cards)
+                    if (std::find(hand.begin(), hand.end(), nCard) == hand.end())
+                        bOvertaken = true;
+                if (bOvertaken || ReadHand(m_hView, (int)hand.size(), geometry, m_nHandRow))
                     return true;
                 if (strEarly.empty() && GetTickCount() - dwStart > 1500)
                     strEarly = std::to_string(geometry.edges.size()) + " cards seen after 1.5 s (" + SaveView() + ")";
@@ -294,6 +301,10 @@ private:
                  std::to_string(geometry.nRow) + "; " + strEarly + ")");
             m_nFailures++;
             Pump(500);
+            return;
+        }
+        if (bOvertaken) {
+            Note(std::string(pszWhat) + ": the table moved the cards first");
             return;
         }
         // Later, smaller hands are looked for on the row where the whole hand was seen.
