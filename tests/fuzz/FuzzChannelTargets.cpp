@@ -17,6 +17,7 @@
 
 #include "ChannelMessages.h"
 #include "FrameCompression.h"
+#include "FuzzLoopback.h"
 #include "FuzzRunner.h"
 #include "FuzzSeeds.h"
 #include "GuardedBytes.h"
@@ -25,49 +26,6 @@
 #include "board/GameMessages.h"
 
 namespace {
-
-// A listener on 127.0.0.1 that each run's channel connects to; the server side of every connection
-// is accepted and closed by the run (nothing is ever sent on it: the stream comes from the input).
-class CLoopbackListener
-{
-public:
-    CLoopbackListener()
-    {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        m_hListener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int nLength = sizeof(address);
-        if (bind(m_hListener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            listen(m_hListener, 16) != 0 ||
-            getsockname(m_hListener, reinterpret_cast<sockaddr*>(&address), &nLength) != 0)
-            ADD_FAILURE() << "no listener (" << WSAGetLastError() << ")";
-        m_nPort = ntohs(address.sin_port);
-    }
-    UINT GetPort() const { return m_nPort; }
-    // Closes the server side of every connection made so far.
-    void Drop()
-    {
-        for (;;) {
-            fd_set readable;
-            FD_ZERO(&readable);
-            FD_SET(m_hListener, &readable);
-            timeval tv = {0, 0};
-            if (select(0, &readable, nullptr, nullptr, &tv) <= 0)
-                return;
-            SOCKET h = accept(m_hListener, nullptr, nullptr);
-            if (h == INVALID_SOCKET)
-                return;
-            closesocket(h);
-        }
-    }
-
-private:
-    SOCKET m_hListener = INVALID_SOCKET;
-    UINT m_nPort = 0;
-};
 
 class CFuzzChannel;
 CFuzzChannel* g_pChannel = nullptr;  // the run's channel, for the hooks
