@@ -561,6 +561,59 @@ HIMAGELIST CreateImageListFromStrip(HBITMAP hStrip, int nCellWidth, COLORREF crM
     return hList;
 }
 
+namespace {
+
+// Which way the rows of a section run, found once per section: the section's header does not tell,
+// and finding out costs a DC and two reads of a row, on every draw of the table's pictures. Known by
+// the handle, the bits and the size: a handle's value comes back only with another generation.
+struct RowOrder
+{
+    HBITMAP hBitmap;
+    const void* pBits;
+    LONG cx, cy;
+    bool bTopDown;
+};
+
+class CRowOrders
+{
+public:
+    CRowOrders() { InitializeCriticalSection(&m_cs); }
+    bool Find(HBITMAP hBitmap, const void* pBits, LONG cx, LONG cy, bool* pbTopDown)
+    {
+        EnterCriticalSection(&m_cs);
+        bool bFound = false;
+        for (const RowOrder& order : m_orders)
+            if (order.hBitmap == hBitmap && order.pBits == pBits && order.cx == cx && order.cy == cy) {
+                *pbTopDown = order.bTopDown;
+                bFound = true;
+                break;
+            }
+        LeaveCriticalSection(&m_cs);
+        return bFound;
+    }
+    void Add(const RowOrder& order)
+    {
+        EnterCriticalSection(&m_cs);
+        m_orders[m_nNext] = order;
+        m_nNext = (m_nNext + 1) % kCount;
+        LeaveCriticalSection(&m_cs);
+    }
+
+private:
+    static const int kCount = 128;
+    CRITICAL_SECTION m_cs;
+    RowOrder m_orders[kCount] = {};
+    int m_nNext = 0;
+};
+
+CRowOrders& TheRowOrders()
+{
+    static CRowOrders* pOrders = new CRowOrders;
+    return *pOrders;
+}
+
+}  // namespace
+
 BOOL GetDibBits32(HBITMAP hBitmap, DibBits32* pBits)
 {
     DIBSECTION ds = {};
@@ -579,7 +632,7 @@ BOOL GetDibBits32(HBITMAP hBitmap, DibBits32* pBits)
     // the first pixel in memory is changed for a moment and looked for in the top and the bottom row
     // as GDI reads them.
     bool bTopDown = true;
-    if (pBits->cy > 1) {
+    if (pBits->cy > 1 && !TheRowOrders().Find(hBitmap, pBase, pBits->cx, pBits->cy, &bTopDown)) {
         HDC hdc = CreateCompatibleDC(nullptr);
         if (hdc == nullptr)
             return FALSE;
@@ -598,6 +651,7 @@ BOOL GetDibBits32(HBITMAP hBitmap, DibBits32* pBits)
         if (bTopMarked == bBottomMarked)
             return FALSE;
         bTopDown = bTopMarked;
+        TheRowOrders().Add({hBitmap, pBase, pBits->cx, pBits->cy, bTopDown});
     }
     if (bTopDown) {
         pBits->pTop = pBase;

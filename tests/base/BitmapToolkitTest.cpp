@@ -97,7 +97,7 @@ TEST(BitmapToolkit, TopDownSectionsOfEachDepth)
 }
 
 // The bits of a 32-bit section from its top row down, whichever way its rows run in memory (its
-// header does not say), its pixels left as they were; other bitmaps have none.
+// header does not say), its pixels left as they were, also when asked again; other bitmaps have none.
 TEST(BitmapToolkit, BitsOfA32BitSectionFromTheTop)
 {
     for (LONG nHeight : {3, -3, 1}) {
@@ -123,6 +123,13 @@ TEST(BitmapToolkit, BitsOfA32BitSectionFromTheTop)
                     << nHeight << ": " << x << "," << y;
                 EXPECT_EQ(GetPixel(hdc, x, y), RGB(10 * x, 20 * y, 7)) << nHeight << ": " << x << "," << y;
             }
+        // Asked again (the rows' order is known by then): the same answer. The sections of 3 and -3
+        // rows follow each other in one size, so a second one that took the first one's place would
+        // be given the first one's order here.
+        DibBits32 again = {};
+        ASSERT_TRUE(GetDibBits32(h, &again));
+        EXPECT_EQ(again.pTop, bits.pTop) << nHeight;
+        EXPECT_EQ(again.nStep, bits.nStep) << nHeight;
         SelectObject(hdc, hOld);
         DeleteDC(hdc);
         DeleteObject(h);
