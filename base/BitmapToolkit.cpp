@@ -662,3 +662,30 @@ BOOL GetDibBits32(HBITMAP hBitmap, DibBits32* pBits)
     }
     return TRUE;
 }
+
+// The part of (x, y, cx, cy) that a DC draws to when its clip is at most one rectangle and it maps
+// logical to device points one to one; false when the DC is of another kind.
+BOOL GetPlainClip(HDC hdc, int cxSurface, int cySurface, RECT* prc)
+{
+    POINT ptViewport = {}, ptWindow = {};
+    if (GetMapMode(hdc) != MM_TEXT || GetGraphicsMode(hdc) != GM_COMPATIBLE || !GetViewportOrgEx(hdc, &ptViewport) ||
+        !GetWindowOrgEx(hdc, &ptWindow) || ptViewport.x || ptViewport.y || ptWindow.x || ptWindow.y)
+        return FALSE;
+    RECT rcSurface = {0, 0, cxSurface, cySurface};
+    HRGN hClip = CreateRectRgn(0, 0, 0, 0);
+    if (!hClip)
+        return FALSE;
+    int nClip = GetClipRgn(hdc, hClip);
+    RECT rcBox = rcSurface;
+    int nKind = nClip == 1 ? GetRgnBox(hClip, &rcBox) : SIMPLEREGION;
+    DeleteObject(hClip);
+    if (nClip < 0 || nKind == COMPLEXREGION || nKind == ERROR)
+        return FALSE;
+    if (nKind == NULLREGION)
+        SetRectEmpty(&rcBox);
+    RECT rcDraw = *prc;
+    if (!IntersectRect(prc, &rcDraw, &rcSurface) || !IntersectRect(&rcDraw, prc, &rcBox))
+        SetRectEmpty(&rcDraw);
+    *prc = rcDraw;
+    return TRUE;
+}

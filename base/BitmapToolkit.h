@@ -29,6 +29,9 @@ struct DibBits32
     int cx, cy;
 };
 BOOL GetDibBits32(HBITMAP hBitmap, DibBits32* pBits);
+// *prc cut to the part that the DC draws to on a surface of cxSurface x cySurface, when the DC's clip
+// is at most one rectangle and it maps logical to device points one to one; false for another DC.
+BOOL GetPlainClip(HDC hdc, int cxSurface, int cySurface, RECT* prc);
 
 // Width and height of the bitmap; false (and 0 x 0) when they cannot be read.
 BOOL GetBitmapSize(HBITMAP hBitmap, int* pnWidth, int* pnHeight);

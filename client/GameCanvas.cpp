@@ -181,33 +181,6 @@ BlendScratch& TheBlendScratch()
 
 namespace {
 
-// The part of (x, y, cx, cy) that a DC draws to when its clip is at most one rectangle and it maps
-// logical to device points one to one; false when the DC is of another kind.
-bool PlainClip(HDC hdc, int cxSurface, int cySurface, RECT* prc)
-{
-    POINT ptViewport = {}, ptWindow = {};
-    if (GetMapMode(hdc) != MM_TEXT || GetGraphicsMode(hdc) != GM_COMPATIBLE || !GetViewportOrgEx(hdc, &ptViewport) ||
-        !GetWindowOrgEx(hdc, &ptWindow) || ptViewport.x || ptViewport.y || ptWindow.x || ptWindow.y)
-        return false;
-    RECT rcSurface = {0, 0, cxSurface, cySurface};
-    HRGN hClip = CreateRectRgn(0, 0, 0, 0);
-    if (!hClip)
-        return false;
-    int nClip = GetClipRgn(hdc, hClip);
-    RECT rcBox = rcSurface;
-    int nKind = nClip == 1 ? GetRgnBox(hClip, &rcBox) : SIMPLEREGION;
-    DeleteObject(hClip);
-    if (nClip < 0 || nKind == COMPLEXREGION || nKind == ERROR)
-        return false;
-    if (nKind == NULLREGION)
-        SetRectEmpty(&rcBox);
-    RECT rcDraw = *prc;
-    if (!IntersectRect(prc, &rcDraw, &rcSurface) || !IntersectRect(&rcDraw, prc, &rcBox))
-        SetRectEmpty(&rcDraw);
-    *prc = rcDraw;
-    return true;
-}
-
 // AlphaBlendBlit straight on the bits, when the picture and the DC's bitmap are 32-bit sections and
 // the DC is plainly clipped: no copies through work sections. False when it cannot be done so.
 bool BlendOnBits(HDC hdc, int x, int y, int cx, int cy, HBITMAP hBitmap, int sx, int sy, int mx, int my)
@@ -220,7 +193,7 @@ bool BlendOnBits(HDC hdc, int x, int y, int cx, int cy, HBITMAP hBitmap, int sx,
         sy + cy > picture.cy || my + cy > picture.cy)
         return false;
     RECT rc = {x, y, x + cx, y + cy};
-    if (!PlainClip(hdc, dest.cx, dest.cy, &rc))
+    if (!GetPlainClip(hdc, dest.cx, dest.cy, &rc))
         return false;
     GdiFlush();
     for (int yd = rc.top; yd < rc.bottom; yd++)

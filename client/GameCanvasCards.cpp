@@ -1,18 +1,63 @@
 // The library's cards as the scene draws them: each card set is composed once into a card atlas
 // (every picture on black, and a mask white around the cards), so that a card costs two blits from
-// DCs that stay selected (only the part of it that the next card leaves visible); a card of another
-// size is stretched from its set's cell.
+// DCs that stay selected, or the same two passes over the bits where all are 32-bit sections (only
+// the part of it that the next card leaves visible); a card of another size is stretched from its
+// set's cell.
 #include "GameCanvas.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "BitmapToolkit.h"
 #include "LogFile.h"
 
 namespace {
 
 const int kAtlasColumns = 14;
 const int kAtlasRows = 4;
+
+// A masked picture's two raster blits (the mask ANDed in, then the face ORed in) done on the bits,
+// when the DC's bitmap and both pictures are 32-bit sections and the DC is plainly clipped: the same
+// pixels without two calls into GDI for every piece drawn.
+class CMaskedBits
+{
+public:
+    CMaskedBits(HDC hdc, HBITMAP hMask, HBITMAP hFace)
+    {
+        m_bReady = GetDibBits32((HBITMAP)GetCurrentObject(hdc, OBJ_BITMAP), &m_dest) && GetDibBits32(hMask, &m_mask) &&
+                   GetDibBits32(hFace, &m_face) && m_mask.cx == m_face.cx && m_mask.cy == m_face.cy;
+        m_rcClip = {0, 0, m_dest.cx, m_dest.cy};
+        m_bReady = m_bReady && GetPlainClip(hdc, m_dest.cx, m_dest.cy, &m_rcClip);
+        if (m_bReady)
+            GdiFlush();
+    }
+    // False when it cannot be done on the bits (the source part lies outside the pictures, or the
+    // DC or the pictures are of another kind): nothing was drawn.
+    bool Draw(int x, int y, int w, int h, int sx, int sy) const
+    {
+        if (!m_bReady || w <= 0 || h <= 0 || sx < 0 || sy < 0 || sx > m_face.cx - w || sy > m_face.cy - h)
+            return false;
+        RECT rc = {x, y, x + w, y + h}, rcDraw;
+        if (!IntersectRect(&rcDraw, &rc, &m_rcClip))
+            return true;
+        const int nSkip = rcDraw.left - x;
+        for (int yd = rcDraw.top; yd < rcDraw.bottom; yd++)
+        {
+            const int ys = sy + yd - y;
+            const DWORD* pMask = m_mask.pTop + (ptrdiff_t)ys * m_mask.nStep + sx + nSkip;
+            const DWORD* pFace = m_face.pTop + (ptrdiff_t)ys * m_face.nStep + sx + nSkip;
+            DWORD* pDest = m_dest.pTop + (ptrdiff_t)yd * m_dest.nStep + rcDraw.left;
+            for (int n = rcDraw.right - rcDraw.left; n > 0; n--, pDest++)
+                *pDest = (*pDest & *pMask++) | *pFace++;
+        }
+        return true;
+    }
+
+private:
+    DibBits32 m_dest = {}, m_mask = {}, m_face = {};
+    RECT m_rcClip = {};
+    bool m_bReady = false;
+};
 
 }  // namespace
 
@@ -184,11 +229,13 @@ BOOL CGameCanvas::DrawLibraryCard(CDC* pDC, int nPicture, int x, int y, int nMod
         }
         else
             pieces.push_back(rcCard);
+        CMaskedBits bits(pDC->GetSafeHdc(), (HBITMAP)pSized->bmMask.GetSafeHandle(),
+            (HBITMAP)pSized->bmFace.GetSafeHandle());
         for (const RECT& rc : pieces)
         {
             int xCell = nColumn * cx + rc.left - x, yCell = nRow * cy + rc.top - y;
             int w = rc.right - rc.left, h = rc.bottom - rc.top;
-            if (w <= 0 || h <= 0)
+            if (w <= 0 || h <= 0 || bits.Draw(rc.left, rc.top, w, h, xCell, yCell))
                 continue;
             pDC->BitBlt(rc.left, rc.top, w, h, &pSized->dcMask, xCell, yCell, SRCAND);
             pDC->BitBlt(rc.left, rc.top, w, h, &pSized->dcFace, xCell, yCell, SRCPAINT);
@@ -269,6 +316,9 @@ BOOL CGameCanvas::DrawSprite(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hPi
         return hMask ? FALSE : DrawTransparent(pDC, x, y, cx, cy, hPicture, sx, sy, crKey);
     if (cx <= 0 || cy <= 0 || sx < 0 || sy < 0 || sx + cx > pSprite->size.cx || sy + cy > pSprite->size.cy)
         return FALSE;
+    CMaskedBits bits(pDC->GetSafeHdc(), (HBITMAP)pSprite->bmMask.GetSafeHandle(), (HBITMAP)pSprite->bmFace.GetSafeHandle());
+    if (bits.Draw(x, y, cx, cy, sx, sy))
+        return TRUE;
     pDC->BitBlt(x, y, cx, cy, &pSprite->dcMask, sx, sy, SRCAND);
     pDC->BitBlt(x, y, cx, cy, &pSprite->dcFace, sx, sy, SRCPAINT);
     return TRUE;
