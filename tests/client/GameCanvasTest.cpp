@@ -552,13 +552,16 @@ TEST_F(GameCanvasTest, CardsUnderTheNextLookAsDrawnWhole)
     for (const Row& row : rows)
     {
         auto place = [&](int i) { return POINT{10 + i * row.nStep, 40 + (i % 3 == 1 ? 15 : 0) + i * row.nRowStep}; };
-        CDibCanvas whole(400, 300, RGB(0, 80, 0)), covered(400, 300, RGB(0, 80, 0));
+        CDibCanvas whole(400, 300, RGB(0, 80, 0)), covered(400, 300, RGB(0, 80, 0)), blitted(400, 300, RGB(0, 80, 0));
+        // A clip of two parts: there the cards go through GDI's own blits instead of the bits.
+        blitted.dc.ExcludeClipRect(0, 0, 1, 1);
         for (int i = 0; i < nCount; i++)
         {
             POINT pt = place(i), ptNext = place(i + 1);
             CGameCanvas::CardCover next = {i + 1 < nCount ? codes[i + 1] : 0, ptNext.x, ptNext.y};
             canvas.DrawCard(&whole.dc, codes[i], pt.x, pt.y, row.nMode, row.cx, row.cy);
             canvas.DrawCard(&covered.dc, codes[i], pt.x, pt.y, row.nMode, row.cx, row.cy, i + 1 < nCount ? &next : nullptr);
+            canvas.DrawCard(&blitted.dc, codes[i], pt.x, pt.y, row.nMode, row.cx, row.cy, i + 1 < nCount ? &next : nullptr);
         }
         int nCard = 0;
         for (int y = 0; y < 300; y++)
@@ -566,6 +569,8 @@ TEST_F(GameCanvasTest, CardsUnderTheNextLookAsDrawnWhole)
             {
                 ASSERT_EQ(covered.At(x, y), whole.At(x, y)) << "mode " << row.nMode << " step " << row.nStep << " at " << x
                                                              << "," << y;
+                if (x > 0 || y > 0)
+                    ASSERT_EQ(blitted.At(x, y), whole.At(x, y)) << "blitted, mode " << row.nMode << " at " << x << "," << y;
                 nCard += whole.At(x, y) != RGB(0, 80, 0);
             }
         EXPECT_GT(nCard, 1000) << "mode " << row.nMode;
