@@ -8,6 +8,7 @@ export LANG=zh_CN.UTF-8
 export LC_ALL=zh_CN.UTF-8
 export WINELOADER=/usr/lib/wine/wine64
 source "$(dirname "${BASH_SOURCE[0]}")/standins.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/prefix-processes.sh"
 
 # prepare_prefix [null|x11]: creates the prefix once and selects the graphics driver.
 prepare_prefix() {

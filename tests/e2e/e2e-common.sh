@@ -71,17 +71,9 @@ close_windows() {
 }
 
 # Processes of the prefix still running (their pids), none when all is gone.
-prefix_processes() {
-    local p state
-    for p in /proc/[0-9]*; do
-        # A process that has ended and waits only to be reaped (state Z) runs nothing.
-        state=""
-        read -r _ _ state _ 2>/dev/null <"$p/stat"
-        [ "$state" = Z ] && continue
-        if grep -qzxF -- "WINEPREFIX=$E2E_PREFIX" "$p/environ" 2>/dev/null; then
-            echo "${p#/proc/}"
-        fi
-    done
+source "$ROOT/scripts/prefix-processes.sh"
+e2e_processes() {
+    prefix_processes "$E2E_PREFIX"
 }
 
 # wait_for_line OUTPUT-FILE TEXT: until the run script has written the text (a line starting with it).
@@ -124,7 +116,7 @@ end_within() {
 
 nothing_left() {
     local left
-    left="$(prefix_processes)"
+    left="$(e2e_processes)"
     [ -z "$left" ] || { echo "left running:"; ps -o pid,args -p "$(echo $left | tr ' ' ',')"; return 1; }
 }
 
@@ -136,7 +128,7 @@ finish_now() {
 
 finish() {
     local pid
-    for pid in $(prefix_processes); do kill "$pid" 2>/dev/null; done
+    for pid in $(e2e_processes); do kill "$pid" 2>/dev/null; done
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
     if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
     echo "all checks passed"
