@@ -110,23 +110,23 @@ cleanup() {
     [ -n "$sleep_pid" ] && end_process "$sleep_pid"
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     # A process of the prefix that was starting as the server went (a service the window's start
-    # asked for) brings up a server of its own: the prefix is ended again until nothing of it runs,
-    # then what still runs is killed. Never this script or a shell it runs under (their environment
-    # may name the prefix too).
-    local own=" " p=$$ round left
-    while [ -n "$p" ] && [ "$p" -gt 1 ]; do
+    # asked for) brings up a server of its own: the prefix is ended once more while a process of it
+    # still runs, then what is left is killed. Not this script, a shell it runs under or the display
+    # it opened (their environment names the prefix too).
+    local own=" $xvfb_pid " p=$$ round left
+    while [ -n "$p" ] && [ "$p" -gt 1 ] 2>/dev/null; do
         own+="$p "
         p="$(awk '{print $4}' "/proc/$p/stat" 2>/dev/null || true)"
     done
-    for round in 1 2 3 4; do
-        if [ "$round" -lt 4 ]; then
+    for round in 1 2 3; do
+        if [ "$round" -lt 3 ]; then
             timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true
             timeout -k 5 30 wineserver -w >/dev/null 2>&1 || true
         fi
         left=""
         for pid in $(prefix_processes "$WINEPREFIX"); do [[ "$own" == *" $pid "* ]] || left+="$pid "; done
         [ -z "$left" ] && break
-        if [ "$round" -lt 4 ]; then sleep 1; else kill -9 $left 2>/dev/null || true; fi
+        if [ "$round" -lt 3 ]; then sleep 1; else kill -9 $left 2>/dev/null || true; fi
     done
     for pid in "${pids[@]}"; do end_process "$pid"; done
     [ -n "$xvfb_pid" ] && end_process "$xvfb_pid"
