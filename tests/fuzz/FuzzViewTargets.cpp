@@ -356,21 +356,22 @@ private:
     {
         return CGameView::NetHook1(&static_cast<CViewRun*>(pContext)->m_view, nData);
     }
-    static int OnNoticeHook(void* pContext, INT_PTR nData)
+    // A player's notice or alert, handed to the view's own hook inside the watch.
+    static int Watched(void* pContext, INT_PTR nData, const char* pszWhat, int (*pfnHook)(void*, INT_PTR))
     {
         CViewRun* pThis = static_cast<CViewRun*>(pContext);
-        pThis->Enter(reinterpret_cast<const CGameFrame*>(nData), "player notice");
-        int nResult = CGameView::NetHook2(&pThis->m_view, nData);
+        pThis->Enter(reinterpret_cast<const CGameFrame*>(nData), pszWhat);
+        int nResult = pfnHook(&pThis->m_view, nData);
         pThis->m_nInside--;
         return nResult;
     }
+    static int OnNoticeHook(void* pContext, INT_PTR nData)
+    {
+        return Watched(pContext, nData, "player notice", CGameView::NetHook2);
+    }
     static int OnAlertHook(void* pContext, INT_PTR nData)
     {
-        CViewRun* pThis = static_cast<CViewRun*>(pContext);
-        pThis->Enter(reinterpret_cast<const CGameFrame*>(nData), "player alert");
-        int nResult = CGameView::NetHook3(&pThis->m_view, nData);
-        pThis->m_nInside--;
-        return nResult;
+        return Watched(pContext, nData, "player alert", CGameView::NetHook3);
     }
 
     static int ChannelTextBox(LPCSTR pszText, UINT nType, UINT)
