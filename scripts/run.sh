@@ -104,8 +104,12 @@ end_process() {
 # Everything the run started ends with it, however it ends (the last window closed, a refusal, or
 # a signal from the shell): the windows and the table, then every process of the run's prefix
 # (its wineserver and the service processes), then the display it opened. Each step is bounded.
+# Only the script's own shell ends the run: a subshell of it (a command started in the background
+# still expanding its words when a signal came) has the same traps but must not end anything, and
+# the run's code is the one it was ending with.
 cleanup() {
-    local pid
+    local status=$? pid
+    [ "$BASHPID" -eq "$$" ] || return 0
     trap '' INT TERM HUP
     [ -n "$sleep_pid" ] && end_process "$sleep_pid"
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -130,7 +134,7 @@ cleanup() {
     done
     for pid in "${pids[@]}"; do end_process "$pid"; done
     [ -n "$xvfb_pid" ] && end_process "$xvfb_pid"
-    return 0
+    exit "$status"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
@@ -196,7 +200,8 @@ if [ "$replay" = 1 ]; then
         fi
     fi
     echo "run: replaying $replay_file"
-    wine64 ./Quon.exe.so /shellOpen "$(quoted_history_path "$replay_file")" >"$WORK/quon-1.log" 2>&1 </dev/null &
+    history_arg="$(quoted_history_path "$replay_file")"
+    wine64 ./Quon.exe.so /shellOpen "$history_arg" >"$WORK/quon-1.log" 2>&1 </dev/null &
     pids+=($!)
     windows=("${pids[@]}")
 else
