@@ -410,13 +410,22 @@ protected:
         }, dwMs);
     }
 
+    // The game ends with the result panel on the table. The table's stream says the game is over
+    // before the window has shown it all (its pauses, its paints on a busy machine): the wait is the
+    // one for a window that never shows the panel, and a failure says what the window showed.
+    static void ExpectResultPanel(CMousePlayer& player)
+    {
+        HWND hView = player.m_hView;
+        EXPECT_TRUE(WaitFor([&] { return CountResultPanelPixels(hView) >= 20000; }, 60000))
+            << "no result panel on the table of seat " << player.m_nSeatNumber << ": " << player.Describe() << "\n"
+            << player.m_strLog;
+    }
+
     void ExpectWholeGame()
     {
-        // The game ends with the result panel on the table; the view is kept for a look after the test.
+        // The view is kept for a look after the test.
         for (auto& player : m_players) {
-            HWND hView = player->m_hView;
-            EXPECT_TRUE(WaitFor([&] { return CountResultPanelPixels(hView) >= 20000; }, 10000))
-                << "no result panel on the table of seat " << player->m_nSeatNumber;
+            ExpectResultPanel(*player);
             printf("player: the view after the game is saved as %s\n", player->SaveView().c_str());
         }
         EXPECT_TRUE(WaitFor([&] { return m_host.m_host.GetGamesOver() >= 1; }, 10000));
@@ -514,8 +523,7 @@ TEST_F(WholeGameTest, ASeatLeftToTheTableByItsClockForAWholeGameComesBackInStep)
     EXPECT_TRUE(player.GameOver()) << player.m_strLog;
     EXPECT_GT(player.m_nPlays, 0);
     EXPECT_EQ(player.m_nFailures, 0) << player.m_strLog;
-    EXPECT_TRUE(WaitFor([&] { return CountResultPanelPixels(player.m_hView) >= 20000; }, 10000))
-        << "the result panel of the game he played";
+    ExpectResultPanel(player);
 }
 
 TEST_F(WholeGameTest, TwoWindowsAtOneTableSeeEachOthersPlays)
