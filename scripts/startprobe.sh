@@ -11,9 +11,13 @@
 #   - requests: wineserver requests of the process until its window is painted (wine's +server
 #     channel), by thread and by request, also for the anchor with the table's window tree;
 #   - idle requests: wineserver requests per second of the process at rest, by thread and by request
-#     (--idle-requests, the anchor with its 500 ms timer beside it).
-# The anchor is measured at rest twice: painted once and left alone, and with a 500 ms timer that
-# repaints a small area (what the table's lanterns need at the least). --runs 0 measures no start.
+#     (--idle-requests, the anchor with its 500 ms timer and the rest anchor beside it).
+# The anchor is measured at rest three times: painted once and left alone, with a 500 ms timer that
+# repaints a small area (what the table's lanterns need at the least), and as the rest anchor
+# (StartAnchor rest: the table's window tree, focused input line, one-second idle clock and lantern
+# thread made of the same system calls as the program's, nothing of the program's own). The ratios
+# of the program's idle load and requests to the anchor with its timer and to the rest anchor close
+# the block. --runs 0 measures no start.
 # Needs a build (scripts/build.sh). Prints one block of figures.
 #
 #   scripts/startprobe.sh [--managed N|Y] [--runs N] [--idle SECONDS] [--requests] [--idle-requests]
@@ -163,13 +167,25 @@ measure_idle() {
     hz="$(getconf CLK_TCK)"
     awk -v n="$name" -v r="$rss" -v c="$((c1 - c0))" -v s="$((s1 - s0))" -v hz="$hz" -v t="$idle" \
         'BEGIN {printf "%-13s idle over %ds: process %.2f %%, wineserver %.2f %%; resident %s MiB\n", n, t, c * 100 / hz / t, s * 100 / hz / t, r}'
+    # Process and wineserver together, in clock ticks, for the ratios at the end.
+    echo "$name $((c1 - c0 + s1 - s0))" >>"$WORK/idle.figures"
 }
 
+# ratio_line WHAT FILE NAME1 NAME2: "WHAT ratio NAME1/NAME2: R x" from the figures of FILE.
+ratio_line() {
+    awk -v what="$1" -v a="$3" -v b="$4" '$1 == a {x = $2} $1 == b {y = $2}
+        END {if (y > 0) printf "%s ratio %s/%s: %.2fx\n", what, a, b, x / y; else printf "%s ratio %s/%s: -\n", what, a, b}' "$2"
+}
+
+rm -f "$WORK/idle.figures" "$WORK/requests.figures"
 watch_start anchor-idle wine64 ./StartAnchor.exe.so
 measure_idle anchor "$watched_pid"
 stop_pid "$watched_pid"
 watch_start anchor-timer wine64 ./StartAnchor.exe.so timer
 measure_idle anchor+timer "$watched_pid"
+stop_pid "$watched_pid"
+watch_start rest-anchor-idle wine64 ./StartAnchor.exe.so rest
+measure_idle rest-anchor "$watched_pid"
 stop_pid "$watched_pid"
 start_host
 # shellcheck disable=SC2046
@@ -257,7 +273,7 @@ if [ "$idle_requests" = 1 ]; then
         sleep "$idle"
         to="$(wc -l <"$trace")"
         echo "$name requests per second at rest:"
-        awk -v pid="$pid" -v from="$from" -v to="$to" -v t="$idle" '
+        awk -v pid="$pid" -v from="$from" -v to="$to" -v t="$idle" -v name="$name" -v figures="$WORK/requests.figures" '
             /^[0-9a-f]+: init_first_thread\( unix_pid=/ {
                 split($0, a, ":"); n = $0; sub(/.*unix_pid=/, "", n); sub(/[^0-9].*/, "", n)
                 if (n == pid) { mine[a[1]] = 1; main = a[1] }
@@ -277,6 +293,7 @@ if [ "$idle_requests" = 1 ]; then
                 th = (a[1] == main) ? "main" : a[1]; threads[th]++
             }
             END {
+                printf "%s %.1f\n", name, total / t >> figures
                 printf "  total %.1f/s\n", total / t
                 for (th in threads) printf "  thread %s %.1f/s\n", th, threads[th] / t
                 for (k in kinds) printf "%10.1f/s %s\n", kinds[k] / t, k | "sort -rn | head -15"
@@ -285,10 +302,21 @@ if [ "$idle_requests" = 1 ]; then
     watch_start anchor-rest wine64 ./StartAnchor.exe.so timer
     idle_requests_of anchor+timer "$watched_pid"
     stop_pid "$watched_pid"
+    watch_start rest-anchor-rest wine64 ./StartAnchor.exe.so rest
+    idle_requests_of rest-anchor "$watched_pid"
+    stop_pid "$watched_pid"
     start_host
     # shellcheck disable=SC2046
     watch_start quon-rest $(quon_command)
     idle_requests_of quon "$watched_pid"
     stop_pid "$watched_pid"
     stop_pid "$host_pid"
+fi
+
+echo "idle (process + wineserver) and requests per second at rest, quon against the anchors:"
+ratio_line idle "$WORK/idle.figures" quon anchor+timer
+ratio_line idle "$WORK/idle.figures" quon rest-anchor
+if [ "$idle_requests" = 1 ]; then
+    ratio_line requests "$WORK/requests.figures" quon anchor+timer
+    ratio_line requests "$WORK/requests.figures" quon rest-anchor
 fi

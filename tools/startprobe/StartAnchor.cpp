@@ -6,6 +6,21 @@
 // owner-drawn buttons with their tool tips, the chat pane's edit line and member list, four avatar
 // windows) with COM and WinSock started, each child placed once: what the system asks of that tree
 // at the least, apart from anything the program itself does.
+//
+// With the argument "rest" it is the table at rest before Start, made of the same system calls and
+// nothing of the program's own: the window tree of "tree", the chat's input line focused (the frame
+// hands its focus to the chat control, which hands it to its edit line, whose caret then blinks),
+// the view's one-second idle clock (a 1000 ms timer on the view that only counts), and the view's
+// canvas with its cartoon thread swinging the two lanterns: three 32-bit top-down DIB sections of the
+// view's size (composition, background and foreground caches) in memory DCs made compatible with the
+// view's DC, one bitmap per lantern frame made compatible with the composition and composed once over
+// the foreground cache; the thread sleeps on its stop and change events until the next frame is due
+// (the lantern item's 500 ms, never less than the 31 ms cartoon interval), then, at a new frame,
+// rebuilds each changed area once (both lanterns swing in place) under the drawing lock from the
+// foreground cache and the frame bitmaps, gathers the areas into one region and invalidates it on the
+// view; the view paints by blitting the composition with its visible children left out. The frame's
+// own idle timer (which gives way to the view's at its first tick) and the scene timer (which stops at
+// its first tick while nothing moves) end before the table comes to rest and are left out.
 #include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -75,9 +90,19 @@ HWND Child(LPCSTR pszClass, DWORD dwStyle, DWORD dwExStyle, HWND hParent, int nI
     return hWnd;
 }
 
-// The table's windows under the frame.
-void MakeTableTree(HWND hFrame)
+// What the rest mode uses of the tree: the view, the children its paint leaves out, the edit line.
+struct TableTree
 {
+    HWND m_hView = nullptr;
+    HWND m_hEdit = nullptr;
+    HWND m_ahCovering[23] = {};
+    int m_nCovering = 0;
+};
+
+// The table's windows under the frame; the view of the given class.
+TableTree MakeTableTree(HWND hFrame, LPCSTR pszViewClass)
+{
+    TableTree tree;
     CoInitialize(nullptr);
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
@@ -92,21 +117,24 @@ void MakeTableTree(HWND hFrame)
     CreateWindowExA(0, "StartAnchorChild", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
 
     const DWORD dwChild = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-    HWND hView = Child("StartAnchorChild", dwChild, 0, hFrame, 1, {0, 0, 800, 740});
+    HWND hView = Child(pszViewClass, dwChild, 0, hFrame, 1, {0, 0, 800, 740});
+    tree.m_hView = hView;
     CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                     CW_USEDEFAULT, CW_USEDEFAULT, hFrame, nullptr, wc.hInstance, nullptr);
     CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                     CW_USEDEFAULT, CW_USEDEFAULT, hView, nullptr, wc.hInstance, nullptr);
     for (int i = 0; i < 19; i++)
-        Child("BUTTON", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, hView, 100 + i,
-              {20 + 40 * i, 600, 56 + 40 * i, 630});
+        tree.m_ahCovering[tree.m_nCovering++] = Child("BUTTON", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, hView, 100 + i,
+                                                  {20 + 40 * i, 600, 56 + 40 * i, 630});
     for (int i = 0; i < 4; i++) {
         HWND hOuter = Child("StartAnchorChild", dwChild, 0, hView, 200 + i, {100 + 150 * i, 100, 250 + 150 * i, 250});
+        tree.m_ahCovering[tree.m_nCovering++] = hOuter;
         HWND hInner = Child("StartAnchorChild", dwChild, 0, hOuter, 300 + i, {1, 1, 149, 149});
         Child("StartAnchorChild", dwChild, 0, hInner, 400 + i, {0, 0, 148, 148});
     }
     HWND hPane = Child("StartAnchorChild", dwChild, 0, hFrame, 2, {802, 228, 1055, 795});
-    Child("EDIT", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, hPane, 3, {0, 543, 253, 567});
+    tree.m_hEdit =
+        Child("EDIT", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, hPane, 3, {0, 543, 253, 567});
     HWND hList = Child(WC_LISTVIEWA, WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER,
                        WS_EX_CLIENTEDGE, hPane, 4, {0, 251, 253, 467});
     for (int i = 0; i < 5; i++) {
@@ -126,6 +154,309 @@ void MakeTableTree(HWND hFrame)
         item.pszText = szText;
         SendMessageA(hList, LVM_INSERTITEMA, 0, (LPARAM)&item);
     }
+    return tree;
+}
+
+// ---- The table at rest ---------------------------------------------------------------------------
+
+constexpr UINT_PTR kIdleTimerId = 1;
+constexpr UINT kIdleTimerMs = 1000;
+constexpr int kLanternFrames = 4;
+constexpr int kLanternInterval = 500;
+constexpr int kCartoonInterval = 31;
+constexpr COLORREF kLanternKey = RGB(0, 255, 0);
+
+// The lantern item: both lanterns, the second half a swing after the first; each frame's bitmap is
+// composed once over the foreground cache.
+struct Lantern
+{
+    int m_x;
+    int m_cx;
+    int m_cy;
+    HBITMAP m_hPicture;
+    HDC m_ahFrameDC[kLanternFrames];
+    HBITMAP m_ahFrame[kLanternFrames];
+    HGDIOBJ m_ahOld[kLanternFrames];
+};
+
+struct RestCanvas
+{
+    HWND m_hView = nullptr;
+    int m_cxView = 0;
+    int m_cyView = 0;
+    HDC m_hCompose = nullptr;
+    HDC m_hBackground = nullptr;
+    HDC m_hForeground = nullptr;
+    HDC m_hScratch = nullptr;
+    CRITICAL_SECTION m_csDraw;
+    CRITICAL_SECTION m_csList;
+    HANDLE m_hStop = nullptr;
+    HANDLE m_hChange = nullptr;
+    Lantern m_lanterns[2] = {{150, 72, 124, nullptr, {}, {}, {}}, {560, 62, 124, nullptr, {}, {}, {}}};
+    int m_nFrame = 0;  // the item's frame and the time since it was shown
+    int m_nElapsed = 0;
+    int m_nDrawnFrame = -1;  // the frame the last round drew
+    volatile LONG m_nPendingRedraw = 0;
+    TableTree m_tree;
+};
+
+RestCanvas s_rest;
+int s_nIdleSeconds = 0;
+WNDPROC s_pfnEditProc = nullptr;
+
+HBITMAP TopDownSection(HDC hDC, int cx, int cy)
+{
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = cx;
+    bmi.bmiHeader.biHeight = -cy;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void* pBits = nullptr;
+    return CreateDIBSection(hDC, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+}
+
+// A strip of four swinging frames on the key colour.
+HBITMAP MakeLanternPicture(HDC hDC, int cx, int cy)
+{
+    HBITMAP hPicture = TopDownSection(hDC, cx * kLanternFrames, cy);
+    HDC hMem = CreateCompatibleDC(hDC);
+    HGDIOBJ hOld = SelectObject(hMem, hPicture);
+    RECT rc = {0, 0, cx * kLanternFrames, cy};
+    HBRUSH hKey = CreateSolidBrush(kLanternKey);
+    FillRect(hMem, &rc, hKey);
+    DeleteObject(hKey);
+    HBRUSH hRed = CreateSolidBrush(RGB(168, 35, 28));
+    HGDIOBJ hOldBrush = SelectObject(hMem, hRed);
+    for (int i = 0; i < kLanternFrames; i++) {
+        int dx = (i % 2 ? 1 : -1) * (i < 2 ? 4 : 2);
+        Ellipse(hMem, i * cx + cx / 10 + dx, cy / 6, (i + 1) * cx - cx / 10 + dx, cy * 3 / 4);
+    }
+    SelectObject(hMem, hOldBrush);
+    DeleteObject(hRed);
+    SelectObject(hMem, hOld);
+    DeleteDC(hMem);
+    return hPicture;
+}
+
+RECT LanternRect(const Lantern& lantern)
+{
+    return {lantern.m_x, 0, lantern.m_x + lantern.m_cx, lantern.m_cy};
+}
+
+// The memory DCs and sections of the view's canvas, the scene composed into the caches, the lantern
+// pictures and their frames.
+bool MakeRestCanvas(RestCanvas& canvas)
+{
+    InitializeCriticalSection(&canvas.m_csDraw);
+    InitializeCriticalSection(&canvas.m_csList);
+    RECT rcView;
+    GetClientRect(canvas.m_hView, &rcView);
+    canvas.m_cxView = rcView.right;
+    canvas.m_cyView = rcView.bottom;
+    HDC hWndDC = GetDC(canvas.m_hView);
+    canvas.m_hCompose = CreateCompatibleDC(hWndDC);
+    SetBkMode(canvas.m_hCompose, TRANSPARENT);
+    canvas.m_hBackground = CreateCompatibleDC(hWndDC);
+    canvas.m_hForeground = CreateCompatibleDC(hWndDC);
+    canvas.m_hScratch = CreateCompatibleDC(hWndDC);
+    ReleaseDC(canvas.m_hView, hWndDC);
+    if (canvas.m_hCompose == nullptr || canvas.m_hBackground == nullptr || canvas.m_hForeground == nullptr)
+        return false;
+    SelectObject(canvas.m_hCompose, TopDownSection(canvas.m_hCompose, canvas.m_cxView, canvas.m_cyView));
+    SelectObject(canvas.m_hBackground, TopDownSection(canvas.m_hBackground, canvas.m_cxView, canvas.m_cyView));
+    SelectObject(canvas.m_hForeground, TopDownSection(canvas.m_hForeground, canvas.m_cxView, canvas.m_cyView));
+
+    HBRUSH hRoom = CreateSolidBrush(RGB(120, 72, 40));
+    FillRect(canvas.m_hCompose, &rcView, hRoom);
+    DeleteObject(hRoom);
+    BitBlt(canvas.m_hBackground, 0, 0, canvas.m_cxView, canvas.m_cyView, canvas.m_hCompose, 0, 0, SRCCOPY);
+    RECT rcTable = {200, 250, 600, 500};
+    HBRUSH hTable = CreateSolidBrush(RGB(0, 96, 48));
+    FillRect(canvas.m_hCompose, &rcTable, hTable);
+    DeleteObject(hTable);
+    BitBlt(canvas.m_hForeground, 0, 0, canvas.m_cxView, canvas.m_cyView, canvas.m_hCompose, 0, 0, SRCCOPY);
+
+    for (Lantern& lantern : canvas.m_lanterns) {
+        lantern.m_hPicture = MakeLanternPicture(canvas.m_hCompose, lantern.m_cx, lantern.m_cy);
+        for (int i = 0; i < kLanternFrames; i++) {
+            lantern.m_ahFrameDC[i] = CreateCompatibleDC(canvas.m_hCompose);
+            lantern.m_ahFrame[i] = CreateCompatibleBitmap(canvas.m_hCompose, lantern.m_cx, lantern.m_cy);
+            lantern.m_ahOld[i] = SelectObject(lantern.m_ahFrameDC[i], lantern.m_ahFrame[i]);
+            HDC hFrame = lantern.m_ahFrameDC[i];
+            BitBlt(hFrame, 0, 0, lantern.m_cx, lantern.m_cy, canvas.m_hForeground, lantern.m_x, 0, SRCCOPY);
+            HGDIOBJ hOld = SelectObject(canvas.m_hScratch, lantern.m_hPicture);
+            GdiTransparentBlt(hFrame, 0, 0, lantern.m_cx, lantern.m_cy, canvas.m_hScratch, i * lantern.m_cx, 0,
+                              lantern.m_cx, lantern.m_cy, kLanternKey);
+            SelectObject(canvas.m_hScratch, hOld);
+        }
+    }
+    return true;
+}
+
+// The cartoon layer of one area (view coordinates): the foreground cache restored there, then the
+// lanterns' frames.
+void RenderCartoons(RestCanvas& canvas, const RECT& rcArea)
+{
+    EnterCriticalSection(&canvas.m_csDraw);
+    RECT rcView = {0, 0, canvas.m_cxView, canvas.m_cyView}, rcClip;
+    if (IntersectRect(&rcClip, &rcView, &rcArea)) {
+        int nSaved = SaveDC(canvas.m_hCompose);
+        IntersectClipRect(canvas.m_hCompose, rcClip.left, rcClip.top, rcClip.right, rcClip.bottom);
+        BitBlt(canvas.m_hCompose, rcClip.left, rcClip.top, rcClip.right - rcClip.left, rcClip.bottom - rcClip.top,
+               canvas.m_hForeground, rcClip.left, rcClip.top, SRCCOPY);
+        EnterCriticalSection(&canvas.m_csList);
+        for (int i = 0; i < 2; i++) {
+            const Lantern& lantern = canvas.m_lanterns[i];
+            int nFrame = (canvas.m_nFrame + i * kLanternFrames / 2) % kLanternFrames;
+            BitBlt(canvas.m_hCompose, lantern.m_x, 0, lantern.m_cx, lantern.m_cy, lantern.m_ahFrameDC[nFrame], 0, 0,
+                   SRCCOPY);
+        }
+        LeaveCriticalSection(&canvas.m_csList);
+        RestoreDC(canvas.m_hCompose, nSaved);
+    }
+    LeaveCriticalSection(&canvas.m_csDraw);
+}
+
+// One round at the frame's time: the item advanced by the time passed; at a new frame the changed
+// areas are composed again and the view learns of them all at once.
+void RunCartoonRound(RestCanvas& canvas, DWORD* pdwLast)
+{
+    InterlockedExchange(&canvas.m_nPendingRedraw, 1);
+    DWORD dwNow = GetTickCount();
+    DWORD dwElapsed = dwNow - *pdwLast;
+    *pdwLast += dwElapsed;
+    if (dwElapsed < 1)
+        return;
+    EnterCriticalSection(&canvas.m_csList);
+    canvas.m_nElapsed += (int)dwElapsed;
+    int nSteps = canvas.m_nElapsed / kLanternInterval;
+    canvas.m_nElapsed %= kLanternInterval;
+    canvas.m_nFrame = (canvas.m_nFrame + nSteps) % kLanternFrames;
+    LeaveCriticalSection(&canvas.m_csList);
+    if (nSteps <= 0)
+        return;
+    // The lanterns swing in place: each one's area, once.
+    RECT aDirty[2];
+    int nDirty = 0;
+    EnterCriticalSection(&canvas.m_csDraw);
+    EnterCriticalSection(&canvas.m_csList);
+    if (canvas.m_nDrawnFrame != canvas.m_nFrame) {
+        for (const Lantern& lantern : canvas.m_lanterns)
+            aDirty[nDirty++] = LanternRect(lantern);
+        canvas.m_nDrawnFrame = canvas.m_nFrame;
+    }
+    LeaveCriticalSection(&canvas.m_csList);
+    LeaveCriticalSection(&canvas.m_csDraw);
+    RECT rcClient = {};
+    bool bUnscaled = GetClientRect(canvas.m_hView, &rcClient) && rcClient.right == canvas.m_cxView &&
+                     rcClient.bottom == canvas.m_cyView;
+    HRGN hChanged = bUnscaled ? CreateRectRgn(0, 0, 0, 0) : nullptr;
+    for (int i = 0; i < nDirty; i++) {
+        RenderCartoons(canvas, aDirty[i]);
+        if (hChanged != nullptr) {
+            HRGN hArea = CreateRectRgnIndirect(&aDirty[i]);
+            CombineRgn(hChanged, hChanged, hArea, RGN_OR);
+            DeleteObject(hArea);
+        }
+    }
+    if (hChanged != nullptr) {
+        if (nDirty > 0)
+            InvalidateRgn(canvas.m_hView, hChanged, FALSE);
+        DeleteObject(hChanged);
+    }
+    if (!bUnscaled && nDirty > 0)
+        InvalidateRect(canvas.m_hView, nullptr, FALSE);
+}
+
+DWORD WINAPI CartoonThread(LPVOID pParam)
+{
+    RestCanvas& canvas = *static_cast<RestCanvas*>(pParam);
+    DWORD dwLast = GetTickCount();
+    HANDLE ahEvents[2] = {canvas.m_hStop, canvas.m_hChange};
+    for (;;) {
+        EnterCriticalSection(&canvas.m_csList);
+        DWORD dwNext = (DWORD)(kLanternInterval - canvas.m_nElapsed);
+        LeaveCriticalSection(&canvas.m_csList);
+        DWORD dwWait =
+            WaitForMultipleObjects(2, ahEvents, FALSE, dwNext > (DWORD)kCartoonInterval ? dwNext : kCartoonInterval);
+        if (dwWait == WAIT_OBJECT_0 || dwWait == WAIT_FAILED)
+            break;
+        RunCartoonRound(canvas, &dwLast);
+    }
+    return 0;
+}
+
+LRESULT CALLBACK ViewProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    switch (uMsg) {
+    case WM_ERASEBKGND:
+        return TRUE;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC hDC = BeginPaint(hWnd, &ps);
+        RECT rc;
+        GetClientRect(hWnd, &rc);
+        for (int i = 0; i < s_rest.m_tree.m_nCovering; i++) {
+            HWND hChild = s_rest.m_tree.m_ahCovering[i];
+            if (hChild != nullptr && IsWindowVisible(hChild)) {
+                RECT rcChild;
+                GetWindowRect(hChild, &rcChild);
+                ScreenToClient(hWnd, (LPPOINT)&rcChild);
+                ScreenToClient(hWnd, ((LPPOINT)&rcChild) + 1);
+                ExcludeClipRect(hDC, rcChild.left, rcChild.top, rcChild.right, rcChild.bottom);
+            }
+        }
+        if (s_rest.m_hCompose == nullptr) {
+            FillRect(hDC, &rc, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        } else {
+            EnterCriticalSection(&s_rest.m_csDraw);
+            BitBlt(hDC, 0, 0, s_rest.m_cxView, s_rest.m_cyView, s_rest.m_hCompose, 0, 0, SRCCOPY);
+            LeaveCriticalSection(&s_rest.m_csDraw);
+        }
+        EndPaint(hWnd, &ps);
+        return 0;
+    }
+    case WM_TIMER:
+        if (wParam == kIdleTimerId)
+            ++s_nIdleSeconds;
+        return 0;
+    default:
+        return ChildProc(hWnd, uMsg, wParam, lParam);
+    }
+}
+
+// The chat's input line keeps a Unicode procedure of its own before the edit's.
+LRESULT CALLBACK InputProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_KEYDOWN && wParam == VK_RETURN)
+        return 0;
+    return CallWindowProcW(s_pfnEditProc, hWnd, uMsg, wParam, lParam);
+}
+
+bool MakeRest(HWND hFrame)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ViewProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    wc.lpszClassName = "StartAnchorView";
+    if (!RegisterClassA(&wc))
+        return false;
+    s_rest.m_tree = MakeTableTree(hFrame, "StartAnchorView");
+    s_rest.m_hView = s_rest.m_tree.m_hView;
+    if (s_rest.m_hView == nullptr || s_rest.m_tree.m_hEdit == nullptr)
+        return false;
+    s_pfnEditProc = (WNDPROC)SetWindowLongPtrW(s_rest.m_tree.m_hEdit, GWLP_WNDPROC, (LONG_PTR)InputProc);
+    if (!MakeRestCanvas(s_rest))
+        return false;
+    SetTimer(s_rest.m_hView, kIdleTimerId, kIdleTimerMs, nullptr);
+    s_rest.m_hStop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    s_rest.m_hChange = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    DWORD dwThreadId = 0;
+    return s_rest.m_hStop != nullptr && s_rest.m_hChange != nullptr &&
+           CreateThread(nullptr, 0, CartoonThread, &s_rest, 0, &dwThreadId) != nullptr;
 }
 
 }  // namespace
@@ -145,10 +476,16 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR pszCommandLine, int nSh
         return 1;
     if (pszCommandLine != nullptr && strstr(pszCommandLine, "timer") != nullptr)
         SetTimer(hWnd, kTimerId, kTimerMs, nullptr);
+    bool bRest = pszCommandLine != nullptr && strstr(pszCommandLine, "rest") != nullptr;
     if (pszCommandLine != nullptr && strstr(pszCommandLine, "tree") != nullptr)
-        MakeTableTree(hWnd);
+        MakeTableTree(hWnd, "StartAnchorChild");
+    else if (bRest && !MakeRest(hWnd))
+        return 1;
     ShowWindow(hWnd, nShow);
     UpdateWindow(hWnd);
+    // The frame, once active, hands its focus down to the chat's input line.
+    if (bRest)
+        SetFocus(s_rest.m_tree.m_hEdit);
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
