@@ -345,10 +345,12 @@ bool CCanvas::CollectCartoonChanges(std::vector<RECT>& dirty)
         for (const DrawnCartoon& old : m_drawnCartoons)
             if (old.nId == drawn.nId)
                 pOld = &old;
-        if (pOld != nullptr && pOld->nFrame == drawn.nFrame && sameAreas(*pOld, drawn))
+        bool bInPlace = pOld != nullptr && sameAreas(*pOld, drawn);
+        if (bInPlace && pOld->nFrame == drawn.nFrame)
             continue;
         addAreas(drawn);
-        if (pOld != nullptr)
+        // An item that changed its frame in place is rebuilt once where it lies.
+        if (pOld != nullptr && !bInPlace)
             addAreas(*pOld);
     }
     for (const DrawnCartoon& old : m_drawnCartoons) {

@@ -23,6 +23,7 @@ public:
 
     std::vector<RenderCall> calls;
     volatile LONG nRenders = 0;
+    LONG nAreaQueries = 0;  // under the drawing lock
     bool bThrowOnViewSize = false;
     bool bTellsAreas = false;  // items cover 10 x 10 at (word 0, word 1)
     using CCanvas::GetPendingRedraw;
@@ -42,6 +43,7 @@ protected:
     {
         if (!bTellsAreas)
             return -1;
+        nAreaQueries++;
         SetRect(pAreas, (int)pItem->nData0, (int)pItem->nData1, (int)pItem->nData0 + 10, (int)pItem->nData1 + 10);
         return 1;
     }
@@ -456,6 +458,51 @@ TEST(CartoonThreadTest, ARoundRedrawsAndInvalidatesOnlyTheChangedItemsAreas)
     EXPECT_TRUE(EqualRect(&rcUpdate, &rcView))
         << rcUpdate.left << "," << rcUpdate.top << "," << rcUpdate.right << "," << rcUpdate.bottom;
     DestroyWindow(hWnd);
+}
+
+// A lantern swings in place: a round that shows its next frame rebuilds its area once, not once for
+// where it is and again for where it was.
+TEST(CartoonThreadTest, AnItemThatChangesOnlyItsFrameIsRebuiltOncePerRound)
+{
+    CRecordingCanvas canvas;
+    canvas.bTellsAreas = true;
+    CanvasCreateInfo info = MakeInfo(CANVAS_BACKGROUND | CANVAS_CARTOON);
+    ASSERT_TRUE(canvas.CreateCanvas(&info));
+    CCartoonList list;
+    CartoonItem swinging = MakeItem(0, 1, 1000000, CARTOON_END_LOOP);
+    swinging.nData0 = 20;
+    swinging.nData1 = 30;
+    list.PlayCartoon(list.AddCartoon(&swinging));
+    // Each round of the thread asks the item's area once (every round shows a new frame: the item's
+    // interval is shorter than the thread's).
+    auto rounds = [&] {
+        CCanvas::CDrawLock lock(&canvas);
+        return canvas.nAreaQueries;
+    };
+    auto waitForRounds = [&](LONG nCount) {
+        DWORD dwStart = GetTickCount();
+        while (rounds() < nCount && GetTickCount() - dwStart < 5000)
+            Sleep(10);
+        return rounds() >= nCount;
+    };
+    ASSERT_TRUE(canvas.SetCartoon(&list, 5));
+    ASSERT_TRUE(waitForRounds(2));
+    LONG nRounds0 = 0, nRenders0 = 0;
+    {
+        CCanvas::CDrawLock lock(&canvas);
+        nRounds0 = canvas.nAreaQueries;
+        nRenders0 = canvas.nRenders;
+        canvas.calls.clear();
+    }
+    ASSERT_TRUE(waitForRounds(nRounds0 + 6));
+    canvas.Destroy();
+    LONG nRounds = canvas.nAreaQueries - nRounds0, nRenders = canvas.nRenders - nRenders0;
+    // A round may lie across either count's start or end.
+    EXPECT_GE(nRenders, nRounds - 1);
+    EXPECT_LE(nRenders, nRounds + 1);
+    const RECT rcCanvas = {30, 50, 40, 60};  // the item's view area moved by the view origin (10, 20)
+    for (const RenderCall& call : canvas.calls)
+        EXPECT_TRUE(EqualRect(&call.rcClip, &rcCanvas));
 }
 
 }  // namespace
