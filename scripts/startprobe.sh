@@ -214,13 +214,20 @@ fi
 if [ "$requests" = 1 ] || [ "$idle_requests" = 1 ]; then
     # The wineserver's own trace (-d1) names every request with the client thread's id; a process's
     # threads are found by their unix pid in init_first_thread/init_thread.
-    wineserver -k >/dev/null 2>&1 || true
-    wineserver -w >/dev/null 2>&1 || true
-    wait "$server_pid" 2>/dev/null || true
+    # A wine process still ending may start a server of its own once the old one is gone; the
+    # tracing server then finds the prefix taken and leaves. It is started again until it is the
+    # one that serves the prefix (it traced the first process).
     trace="$WORK/server-trace.log"
-    wineserver -f -p -d1 >/dev/null 2>"$trace" </dev/null &
-    server_pid=$!
-    wine64 cmd /c exit >/dev/null 2>&1 </dev/null || true
+    for attempt in 1 2 3 4 5; do
+        wineserver -k >/dev/null 2>&1 || true
+        wineserver -w >/dev/null 2>&1 || true
+        wait "$server_pid" 2>/dev/null || true
+        wineserver -f -p -d1 >/dev/null 2>"$trace" </dev/null &
+        server_pid=$!
+        wine64 cmd /c exit >/dev/null 2>&1 </dev/null || true
+        kill -0 "$server_pid" 2>/dev/null && grep -q ': init_first_thread(' "$trace" && break
+        [ "$attempt" -lt 5 ] || { echo "startprobe: the tracing wineserver did not take the prefix" >&2; exit 1; }
+    done
     count_requests() {  # PID: requests of the process's threads until it was ended, by thread and by kind
         awk -v pid="$1" '
             /^[0-9a-f]+: init_first_thread\( unix_pid=/ {
