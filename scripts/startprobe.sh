@@ -4,12 +4,16 @@
 # manager, in a prefix of its own:
 #   - start: from launch until the window (at least 1000x700) is mapped and painted, median of runs;
 #     beside the anchor, the anchor that makes the table's window tree first (StartAnchor tree: the
-#     system's own share of a start with the program's windows);
+#     system's own share of a start with the program's windows), and the anchor that first loads the
+#     program's libraries and reads its settings as the program does and then makes that tree
+#     (StartAnchor libs: the system's own share of a start with the program's libraries, settings
+#     and windows);
 #   - idle: CPU of the process and of the prefix's wineserver over an interval at the table before
 #     Start (Quon) or at rest (the anchor);
 #   - memory: resident size after the start;
 #   - requests: wineserver requests of the process until its window is painted (wine's +server
-#     channel), by thread and by request, also for the anchor with the table's window tree;
+#     channel), by thread and by request, also for the anchors with the table's window tree and with
+#     the program's libraries and settings before it;
 #   - idle requests: wineserver requests per second of the process at rest, by thread and by request
 #     (--idle-requests, the anchor with its 500 ms timer and the rest anchor beside it).
 # The anchor is measured at rest three times: painted once and left alone, with a 500 ms timer that
@@ -138,6 +142,8 @@ for run in $(seq "$runs"); do
     stop_pid "$watched_pid"
     watch_start tree wine64 ./StartAnchor.exe.so tree
     stop_pid "$watched_pid"
+    watch_start libs wine64 ./StartAnchor.exe.so libs
+    stop_pid "$watched_pid"
     start_host
     # shellcheck disable=SC2046
     watch_start quon $(quon_command)
@@ -177,7 +183,7 @@ ratio_line() {
         END {if (y > 0) printf "%s ratio %s/%s: %.2fx\n", what, a, b, x / y; else printf "%s ratio %s/%s: -\n", what, a, b}' "$2"
 }
 
-rm -f "$WORK/idle.figures" "$WORK/requests.figures"
+rm -f "$WORK/idle.figures" "$WORK/requests.figures" "$WORK/start-requests.figures"
 watch_start anchor-idle wine64 ./StartAnchor.exe.so
 measure_idle anchor "$watched_pid"
 stop_pid "$watched_pid"
@@ -199,16 +205,19 @@ if [ "$runs" -gt 0 ]; then
 a_map="$(awk '{print $1}' "$WORK/anchor.times" | median)"; a_paint="$(awk '{print $2}' "$WORK/anchor.times" | median)"
 q_map="$(awk '{print $1}' "$WORK/quon.times" | median)"; q_paint="$(awk '{print $2}' "$WORK/quon.times" | median)"
 t_map="$(awk '{print $1}' "$WORK/tree.times" | median)"; t_paint="$(awk '{print $2}' "$WORK/tree.times" | median)"
+l_map="$(awk '{print $1}' "$WORK/libs.times" | median)"; l_paint="$(awk '{print $2}' "$WORK/libs.times" | median)"
 echo "Managed=$managed, $runs runs, medians in ms:"
 echo "anchor  mapped $a_map painted $a_paint   (all: $(awk '{print $2}' "$WORK/anchor.times" | tr '\n' ' '))"
 echo "tree    mapped $t_map painted $t_paint   (all: $(awk '{print $2}' "$WORK/tree.times" | tr '\n' ' '))"
+echo "libs    mapped $l_map painted $l_paint   (all: $(awk '{print $2}' "$WORK/libs.times" | tr '\n' ' '))"
 echo "quon    mapped $q_map painted $q_paint   (all: $(awk '{print $2}' "$WORK/quon.times" | tr '\n' ' '))"
-for name in anchor tree quon; do
+for name in anchor tree libs quon; do
     never="$(awk '$2 < 0' "$WORK/$name.times" | wc -l)"
     [ "$never" -eq 0 ] || echo "$name: $never of $runs runs never painted (left out of the medians)"
 done
 awk -v a="$a_paint" -v q="$q_paint" 'BEGIN {if (a > 0 && q > 0) printf "start ratio quon/anchor: %.1fx\n", q / a}'
 awk -v a="$t_paint" -v q="$q_paint" 'BEGIN {if (a > 0 && q > 0) printf "start ratio quon/tree: %.1fx\n", q / a}'
+awk -v a="$l_paint" -v q="$q_paint" 'BEGIN {if (a > 0 && q > 0) printf "start ratio quon/libs: %.1fx\n", q / a}'
 fi
 
 if [ "$requests" = 1 ] || [ "$idle_requests" = 1 ]; then
@@ -228,8 +237,10 @@ if [ "$requests" = 1 ] || [ "$idle_requests" = 1 ]; then
         kill -0 "$server_pid" 2>/dev/null && grep -q ': init_first_thread(' "$trace" && break
         [ "$attempt" -lt 5 ] || { echo "startprobe: the tracing wineserver did not take the prefix" >&2; exit 1; }
     done
-    count_requests() {  # PID: requests of the process's threads until it was ended, by thread and by kind
-        awk -v pid="$1" '
+    # PID [NAME]: requests of the process's threads until it was ended, by thread and by kind; with
+    # NAME the total is kept for the ratios.
+    count_requests() {
+        awk -v pid="$1" -v name="${2:-}" -v figures="$WORK/start-requests.figures" '
             /^[0-9a-f]+: init_first_thread\( unix_pid=/ {
                 split($0, a, ":"); n = $0; sub(/.*unix_pid=/, "", n); sub(/[^0-9].*/, "", n)
                 if (n == pid) { mine[a[1]] = 1; main = a[1]; started = 1 }
@@ -249,6 +260,7 @@ if [ "$requests" = 1 ] || [ "$idle_requests" = 1 ]; then
                 k = $2; sub(/\(.*/, "", k); kinds[k]++
             }
             END {
+                if (name != "") printf "%s %d\n", name, total >> figures
                 printf "  total %d, main thread %d", total, onmain
                 for (t in others) if (others[t] >= 100) printf ", thread %s %d", t, others[t]
                 printf "\n"
@@ -262,13 +274,18 @@ if [ "$requests" = 1 ]; then
     echo "anchor requests until painted:"; count_requests "$watched_pid"
     watch_start tree-trace wine64 ./StartAnchor.exe.so tree
     stop_pid "$watched_pid"
-    echo "tree anchor requests until painted:"; count_requests "$watched_pid"
+    echo "tree anchor requests until painted:"; count_requests "$watched_pid" tree
+    watch_start libs-trace wine64 ./StartAnchor.exe.so libs
+    stop_pid "$watched_pid"
+    echo "libs anchor requests until painted:"; count_requests "$watched_pid" libs
     start_host
     # shellcheck disable=SC2046
     watch_start quon-trace $(quon_command)
     stop_pid "$watched_pid"
     stop_pid "$host_pid"
-    echo "quon requests until painted:"; count_requests "$watched_pid"
+    echo "quon requests until painted:"; count_requests "$watched_pid" quon
+    ratio_line "requests until painted" "$WORK/start-requests.figures" quon tree
+    ratio_line "requests until painted" "$WORK/start-requests.figures" quon libs
 fi
 if [ "$idle_requests" = 1 ]; then
     # NAME PID: requests per second of the process's threads between two marks of the trace, taken

@@ -21,10 +21,28 @@
 // view; the view paints by blitting the composition with its visible children left out. The frame's
 // own idle timer (which gives way to the view's at its first tick) and the scene timer (which stops at
 // its first tick while nothing moves) end before the table comes to rest and are left out.
+//
+// With the argument "libs" it first does what the program does before its window tree, as far as that
+// is loading libraries and reading settings, and then makes the tree of "tree": it loads the system
+// libraries the program imports beyond this one's, in the program's order; reads the game's folder
+// from its profile key and loads the resource and code page libraries from it; reads the platform's
+// folders, the proxy port from the shared LangRsc.ini and the proxy key; registers the history file
+// type (the keys are opened, and written with the program's own values where missing); reads the
+// version of the shared chat and advert controls (each library loaded for the read and freed); reads
+// the frame's and the grid areas' profile values; loads the rules library; reads the game settings,
+// the user's Quon.ini in documents\tevarin\Quon and the button pictures' names from Quon.thm; loads
+// and frees the card library; checks the shared chat control's version again; reads the chat's member
+// width and the frame's profile values (writing the values other programs read where they differ);
+// and for the chat control and the four avatars looks their class up as COM does and loads the
+// library that serves it. The libraries are loaded by path with LoadLibraryA, as the program does,
+// so that the loader maps and binds them and runs their entry points, and nothing else of them is
+// called; the profile values are read as the program's framework reads them (the application key and
+// the section key created, the value queried, both closed); the ini files with GetPrivateProfile*.
 #include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
+#include <shlobj.h>
 
 #include <string.h>
 
@@ -459,6 +477,311 @@ bool MakeRest(HWND hFrame)
            CreateThread(nullptr, 0, CartoonThread, &s_rest, 0, &dwThreadId) != nullptr;
 }
 
+// ---- The program's libraries and settings before its window tree --------------------------------
+
+const char kAppKey[] = "Software\\Quillavent\\Game\\quon";
+const char kShareKey[] = "Software\\Quillavent\\Game\\Share";
+
+// The system libraries the program imports that this program does not, in the order they are loaded.
+const char* const kSystemLibraries[] = {"shcore.dll", "shlwapi.dll",  "shell32.dll", "winspool.drv", "comdlg32.dll",
+                                        "dsound.dll", "msimg32.dll",  "oleaut32.dll", "msacm32.dll", "winmm.dll"};
+
+// A profile section's key as the framework opens it: the application key, then the section under it.
+HKEY OpenProfileSection(LPCSTR pszSection)
+{
+    HKEY hApp = nullptr, hSection = nullptr;
+    DWORD dwDisposition = 0;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kAppKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr,
+                        &hApp, &dwDisposition) != ERROR_SUCCESS)
+        return nullptr;
+    LONG lResult = RegCreateKeyExA(hApp, pszSection, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
+                                   nullptr, &hSection, &dwDisposition);
+    RegCloseKey(hApp);
+    return lResult == ERROR_SUCCESS ? hSection : nullptr;
+}
+
+DWORD ReadProfileInt(LPCSTR pszSection, LPCSTR pszEntry, DWORD dwDefault)
+{
+    HKEY hKey = OpenProfileSection(pszSection);
+    if (hKey == nullptr)
+        return dwDefault;
+    DWORD dwValue = 0, dwType = 0, dwSize = sizeof(dwValue);
+    LONG lResult = RegQueryValueExA(hKey, pszEntry, nullptr, &dwType, (LPBYTE)&dwValue, &dwSize);
+    RegCloseKey(hKey);
+    return lResult == ERROR_SUCCESS && dwType == REG_DWORD && dwSize == sizeof(dwValue) ? dwValue : dwDefault;
+}
+
+void ReadProfileInts(LPCSTR pszSection, const char* const* ppszEntries, int nEntries)
+{
+    for (int i = 0; i < nEntries; i++)
+        ReadProfileInt(pszSection, ppszEntries[i], 0);
+}
+
+// A text value: its size asked first, then read.
+void ReadProfileString(LPCSTR pszSection, LPCSTR pszEntry, char* pszValue, DWORD dwCapacity)
+{
+    pszValue[0] = '\0';
+    HKEY hKey = OpenProfileSection(pszSection);
+    if (hKey == nullptr)
+        return;
+    DWORD dwType = 0, dwSize = 0;
+    if (RegQueryValueExA(hKey, pszEntry, nullptr, &dwType, nullptr, &dwSize) == ERROR_SUCCESS && dwType == REG_SZ &&
+        dwSize < dwCapacity &&
+        RegQueryValueExA(hKey, pszEntry, nullptr, &dwType, (LPBYTE)pszValue, &dwSize) == ERROR_SUCCESS)
+        pszValue[dwSize] = '\0';
+    else
+        pszValue[0] = '\0';
+    RegCloseKey(hKey);
+}
+
+void WriteProfileInt(LPCSTR pszSection, LPCSTR pszEntry, DWORD dwValue)
+{
+    HKEY hKey = OpenProfileSection(pszSection);
+    if (hKey == nullptr)
+        return;
+    RegSetValueExA(hKey, pszEntry, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof(dwValue));
+    RegCloseKey(hKey);
+}
+
+// One value of a key of the user's, opened for the read alone.
+bool ReadUserValue(LPCSTR pszKey, LPCSTR pszValue, REGSAM samAccess, char* pszBuffer, DWORD dwCapacity)
+{
+    pszBuffer[0] = '\0';
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, pszKey, 0, samAccess, &hKey) != ERROR_SUCCESS)
+        return false;
+    DWORD dwType = 0, dwSize = dwCapacity - 1;
+    bool bRead = RegQueryValueExA(hKey, pszValue, nullptr, &dwType, (LPBYTE)pszBuffer, &dwSize) == ERROR_SUCCESS &&
+                 dwType == REG_SZ;
+    RegCloseKey(hKey);
+    pszBuffer[bRead ? dwSize : 0] = '\0';
+    return bRead;
+}
+
+// A machine key's default text, written only when the key cannot be opened.
+void SetMachineDefaultIfMissing(LPCSTR pszKey, LPCSTR pszText)
+{
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, pszKey, 0, KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS) {
+        RegCloseKey(hKey);
+        return;
+    }
+    DWORD dwDisposition = 0;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, pszKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &hKey,
+                        &dwDisposition) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(hKey, nullptr, 0, REG_SZ, (const BYTE*)pszText, (DWORD)strlen(pszText));
+    RegCloseKey(hKey);
+}
+
+void SetMachineDefault(LPCSTR pszKey, LPCSTR pszText)
+{
+    HKEY hKey = nullptr;
+    DWORD dwDisposition = 0;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, pszKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &hKey,
+                        &dwDisposition) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(hKey, nullptr, 0, REG_SZ, (const BYTE*)pszText, (DWORD)strlen(pszText));
+    RegCloseKey(hKey);
+}
+
+typedef DWORD(WINAPI* VersionSizeProc)(LPCSTR, LPDWORD);
+typedef BOOL(WINAPI* VersionInfoProc)(LPCSTR, DWORD, DWORD, LPVOID);
+VersionSizeProc s_pfnVersionSize = nullptr;
+VersionInfoProc s_pfnVersionInfo = nullptr;
+
+void ReadVersionBlock(LPCSTR pszFile)
+{
+    if (s_pfnVersionSize == nullptr || s_pfnVersionInfo == nullptr)
+        return;
+    DWORD dwHandle = 0;
+    DWORD dwSize = s_pfnVersionSize(pszFile, &dwHandle);
+    if (dwSize == 0)
+        return;
+    void* pBlock = HeapAlloc(GetProcessHeap(), 0, dwSize);
+    if (pBlock != nullptr) {
+        s_pfnVersionInfo(pszFile, 0, dwSize, pBlock);
+        HeapFree(GetProcessHeap(), 0, pBlock);
+    }
+}
+
+// The version of a shared control: the platform's folder read, the block read, and since the system
+// reads a winelib library's version only while it is loaded, read again with the library loaded.
+void ReadSharedVersion(LPCSTR pszFileName)
+{
+    char szShare[MAX_PATH];
+    if (!ReadUserValue(kShareKey, "path", KEY_QUERY_VALUE, szShare, sizeof(szShare)))
+        return;
+    char szFile[MAX_PATH * 2];
+    wsprintfA(szFile, "%s\\%s", szShare, pszFileName);
+    ReadVersionBlock(szFile);
+    if (GetFileAttributesA(szFile) == INVALID_FILE_ATTRIBUTES)
+        return;
+    HMODULE hModule = LoadLibraryExA(szFile, nullptr, 0);
+    if (hModule == nullptr)
+        return;
+    ReadVersionBlock(szFile);
+    FreeLibrary(hModule);
+}
+
+// What COM reads of a class before it loads the library that serves it.
+void LookUpClass(LPCSTR pszClassId)
+{
+    char szKey[96];
+    wsprintfA(szKey, "CLSID\\%s", pszClassId);
+    HKEY hClass = nullptr, hSub = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, szKey, 0, KEY_READ, &hClass) == ERROR_SUCCESS) {
+        if (RegOpenKeyExA(hClass, "TreatAs", 0, KEY_READ, &hSub) == ERROR_SUCCESS)
+            RegCloseKey(hSub);
+        RegCloseKey(hClass);
+    }
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, szKey, 0, KEY_READ, &hClass) != ERROR_SUCCESS)
+        return;
+    if (RegOpenKeyExA(hClass, "InprocServer32", 0, KEY_READ, &hSub) == ERROR_SUCCESS) {
+        char szValue[MAX_PATH];
+        DWORD dwType = 0, dwSize = sizeof(szValue);
+        RegQueryValueExA(hSub, "ThreadingModel", nullptr, &dwType, (LPBYTE)szValue, &dwSize);
+        dwSize = sizeof(szValue);
+        RegQueryValueExA(hSub, nullptr, nullptr, &dwType, (LPBYTE)szValue, &dwSize);
+        RegCloseKey(hSub);
+    }
+    RegCloseKey(hClass);
+}
+
+void LoadFromFolder(LPCSTR pszFolder, LPCSTR pszFileName)
+{
+    char szPath[MAX_PATH * 2];
+    wsprintfA(szPath, "%s\\%s", pszFolder, pszFileName);
+    LoadLibraryA(szPath);
+}
+
+void ReadThemeNames(LPCSTR pszTheme)
+{
+    static const char* const kButtons[] = {
+        "IDB_BTN_TRUSTPLAY", "IDB_BTN_LAST_ROUND", "IDB_BTN_BOTTOM_CARD",      "IDB_BTN_READHIS", "IDB_BTN_START",
+        "IDB_BTN_SAVEGAME",  "IDB_BTN_FINISH_SET_JOKER", "IDB_BTN_PAY",        "IDB_BTN_PAY_BACK",
+        "IDB_BTN_SET_BOTTOM_CARD", "IDB_BTN_TAKEOUT", "IDB_BTN_SPADE",         "IDB_BTN_HEART",   "IDB_BTN_CLUB",
+        "IDB_BTN_DIAMOND",   "IDB_BTN_JOKER"};
+    char szName[MAX_PATH];
+    for (LPCSTR pszButton : kButtons)
+        GetPrivateProfileStringA("respic", pszButton, "", szName, sizeof(szName), pszTheme);
+}
+
+// The user's settings in documents\tevarin\Quon\Quon.ini, the folders made when missing.
+void ReadUserSettings()
+{
+    typedef BOOL(WINAPI * SpecialFolderProc)(HWND, LPSTR, int, BOOL);
+    SpecialFolderProc pfnSpecialFolder =
+        (SpecialFolderProc)(void*)GetProcAddress(GetModuleHandleA("shell32.dll"), "SHGetSpecialFolderPathA");
+    char szDocuments[MAX_PATH] = {};
+    if (pfnSpecialFolder == nullptr || !pfnSpecialFolder(nullptr, szDocuments, CSIDL_PERSONAL, FALSE))
+        return;
+    char szFolder[MAX_PATH * 2];
+    wsprintfA(szFolder, "%s\\tevarin", szDocuments);
+    CreateDirectoryA(szFolder, nullptr);
+    wsprintfA(szFolder, "%s\\tevarin\\Quon", szDocuments);
+    CreateDirectoryA(szFolder, nullptr);
+    char szIni[MAX_PATH * 2 + 16];
+    wsprintfA(szIni, "%s\\Quon.ini", szFolder);
+    GetPrivateProfileIntA("Setting", "AutoSave", 0, szIni);
+    char szPath[MAX_PATH];
+    GetPrivateProfileStringA("Setting", "SavePath", "", szPath, sizeof(szPath), szIni);
+    GetPrivateProfileIntA("Setting", "SpeedPlay", 1000, szIni);
+}
+
+void LoadProgramLibrariesAndSettings()
+{
+    for (LPCSTR pszLibrary : kSystemLibraries)
+        LoadLibraryA(pszLibrary);
+    HMODULE hVersion = GetModuleHandleA("version.dll");
+    s_pfnVersionSize = (VersionSizeProc)(void*)GetProcAddress(hVersion, "GetFileVersionInfoSizeA");
+    s_pfnVersionInfo = (VersionInfoProc)(void*)GetProcAddress(hVersion, "GetFileVersionInfoA");
+
+    // The game's folder: the profile's path, else this program's own folder.
+    char szBin[MAX_PATH];
+    ReadProfileString("", "Path", szBin, sizeof(szBin));
+    if (szBin[0] == '\0') {
+        DWORD n = GetModuleFileNameA(nullptr, szBin, sizeof(szBin));
+        char* pSlash = n > 0 && n < sizeof(szBin) ? strrchr(szBin, '\\') : nullptr;
+        if (pSlash == nullptr)
+            return;
+        *pSlash = '\0';
+    }
+    size_t nBin = strlen(szBin);
+    if (nBin > 0 && szBin[nBin - 1] == '\\')
+        szBin[nBin - 1] = '\0';
+    LoadFromFolder(szBin, "quon_Res.dll");
+    LoadFromFolder(szBin, "sarnix.dll");
+
+    // The platform's folders and the proxy's port and key.
+    char szShare[MAX_PATH], szValue[MAX_PATH];
+    ReadUserValue(kShareKey, "Path", KEY_QUERY_VALUE, szShare, sizeof(szShare));
+    ReadUserValue("Software\\Quillavent\\Game\\Quon", "Path", KEY_QUERY_VALUE, szValue, sizeof(szValue));
+    ReadUserValue(kShareKey, "Path", KEY_READ, szShare, sizeof(szShare));
+    char szIni[MAX_PATH * 2];
+    wsprintfA(szIni, "%s\\LangRsc.ini", szShare);
+    char szPort[64];
+    GetPrivateProfileStringA("P80Port", "45185", "", szPort, sizeof(szPort), szIni);
+    ReadUserValue("Software\\Quillavent\\Game\\Share\\Proxy", "ProxyEnable", KEY_READ, szValue, sizeof(szValue));
+    ReadUserValue("Software\\Quillavent\\Game\\Share\\Proxy", "HttpProxyType", KEY_READ, szValue, sizeof(szValue));
+
+    // The history file type, with the program's own values.
+    char szProgram[MAX_PATH * 2], szCommand[MAX_PATH * 2 + 16];
+    wsprintfA(szProgram, "%s\\Quon.exe", szBin);
+    SetMachineDefaultIfMissing("SOFTWARE\\Classes\\.Quonh", "Quon_HisFile");
+    SetMachineDefaultIfMissing("SOFTWARE\\Classes\\Quon_HisFile\\DefaultIcon", szProgram);
+    wsprintfA(szCommand, "\"%s.so\" \"%%1\"", szProgram);
+    SetMachineDefault("SOFTWARE\\Classes\\Quon_HisFile\\shell\\open\\command", szCommand);
+
+    ReadSharedVersion("QVChatEx.dll");
+    ReadSharedVersion("QVAdCtrl.ocx");
+
+    // The frame's and the grid areas' profile values.
+    static const char* const kResize[] = {"resizeX", "resizeY", "resizeL", "resizeX"};
+    static const char* const kPlace[] = {"left", "top", "width", "height"};
+    static const char* const kArea[] = {"ForceHide", "SpliteFrom", "LeftShow",   "RightShow",
+                                        "LeftWidth", "RightWidth", "TotalWidth", "TotalWidth"};
+    ReadProfileInts("MainFrame", kResize, 4);
+    ReadProfileInts("MainFrame", kPlace, 4);
+    ReadProfileInts("GD_area_advchat", kArea, 8);
+    ReadProfileInts("GD_area", kArea, 8);
+    ReadProfileInts("MainFrame", kResize, 4);
+
+    LoadFromFolder(szBin, "Quon_Board.dll");
+    static const char* const kSettings[] = {"HaveSound",      "PermitWatch",  "Clockwise", "QuonTip",
+                                            "AutoShowResult", "UseSmallCard", "TableTip",  "ShowMoveScoreCard"};
+    ReadProfileInts("Settings", kSettings, 8);
+    ReadUserSettings();
+    wsprintfA(szIni, "%s\\Quon.thm", szBin);
+    ReadThemeNames(szIni);
+
+    char szCards[MAX_PATH * 2];
+    wsprintfA(szCards, "%s\\QVCards.dll", szBin);
+    HMODULE hCards = LoadLibraryA(szCards);
+    if (hCards != nullptr)
+        FreeLibrary(hCards);
+    ReadSharedVersion("QVChatEx.dll");
+    ReadProfileInt("Settings", "ChatMemberWidth", 0);
+    LookUpClass("{BD09250B-AE60-4414-9421-9222D9D5DB9A}");
+    LoadFromFolder(szBin, "QVChatEx.dll");
+
+    // The values other programs read, written where they differ.
+    static const char* const kKeyNames[] = {"KeyValue1", "KeyValue2", "KeyValue3"};
+    static const DWORD kKeyValues[] = {0x12F000, 0x2F000, 0x2F001};
+    bool bDiffers = false;
+    for (int i = 0; i < 3; i++)
+        bDiffers |= ReadProfileInt("", kKeyNames[i], 0) != kKeyValues[i];
+    for (int i = 0; bDiffers && i < 3; i++)
+        WriteProfileInt("", kKeyNames[i], kKeyValues[i]);
+    ReadProfileInts("MainFrame", kPlace, 4);
+
+    // The four avatars: one library serves them all.
+    LookUpClass("{26174E2F-0B86-4D78-812B-A8063CBF4333}");
+    LoadFromFolder(szBin, "QVAvatar.ocx");
+    for (int i = 0; i < 3; i++)
+        LookUpClass("{26174E2F-0B86-4D78-812B-A8063CBF4333}");
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR pszCommandLine, int nShow)
@@ -477,7 +800,10 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR pszCommandLine, int nSh
     if (pszCommandLine != nullptr && strstr(pszCommandLine, "timer") != nullptr)
         SetTimer(hWnd, kTimerId, kTimerMs, nullptr);
     bool bRest = pszCommandLine != nullptr && strstr(pszCommandLine, "rest") != nullptr;
-    if (pszCommandLine != nullptr && strstr(pszCommandLine, "tree") != nullptr)
+    bool bLibs = pszCommandLine != nullptr && strstr(pszCommandLine, "libs") != nullptr;
+    if (bLibs)
+        LoadProgramLibrariesAndSettings();
+    if (bLibs || (pszCommandLine != nullptr && strstr(pszCommandLine, "tree") != nullptr))
         MakeTableTree(hWnd, "StartAnchorChild");
     else if (bRest && !MakeRest(hWnd))
         return 1;
