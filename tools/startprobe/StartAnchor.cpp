@@ -558,22 +558,6 @@ bool ReadUserValue(LPCSTR pszKey, LPCSTR pszValue, REGSAM samAccess, char* pszBu
     return bRead;
 }
 
-// A machine key's default text, written only when the key cannot be opened.
-void SetMachineDefaultIfMissing(LPCSTR pszKey, LPCSTR pszText)
-{
-    HKEY hKey = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, pszKey, 0, KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS) {
-        RegCloseKey(hKey);
-        return;
-    }
-    DWORD dwDisposition = 0;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, pszKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &hKey,
-                        &dwDisposition) != ERROR_SUCCESS)
-        return;
-    RegSetValueExA(hKey, nullptr, 0, REG_SZ, (const BYTE*)pszText, (DWORD)strlen(pszText));
-    RegCloseKey(hKey);
-}
-
 void SetMachineDefault(LPCSTR pszKey, LPCSTR pszText)
 {
     HKEY hKey = nullptr;
@@ -583,6 +567,17 @@ void SetMachineDefault(LPCSTR pszKey, LPCSTR pszText)
         return;
     RegSetValueExA(hKey, nullptr, 0, REG_SZ, (const BYTE*)pszText, (DWORD)strlen(pszText));
     RegCloseKey(hKey);
+}
+
+// A machine key's default text, written only when the key cannot be opened.
+void SetMachineDefaultIfMissing(LPCSTR pszKey, LPCSTR pszText)
+{
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, pszKey, 0, KEY_ALL_ACCESS, &hKey) == ERROR_SUCCESS) {
+        RegCloseKey(hKey);
+        return;
+    }
+    SetMachineDefault(pszKey, pszText);
 }
 
 typedef DWORD(WINAPI* VersionSizeProc)(LPCSTR, LPDWORD);
