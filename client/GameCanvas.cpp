@@ -289,6 +289,7 @@ CGameCanvas::CGameCanvas()
         *pSlash = '\0';
     CopyFolder(m_szAppFolder, szFolder);
     memset(m_szPicturePath, 0, sizeof(m_szPicturePath));
+    memset(m_szPendingPath, 0, sizeof(m_szPendingPath));
 }
 
 CGameCanvas::~CGameCanvas()
@@ -382,6 +383,7 @@ void CGameCanvas::ReleaseScenePictures()
     {
         m_pictures[i].DeleteObject();
         m_szPicturePath[i][0] = '\0';
+        m_szPendingPath[i][0] = '\0';
     }
 }
 
@@ -401,7 +403,13 @@ void CGameCanvas::LoadScenePictures()
         if (!(szTheme[0] && JoinPath(szPath, szTheme, pszName) && FileExists(szPath)) &&
             !JoinPath(szPath, m_szAppFolder, pszName))
             return;
-        if (m_pictures[nPicture].LoadFromFile(szPath))
+        // The back image and the plain card sheet serve only a table without the room, and one of
+        // the two tables is laid at a time: they are read when first drawn or measured. The back
+        // image alone is a 1600 x 1200 picture to decode.
+        if (nPicture == PIC_BACK || nPicture == PIC_CARD1 || nPicture == PIC_SMALL_TABLE ||
+            nPicture == PIC_BIG_TABLE)
+            lstrcpynA(m_szPendingPath[nPicture], szPath, MAX_PATH);
+        else if (m_pictures[nPicture].LoadFromFile(szPath))
             lstrcpynA(m_szPicturePath[nPicture], szPath, MAX_PATH);
     };
     for (int i = 0; i < PIC_LANTERN1; i++)
@@ -421,9 +429,21 @@ void CGameCanvas::LoadScenePictures()
     }
 }
 
-SIZE CGameCanvas::GetTableSize(BOOL bBig) const
+const CQVBitmap& CGameCanvas::ScenePicture(int nPicture)
 {
-    SIZE size = PictureSize(m_pictures[bBig ? PIC_BIG_TABLE : PIC_SMALL_TABLE]);
+    if (m_szPendingPath[nPicture][0] != '\0') {
+        // Under the drawing lock: the cartoon thread may ask for the same picture.
+        CDrawLock lock(this);
+        if (m_szPendingPath[nPicture][0] != '\0' && m_pictures[nPicture].LoadFromFile(m_szPendingPath[nPicture]))
+            lstrcpynA(m_szPicturePath[nPicture], m_szPendingPath[nPicture], MAX_PATH);
+        m_szPendingPath[nPicture][0] = '\0';
+    }
+    return m_pictures[nPicture];
+}
+
+SIZE CGameCanvas::GetTableSize(BOOL bBig)
+{
+    SIZE size = PictureSize(ScenePicture(bBig ? PIC_BIG_TABLE : PIC_SMALL_TABLE));
     if (size.cx < 2 || size.cy < 1)
         return bBig ? kBigTableSize : kSmallTableSize;
     return {size.cx / 2, size.cy};  // the picture's left half; the right half is its alpha mask
@@ -439,7 +459,7 @@ SIZE CGameCanvas::PictureSize(const CBitmap& bitmap) const
 
 BOOL CGameCanvas::DrawAlphaPicture(CDC* pDC, int nPicture, int x, int y)
 {
-    SIZE size = PictureSize(m_pictures[nPicture]);
+    SIZE size = PictureSize(ScenePicture(nPicture));
     int cx = size.cx / 2;
     if (cx <= 0)
         return FALSE;
@@ -453,7 +473,7 @@ void CGameCanvas::DrawCard(CDC* pDC, int32_t nCode, int x, int y, int nMode, int
         DrawLibraryCard(pDC, CardPictureIndex(nCode), x, y, nMode, cx, cy, pNext);
         return;
     }
-    const CQVBitmap& sheet = m_pictures[m_pHost && m_pHost->ShowsScene() ? PIC_CARD2 : PIC_CARD1];
+    const CQVBitmap& sheet = ScenePicture(m_pHost && m_pHost->ShowsScene() ? PIC_CARD2 : PIC_CARD1);
     SIZE size = PictureSize(sheet);
     int cxCell = size.cx / 13, cyCell = size.cy / 5;
     if (cxCell <= 0 || cyCell <= 0)
@@ -539,7 +559,7 @@ void CGameCanvas::ComposeBackdrop(CDC* pDC, SIZE size)
     pDC->FillSolidRect(0, 0, size.cx, size.cy, kRoomBack);
     if (m_pHost->ShowsScene())
         ComposeRoom(pDC);
-    else if (HasPicture(PIC_BACK))
+    else if (ScenePicture(PIC_BACK).GetSafeHandle() != nullptr)
         m_pictures[PIC_BACK].Draw(pDC, 0, 0);
     if (HasPicture(PIC_LOGO))
         DrawAlphaPicture(pDC, PIC_LOGO, 10, 10);
@@ -549,9 +569,9 @@ void CGameCanvas::ComposeBackdrop(CDC* pDC, SIZE size)
 void CGameCanvas::ComposeRoom(CDC* pDC)
 {
     SIZE client = m_pHost->GetClientSize();
-    auto size = [this](int n) { return PictureSize(m_pictures[n]); };
+    auto size = [this](int n) { return PictureSize(ScenePicture(n)); };
     auto drawAt = [&](int n, int x, int y) {
-        if (HasPicture(n))
+        if (ScenePicture(n).GetSafeHandle() != nullptr)
             DrawAlphaPicture(pDC, n, x, y);
     };
     for (int x = 0; HasPicture(PIC_GROUND) && size(PIC_GROUND).cx > 1 && x < client.cx; x += size(PIC_GROUND).cx / 2)
@@ -978,7 +998,7 @@ SIZE CGameCanvas::FlightCardSize(int nMode)
     int cx = 0, cy = 0;
     if (nMode == 1 || nMode == 4 || nMode == 8)
         return CCardBitmaps::GetCardSize((WORD)nMode, &cx, &cy) ? SIZE{cx, cy} : SIZE{0, 0};
-    SIZE size = PictureSize(m_pictures[m_pHost && m_pHost->ShowsScene() ? PIC_CARD2 : PIC_CARD1]);
+    SIZE size = PictureSize(ScenePicture(m_pHost && m_pHost->ShowsScene() ? PIC_CARD2 : PIC_CARD1));
     return {size.cx / 13, size.cy / 5};
 }
 

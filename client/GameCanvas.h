@@ -200,11 +200,13 @@ public:
     BOOL IsBlinkOn() const { return m_bBlink; }
     BOOL IsLarge() const { return m_bLarge; }
     BOOL HasPicture(int nPicture) const { return m_pictures[nPicture].GetSafeHandle() != nullptr; }
-    // The path a scene picture was loaded from (empty when it was not found).
+    // The path a scene picture was loaded from (empty when it was not found, or not loaded yet).
     LPCSTR GetPicturePath(int nPicture) const { return m_szPicturePath[nPicture]; }
+    // A scene picture, loaded first if it is one of those loaded when first asked for.
+    const CQVBitmap& ScenePicture(int nPicture);
     CQVBitmap* GetIdPicture(int nId);
     // The drawn size of the small or the big table picture (its default size when none is loaded).
-    SIZE GetTableSize(BOOL bBig) const;
+    SIZE GetTableSize(BOOL bBig);
     // The right-hand panel's lower edge in client coordinates (the canvas must be created).
     int RightPanelEdge();
     // Where the room's logo lies (its place is kept when no picture is loaded).
@@ -371,6 +373,8 @@ private:
     char m_szAppFolder[MAX_PATH];
     CQVBitmap m_pictures[PIC_COUNT];
     char m_szPicturePath[PIC_COUNT][MAX_PATH];
+    // Where a picture loaded when first asked for is read from, until it is (empty for the others).
+    char m_szPendingPath[PIC_COUNT][MAX_PATH];
     CQVBitmap m_idPictures[kIdPictures];
     HBITMAP m_hClock = nullptr;
     SIZE m_sizeClock = {0, 0};

@@ -321,6 +321,40 @@ TEST_F(GameCanvasTest, ThemePicturesFallBackToTheApplicationFolder)
         m_strApp + "\\theme\\respic\\灯笼1(1024).BMP");
 }
 
+TEST_F(GameCanvasTest, PicturesOfAnotherLayoutAreReadWhenFirstAsked)
+{
+    ASSERT_TRUE(WriteSolid(m_strApp + "\\theme\\SmallTable.bmp", 8, 4, kRed));
+    ASSERT_TRUE(WriteSolid(m_strApp + "\\theme\\BigTable.bmp", 12, 6, kBlue));
+    ASSERT_TRUE(WriteSolid(m_strApp + "\\theme\\respic\\Card1.bmp", 26, 10, kBlue));
+    ASSERT_TRUE(WriteSolid(m_strApp + "\\theme\\Wall.bmp", 4, 4, kBlue));
+
+    CGameCanvas canvas;
+    ASSERT_TRUE(Create(canvas, 400));
+    EXPECT_TRUE(canvas.HasPicture(CGameCanvas::PIC_WALL));
+    // The small table is the one laid (the scene measures it); the big one is not read yet.
+    SIZE size = canvas.GetTableSize(FALSE);
+    EXPECT_EQ(size.cx, 4);
+    EXPECT_EQ(size.cy, 4);
+    EXPECT_EQ(std::string(canvas.GetPicturePath(CGameCanvas::PIC_SMALL_TABLE)), m_strApp + "\\theme\\SmallTable.bmp");
+    for (int n : {CGameCanvas::PIC_BIG_TABLE, CGameCanvas::PIC_CARD1})
+    {
+        EXPECT_FALSE(canvas.HasPicture(n)) << n;
+        EXPECT_STREQ(canvas.GetPicturePath(n), "") << n;
+    }
+    // Measuring it reads it: its left half is the picture.
+    size = canvas.GetTableSize(TRUE);
+    EXPECT_EQ(size.cx, 6);
+    EXPECT_EQ(size.cy, 6);
+    EXPECT_EQ(std::string(canvas.GetPicturePath(CGameCanvas::PIC_BIG_TABLE)), m_strApp + "\\theme\\BigTable.bmp");
+    EXPECT_NE(canvas.ScenePicture(CGameCanvas::PIC_CARD1).GetSafeHandle(), nullptr);
+    // A picture that is not there is looked for once and leaves the default in place.
+    EXPECT_EQ(canvas.ScenePicture(CGameCanvas::PIC_BACK).GetSafeHandle(), nullptr);
+    // A new canvas size reads the scene again, and these again when asked for.
+    canvas.SetCanvasSize(801, 300);
+    EXPECT_FALSE(canvas.HasPicture(CGameCanvas::PIC_BIG_TABLE));
+    EXPECT_EQ(canvas.GetTableSize(TRUE).cx, 6);
+}
+
 TEST_F(GameCanvasTest, ClockDrawsItsFrameBesideTheActiveSeat)
 {
     CTestGameCanvas canvas;
