@@ -358,11 +358,16 @@ void CGameView::OnSize(UINT nType, int cx, int cy)
     if (m_bCanvasMade) {
         CCanvas::CDrawLock lock(&m_canvas);
         m_canvas.SetCanvasSize(std::max(m_canvas.GetCanvasWidth(), cx), std::max(m_canvas.GetCanvasHeight(), cy));
-        m_canvas.SetViewSize(cx, cy);
     }
+    // A new view size draws the scene at once: it is laid out for the new size first, so that the
+    // room is composed once, for where the table and the panel now lie.
     LayOut();
     MoveAvatarsToSeats();
     PlaceTaskButtons();
+    if (m_bCanvasMade) {
+        CCanvas::CDrawLock lock(&m_canvas);
+        m_canvas.SetViewSize(cx, cy);
+    }
     Repaint();
 }
 
