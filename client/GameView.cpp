@@ -247,7 +247,10 @@ BOOL CGameView::CreateButtons()
     for (int i = 0; i < nCount; i++) {
         const ViewButton& b = kButtons[i];
         CQVBitmapButton2& button = m_aButtons[i];
-        if (!button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 0, 0), this, b.nId)) {
+        // The game's buttons come up hidden (the table shows them as the game needs them); the
+        // skin sizes and shapes a button to its picture's frame.
+        DWORD dwStyle = WS_CHILD | BS_OWNERDRAW | (i < kGameButtons ? 0 : WS_VISIBLE);
+        if (!button.Create("", dwStyle, CRect(0, 0, 0, 0), this, b.nId)) {
             theLog.WriteLine("[CGameView::CreateButtons] button %d was not created", b.nId);
             return FALSE;
         }
@@ -255,15 +258,10 @@ BOOL CGameView::CreateButtons()
             theLog.WriteLine("[CGameView::CreateButtons] no picture %s for button %d", b.pszPicture, b.nId);
             return FALSE;
         }
-        SIZE size = button.GetFrameSize();
-        button.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
         if (m_tooltip.GetSafeHwnd() != nullptr)
             m_tooltip.AddTool(&button, String(b.nTip));
-        if (i < kGameButtons) {
-            button.ShowWindow(SW_HIDE);
-        } else {
+        if (i >= kGameButtons)
             button.EnableWindow(FALSE);
-        }
     }
     if (m_bReplay) {
         EnableButton(ID_BTN_OPEN, true);
