@@ -431,10 +431,10 @@ void CGameCanvas::LoadScenePictures()
 
 const CQVBitmap& CGameCanvas::ScenePicture(int nPicture)
 {
+    // Under the drawing lock: the cartoon thread may ask for the same picture.
+    CDrawLock lock(this);
     if (m_szPendingPath[nPicture][0] != '\0') {
-        // Under the drawing lock: the cartoon thread may ask for the same picture.
-        CDrawLock lock(this);
-        if (m_szPendingPath[nPicture][0] != '\0' && m_pictures[nPicture].LoadFromFile(m_szPendingPath[nPicture]))
+        if (m_pictures[nPicture].LoadFromFile(m_szPendingPath[nPicture]))
             lstrcpynA(m_szPicturePath[nPicture], m_szPendingPath[nPicture], MAX_PATH);
         m_szPendingPath[nPicture][0] = '\0';
     }
