@@ -202,22 +202,21 @@ stop_pid "$watched_pid"
 stop_pid "$host_pid"
 
 if [ "$runs" -gt 0 ]; then
-a_map="$(awk '{print $1}' "$WORK/anchor.times" | median)"; a_paint="$(awk '{print $2}' "$WORK/anchor.times" | median)"
-q_map="$(awk '{print $1}' "$WORK/quon.times" | median)"; q_paint="$(awk '{print $2}' "$WORK/quon.times" | median)"
-t_map="$(awk '{print $1}' "$WORK/tree.times" | median)"; t_paint="$(awk '{print $2}' "$WORK/tree.times" | median)"
-l_map="$(awk '{print $1}' "$WORK/libs.times" | median)"; l_paint="$(awk '{print $2}' "$WORK/libs.times" | median)"
+declare -A paint
 echo "Managed=$managed, $runs runs, medians in ms:"
-echo "anchor  mapped $a_map painted $a_paint   (all: $(awk '{print $2}' "$WORK/anchor.times" | tr '\n' ' '))"
-echo "tree    mapped $t_map painted $t_paint   (all: $(awk '{print $2}' "$WORK/tree.times" | tr '\n' ' '))"
-echo "libs    mapped $l_map painted $l_paint   (all: $(awk '{print $2}' "$WORK/libs.times" | tr '\n' ' '))"
-echo "quon    mapped $q_map painted $q_paint   (all: $(awk '{print $2}' "$WORK/quon.times" | tr '\n' ' '))"
+for name in anchor tree libs quon; do
+    paint[$name]="$(awk '{print $2}' "$WORK/$name.times" | median)"
+    printf '%-6s  mapped %s painted %s   (all: %s)\n' "$name" "$(awk '{print $1}' "$WORK/$name.times" | median)" \
+        "${paint[$name]}" "$(awk '{print $2}' "$WORK/$name.times" | tr '\n' ' ')"
+done
 for name in anchor tree libs quon; do
     never="$(awk '$2 < 0' "$WORK/$name.times" | wc -l)"
     [ "$never" -eq 0 ] || echo "$name: $never of $runs runs never painted (left out of the medians)"
 done
-awk -v a="$a_paint" -v q="$q_paint" 'BEGIN {if (a > 0 && q > 0) printf "start ratio quon/anchor: %.1fx\n", q / a}'
-awk -v a="$t_paint" -v q="$q_paint" 'BEGIN {if (a > 0 && q > 0) printf "start ratio quon/tree: %.1fx\n", q / a}'
-awk -v a="$l_paint" -v q="$q_paint" 'BEGIN {if (a > 0 && q > 0) printf "start ratio quon/libs: %.1fx\n", q / a}'
+for name in anchor tree libs; do
+    awk -v a="${paint[$name]}" -v q="${paint[quon]}" -v n="$name" \
+        'BEGIN {if (a > 0 && q > 0) printf "start ratio quon/%s: %.1fx\n", n, q / a}'
+done
 fi
 
 if [ "$requests" = 1 ] || [ "$idle_requests" = 1 ]; then
