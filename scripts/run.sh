@@ -88,7 +88,7 @@ source "$ROOT/scripts/wine-env.sh"
 # A prefix of the run's own: the tests' prefix (and its wineserver) is never touched.
 export WINEPREFIX="${QUON_RUN_PREFIX:-$BUILD_DIR/wineprefix-run}"
 WORK="$WINEPREFIX.work"
-mkdir -p "$WORK"
+mkdir -p "$WORK" || fail "cannot make the folder $WORK"
 
 pids=()
 xvfb_pid=""
@@ -153,7 +153,7 @@ else
     export DISPLAY=":$(head -n1 "$WORK/xvfb.display")"
 fi
 
-prepare_run_prefix
+prepare_run_prefix || fail "the wine prefix $WINEPREFIX could not be made ready"
 
 # wine puts an argument in quotes on the command line only when it holds a space; the history path
 # after /shellOpen must be quoted, as the shell's file association passes it. The file is reached

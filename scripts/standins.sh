@@ -30,5 +30,5 @@ register_standins() {
             fi
         done
     } >"$reg"
-    wine64 regedit /S "$(printf 'Z:%s' "$reg" | sed 's#/#\\#g')" >/dev/null 2>&1
+    wine64 regedit /S "$(printf 'Z:%s' "$reg" | sed 's#/#\\#g')"
 }

@@ -73,7 +73,7 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$WORK/xvfb.display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$WORK/xvfb.display")"
 
-prepare_run_prefix
+prepare_run_prefix || { echo "startprobe: the prefix could not be made ready" >&2; exit 2; }
 if [ "$managed" = N ]; then
     wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 else

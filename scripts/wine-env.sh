@@ -10,35 +10,66 @@ export WINELOADER=/usr/lib/wine/wine64
 source "$(dirname "${BASH_SOURCE[0]}")/standins.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/prefix-processes.sh"
 
-# prepare_prefix [null|x11]: creates the prefix once and selects the graphics driver.
+# prefix_step WHAT COMMAND...: one step of making the prefix ready, its output kept in the prefix's
+# set-up log. Each step can be repeated: one that fails is tried once more after the prefix's
+# processes have ended; one that fails again says which step it was and returns its code.
+prefix_step() {
+    local what="$1" rc=0
+    shift
+    "$@" >>"$WINEPREFIX.setup.log" 2>&1 </dev/null && return 0
+    echo "prefix: $what failed once, tried again" >>"$WINEPREFIX.setup.log"
+    stop_wineserver
+    "$@" >>"$WINEPREFIX.setup.log" 2>&1 </dev/null || rc=$?
+    [ "$rc" -eq 0 ] || echo "prefix: $what failed (code $rc), see $WINEPREFIX.setup.log" >&2
+    return "$rc"
+}
+
+# prepare_prefix [null|x11] [STEP]: creates the prefix once, selects the graphics driver and
+# registers the stand-ins, then runs the function STEP when one is named (a further setting of the
+# prefix). Returns non-zero, having said which step failed, when the prefix could not be made ready.
+# Nothing of the prefix is left running.
 prepare_prefix() {
-    local driver="${1:-null}"
+    local rc=0
+    mkdir -p "$WINEPREFIX" && : >"$WINEPREFIX.setup.log" || { echo "prefix: cannot make $WINEPREFIX" >&2; return 1; }
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        mkdir -p "$WINEPREFIX"
-        wine64 wineboot -i >/dev/null 2>&1 || true
-        wineserver -w
+        wine64 wineboot -i >>"$WINEPREFIX.setup.log" 2>&1 </dev/null || true
+        prefix_step "waiting for the new prefix's server" wineserver -w || return
     fi
+    # One server for all the steps: each step's process would otherwise start the prefix's server
+    # and its services, and the next step's could start while they are going away. (The server
+    # goes into the background once it listens.)
+    wineserver -p >>"$WINEPREFIX.setup.log" 2>&1 </dev/null || true
+    prefix_settings "${1:-null}" || rc=$?
+    if [ "$rc" -eq 0 ] && [ -n "${2:-}" ]; then "$2" || rc=$?; fi
+    # Background processes started before the change (the desktop process) still use the old
+    # driver: end them all so the next start picks up the setting.
+    stop_wineserver
+    return "$rc"
+}
+
+# prefix_settings null|x11: the settings every prefix of the project has.
+prefix_settings() {
     # No crash debugger: a program that faults ends with the fault's code instead of being handed
-    # to the debugger, which would end it with code 0 and hide the crash.
-    wine64 reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1 || true
-    if [ "$driver" = null ]; then
-        wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+    # to the debugger, which would end it with code 0 and hide the crash. (Deleting a value that is
+    # not there fails: that is the state wanted.)
+    wine64 reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f \
+        >>"$WINEPREFIX.setup.log" 2>&1 </dev/null || true
+    if [ "$1" = null ]; then
+        prefix_step "selecting the null graphics driver" \
+            wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f || return
     else
-        wine64 reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null 2>&1 || true
+        wine64 reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f >>"$WINEPREFIX.setup.log" 2>&1 </dev/null || true
         # On screen the program's Chinese face (宋体, SimSun) is drawn with WenQuanYi Micro Hei, whose
         # outlines read clearly at 12 pixels (wine draws Zen Hei's outlines at that size with strokes
         # missing).
         local face
         for face in 宋体 SimSun; do
-            wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
+            prefix_step "replacing the face $face" \
+                wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d 'WenQuanYi Micro Hei' /f || return
         done
     fi
     # The platform's controls: our stand-ins, registered from the program folder.
-    register_standins
-    # Background processes started before the change (the desktop process) still use the old
-    # driver: end them all so the next start picks up the setting.
-    wineserver -k >/dev/null 2>&1 || true
-    wineserver -w >/dev/null 2>&1 || true
+    prefix_step "registering the stand-ins" register_standins
 }
 
 # Keeps one wineserver alive for the prefix while tests run; its output goes to a file so that
@@ -64,12 +95,13 @@ windows_path() {
 register_game_folders() {
     mkdir -p "$BUILD_DIR/share"
     local key='HKCU\Software\Quillavent\Game'
-    wine64 reg add "$key\\quon" /v Path /d "$(windows_path "$BUILD_DIR/bin")" /f >/dev/null 2>&1
-    wine64 reg add "$key\\Share" /v Path /d "$(windows_path "$BUILD_DIR/share")" /f >/dev/null 2>&1
+    prefix_step "registering the game's folder" \
+        wine64 reg add "$key\\quon" /v Path /d "$(windows_path "$BUILD_DIR/bin")" /f || return
+    prefix_step "registering the shared folder" \
+        wine64 reg add "$key\\Share" /v Path /d "$(windows_path "$BUILD_DIR/share")" /f
 }
 
 # prepare_run_prefix: a prefix in which the program runs on a display as a player has it.
 prepare_run_prefix() {
-    prepare_prefix x11
-    register_game_folders
+    prepare_prefix x11 register_game_folders
 }

@@ -5,7 +5,7 @@
 source "$(dirname "$0")/e2e-common.sh"
 
 start_display
-prepare_e2e_prefix >/dev/null
+prepare_e2e_prefix >/dev/null || finish_now
 
 (
     source "$ROOT/scripts/wine-env.sh"

@@ -7,11 +7,11 @@ RUN="$ROOT/scripts/run.sh"
 command -v xdotool >/dev/null || { echo "FAILED: xdotool is missing (scripts/setup.sh installs it)"; finish_now; }
 
 start_display
-prepare_e2e_prefix >/dev/null
+prepare_e2e_prefix >/dev/null || finish_now
 
 "$RUN" >"$WORK/run.out" 2>&1 &
 run_pid=$!
-check "the table opens" wait_for_table "$WORK/run.out" >/dev/null
+check "the table opens" table_opens "$WORK/run.out" "$run_pid"
 check "the window shows the table" probe table player1 120
 [ "$failures" -eq 0 ] || finish_now
 

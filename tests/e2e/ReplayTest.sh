@@ -4,7 +4,7 @@
 source "$(dirname "$0")/e2e-common.sh"
 RUN="$ROOT/scripts/run.sh"
 start_display
-data="$(prepare_e2e_prefix)"
+data="$(prepare_e2e_prefix)" || finish_now
 saved="$data/Quon复盘"
 rm -rf "$saved" "$E2E_PREFIX.work/示例对局.Quonh"
 # Replay steps of 20 ms instead of a second ("SpeedPlay" of the player's Quon.ini).

@@ -22,13 +22,17 @@ out="$(DISPLAY=:4095 "$RUN" 2>&1)"; rc=$?
 check "a display that cannot be opened is refused" test "$rc" -eq 2 -a -n "$(grep -F 'cannot open the display :4095' <<<"$out")"
 
 start_display
-prepare_e2e_prefix >/dev/null
+prepare_e2e_prefix >/dev/null || finish_now
+# A prefix that cannot be made ready (here a file where its folder should be) is said, not left silent.
+touch "$WORK/not-a-folder"
+QUON_RUN_PREFIX="$WORK/not-a-folder" check "a prefix that cannot be made ready is refused" \
+    refused "could not be made ready"
 
 # The run command with a screenshot: the player joins, presses Start and is dealt a hand.
 shot="$WORK/table.png"
 "$RUN" --screenshot "$shot" --after 30 >"$WORK/run1.out" 2>&1 &
 run_pid=$!
-check "the table opens" wait_for_table "$WORK/run1.out" >/dev/null
+check "the table opens" table_opens "$WORK/run1.out" "$run_pid"
 check "the window shows the table with cards in the hand" probe table player1 27
 end_within 60 "$run_pid"; rc=$?
 cat "$WORK/run1.out"
@@ -41,7 +45,7 @@ check "nothing is left running after the screenshot" nothing_left
 # Played as a person does: the table stays while the window is open; closing it ends everything.
 "$RUN" >"$WORK/run2.out" 2>&1 &
 run_pid=$!
-table_port="$(wait_for_table "$WORK/run2.out")"
+table_port="$(wait_for_table "$WORK/run2.out" "$run_pid")"
 check "the window shows the table again" probe table player1 40
 check "a port in use is refused" refused "port $table_port is in use" --port "$table_port"
 check "the window is asked to close" close_windows player1 20
@@ -54,7 +58,7 @@ check "nothing is left running after the window closed" nothing_left
 # ends the table.
 "$RUN" --players 2 >"$WORK/run3.out" 2>&1 &
 run_pid=$!
-check "the table for two opens" wait_for_table "$WORK/run3.out" >/dev/null
+check "the table for two opens" table_opens "$WORK/run3.out" "$run_pid"
 probe table player1 30 0 >"$WORK/probe1.out" 2>&1 &
 probe1=$!
 probe table player2 30 1300 >"$WORK/probe2.out" 2>&1 &

@@ -6,7 +6,7 @@ source "$(dirname "$0")/e2e-common.sh"
 RUN="$ROOT/scripts/run.sh"
 
 start_display
-prepare_e2e_prefix >/dev/null
+prepare_e2e_prefix >/dev/null || finish_now
 HOST_OUT="$E2E_PREFIX.work/tablehost.out"
 
 # signalled NAME SIGNAL CODE SEATED ARGS...: runs the command, waits until the windows sit at the

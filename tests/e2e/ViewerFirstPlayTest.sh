@@ -6,7 +6,7 @@ RUN="$ROOT/scripts/run.sh"
 command -v xdotool >/dev/null || { echo "FAILED: xdotool is missing (scripts/setup.sh installs it)"; finish_now; }
 
 start_display
-prepare_e2e_prefix >/dev/null
+prepare_e2e_prefix >/dev/null || finish_now
 
 "$RUN" --replay >"$WORK/run.out" 2>&1 &
 run_pid=$!

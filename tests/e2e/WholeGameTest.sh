@@ -3,7 +3,7 @@
 # own, then checks that nothing it started is left running.
 source "$(dirname "$0")/e2e-common.sh"
 start_display
-prepare_e2e_prefix >/dev/null
+prepare_e2e_prefix >/dev/null || finish_now
 (
     source "$ROOT/scripts/wine-env.sh"
     export WINEPREFIX="$E2E_PREFIX"

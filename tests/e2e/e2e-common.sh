@@ -29,11 +29,16 @@ start_display() {
 
 # The prefix made ready as the run script makes it, with the game's data folder (My Documents) inside
 # the prefix instead of wine's link to the home folder: the tests leave the user's files alone.
-# Prints the data folder of the game.
+# Prints the data folder of the game; says why and fails when the prefix could not be made ready.
 prepare_e2e_prefix() {
+    local rc=0
     timeout -k 10 300 bash -c \
         'source "$0/scripts/wine-env.sh" && WINEPREFIX="$1" && prepare_run_prefix && stop_wineserver' \
-        "$ROOT" "$E2E_PREFIX" >/dev/null 2>&1 </dev/null
+        "$ROOT" "$E2E_PREFIX" >"$WORK/prefix.out" 2>&1 </dev/null || rc=$?
+    if [ "$rc" -ne 0 ]; then
+        echo "FAILED: the prefix could not be made ready ($rc): $(cat "$WORK/prefix.out")" >&2
+        return 1
+    fi
     local docs
     for docs in "$E2E_PREFIX"/drive_c/users/*/Documents; do
         [ "$(basename "$(dirname "$docs")")" = Public ] && continue
@@ -85,17 +90,28 @@ wait_for_line() {
     return 1
 }
 
-# wait_for_table OUTPUT-FILE: until the run script has opened its table (the prefix is ready then);
-# prints the table's port.
+# wait_for_table OUTPUT-FILE RUN-PID: until the run script has opened its table (the prefix is ready
+# then), or has ended without it; prints the table's port.
 wait_for_table() {
-    local port=""
+    local port="" running=1
     for _ in $(seq 600); do
+        [ "$running" = 1 ] || break
+        kill -0 "$2" 2>/dev/null || running=0
+        # Read after the check: a run that ended had written all it wrote.
         port="$(sed -n 's/^run: table on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$1")"
         [ -n "$port" ] && break
         sleep 0.2
     done
     echo "$port"
     [ -n "$port" ]
+}
+
+# table_opens OUTPUT-FILE RUN-PID: the check that the run opened its table; what the run said when it
+# did not.
+table_opens() {
+    wait_for_table "$@" >/dev/null && return 0
+    echo "  the run said: $(cat "$1")"
+    return 1
 }
 
 # end_within SECONDS PID: waits for the process to end; kills it when it does not; its exit code
