@@ -213,9 +213,12 @@ void CCanvas::StopCartoonThread()
     if (m_hStopEvent != nullptr)
         SetEvent(m_hStopEvent);
     if (m_hThread != nullptr) {
-        if (WaitForSingleObject(m_hThread, 200) != WAIT_OBJECT_0) {
-            theLog.WriteLine("[StopCartoonThread] the cartoon thread did not end, terminated");
-            TerminateThread(m_hThread, 0);
+        // The thread ends once its round is done: a round waits on nothing of this thread, and a
+        // thread cut off in a round would keep the drawing lock (or a lock of the system's) for
+        // ever. A slow round, on a busy machine, is waited for.
+        if (WaitForSingleObject(m_hThread, 1000) != WAIT_OBJECT_0) {
+            theLog.WriteLine("[StopCartoonThread] the cartoon thread is still in a round after 1 s, waiting");
+            WaitForSingleObject(m_hThread, INFINITE);
         }
         CloseHandle(m_hThread);
         m_hThread = nullptr;

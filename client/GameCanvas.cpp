@@ -570,9 +570,10 @@ void CGameCanvas::ComposeRoom(CDC* pDC)
 {
     SIZE client = m_pHost->GetClientSize();
     auto size = [this](int n) { return PictureSize(ScenePicture(n)); };
+    int nFailed = 0;
     auto drawAt = [&](int n, int x, int y) {
-        if (ScenePicture(n).GetSafeHandle() != nullptr)
-            DrawAlphaPicture(pDC, n, x, y);
+        if (ScenePicture(n).GetSafeHandle() != nullptr && !DrawAlphaPicture(pDC, n, x, y))
+            nFailed++;
     };
     for (int x = 0; HasPicture(PIC_GROUND) && size(PIC_GROUND).cx > 1 && x < client.cx; x += size(PIC_GROUND).cx / 2)
         drawAt(PIC_GROUND, x, client.cy - size(PIC_GROUND).cy);
@@ -596,6 +597,8 @@ void CGameCanvas::ComposeRoom(CDC* pDC)
     drawAt(PIC_CARD_RIGHT, xRight, yTray);
     for (int x = xLeft + cxLeft; cxCentre > 0 && x < xRight; x += cxCentre)
         drawAt(PIC_CARD_CENTER, x, yTray);
+    if (nFailed > 0)
+        theLog.WriteLine("[CGameCanvas::ComposeRoom] %d pictures of the room not drawn", nFailed);
     PaintRightPanel(pDC);
 }
 

@@ -26,6 +26,8 @@ public:
     LONG nAreaQueries = 0;  // under the drawing lock
     bool bThrowOnViewSize = false;
     bool bTellsAreas = false;  // items cover 10 x 10 at (word 0, word 1)
+    DWORD dwRenderMs = 0;      // each render takes this long
+    volatile LONG nRendersDone = 0;
     using CCanvas::GetPendingRedraw;
 
 protected:
@@ -38,6 +40,9 @@ protected:
     {
         calls.push_back({dwMask, *pClip});
         InterlockedIncrement(&nRenders);
+        if (dwRenderMs != 0)
+            Sleep(dwRenderMs);
+        InterlockedIncrement(&nRendersDone);
     }
     int GetCartoonAreas(const CartoonItem* pItem, RECT* pAreas) override
     {
@@ -345,6 +350,30 @@ TEST(CartoonThreadTest, RunsAtTheDefaultIntervalAndRedrawsTheCartoonLayer)
     for (const RenderCall& call : canvas.calls)
         EXPECT_EQ(CANVAS_CARTOON, call.dwMask);
     EXPECT_GT(list.FindCartoon(nId)->nFrame, 0);
+}
+
+// A round still drawing when the thread is stopped (a slow round on a busy machine) is finished,
+// not cut off with the drawing lock held.
+TEST(CartoonThreadTest, StoppingWaitsForTheRoundBeingDrawn)
+{
+    CRecordingCanvas canvas;
+    CanvasCreateInfo info = MakeInfo(CANVAS_BACKGROUND | CANVAS_CARTOON);
+    ASSERT_TRUE(canvas.CreateCanvas(&info));
+    CCartoonList list;
+    list.PlayCartoon(list.AddCartoon(&(const CartoonItem&)MakeItem(0, 1, 1000000, CARTOON_END_LOOP)));
+    LONG nBefore = canvas.nRenders;
+    canvas.dwRenderMs = 1500;
+    ASSERT_TRUE(canvas.SetCartoon(&list, 10));
+    DWORD dwStart = GetTickCount();
+    while (canvas.nRenders == nBefore && GetTickCount() - dwStart < 10000)
+        Sleep(5);
+    ASSERT_GT(canvas.nRenders, nBefore) << "no round began";
+
+    canvas.Destroy();
+    EXPECT_FALSE(canvas.IsCartoonRunning());
+    ASSERT_EQ(canvas.nRenders, canvas.nRendersDone) << "a round was cut off";
+    // The drawing lock is free again.
+    CCanvas::CDrawLock lock(&canvas);
 }
 
 TEST(CartoonListTest, TimeToNextFrameCountsOnlyPlayingItems)

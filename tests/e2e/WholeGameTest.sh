@@ -18,6 +18,12 @@ prepare_e2e_prefix >/dev/null || finish_now
     stop_wineserver
     exit "$rc"
 )
-check "the whole game is played with the mouse" test $? -eq 0
+rc=$?
+check "the whole game is played with the mouse" test "$rc" -eq 0
+# The game log of the last window started, for a failure seen where nothing else is kept.
+if [ "$rc" -ne 0 ] && [ -f "$BUILD_DIR/bin/quon.log" ]; then
+    echo "the game log (its last lines):"
+    iconv -f GBK -t UTF-8 -c "$BUILD_DIR/bin/quon.log" | tail -n 60
+fi
 check "nothing is left running" nothing_left
 finish
