@@ -413,12 +413,12 @@ protected:
     // The game ends with the result panel on the table. The table's stream says the game is over
     // before the window has shown it all (its pauses, its paints on a busy machine): the wait is the
     // one for a window that never shows the panel, and a failure says what the window showed.
-    static void ExpectResultPanel(CMousePlayer& player)
+    static void ExpectResultPanel(CMousePlayer& player, const char* pszSeat = "")
     {
         HWND hView = player.m_hView;
         EXPECT_TRUE(WaitFor([&] { return CountResultPanelPixels(hView) >= 20000; }, 60000))
-            << "no result panel on the table of seat " << player.m_nSeatNumber << ": " << player.Describe() << "\n"
-            << player.m_strLog;
+            << "no result panel on the table of seat " << player.m_nSeatNumber << pszSeat << ": " << player.Describe()
+            << "\n" << player.m_strLog;
     }
 
     void ExpectWholeGame()
@@ -523,7 +523,8 @@ TEST_F(WholeGameTest, ASeatLeftToTheTableByItsClockForAWholeGameComesBackInStep)
     EXPECT_TRUE(player.GameOver()) << player.m_strLog;
     EXPECT_GT(player.m_nPlays, 0);
     EXPECT_EQ(player.m_nFailures, 0) << player.m_strLog;
-    ExpectResultPanel(player);
+    // (A seat with the table at the game's end is made ready for the next game at once.)
+    ExpectResultPanel(player, trustee() ? " (with the table again)" : " (the player's)");
 }
 
 TEST_F(WholeGameTest, TwoWindowsAtOneTableSeeEachOthersPlays)
