@@ -33,7 +33,7 @@ start_display() {
 prepare_e2e_prefix() {
     local rc=0
     timeout -k 10 300 bash -c \
-        'source "$0/scripts/wine-env.sh" && WINEPREFIX="$1" && prepare_run_prefix && stop_wineserver' \
+        'source "$0/scripts/wine-env.sh" && WINEPREFIX="$1" && prepare_run_prefix' \
         "$ROOT" "$E2E_PREFIX" >"$WORK/prefix.out" 2>&1 </dev/null || rc=$?
     if [ "$rc" -ne 0 ]; then
         echo "FAILED: the prefix could not be made ready ($rc): $(cat "$WORK/prefix.out")" >&2
