@@ -1,7 +1,10 @@
 # quon_add_test(<name> SOURCES ... [LIBS ...] [BENCHMARK])
 # A GoogleTest (or, with BENCHMARK, Google Benchmark) program built as winelib code and run under
 # wine by ctest, in the build's own Wine prefix, headless.
-find_program(QUON_WINE wine64 PATHS /usr/lib/wine /usr/bin NO_DEFAULT_PATH REQUIRED)
+find_program(QUON_WINE64 wine64 PATHS /usr/lib/wine /usr/bin NO_DEFAULT_PATH REQUIRED)
+# Tests run their programs with ${QUON_WINE}: wine in the prefix of a test worker of the program's own
+# when scripts/test.sh runs tests side by side (see scripts/test-workers.sh), else in the build's prefix.
+set(QUON_WINE ${CMAKE_SOURCE_DIR}/scripts/test-wine.sh)
 find_library(GTEST_LIB gtest PATHS /usr/lib/x86_64-linux-gnu REQUIRED)
 find_library(GMOCK_LIB gmock PATHS /usr/lib/x86_64-linux-gnu)
 find_library(GTEST_MAIN_LIB gtest_main PATHS /usr/lib/x86_64-linux-gnu REQUIRED)

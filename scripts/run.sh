@@ -85,8 +85,22 @@ for f in Quon.exe.so TableHost.exe.so Quon_Board.dll; do
 done
 
 source "$ROOT/scripts/wine-env.sh"
-# A prefix of the run's own: the tests' prefix (and its wineserver) is never touched.
-export WINEPREFIX="${QUON_RUN_PREFIX:-$BUILD_DIR/wineprefix-run}"
+# A prefix of the run's own: the tests' prefix (and its wineserver) is never touched, nor that of
+# another run from this build folder (making a prefix ready ends its server, and a run's end ends
+# every process of its prefix: a shared prefix would kill the other run's windows). The run takes
+# the first prefix no other run holds: the named one, else the same name with -2, -3, ... after it.
+# It holds it by a lock on PREFIX.lock for as long as it, or anything it started, runs.
+base_prefix="${QUON_RUN_PREFIX:-$BUILD_DIR/wineprefix-run}"
+for n in $(seq 9); do
+    WINEPREFIX="$base_prefix"
+    [ "$n" -eq 1 ] || WINEPREFIX="$base_prefix-$n"
+    exec {prefix_lock}>>"$WINEPREFIX.lock" || fail "cannot make the lock file $WINEPREFIX.lock"
+    flock -n "$prefix_lock" && break
+    exec {prefix_lock}>&-
+    [ "$n" -lt 9 ] || fail "nine runs use the prefixes of $base_prefix: close one of them first"
+done
+export WINEPREFIX
+[ "$WINEPREFIX" = "$base_prefix" ] || echo "run: another run uses $base_prefix, this one $WINEPREFIX"
 WORK="$WINEPREFIX.work"
 mkdir -p "$WORK" || fail "cannot make the folder $WORK"
 

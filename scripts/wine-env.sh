@@ -72,10 +72,10 @@ prefix_settings() {
     prefix_step "registering the stand-ins" register_standins
 }
 
-# Keeps one wineserver alive for the prefix while tests run; its output goes to a file so that
-# nothing waiting on this script's output is held open by it.
+# Keeps one wineserver alive for the prefix while tests run; its output goes to a file (one per
+# prefix) so that nothing waiting on this script's output is held open by it.
 start_wineserver() {
-    wineserver -p >"$BUILD_DIR/wineserver.log" 2>&1 </dev/null &
+    wineserver -p >"$WINEPREFIX.server.log" 2>&1 </dev/null &
     # Start the desktop process once, before tests run side by side and race to start it.
     wine64 cmd /c exit >/dev/null 2>&1 </dev/null || true
 }
@@ -83,6 +83,17 @@ start_wineserver() {
 stop_wineserver() {
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w >/dev/null 2>&1 || true
+}
+
+# own_documents_folder: the prefix's documents folder made a folder inside the prefix in place of
+# wine's link to the home folder: what tests write there leaves the user's files alone, and no
+# two prefixes share it.
+own_documents_folder() {
+    local docs
+    for docs in "$WINEPREFIX"/drive_c/users/*/Documents; do
+        [ "$(basename "$(dirname "$docs")")" = Public ] && continue
+        if [ -L "$docs" ]; then rm -f "$docs" && mkdir -p "$docs" || return; fi
+    done
 }
 
 # windows_path PATH: the Windows form of a Unix path (Z:\...).

@@ -1,6 +1,9 @@
 // QuonProbe: looks at a running Quon.exe from beside it (same prefix and display) for the
 // end-to-end tests of the run script.
 //
+//   QuonProbe.exe window TITLE SECONDS [X]
+//                                       waits for a window whose title holds TITLE and prints it;
+//                                       with X moves it to that column, else touches nothing
 //   QuonProbe.exe table TITLE SECONDS [X]
 //                                       waits for a window whose title holds TITLE showing the
 //                                       table: a coloured table and cards in the hand after Start;
@@ -97,9 +100,10 @@ DWORD CommonestColour(const Pixels& pixels, int nTop, int nBottom, int* pnChroma
     return dwBest;
 }
 
-int CommandTable(const char* pszTitle, int nX)
+// Waits for a top-level window whose title holds the text; prints it, and moves it to the column
+// nX when that is not negative. FALSE (said) when none came.
+BOOL WaitForWindow(const char* pszTitle, int nX, TopWindow& window)
 {
-    TopWindow window;
     if (!WaitFor([&] {
             auto found = FindTopWindows(pszTitle);
             if (found.empty())
@@ -108,7 +112,7 @@ int CommandTable(const char* pszTitle, int nX)
             return true;
         }, Left())) {
         printf("probe: no window with \"%s\" in its title\n", pszTitle);
-        return 1;
+        return FALSE;
     }
     printf("probe: window \"%s\" (%s) at %ld,%ld %ldx%ld\n", window.strTitle.c_str(), window.strClass.c_str(),
            (long)window.rc.left, (long)window.rc.top, (long)(window.rc.right - window.rc.left),
@@ -117,6 +121,20 @@ int CommandTable(const char* pszTitle, int nX)
         ShowWindow(window.hWnd, SW_RESTORE);
         SetWindowPos(window.hWnd, nullptr, nX, 0, 1280, 800, SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    return TRUE;
+}
+
+int CommandWindow(const char* pszTitle, int nX)
+{
+    TopWindow window;
+    return WaitForWindow(pszTitle, nX, window) ? 0 : 1;
+}
+
+int CommandTable(const char* pszTitle, int nX)
+{
+    TopWindow window;
+    if (!WaitForWindow(pszTitle, nX, window))
+        return 1;
     // The table view holds the game's buttons.
     HWND hView = nullptr;
     WaitFor([&] {
@@ -336,13 +354,15 @@ int CommandAnswer(const char* pszText)
 int main(int argc, char** argv)
 {
     if (argc != 4 && argc != 5) {
-        fprintf(stderr, "usage: QuonProbe.exe table|replay|close|play|playing TITLE SECONDS [X], QuonProbe.exe answer TEXT SECONDS\n");
+        fprintf(stderr, "usage: QuonProbe.exe window|table|replay|close|play|playing TITLE SECONDS [X], QuonProbe.exe answer TEXT SECONDS\n");
         return 2;
     }
     g_dwDeadline = GetTickCount() + (DWORD)atoi(argv[3]) * 1000;
     std::string strCommand = argv[1];
     int nResult = 2;
-    if (strCommand == "table")
+    if (strCommand == "window")
+        nResult = CommandWindow(argv[2], argc == 5 ? atoi(argv[4]) : -1);
+    else if (strCommand == "table")
         nResult = CommandTable(argv[2], argc == 5 ? atoi(argv[4]) : -1);
     else if (strCommand == "replay")
         nResult = CommandReplay(argv[2]);

@@ -4,10 +4,22 @@ set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 : "${BUILD_DIR:?}" "${QUON_PROBE:?}"
 export QUON_NO_BUILD=1
-# The end-to-end tests share one prefix of their own (never the unit tests' one).
-E2E_PREFIX="$BUILD_DIR/wineprefix-e2e"
+# A prefix of the end-to-end tests (never the unit tests' one): the test worker's, when
+# scripts/test.sh made workers ready (tests run side by side then), else the build folder's one.
+source "$ROOT/scripts/test-workers.sh"
+if take_test_worker "$BUILD_DIR" "$0" "$@"; then
+    E2E_PREFIX="$BUILD_DIR/wineprefix-e2e-w$TEST_WORKER"
+    export QUON_TEST_WORK="$BUILD_DIR/testwork/w$TEST_WORKER"
+else
+    E2E_PREFIX="$BUILD_DIR/wineprefix-e2e"
+    export QUON_TEST_WORK="$BUILD_DIR/testwork"
+fi
 export QUON_RUN_PREFIX="$E2E_PREFIX"
-WORK="$BUILD_DIR/testwork/$(basename "$0" .sh)"
+# The prefixes the test made ready (a second run takes one of its own), and the one the checks
+# look into: E2E_PREFIX unless a check is made by in_prefix.
+e2e_prefixes=("$E2E_PREFIX")
+check_prefix=""
+WORK="$QUON_TEST_WORK/$(basename "$0" .sh)"
 rm -rf "$WORK"
 mkdir -p "$WORK"
 
@@ -27,25 +39,34 @@ start_display() {
     export DISPLAY=":$(head -n1 "$WORK/display")"
 }
 
-# The prefix made ready as the run script makes it, with the game's data folder (My Documents) inside
-# the prefix instead of wine's link to the home folder: the tests leave the user's files alone.
-# Prints the data folder of the game; says why and fails when the prefix could not be made ready.
+# prepare_e2e_prefix [PREFIX]: the prefix (E2E_PREFIX when none is named) made ready as the run
+# script makes it, with the game's data folder (My Documents) inside the prefix instead of wine's
+# link to the home folder: the tests leave the user's files alone. Prints the data folder of the
+# game; says why and fails when the prefix could not be made ready.
 prepare_e2e_prefix() {
-    local rc=0
+    local rc=0 prefix="${1:-$E2E_PREFIX}"
+    [[ " ${e2e_prefixes[*]} " == *" $prefix "* ]] || e2e_prefixes+=("$prefix")
     timeout -k 10 300 bash -c \
-        'source "$0/scripts/wine-env.sh" && WINEPREFIX="$1" && prepare_run_prefix' \
-        "$ROOT" "$E2E_PREFIX" >"$WORK/prefix.out" 2>&1 </dev/null || rc=$?
+        'source "$0/scripts/wine-env.sh" && WINEPREFIX="$1" && prepare_run_prefix && own_documents_folder' \
+        "$ROOT" "$prefix" >"$WORK/prefix.out" 2>&1 </dev/null || rc=$?
     if [ "$rc" -ne 0 ]; then
         echo "FAILED: the prefix could not be made ready ($rc): $(cat "$WORK/prefix.out")" >&2
         return 1
     fi
     local docs
-    for docs in "$E2E_PREFIX"/drive_c/users/*/Documents; do
+    for docs in "$prefix"/drive_c/users/*/Documents; do
         [ "$(basename "$(dirname "$docs")")" = Public ] && continue
-        if [ -L "$docs" ]; then rm -f "$docs"; mkdir -p "$docs"; fi
         echo "$docs/tevarin/Quon"
         return
     done
+}
+
+# in_prefix PREFIX COMMAND...: the check COMMAND (probe, close_windows, nothing_left) made in
+# another prefix of the test than E2E_PREFIX.
+in_prefix() {
+    local check_prefix="$1"
+    shift
+    "$@"
 }
 
 # probe COMMAND TITLE SECONDS [X]: QuonProbe in the run's prefix and on the display; prints what it
@@ -61,7 +82,7 @@ probe() {
     probe_out="$WORK/probe-$BASHPID-$probe_count-$1.out"
     timeout -k 5 $(( $3 + 30 )) bash -c \
         'source "$0/scripts/wine-env.sh" && WINEPREFIX="$1" && shift && exec wine64 "$QUON_PROBE" "$@"' \
-        "$ROOT" "$E2E_PREFIX" "$@" >"$probe_out" 2>&1 </dev/null || rc=$?
+        "$ROOT" "${check_prefix:-$E2E_PREFIX}" "$@" >"$probe_out" 2>&1 </dev/null || rc=$?
     cat "$probe_out"
     [ "$rc" -eq 124 ] && echo "probe: ended after $(( $3 + 30 )) s"
     [ "$rc" -eq 0 ] && grep -q '^probe: passed' "$probe_out"
@@ -78,7 +99,7 @@ close_windows() {
 # Processes of the prefix still running (their pids), none when all is gone.
 source "$ROOT/scripts/prefix-processes.sh"
 e2e_processes() {
-    prefix_processes "$E2E_PREFIX"
+    prefix_processes "${check_prefix:-$E2E_PREFIX}"
 }
 
 # wait_for_line OUTPUT-FILE TEXT: until the run script has written the text (a line starting with it).
@@ -143,8 +164,10 @@ finish_now() {
 }
 
 finish() {
-    local pid
-    for pid in $(e2e_processes); do kill "$pid" 2>/dev/null; done
+    local pid prefix
+    for prefix in "${e2e_prefixes[@]}"; do
+        for pid in $(prefix_processes "$prefix"); do kill "$pid" 2>/dev/null; done
+    done
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
     if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
     echo "all checks passed"

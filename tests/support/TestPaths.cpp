@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+
 namespace quontest {
 
 std::string WindowsPath(const std::string& unixPath)
@@ -52,6 +54,14 @@ static void MakeFolders(const std::string& path)
     }
 }
 
+// The root of the scratch folders: QUON_TEST_WORK (a Unix path) when the test runs in a test worker
+// of its own (two tests of one binary can run side by side then), else the build's testwork folder.
+static std::string WorkFolder()
+{
+    const char* pszWork = getenv("QUON_TEST_WORK");
+    return WindowsPath(pszWork && *pszWork ? pszWork : QUON_TEST_WORK_DIR);
+}
+
 std::string ScratchFolder(const std::string& name)
 {
     // One subfolder per test binary, so binaries run side by side never share scratch files.
@@ -60,7 +70,7 @@ std::string ScratchFolder(const std::string& name)
     std::string binary = module;
     binary = binary.substr(binary.find_last_of("\\/") + 1);
     binary = binary.substr(0, binary.find('.'));
-    std::string folder = WindowsPath(QUON_TEST_WORK_DIR) + "\\" + binary + "\\" + name;
+    std::string folder = WorkFolder() + "\\" + binary + "\\" + name;
     DeleteTree(folder);
     MakeFolders(folder);
     return folder;

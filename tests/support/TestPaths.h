@@ -11,7 +11,8 @@ std::string WindowsPath(const std::string& unixPath);
 // The program folder (holds Quon.exe, Quon_Board.dll and the support DLLs), no trailing backslash.
 std::string ProgramFolder();
 
-// A fresh, empty scratch folder for one test: <build>\testwork\<binary>\<name>, emptied and created on each call.
+// A fresh, empty scratch folder for one test: <build>\testwork[\wN]\<binary>\<name> (wN: the test worker, see
+// scripts/test-workers.sh), emptied and created on each call.
 std::string ScratchFolder(const std::string& name);
 
 // The source tree's folder, for fixtures checked in under tests/.
