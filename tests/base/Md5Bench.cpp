@@ -1,5 +1,6 @@
 // MD5 throughput over a 256 MiB buffer, side by side with the system's md5sum on the same bytes
-// (read from a file in the page cache). Compare the two bytes_per_second figures.
+// (read from a file in the page cache). Compare the two bytes_per_second figures. Each checks that
+// it hashed the whole buffer: its digest is the buffer's.
 #include <windows.h>
 
 #include <stdio.h>
@@ -14,6 +15,8 @@
 namespace {
 
 const size_t kSize = 256u << 20;
+// The MD5 of the 256 MiB that Data() makes.
+const char kDigest[] = "2a40ea56360d1bbc7f28b549878536af";
 
 const std::vector<BYTE>& Data()
 {
@@ -62,8 +65,10 @@ void BM_Md5Buffer(benchmark::State& state)
     const auto& data = Data();
     BYTE digest[16];
     for (auto _ : state) {
+        memset(digest, 0, sizeof(digest));
         MD5Digest(digest, data.data(), data.size());
         benchmark::DoNotOptimize(digest);
+        quontest::RequireDone(Hex(digest) == kDigest, "BM_Md5Buffer", "the digest " + Hex(digest) + " is not the buffer's");
     }
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)kSize);
     state.SetLabel(Hex(digest));
@@ -77,14 +82,12 @@ void BM_SystemMd5sum(benchmark::State& state)
     for (auto _ : state) {
         FILE* pipe = popen(command.c_str(), "r");
         char line[256] = {};
-        if (pipe == nullptr || fgets(line, sizeof(line), pipe) == nullptr) {
-            if (pipe)
-                pclose(pipe);
-            state.SkipWithError("md5sum did not run");
-            return;
-        }
-        pclose(pipe);
+        bool bRead = pipe != nullptr && fgets(line, sizeof(line), pipe) != nullptr;
+        if (pipe)
+            pclose(pipe);
+        quontest::RequireDone(bRead, "BM_SystemMd5sum", "md5sum did not run");
         digest.assign(line, strnlen(line, 32));
+        quontest::RequireDone(digest == kDigest, "BM_SystemMd5sum", "md5sum's digest " + digest + " is not the buffer's");
     }
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)kSize);
     state.SetLabel(digest);

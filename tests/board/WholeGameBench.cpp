@@ -1,5 +1,6 @@
 // Speed of whole in-process games: a table of one server board and four client boards, deal to
-// game over, four bots that let the server choose, without the invariant checks.
+// game over, four bots that let the server choose, without the invariant checks. Each game timed
+// is checked to have ended (its game-over sent).
 #include <string>
 
 #include "GameTable.h"
@@ -16,10 +17,8 @@ void BM_WholeGame(benchmark::State& state)
     DWORD dwSeed = 1;
     for (auto _ : state) {
         CGameTable table(strFolder, dwSeed++, aBots, false);
-        if (!table.PlayGames(1) || !table.m_faults.empty()) {
-            state.SkipWithError("the game did not finish");
-            break;
-        }
+        quontest::RequireDone(table.PlayGames(1) && table.m_faults.empty() && table.m_gameOvers.size() == 1,
+                              "BM_WholeGame", "the game did not finish");
     }
 }
 BENCHMARK(BM_WholeGame)->Unit(benchmark::kMillisecond);
@@ -30,11 +29,11 @@ void BM_NextGame(benchmark::State& state)
     const BotKind aBots[kSeatCount] = {BotKind::ServerChooses, BotKind::ServerChooses, BotKind::ServerChooses,
                                        BotKind::ServerChooses};
     CGameTable table(quontest::ScratchFolder("bench"), 1, aBots, false);
+    size_t nGames = 0;
     for (auto _ : state) {
-        if (!table.PlayGames(1) || !table.m_faults.empty()) {
-            state.SkipWithError("the game did not finish");
-            break;
-        }
+        // A game over: the match over ends the games at the table (the next call would play none).
+        quontest::RequireDone(table.PlayGames(1) && table.m_faults.empty() && table.m_gameOvers.size() == ++nGames,
+                              "BM_NextGame", "the game did not finish");
     }
 }
 BENCHMARK(BM_NextGame)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // The scene's cost against one copy of the whole canvas, in the same run: a full repaint of the table
 // at 1024 x 768 (room, plates, cards, panels and animations: all three layers) and one cartoon frame
-// (animations over the cached foreground). Pictures from the program folder's theme.
+// (animations over the cached foreground). Pictures from the program folder's theme. Each checks
+// that it drew: the scene on the canvas, its copy on the target, the floor's pictures read.
 #include <afxwin.h>
 
 #include <cstring>
@@ -185,44 +186,67 @@ SceneUnderBench& Scene()
     return *pScene;
 }
 
-// The scene, or null (the run marked skipped) without the program folder's pictures.
-SceneUnderBench* ReadyScene(benchmark::State& state)
+// The scene; the program ends with an error without the program folder's pictures.
+SceneUnderBench& ReadyScene(const char* pszBenchmark)
 {
     SceneUnderBench& scene = Scene();
-    if (scene.bOk)
-        return &scene;
-    state.SkipWithError("no scene pictures in the program folder");
-    return nullptr;
+    quontest::RequireDone(scene.bOk, pszBenchmark, "no scene pictures in the program folder");
+    return scene;
+}
+
+const COLORREF kUnpainted = RGB(255, 0, 255);
+
+// Whether the target holds a picture of the scene: most of the pixels of a grid over it differ
+// from the colour it was filled with before.
+bool TargetPainted(const CDibCanvas& target)
+{
+    int nPainted = 0, nAll = 0;
+    for (int y = 4; y < kHeight; y += 16)
+        for (int x = 4; x < kWidth; x += 16, ++nAll)
+            nPainted += target.At(x, y) != kUnpainted;
+    return nPainted * 2 > nAll;
+}
+
+// Whether the canvas holds the scene: copied over a filled target, it paints it.
+bool CanvasPainted(SceneUnderBench& scene)
+{
+    scene.target.dc.FillSolidRect(0, 0, kWidth, kHeight, kUnpainted);
+    scene.canvas.BlitTo(&scene.target.dc, 0, 0);
+    return TargetPainted(scene.target);
 }
 
 void BM_BlitWholeCanvas(benchmark::State& state)
 {
-    if (SceneUnderBench* pScene = ReadyScene(state))
-        for (auto _ : state)
-        {
-            pScene->canvas.BlitTo(&pScene->target.dc, 0, 0);
-            GdiFlush();
-        }
+    SceneUnderBench& scene = ReadyScene("BM_BlitWholeCanvas");
+    scene.target.dc.FillSolidRect(0, 0, kWidth, kHeight, kUnpainted);
+    for (auto _ : state)
+    {
+        scene.canvas.BlitTo(&scene.target.dc, 0, 0);
+        GdiFlush();
+    }
+    quontest::RequireDone(TargetPainted(scene.target), "BM_BlitWholeCanvas", "the copies painted no scene");
 }
 
 void BM_FullRepaint(benchmark::State& state)
 {
-    if (SceneUnderBench* pScene = ReadyScene(state))
-        for (auto _ : state)
-        {
-            pScene->canvas.Redraw(CANVAS_BACKGROUND);
-            GdiFlush();
-        }
+    SceneUnderBench& scene = ReadyScene("BM_FullRepaint");
+    for (auto _ : state)
+    {
+        scene.canvas.Redraw(CANVAS_BACKGROUND);
+        GdiFlush();
+    }
+    quontest::RequireDone(CanvasPainted(scene), "BM_FullRepaint", "the repaints left no scene on the canvas");
 }
 
 void BM_CartoonFrame(benchmark::State& state)
 {
-    if (SceneUnderBench* pScene = ReadyScene(state))
-        for (auto _ : state)
-        {
-            pScene->canvas.Redraw(CANVAS_CARTOON);
-            GdiFlush();
-        }
+    SceneUnderBench& scene = ReadyScene("BM_CartoonFrame");
+    for (auto _ : state)
+    {
+        scene.canvas.Redraw(CANVAS_CARTOON);
+        GdiFlush();
+    }
+    quontest::RequireDone(CanvasPainted(scene), "BM_CartoonFrame", "the frames left no scene on the canvas");
 }
 
 // What a cartoon frame of the scene asks of GDI at the least, made in plain 32-bit sections without
@@ -260,6 +284,11 @@ struct CartoonFloor
 void BM_CartoonFloor(benchmark::State& state)
 {
     static CartoonFloor* pFloor = new CartoonFloor;
+    // The animations' pictures read: two lanterns, the clock and four cards.
+    bool bSizes = pFloor->sizes.size() == 7;
+    for (SIZE size : pFloor->sizes)
+        bSizes = bSizes && size.cx > 0 && size.cy > 0;
+    quontest::RequireDone(bSizes, "BM_CartoonFloor", "the animations' pictures were not read");
     for (auto _ : state)
     {
         pFloor->to.dc.BitBlt(0, 0, kWidth, kHeight, &pFloor->from.dc, 0, 0, SRCCOPY);

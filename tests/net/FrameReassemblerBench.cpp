@@ -1,9 +1,11 @@
-// Reassembling and reading a game's stream as it arrives from the socket, in TCP-sized reads.
+// Reassembling and reading a game's stream as it arrives from the socket, in TCP-sized reads; every
+// frame of the stream is checked to have come out.
 #include "ChannelMessages.h"
 #include "FrameReassembler.h"
 #include "WireTestFrames.h"
 
 #include <algorithm>
+#include <string>
 
 #include "QuonBenchmark.h"
 
@@ -57,8 +59,9 @@ void BM_ReassembleAndParseGameStream(benchmark::State& state)
         }
         benchmark::DoNotOptimize(nSum);
     }
-    if (nFrames != expected.size() * state.iterations())
-        state.SkipWithError("frames lost");
+    quontest::RequireDone(nFrames == expected.size() * state.iterations(), "BM_ReassembleAndParseGameStream",
+                          "frames lost: " + std::to_string(nFrames) + " of " +
+                              std::to_string(expected.size() * state.iterations()));
     state.SetItemsProcessed((int64_t)nFrames);
     state.SetBytesProcessed((int64_t)(stream.size() * state.iterations()));
     state.counters["frames"] = benchmark::Counter((double)nFrames, benchmark::Counter::kIsRate);

@@ -1,9 +1,12 @@
 // Receiving a game's stream through the game-server socket over loopback: the peer writes the
-// whole stream at once, the socket reads, reassembles and dispatches every frame.
+// whole stream at once, the socket reads, reassembles and dispatches every frame (checked: the
+// stream's count of frames, no more, no fewer).
 #include "QVClientSocket.h"  // WinSock first
 
 #include "TestGamePeer.h"
 #include "WireTestFrames.h"
+
+#include <string>
 
 #include "QuonBenchmark.h"
 
@@ -46,11 +49,8 @@ void BM_SocketReceivesGameStream(benchmark::State& state)
             c.WaitForClose(30000);
         });
         CCountingSocket sock;
-        if (!sock.Connect("127.0.0.1", peer.GetPort())) {
-            state.SkipWithError("connect failed");
-            CloseHandle(hGo);
-            return;
-        }
+        quontest::RequireDone(sock.Connect("127.0.0.1", peer.GetPort()) != FALSE, "BM_SocketReceivesGameStream",
+                              "connect failed");
         state.ResumeTiming();
         SetEvent(hGo);
         BOOL bAll = nettest::PumpUntil([&] { return sock.m_nFrames >= expected.size(); }, 60000);
@@ -59,10 +59,8 @@ void BM_SocketReceivesGameStream(benchmark::State& state)
         sock.Close();
         peer.Join();
         CloseHandle(hGo);
-        if (!bAll) {
-            state.SkipWithError("frames lost");
-            return;
-        }
+        quontest::RequireDone(bAll && sock.m_nFrames == expected.size(), "BM_SocketReceivesGameStream",
+                              "frames lost: " + std::to_string(sock.m_nFrames) + " of " + std::to_string(expected.size()));
         state.ResumeTiming();
     }
     state.SetItemsProcessed((int64_t)nFrames);

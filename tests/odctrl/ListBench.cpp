@@ -1,7 +1,9 @@
 // The lists at 10,000 rows, each against a yardstick in the same run: filling and clearing the list
 // control and the list box against the platform's LISTBOX with the same strings, the list box against
 // the list control, a repaint of a tree with its dotted lines against the same repaint without them,
-// and scrolling the last row into view against one repaint of the list.
+// and scrolling the last row into view against one repaint of the list. Each checks what it timed:
+// the windows there and holding every row after a fill and none after a clear, the list drawn, the
+// last row scrolled into view; a run without it ends with an error.
 #include <afxwin.h>
 
 #include <algorithm>
@@ -38,6 +40,7 @@ struct CHost
         parent.CreateEx(0, AfxRegisterWndClass(0), "bench", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0);
     }
     ~CHost() { parent.DestroyWindow(); }
+    bool Exists() const { return ::IsWindow(parent.m_hWnd) != FALSE; }
 };
 
 struct CPlatformList
@@ -55,6 +58,8 @@ struct CPlatformList
             ::SendMessageA(hList, LB_ADDSTRING, 0, (LPARAM)s.c_str());
     }
     void Clear() { ::SendMessageA(hList, LB_RESETCONTENT, 0, 0); }
+    bool Exists() const { return host.Exists() && ::IsWindow(hList); }
+    int Count() const { return (int)::SendMessageA(hList, LB_GETCOUNT, 0, 0); }
 };
 
 void CreateColumns(CODListCtrl& list, int nColumns)
@@ -82,6 +87,8 @@ struct COwnList
             list.InsertItem(s.c_str());
     }
     void Clear() { list.DeleteAllItems(); }
+    bool Exists() const { return host.Exists() && ::IsWindow(list.m_hWnd); }
+    int Count() const { return list.GetItemCount(); }
 };
 
 // The same list with the delete notification (-2055) switched off: what the announcements cost.
@@ -101,7 +108,31 @@ struct COwnListBox
             list.AddString(s.c_str());
     }
     void Clear() { list.ResetContent(); }
+    bool Exists() const { return host.Exists() && ::IsWindow(list.m_hWnd); }
+    int Count() const { return list.GetCount(); }
 };
+
+// The program ends with an error unless the lists' windows are there and hold nRows rows.
+template <class T>
+void RequireRows(const T& lists, int nRows, const char* pszBenchmark)
+{
+    quontest::RequireDone(lists.Exists(), pszBenchmark, "the list's window is not there");
+    const int nCount = lists.Count();
+    quontest::RequireDone(nCount == nRows, pszBenchmark,
+                          "the list holds " + std::to_string(nCount) + " rows, not " + std::to_string(nRows));
+}
+
+// Milliseconds that fn takes.
+template <class F>
+double Timed(F&& fn)
+{
+    LARGE_INTEGER freq, t0, t1;
+    QueryPerformanceFrequency(&freq);
+    QueryPerformanceCounter(&t0);
+    fn();
+    QueryPerformanceCounter(&t1);
+    return 1000.0 * (double)(t1.QuadPart - t0.QuadPart) / (double)freq.QuadPart;
+}
 
 // One fill and one clear per iteration, each timed on its own (counters fill_ms and clear_ms): a
 // fill of the slowest control takes minutes under a loaded machine, and every run fills it once.
@@ -109,17 +140,13 @@ template <class T>
 void BM_FillAndClear(benchmark::State& state)
 {
     T lists;
-    LARGE_INTEGER freq, t0, t1, t2;
-    QueryPerformanceFrequency(&freq);
+    RequireRows(lists, 0, "BM_FillAndClear");
     double dFill = 0, dClear = 0;
     for (auto _ : state) {
-        QueryPerformanceCounter(&t0);
-        lists.Fill();
-        QueryPerformanceCounter(&t1);
-        lists.Clear();
-        QueryPerformanceCounter(&t2);
-        dFill += 1000.0 * (double)(t1.QuadPart - t0.QuadPart) / (double)freq.QuadPart;
-        dClear += 1000.0 * (double)(t2.QuadPart - t1.QuadPart) / (double)freq.QuadPart;
+        dFill += Timed([&] { lists.Fill(); });
+        RequireRows(lists, kRows, "BM_FillAndClear");
+        dClear += Timed([&] { lists.Clear(); });
+        RequireRows(lists, 0, "BM_FillAndClear");
     }
     state.counters["fill_ms"] = benchmark::Counter(dFill, benchmark::Counter::kAvgIterations);
     state.counters["clear_ms"] = benchmark::Counter(dClear, benchmark::Counter::kAvgIterations);
@@ -134,23 +161,21 @@ void BM_FillAndClear(benchmark::State& state)
 // run, and the program faults.
 void BM_ListBoxAgainstListCtrl(benchmark::State& state)
 {
+    const char* kName = "BM_ListBoxAgainstListCtrl";
     COwnList list;
     COwnListBox box;
-    LARGE_INTEGER freq;
-    QueryPerformanceFrequency(&freq);
-    auto timed = [&freq](auto&& fn) {
-        LARGE_INTEGER t0, t1;
-        QueryPerformanceCounter(&t0);
-        fn();
-        QueryPerformanceCounter(&t1);
-        return 1000.0 * (double)(t1.QuadPart - t0.QuadPart) / (double)freq.QuadPart;
-    };
+    RequireRows(list, 0, kName);
+    RequireRows(box, 0, kName);
     double dListFill = 0, dListClear = 0, dBoxFill = 0, dBoxClear = 0;
     for (auto _ : state) {
-        dListFill += timed([&] { list.Fill(); });
-        dListClear += timed([&] { list.Clear(); });
-        dBoxFill += timed([&] { box.Fill(); });
-        dBoxClear += timed([&] { box.Clear(); });
+        dListFill += Timed([&] { list.Fill(); });
+        RequireRows(list, kRows, kName);
+        dListClear += Timed([&] { list.Clear(); });
+        RequireRows(list, 0, kName);
+        dBoxFill += Timed([&] { box.Fill(); });
+        RequireRows(box, kRows, kName);
+        dBoxClear += Timed([&] { box.Clear(); });
+        RequireRows(box, 0, kName);
     }
     const double dFillRatio = dBoxFill / std::max(dListFill, 1e-6);
     const double dClearRatio = dBoxClear / std::max(dListClear, 1e-6);
@@ -196,24 +221,35 @@ CTree& Tree()
     return *pTree;
 }
 
-void Repaint(CODListCtrl& list, CDibCanvas& canvas, benchmark::State& state)
+// Repaints of the list on the canvas, filled with one colour before: the program ends with an error
+// unless the list is there with every row and has painted most of the canvas.
+void Repaint(CODListCtrl& list, CDibCanvas& canvas, benchmark::State& state, const char* pszBenchmark)
 {
+    quontest::RequireDone(::IsWindow(list.m_hWnd) && list.GetItemCount() == kRows, pszBenchmark,
+                          "the list is not there with its rows");
+    const COLORREF crUnpainted = RGB(255, 0, 255);
+    canvas.dc.FillSolidRect(0, 0, canvas.nWidth, canvas.nHeight, crUnpainted);
     for (auto _ : state) {
         list.DrawList(&canvas.dc);
         GdiFlush();
     }
+    int nPainted = 0, nAll = 0;
+    for (int y = 2; y < canvas.nHeight; y += 8)
+        for (int x = 2; x < canvas.nWidth; x += 8, ++nAll)
+            nPainted += canvas.At(x, y) != crUnpainted;
+    quontest::RequireDone(nPainted * 2 > nAll, pszBenchmark, "the list painted nothing");
 }
 
 void BM_TreeRepaintWithoutLines(benchmark::State& state)
 {
     Tree().list.SetTreeLines(FALSE);
-    Repaint(Tree().list, Tree().canvas, state);
+    Repaint(Tree().list, Tree().canvas, state, "BM_TreeRepaintWithoutLines");
 }
 
 void BM_TreeRepaintWithLines(benchmark::State& state)
 {
     Tree().list.SetTreeLines(TRUE);
-    Repaint(Tree().list, Tree().canvas, state);
+    Repaint(Tree().list, Tree().canvas, state, "BM_TreeRepaintWithLines");
 }
 
 // A flat list of 10,000 rows.
@@ -233,18 +269,25 @@ CFlat& Flat()
 void BM_ListRepaint(benchmark::State& state)
 {
     Flat().lists.list.SetTopIndex(0);
-    Repaint(Flat().lists.list, Flat().canvas, state);
+    Repaint(Flat().lists.list, Flat().canvas, state, "BM_ListRepaint");
 }
 
 void BM_EnsureVisibleLast(benchmark::State& state)
 {
     CODListCtrl& list = Flat().lists.list;
+    RequireRows(Flat().lists, kRows, "BM_EnsureVisibleLast");
+    bool bScrolled = true;
     for (auto _ : state) {
         state.PauseTiming();
         list.SetTopIndex(0);
         state.ResumeTiming();
         list.EnsureVisible(kRows - 1);
+        // Read before the next iteration puts the list back at the top; no timed work.
+        state.PauseTiming();
+        bScrolled = bScrolled && list.GetTopIndex() > kRows / 2;
+        state.ResumeTiming();
     }
+    quontest::RequireDone(bScrolled, "BM_EnsureVisibleLast", "the last row was not scrolled into view");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Speed of a whole game over loopback through the table host with every wait at zero, and the
 // round trip of a request and its answer, each also as a ratio to a plain socket ping-pong measured
-// beside it in the same run.
+// beside it in the same run. Each game timed is checked to have ended at every client, each round
+// trip to have come back.
 #include "TableFixture.h"
 
 #include "TestGamePeer.h"
@@ -114,36 +115,28 @@ constexpr int kTripsPerGame = 171;
 
 void BM_WholeGameOverLoopback(benchmark::State& state)
 {
+    const char* kName = "BM_WholeGameOverLoopback";
     CHostThread host;
     CTable table;
     std::string strFolder = quontest::ScratchFolder("bench");
     int nClients = (int)state.range(0);
-    if (!host.Start(strFolder, nClients, tabletest::kZeroWaits)) {
-        state.SkipWithError("table host did not start");
-        return;
-    }
+    quontest::RequireDone(host.Start(strFolder, nClients, tabletest::kZeroWaits), kName, "the table host did not start");
     for (int i = 0; i < nClients; i++) {
         CClientCore* pClient = table.Join("bench" + std::to_string(i), i, host.m_host.GetPort());
-        if (pClient == nullptr) {
-            state.SkipWithError("client did not join");
-            return;
-        }
+        quontest::RequireDone(pClient != nullptr, kName, "a client did not join");
         pClient->m_nGamesToPlay = 0;
     }
     // Every client has its board before the clock starts.
-    PumpFast([&] {
+    quontest::RequireDone(PumpFast([&] {
         for (auto& client : table.m_clients)
             if (client->GetState() == nullptr)
                 return false;
         return true;
-    }, 10000);
+    }, 10000), kName, "a client got no board");
     // The yardstick runs beside the games: before each game, as many plain round trips as a game
     // has requests, so that both see the same load of the machine.
     CPlainPingPong pingPong;
-    if (!pingPong.IsReady()) {
-        state.SkipWithError("plain ping-pong did not connect");
-        return;
-    }
+    quontest::RequireDone(pingPong.IsReady(), kName, "the plain ping-pong did not connect");
     std::vector<double> plainTrips;
     double dGamesMs = 0, dPlainMs = 0;
     int nGames = 0;
@@ -151,10 +144,7 @@ void BM_WholeGameOverLoopback(benchmark::State& state)
         state.PauseTiming();
         for (int i = 0; i < kTripsPerGame; i++) {
             double dTrip = pingPong.Trip();
-            if (dTrip < 0) {
-                state.SkipWithError("plain ping-pong failed");
-                return;
-            }
+            quontest::RequireDone(dTrip >= 0, kName, "a plain round trip failed");
             plainTrips.push_back(dTrip);
             dPlainMs += dTrip;
         }
@@ -163,15 +153,13 @@ void BM_WholeGameOverLoopback(benchmark::State& state)
         double dStart = Now();
         for (auto& client : table.m_clients)
             client->PlayMore(1);
-        if (!PumpFast([&] {
-                for (auto& client : table.m_clients)
-                    if (client->GetGamesOver() < nGames)
-                        return false;
-                return true;
-            }, 60000)) {
-            state.SkipWithError(("game did not finish: " + table.Faults()).c_str());
-            return;
-        }
+        const bool bOver = PumpFast([&] {
+            for (auto& client : table.m_clients)
+                if (client->GetGamesOver() < nGames)
+                    return false;
+            return true;
+        }, 60000);
+        quontest::RequireDone(bOver, kName, "the game did not finish: " + table.Faults());
         dGamesMs += Now() - dStart;
     }
     std::vector<double> trips;
@@ -186,8 +174,7 @@ void BM_WholeGameOverLoopback(benchmark::State& state)
     state.counters["plain_171_ms"] = nGames ? dPlainMs / nGames : 0;
     state.counters["game_vs_171"] = dPlainMs > 0 ? dGamesMs / dPlainMs : 0;
     state.counters["rtt_vs_plain"] = Median(plainTrips) > 0 ? Median(trips) / Median(plainTrips) : 0;
-    if (!table.Faults().empty())
-        state.SkipWithError(table.Faults().c_str());
+    quontest::RequireDone(table.Faults().empty(), kName, table.Faults());
 }
 // Four clients, and one client with three seats the library plays.
 BENCHMARK(BM_WholeGameOverLoopback)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
@@ -195,13 +182,12 @@ BENCHMARK(BM_WholeGameOverLoopback)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecon
 void BM_PlainSocketPingPong(benchmark::State& state)
 {
     CPlainPingPong pingPong;
-    if (!pingPong.IsReady()) {
-        state.SkipWithError("connect failed");
-        return;
-    }
+    quontest::RequireDone(pingPong.IsReady(), "BM_PlainSocketPingPong", "connect failed");
     std::vector<double> trips;
-    for (auto _ : state)
+    for (auto _ : state) {
         trips.push_back(pingPong.Trip());
+        quontest::RequireDone(trips.back() >= 0, "BM_PlainSocketPingPong", "a round trip failed");
+    }
     state.counters["rtt_median_us"] = Median(trips) * 1000.0;
 }
 BENCHMARK(BM_PlainSocketPingPong)->Unit(benchmark::kMicrosecond)->Iterations(2000)->UseRealTime();
