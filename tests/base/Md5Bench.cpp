@@ -18,18 +18,21 @@ const size_t kSize = 256u << 20;
 // The MD5 of the 256 MiB that Data() makes.
 const char kDigest[] = "2a40ea56360d1bbc7f28b549878536af";
 
+// The buffer is never freed: the system takes it back at the process's end. Freed by a static's
+// destructor, it would be freed after wine has begun to end the process, and wine kills a process
+// whose end takes over a second (code 137): 256 MiB on a loaded machine can.
 const std::vector<BYTE>& Data()
 {
-    static std::vector<BYTE> data = [] {
-        std::vector<BYTE> v(kSize);
+    static const std::vector<BYTE>* pData = [] {
+        auto* pv = new std::vector<BYTE>(kSize);
         DWORD x = 12345;
-        for (auto& b : v) {
+        for (auto& b : *pv) {
             x = x * 22695477u + 1u;
             b = (BYTE)(x >> 16);
         }
-        return v;
+        return pv;
     }();
-    return data;
+    return *pData;
 }
 
 // The data written once to a scratch file; returns its Unix path.

@@ -7,7 +7,6 @@
 #include <afxwin.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -215,9 +214,12 @@ struct CTree
     }
 };
 
+// Never destroyed: the system takes the list back at the process's end. Destroyed by a static's
+// destructor, 10,000 rows would be freed after wine has begun to end the process, and wine kills a
+// process whose end takes over a second (code 137).
 CTree& Tree()
 {
-    static std::unique_ptr<CTree> pTree(new CTree);
+    static CTree* pTree = new CTree;
     return *pTree;
 }
 
@@ -262,7 +264,7 @@ struct CFlat
 
 CFlat& Flat()
 {
-    static std::unique_ptr<CFlat> pFlat(new CFlat);
+    static CFlat* pFlat = new CFlat;  // never destroyed, see Tree()
     return *pFlat;
 }
 
