@@ -272,6 +272,16 @@ private:
         return str + " of " + std::to_string(geometry.edges.size()) + " cards, step " + std::to_string(geometry.nStep);
     }
 
+    // Whether a chosen card is no longer in the hand: the table played it (it plays a seat's last
+    // card itself).
+    static bool LeftHand(const std::vector<int>& hand, const std::vector<int>& cards)
+    {
+        for (int nCard : cards)
+            if (std::find(hand.begin(), hand.end(), nCard) == hand.end())
+                return true;
+        return false;
+    }
+
     // Clicks the cards in the hand, then the stage's button; waits until the table took the move.
     void Move(const std::vector<int>& cards, int nButton, const char* pszWhat)
     {
@@ -287,9 +297,7 @@ private:
         if (cards.empty() || !WaitFor([&] {
                 m_mirror.Drain();
                 hand = m_mirror.HandInViewOrder();
-                for (int nCard : cards)
-                    if (std::find(hand.begin(), hand.end(), nCard) == hand.end())
-                        bOvertaken = true;
+                bOvertaken = LeftHand(hand, cards);
                 if (bOvertaken || ReadHand(m_hView, (int)hand.size(), geometry, m_nHandRow))
                     return true;
                 if (strEarly.empty() && GetTickCount() - dwStart > 1500)
@@ -321,6 +329,13 @@ private:
         }
         // A pause of the table may hold the clicks up to its bound before they are taken.
         if (!WaitFor([&] { return Usable(nButton); }, kMaxPauseMs + 2000)) {
+            // On a busy machine the table can also play the cards between the look at the screen
+            // and the clicks.
+            m_mirror.Drain();
+            if (LeftHand(m_mirror.HandInViewOrder(), cards)) {
+                Note(std::string(pszWhat) + ": the table moved the cards first");
+                return;
+            }
             Note(std::string(pszWhat) + ": the button stays disabled after clicking " + strCards + "at" +
                  PointsText(geometry, hand, cards) + "; the view is saved as " + SaveView());
             m_nFailures++;
