@@ -33,10 +33,10 @@ test_prefixes() {
 # end_prefixes: ends the servers (and so every process) of the tests' prefixes, each within its bound.
 end_prefixes() {
     local p
-    for p in $(test_prefixes); do
+    while read -r p; do
         WINEPREFIX="$p" timeout -k 5 60 wineserver -k >/dev/null 2>&1 || true
         WINEPREFIX="$p" timeout -k 5 60 wineserver -w >/dev/null 2>&1 || true
-    done
+    done < <(test_prefixes)
 }
 
 # copy_prefix FROM TO: a copy of a prefix whose wine program files (the DLLs and programs, some
@@ -50,7 +50,8 @@ copy_prefix() {
 
 # Fresh prefixes each run: no state survives from an earlier run.
 end_prefixes
-rm -rf $(test_prefixes) "$BUILD_DIR"/wineprefix*.setup.log "$BUILD_DIR/testwork" "$BUILD_DIR/testworkers"
+while read -r p; do rm -rf "$p" "$p.setup.log" "$p.server.log"; done < <(test_prefixes)
+rm -rf "$BUILD_DIR/testwork" "$BUILD_DIR/testworkers"
 prepare_prefix null
 own_documents_folder
 # The workers' prefixes are copies of the one made ready: the end-to-end tests turn theirs to the
