@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "DialogTestTheme.h"
 #include "QuonGTest.h"
 #include "ResLibrary.h"
 #include "TestPaths.h"
@@ -36,15 +37,7 @@ public:
 
 TEST(AboutDlgTest, ShowsTheVersionRecordInTheSkin)
 {
-    std::string theme = quontest::ScratchFolder("about") + "\\test.thm";
-    std::string folder = quontest::SourceFolder() + "\\tests\\framework\\fixtures\\skin\\";
-    strcpy(theThemeSettings.szThemeFile, theme.c_str());
-    strcpy(theThemeSettings.szThemeFolder, folder.c_str());
-    theThemeSettings.nThemeResMode = 0;
-    ::WritePrivateProfileStringA("QVDLG", "backgrdbmp", "dlg_back.bmp", theme.c_str());
-    ::WritePrivateProfileStringA("QVDLG", "titleclose", "dlg_close.bmp", theme.c_str());
-    ::WritePrivateProfileStringA("QVDLG_About", "BorderWidth", "6", theme.c_str());
-    ::WritePrivateProfileStringA("QVDLG_About", "CaptionHeight", "24", theme.c_str());
+    quontest::UseTestSkin("about", {{"QVDLG_About", "BorderWidth", "6"}, {"QVDLG_About", "CaptionHeight", "24"}});
 
     VersionRecord saved = theVersionRecord;
     strcpy(theVersionRecord.szFileDescription, "Quon game");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Countdown.h"
+#include "DialogTestTheme.h"
 #include "GameBoxes.h"
 #include "MsgBoxDlg.h"
 #include "QuonGTest.h"
@@ -105,14 +106,7 @@ class GameBoxesTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        std::string theme = quontest::ScratchFolder("gameboxes") + "\\test.thm";
-        std::string folder = quontest::SourceFolder() + "\\tests\\framework\\fixtures\\skin\\";
-        strcpy(theThemeSettings.szThemeFile, theme.c_str());
-        strcpy(theThemeSettings.szThemeFolder, folder.c_str());
-        theThemeSettings.nThemeResMode = 0;
-        ::WritePrivateProfileStringA("QVDLG", "backgrdbmp", "dlg_back.bmp", theme.c_str());
-        ::WritePrivateProfileStringA("QVDLG", "titleclose", "dlg_close.bmp", theme.c_str());
-        ::WritePrivateProfileStringA("QVDLG_MsgBox", "IDOK", "btn.bmp", theme.c_str());
+        quontest::UseTestSkin("gameboxes", {{"QVDLG_MsgBox", "IDOK", "btn.bmp"}});
     }
     void SetUp() override
     {

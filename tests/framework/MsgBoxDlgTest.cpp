@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogTestTheme.h"
 #include "QuonGTest.h"
 #include "SkinTestSupport.h"
 #include "TestPaths.h"
@@ -81,14 +82,7 @@ class MsgBoxDlgTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        std::string theme = quontest::ScratchFolder("msgbox") + "\\test.thm";
-        std::string folder = quontest::SourceFolder() + "\\tests\\framework\\fixtures\\skin\\";
-        strcpy(theThemeSettings.szThemeFile, theme.c_str());
-        strcpy(theThemeSettings.szThemeFolder, folder.c_str());
-        theThemeSettings.nThemeResMode = 0;
-        ::WritePrivateProfileStringA("QVDLG", "backgrdbmp", "dlg_back.bmp", theme.c_str());
-        ::WritePrivateProfileStringA("QVDLG", "titleclose", "dlg_close.bmp", theme.c_str());
-        ::WritePrivateProfileStringA("QVDLG_MsgBox", "IDOK", "btn.bmp", theme.c_str());
+        quontest::UseTestSkin("msgbox", {{"QVDLG_MsgBox", "IDOK", "btn.bmp"}});
     }
 };
 

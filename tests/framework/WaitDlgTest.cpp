@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "DialogTestTheme.h"
 #include "QuonGTest.h"
 #include "TestPaths.h"
 #include "ThemePaths.h"
@@ -54,14 +55,7 @@ TEST(WaitDlgTest, PlainWindowShowsTextAndCancelAndKeepsItUntilDestroyed)
 
 TEST(WaitDlgTest, SkinnedWindowIsCreatedOnFirstShowAndCancelledByItsButtons)
 {
-    std::string theme = quontest::ScratchFolder("wait") + "\\test.thm";
-    std::string folder = quontest::SourceFolder() + "\\tests\\framework\\fixtures\\skin\\";
-    strcpy(theThemeSettings.szThemeFile, theme.c_str());
-    strcpy(theThemeSettings.szThemeFolder, folder.c_str());
-    theThemeSettings.nThemeResMode = 0;
-    ::WritePrivateProfileStringA("QVDLG", "backgrdbmp", "dlg_back.bmp", theme.c_str());
-    ::WritePrivateProfileStringA("QVDLG", "titleclose", "dlg_close.bmp", theme.c_str());
-    ::WritePrivateProfileStringA("QVDLG_Wait", "IDCANCEL", "btn.bmp", theme.c_str());
+    quontest::UseTestSkin("wait", {{"QVDLG_Wait", "IDCANCEL", "btn.bmp"}});
 
     CWaitDlg dlg(nullptr, nullptr);
     EXPECT_FALSE(dlg.IsCreated());
