@@ -89,13 +89,15 @@ source "$ROOT/scripts/wine-env.sh"
 # another run from this build folder (making a prefix ready ends its server, and a run's end ends
 # every process of its prefix: a shared prefix would kill the other run's windows). The run takes
 # the first prefix no other run holds: the named one, else the same name with -2, -3, ... after it.
-# It holds it by a lock on PREFIX.lock for as long as it, or anything it started, runs.
+# It holds it by a lock on PREFIX.lock for as long as it, or anything it started, runs. (A process
+# of a run that has just ended can still be going for a moment: the named prefix is waited for up
+# to 5 s.)
 base_prefix="${QUON_RUN_PREFIX:-$BUILD_DIR/wineprefix-run}"
 for n in $(seq 9); do
     WINEPREFIX="$base_prefix"
     [ "$n" -eq 1 ] || WINEPREFIX="$base_prefix-$n"
     exec {prefix_lock}>>"$WINEPREFIX.lock" || fail "cannot make the lock file $WINEPREFIX.lock"
-    flock -n "$prefix_lock" && break
+    flock -w "$([ "$n" -eq 1 ] && echo 5 || echo 0)" "$prefix_lock" && break
     exec {prefix_lock}>&-
     [ "$n" -lt 9 ] || fail "nine runs use the prefixes of $base_prefix: close one of them first"
 done
