@@ -125,6 +125,12 @@ FuzzResult RunFuzzTarget(const char* pszName, const std::vector<FuzzBytes>& seed
         g_nIteration = -1 - (LONGLONG)i;
         if (feed(input.Data(), input.Size()))
             r.nSeedsAccepted++;
+        // A seed that fails a check of the target is kept like a mutated input, and ends the run.
+        if (::testing::Test::HasFailure()) {
+            SaveInput("failure");
+            nIterations = 0;
+            break;
+        }
     }
     uint64_t nStream = FuzzHash(pszName);
     for (long long i = nStart; i < nStart + nIterations; ++i) {
