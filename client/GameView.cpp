@@ -580,13 +580,23 @@ void CGameView::LayOutButtons(int cx, int cy)
             if (m_anSide[nSeat] == 0)
                 xReplay = std::max<int>(xReplay, NamePlateWithBadges(LaidOutPlace(nSeat)).right + 8);
         }
+        // PLAY and PAUSE replace each other: they share one place, as wide as the wider of the two,
+        // so that a second click where PLAY was pauses.
+        CQVBitmapButton2* pPlay = GetButton(ID_BTN_PLAY);
+        CQVBitmapButton2* pPause = GetButton(ID_BTN_PAUSE);
+        const int nPairWidth = std::max<int>(pPlay != nullptr ? pPlay->GetFrameSize().cx : 0,
+                                             pPause != nullptr ? pPause->GetFrameSize().cx : 0);
         for (int i = kGameButtons; i < kViewButtons; i++) {
             CQVBitmapButton2& b = m_aButtons[i];
             if (b.GetSafeHwnd() == nullptr)
                 continue;
             SIZE size = b.GetFrameSize();
-            PlaceChildWindow(b.GetSafeHwnd(), xReplay, cy - kOwnStrip + (kOwnStrip - size.cy) / 2, size.cx, size.cy);
-            xReplay += size.cx + 8;
+            const int nId = kButtons[i].nId;
+            const int nPlace = nId == ID_BTN_PLAY || nId == ID_BTN_PAUSE ? nPairWidth : size.cx;
+            PlaceChildWindow(b.GetSafeHwnd(), xReplay + (nPlace - size.cx) / 2, cy - kOwnStrip + (kOwnStrip - size.cy) / 2,
+                             size.cx, size.cy);
+            if (nId != ID_BTN_PLAY || pPause == nullptr)
+                xReplay += nPlace + 8;
         }
     }
 }
