@@ -131,6 +131,24 @@ static double LastChange(const PointHistory* pPoints, size_t nPoints)
     return dLast;
 }
 
+/* Says on the error output where the last change that counted was made (for a look at what it was). */
+static void ReportLastChange(const PointHistory* pPoints, size_t nPoints, int nWidth, double dLast)
+{
+    int nLeft = INT_MAX, nTop = INT_MAX, nRight = -1, nBottom = -1;
+    size_t i, nChanged = 0;
+    for (i = 0; i < nPoints; i++)
+        if (pPoints[i].nRevisits < kRevisitsAnimated && pPoints[i].fLastChange >= (float)dLast) {
+            int x = (int)(i % (size_t)nWidth), y = (int)(i / (size_t)nWidth);
+            nChanged++;
+            nLeft = x < nLeft ? x : nLeft;
+            nTop = y < nTop ? y : nTop;
+            nRight = x > nRight ? x : nRight;
+            nBottom = y > nBottom ? y : nBottom;
+        }
+    fprintf(stderr, "PaintWatch: the last change at %.0f ms: %zu points within (%d,%d)-(%d,%d)\n", dLast, nChanged,
+            nLeft, nTop, nRight, nBottom);
+}
+
 static int CountPainted(Display* display, Window window, const XWindowAttributes* pAttributes)
 {
     int n = 0, x, y;
@@ -211,6 +229,7 @@ int main(int argc, char** argv)
                     dLast = dPainted;
                 if (NowMs() - dStart - dLast >= kQuietMs) {
                     dComplete = dLast;
+                    ReportLastChange(pPoints, nPoints, attributes.width, dLast);
                     break;
                 }
             }
