@@ -1,11 +1,12 @@
 /* Starts a program and watches the X display until one of its top-level windows of at least the
  * given size is mapped, painted (at least 20 of 25 points of a grid over it are not black) and
  * complete: the last change of its picture that is not an animation, followed by 1.5 s without
- * such a change. A point of the picture that comes back to a colour it had before, a second time,
- * is animated (a blinking caret, a swinging lantern's frames); its changes do not count, also those
- * made before it was known to be animated. Prints "mapped <ms> painted <ms> complete <ms> pid <pid>"
- * (milliseconds from the start; complete: the time of that last change) and leaves the program
- * running. Each time is -1 when it was not reached within the time-out.
+ * such a change (watched 2.5 s longer, to tell the animations). A point of the picture that comes
+ * back to a colour it had before, a second time, is animated (a blinking caret, a swinging
+ * lantern's frames); its changes do not count, also those made before it was known to be animated.
+ * Prints "mapped <ms> painted <ms> complete <ms> pid <pid>" (milliseconds from the start; complete:
+ * the time of that last change) and leaves the program running. Each time is -1 when it was not
+ * reached within the time-out.
  *
  *   PaintWatch MIN_WIDTH MIN_HEIGHT TIMEOUT_MS program [arguments...]
  */
@@ -165,8 +166,11 @@ static int CountPainted(Display* display, Window window, const XWindowAttributes
     return n;
 }
 
-/* The quiet after the last change that makes the window complete. */
+/* The quiet after the last change that makes the window complete. The watch goes on for a while
+ * after it, to learn the animations: a frame shown once per lap (a lantern's, every 2 s) may stand
+ * still for most of a lap before its points come back to a colour they had. */
 static const double kQuietMs = 1500;
+static const double kLearnMs = 2500;
 
 int main(int argc, char** argv)
 {
@@ -227,7 +231,7 @@ int main(int argc, char** argv)
                 double dLast = LastChange(pPoints, nPoints);
                 if (dLast < dPainted)
                     dLast = dPainted;
-                if (NowMs() - dStart - dLast >= kQuietMs) {
+                if (NowMs() - dStart - dLast >= kQuietMs + kLearnMs) {
                     dComplete = dLast;
                     ReportLastChange(pPoints, nPoints, attributes.width, dLast);
                     break;
