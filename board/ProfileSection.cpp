@@ -51,6 +51,8 @@ const char* CProfileSection::Find(const char* pszKey) const
 
 DWORD CProfileSection::GetText(const char* pszKey, char* pszOut, DWORD cchOut) const
 {
+    if (pszOut == nullptr || cchOut == 0)
+        return 0;
     const char* pszValue = Find(pszKey);
     size_t nLength = pszValue != nullptr ? strlen(pszValue) : 0;
     // A value in matching quotes is read without them: the text after the opening quote is copied

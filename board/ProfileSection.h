@@ -22,8 +22,8 @@ public:
     // (0x, 0o, 0b for hexadecimal, octal, binary) up to the first other character, over at most 19
     // characters; nDefault when the key is missing.
     int GetInt(const char* pszKey, int nDefault) const;
-    // GetPrivateProfileStringA's copy of the value into pszOut (cchOut > 0): truncated to cchOut - 1
-    // characters, empty when missing. The length copied.
+    // GetPrivateProfileStringA's copy of the value into pszOut: truncated to cchOut - 1 characters,
+    // empty when missing. The length copied (0, and nothing written, without a buffer).
     DWORD GetText(const char* pszKey, char* pszOut, DWORD cchOut) const;
 
     static constexpr DWORD kMaxBytes = 1024 * 1024;
