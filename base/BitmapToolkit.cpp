@@ -118,20 +118,67 @@ HRGN BitmapToRegionByPixel(HBITMAP hBitmap, int x, int y)
     return crKey == CLR_INVALID ? nullptr : BitmapToRegion(hBitmap, crKey);
 }
 
+HBITMAP CreateSection32FromDib(const BITMAPINFOHEADER* pHeader, const BYTE* pBits)
+{
+    const int nBits = pHeader->biBitCount;
+    if (pHeader->biCompression != BI_RGB || !(nBits == 1 || nBits == 4 || nBits == 8 || nBits == 24 || nBits == 32))
+        return nullptr;
+    const int cx = pHeader->biWidth;
+    const int cy = pHeader->biHeight < 0 ? -pHeader->biHeight : pHeader->biHeight;
+    // Every product in 64 bits: the sides were checked, not their products.
+    const size_t nRowBytes = (size_t)((((unsigned long long)cx * (unsigned)nBits + 31) / 32) * 4);
+    DWORD* pTop = nullptr;
+    HBITMAP hSection = CreateTopDownDIB(cx, cy, 32, (void**)&pTop);
+    if (hSection == nullptr)
+        return nullptr;
+    // The colour table as 32-bit pixels (the reserved byte cleared, as GDI reads a table).
+    DWORD adwTable[256] = {};
+    if (nBits <= 8) {
+        DWORD nColors = pHeader->biClrUsed != 0 ? pHeader->biClrUsed : 1u << nBits;
+        nColors = std::min<DWORD>(nColors, 1u << nBits);
+        const BYTE* pTable = (const BYTE*)pHeader + pHeader->biSize;
+        for (DWORD i = 0; i < nColors; i++)
+            adwTable[i] = pTable[4 * i] | (DWORD)pTable[4 * i + 1] << 8 | (DWORD)pTable[4 * i + 2] << 16;
+    }
+    const bool bBottomUp = pHeader->biHeight > 0;
+    for (int y = 0; y < cy; y++) {
+        const BYTE* pRow = pBits + (size_t)(bBottomUp ? cy - 1 - y : y) * nRowBytes;
+        DWORD* pOut = pTop + (size_t)y * (size_t)cx;
+        switch (nBits) {
+        case 32:
+            memcpy(pOut, pRow, (size_t)cx * 4);
+            break;
+        case 24:
+            for (int x = 0; x < cx; x++, pRow += 3)
+                pOut[x] = pRow[0] | (DWORD)pRow[1] << 8 | (DWORD)pRow[2] << 16;
+            break;
+        case 8:
+            for (int x = 0; x < cx; x++)
+                pOut[x] = adwTable[pRow[x]];
+            break;
+        case 4:
+            for (int x = 0; x < cx; x++)
+                pOut[x] = adwTable[(pRow[x / 2] >> (x % 2 ? 0 : 4)) & 15];
+            break;
+        default:
+            for (int x = 0; x < cx; x++)
+                pOut[x] = adwTable[(pRow[x / 8] >> (7 - x % 8)) & 1];
+            break;
+        }
+    }
+    GdiFlush();
+    return hSection;
+}
+
 HBITMAP CreateTopDownDIB(int nWidth, int nHeight, int nBitsPerPixel, void** ppBits)
 {
-    int nRow;
-    switch (nBitsPerPixel) {
-    case 1:
-    case 2:
-    case 4: nRow = (int)((((long long)nWidth * nBitsPerPixel + 7) / 8 + 3) & ~3); break;
-    case 8: nRow = (nWidth + 3) & ~3; break;
-    case 16: nRow = (nWidth * 2 + 3) & ~3; break;
-    case 24: nRow = (nWidth * 3 + 3) & ~3; break;
-    case 32: nRow = nWidth * 4; break;
-    default: return nullptr;
-    }
-    if (nRow <= 0 || nHeight <= 0 || nWidth <= 0)
+    if (!(nBitsPerPixel == 1 || nBitsPerPixel == 2 || nBitsPerPixel == 4 || nBitsPerPixel == 8 ||
+          nBitsPerPixel == 16 || nBitsPerPixel == 24 || nBitsPerPixel == 32) ||
+        nWidth <= 0 || nHeight <= 0)
+        return nullptr;
+    // Row and image sizes in 64 bits: a side read from a file must not wrap them.
+    const unsigned long long nRow = (((unsigned long long)nWidth * (unsigned)nBitsPerPixel + 31) / 32) * 4;
+    if (nRow * (unsigned long long)nHeight > 0x7FFFFFFFull)
         return nullptr;
     DWORD nColors = nBitsPerPixel <= 8 ? 1u << nBitsPerPixel : (nBitsPerPixel == 16 ? 3 : 0);
     std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
@@ -142,7 +189,7 @@ HBITMAP CreateTopDownDIB(int nWidth, int nHeight, int nBitsPerPixel, void** ppBi
     pHeader->biPlanes = 1;
     pHeader->biBitCount = (WORD)nBitsPerPixel;
     pHeader->biCompression = nBitsPerPixel == 16 ? BI_BITFIELDS : BI_RGB;
-    pHeader->biSizeImage = (DWORD)nRow * nHeight;
+    pHeader->biSizeImage = (DWORD)(nRow * (unsigned long long)nHeight);
     pHeader->biClrUsed = nColors;
     if (nBitsPerPixel == 16) {
         DWORD* pMasks = (DWORD*)(pHeader + 1);
@@ -161,10 +208,9 @@ HBITMAP CreateTopDownDIB(int nWidth, int nHeight, int nBitsPerPixel, void** ppBi
     HBITMAP hBitmap = CreateDIBSection(nullptr, (BITMAPINFO*)pHeader, DIB_RGB_COLORS, &pBits, nullptr, 0);
     if (hBitmap == nullptr)
         return nullptr;
+    // The system hands a new section over cleared: its pages are only touched when drawn on.
     if (ppBits != nullptr)
         *ppBits = pBits;
-    else
-        memset(pBits, 0, (size_t)nRow * nHeight);
     return hBitmap;
 }
 
@@ -424,12 +470,19 @@ HGLOBAL BitmapToDIB(HBITMAP hBitmap, DWORD dwCompression, HPALETTE hPalette)
         GlobalUnlock(hDib);
     }
     if (bOk) {
-        if (bi.biSizeImage == 0) {
-            bi.biSizeImage = (DWORD)((((DWORD)bi.biBitCount * bm.bmWidth + 31) & ~31) / 8) * bm.bmHeight;
+        // Sizes in 64 bits, refused beyond 2 GiB: the bitmap's sides must not wrap them.
+        unsigned long long nImage = bi.biSizeImage;
+        if (nImage == 0) {
+            nImage = (((unsigned long long)bi.biBitCount * (unsigned long long)bm.bmWidth + 31) / 32) * 4 *
+                     (unsigned long long)bm.bmHeight;
             if (dwCompression != BI_RGB)
-                bi.biSizeImage = bi.biSizeImage * 3 / 2;
+                nImage = nImage * 3 / 2;
         }
-        HGLOBAL hBigger = GlobalReAlloc(hDib, dwHead + bi.biSizeImage, GMEM_MOVEABLE);
+        bOk = dwHead + nImage <= 0x7FFFFFFFull;
+        if (!bOk)
+            theLog.WriteLine("[BitmapToDIB] a bitmap of %dx%d is too large", bm.bmWidth, bm.bmHeight);
+        bi.biSizeImage = (DWORD)nImage;
+        HGLOBAL hBigger = bOk ? GlobalReAlloc(hDib, dwHead + (SIZE_T)nImage, GMEM_MOVEABLE) : nullptr;
         bOk = hBigger != nullptr;
         if (bOk)
             hDib = hBigger;

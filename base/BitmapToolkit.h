@@ -18,6 +18,11 @@ HRGN BitmapToRegionByPixel(HBITMAP hBitmap, int x, int y);
 // A top-down DIB section of 1, 2, 4, 8, 16 (RGB565 masks), 24 or 32 bits per pixel; palettes from the
 // default palette. With ppBits the bits are handed back, without it they are cleared.
 HBITMAP CreateTopDownDIB(int nWidth, int nHeight, int nBitsPerPixel, void** ppBits);
+// A 32-bit top-down DIB section made straight from the rows of a packed DIB that CheckPackedDib
+// accepted: uncompressed 1, 4, 8, 24 or 32 bits per pixel, each pixel written once in its final form
+// (what SetDIBits into such a section gives, a colour index beyond the table black). Null for another
+// form (the caller then converts through GDI) or when the section cannot be made.
+HBITMAP CreateSection32FromDib(const BITMAPINFOHEADER* pHeader, const BYTE* pBits);
 // The bits of a 32-bit DIB section with its row count and width (rows top-down, from the top row's
 // address and the row step in pixels); false for any other bitmap, or when the way its rows run cannot
 // be told. The caller must be the only one drawing with the section meanwhile (its first pixel is

@@ -11,6 +11,7 @@
 #include "BitmapToolkit.h"
 #include "BmpReader.h"
 #include "FIBitmap.h"
+#include "FreeImageShim.h"
 #include "FileSystem.h"
 #include "IconUtil.h"
 #include "LogFile.h"
@@ -42,7 +43,7 @@ void CQVBitmap::BuildPalette(const BITMAPINFOHEADER* pHeader)
     DeletePalette();
     m_nPaletteColors = (int)pHeader->biClrUsed;
     if (m_nPaletteColors == 0 && pHeader->biBitCount <= 8)
-        m_nPaletteColors = 1 << (pHeader->biPlanes != 1 ? pHeader->biPlanes : pHeader->biBitCount);
+        m_nPaletteColors = 1 << std::min<int>(pHeader->biPlanes != 1 ? pHeader->biPlanes : pHeader->biBitCount, 8);
     m_nPaletteColors = std::min(m_nPaletteColors, 256);
     if (m_nPaletteColors == 0)
         return;
@@ -84,7 +85,8 @@ BOOL CQVBitmap::LoadFromDib(const void* pPackedDib, BOOL /*bFlag*/)
     if (m_hPalette != nullptr) {
         hBitmap = CreateDIBitmap(hScreen, pHeader, CBM_INIT, (const BYTE*)pHeader + dwOffset,
                                  (const BITMAPINFO*)pHeader, DIB_RGB_COLORS);
-    } else {
+    } else if ((hBitmap = CreateSection32FromDib(pHeader, (const BYTE*)pHeader + dwOffset)) == nullptr) {
+        // Forms GDI converts itself (bit fields, run-length coded rows).
         LONG cy = pHeader->biHeight < 0 ? -pHeader->biHeight : pHeader->biHeight;
         hBitmap = CreateTopDownDIB(pHeader->biWidth, cy, 32, nullptr);
         if (hBitmap != nullptr && SetDIBits(hScreen, hBitmap, 0, (UINT)cy, (const BYTE*)pHeader + dwOffset,
@@ -105,7 +107,8 @@ BOOL CQVBitmap::LoadFromDib(const void* pPackedDib, BOOL /*bFlag*/)
 
 BOOL CQVBitmap::LoadFromDibBytes(const BYTE* pDib, DWORD nSize)
 {
-    if (!CheckPackedDib(pDib, nSize, nullptr)) {
+    // A DIB has one plane; another count would make the colour table longer than the check found it.
+    if (!CheckPackedDib(pDib, nSize, nullptr) || ((const BITMAPINFOHEADER*)pDib)->biPlanes != 1) {
         DeleteObject();
         theLog.WriteLine("[CQVBitmap::LoadFromDib] the DIB does not hold its parts (%lu bytes)", (unsigned long)nSize);
         return FALSE;
@@ -362,6 +365,12 @@ HBITMAP LoadJpegBytes(const void* pBytes, DWORD nSize)
     if (!picture.LoadFromMemory(pBytes, nSize)) {
         theLog.WriteLine("[LoadJpegBytes] %lu bytes are no JPEG picture that can be read", (unsigned long)nSize);
         return nullptr;
+    }
+    // The decoded rows go straight into the section; GDI draws the forms the copy does not take.
+    const BITMAPINFOHEADER* pInfo = (const BITMAPINFOHEADER*)fimg::Info(picture.GetHandle());
+    if (pInfo != nullptr && fimg::Type(picture.GetHandle()) == fimg::kTypeBitmap && pInfo->biPlanes == 1) {
+        if (HBITMAP hDirect = CreateSection32FromDib(pInfo, fimg::Bits(picture.GetHandle())))
+            return hDirect;
     }
     HDC hMem = CreateCompatibleDC(nullptr);
     HBITMAP hBitmap = CreateTopDownDIB(picture.GetWidth(), picture.GetHeight(), 32, nullptr);

@@ -1,25 +1,11 @@
 // The referee's service settings. See ServiceSettings.h.
 #include "ServiceSettings.h"
 
+#include "ProfileSection.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 
-namespace {
-
-// A private-profile integer; the default is the current value. Negative numbers are kept (a seat
-// of -1 is a valid setting).
-void ReadInt(const char* pszFile, const char* pszKey, int32_t& nValue)
-{
-    nValue = static_cast<int32_t>(GetPrivateProfileIntA(CServiceSettings::kSection, pszKey, nValue, pszFile));
-}
-
-// The text of a key, empty when missing.
-void ReadText(const char* pszFile, const char* pszKey, char* pszOut, DWORD cchOut)
-{
-    GetPrivateProfileStringA(CServiceSettings::kSection, pszKey, "", pszOut, cchOut, pszFile);
-}
-
-}  // namespace
 
 BOOL ParseCardList(const char* pszText, int* pCards, int nCapacity, int& nCount)
 {
@@ -52,44 +38,53 @@ const char* CServiceSettings::Read(const char* pszFolder, BoardStateBlock& block
              kFileName);
     m_bTestCard = FALSE;
     m_testDeal = {};
-    // Without the file every key keeps its value; spare the twenty reads of a file that is not there.
-    if (GetFileAttributesA(szFile) == INVALID_FILE_ATTRIBUTES)
+    // One read of the section per reset; a missing file or section leaves every value as it is.
+    CProfileSection section;
+    if (!section.Read(szFile, kSection))
         return nullptr;
+    // A negative number is kept (a seat of -1 is a valid setting).
+    struct IntKey
+    {
+        const char* pszKey;
+        int32_t& nValue;
+    } aKeys[] = {
+        {"CardPerGroup", m_nCardPerGroup},
+        {"PickWaitTime", m_nPickWaitTime},
+        {"ShowResultTime", m_nShowResultTime},
+        {"PayTime", m_nPayTime},
+        {"PayBackTime", m_nPayBackTime},
+        {"BottomCardTime", m_nBottomCardTime},
+        {"QuerySetJokerTime", m_nQuerySetJokerTime},
+        {"SetJokerTime", m_nSetJokerTime},
+        {"TakeOutTime", m_nTakeOutTime},
+        {"RoundTakeOutTime", m_nRoundTakeOutTime},
+        {"ShowBottomCardTime", m_nShowBottomCardTime},
+        {"DealCardIntervalTime", block.nDealInterval},
+        {"QueryLeft", block.nQueryLeft},
+        {"ShowWaitTime", block.nShowWaitTime},
+        {"WaitNotifyTime", block.nWaitNotifyTime},
+        {"PayPlayer", block.nPayPlayer},
+        {"PayBackPlayer", block.nPayBackPlayer},
+        {"PayCardCount", block.nPayCardCount},
+        {"Level", block.nLevel},
+    };
+    for (IntKey& key : aKeys)
+        key.nValue = section.GetInt(key.pszKey, key.nValue);
 
-    ReadInt(szFile, "CardPerGroup", m_nCardPerGroup);
-    ReadInt(szFile, "PickWaitTime", m_nPickWaitTime);
-    ReadInt(szFile, "ShowResultTime", m_nShowResultTime);
-    ReadInt(szFile, "PayTime", m_nPayTime);
-    ReadInt(szFile, "PayBackTime", m_nPayBackTime);
-    ReadInt(szFile, "BottomCardTime", m_nBottomCardTime);
-    ReadInt(szFile, "QuerySetJokerTime", m_nQuerySetJokerTime);
-    ReadInt(szFile, "SetJokerTime", m_nSetJokerTime);
-    ReadInt(szFile, "TakeOutTime", m_nTakeOutTime);
-    ReadInt(szFile, "RoundTakeOutTime", m_nRoundTakeOutTime);
-    ReadInt(szFile, "ShowBottomCardTime", m_nShowBottomCardTime);
-    ReadInt(szFile, "DealCardIntervalTime", block.nDealInterval);
-    ReadInt(szFile, "QueryLeft", block.nQueryLeft);
-    ReadInt(szFile, "ShowWaitTime", block.nShowWaitTime);
-    ReadInt(szFile, "WaitNotifyTime", block.nWaitNotifyTime);
-    ReadInt(szFile, "PayPlayer", block.nPayPlayer);
-    ReadInt(szFile, "PayBackPlayer", block.nPayBackPlayer);
-    ReadInt(szFile, "PayCardCount", block.nPayCardCount);
-    ReadInt(szFile, "Level", block.nLevel);
-
-    if (GetPrivateProfileIntA(kSection, "TestCard", 0, szFile) != 1)
+    if (section.GetInt("TestCard", 0) != 1)
         return nullptr;
     char szText[1024];
     for (int nSeat = 0; nSeat < kSeatCount; nSeat++) {
         char szKey[16];
         snprintf(szKey, sizeof(szKey), "SeatCard%d", nSeat);
-        ReadText(szFile, szKey, szText, sizeof(szText));
+        section.GetText(szKey, szText, sizeof(szText));
         if (!ParseCardList(szText, m_testDeal.anSeat[nSeat], kHandSlots, m_testDeal.anSeatCount[nSeat])) {
             m_testDeal = {};
             static const char* const s_apszKeys[kSeatCount] = {"SeatCard0", "SeatCard1", "SeatCard2", "SeatCard3"};
             return s_apszKeys[nSeat];
         }
     }
-    ReadText(szFile, "BottomCard", szText, sizeof(szText));
+    section.GetText("BottomCard", szText, sizeof(szText));
     if (!ParseCardList(szText, m_testDeal.anBottom, kBottomSlots, m_testDeal.nBottomCount)) {
         m_testDeal = {};
         return "BottomCard";

@@ -2,16 +2,20 @@
 # Measures the program's start, idle load and memory against the smallest window program of the
 # toolchain (StartAnchor), side by side in one run, on an Xvfb display of its own without a window
 # manager, in a prefix of its own:
-#   - start: from launch until the window (at least 1000x700) is mapped and painted, median of runs;
-#     beside the anchor, the anchor that makes the table's window tree first (StartAnchor tree: the
-#     system's own share of a start with the program's windows), and the anchor that first loads the
-#     program's libraries and reads its settings as the program does and then makes that tree
-#     (StartAnchor libs: the system's own share of a start with the program's libraries, settings
-#     and windows);
+#   - start: from launch until the window (at least 1000x700) is complete (tools/startprobe/PaintWatch.c:
+#     the last change of its picture but animations such as the lanterns and the caret, then 1.5 s
+#     without one), the same measure for the program and every anchor, median of runs; also when it
+#     was first mapped and painted. Each ratio names its anchor: the minimal window (StartAnchor, the
+#     yardstick of the start), the anchor that makes the table's window tree first (StartAnchor tree:
+#     the system's own share of a start with the program's windows), and, as a diagnostic only, the
+#     anchor that first loads the program's libraries and reads its settings as the program does and
+#     then makes that tree (StartAnchor libs: it copies the program's own start-up choices);
+#   - viewer: the history viewer opened on a saved game (the sample game), until complete, against
+#     the minimal window;
 #   - idle: CPU of the process and of the prefix's wineserver over an interval at the table before
 #     Start (Quon) or at rest (the anchor);
 #   - memory: resident size after the start;
-#   - requests: wineserver requests of the process until its window is painted (wine's +server
+#   - requests: wineserver requests of the process until its window is complete and quiet (wine's +server
 #     channel), by thread and by request, also for the anchors with the table's window tree and with
 #     the program's libraries and settings before it;
 #   - idle requests: wineserver requests per second of the process at rest, by thread and by request
@@ -124,19 +128,27 @@ quon_command() {
     echo wine64 ./Quon.exe.so 1 player1 玩家1 quon 1 本地牌桌 127.0.0.1 "$table_port" local 127.0.0.1 0 - 0
 }
 
-# watch NAME COMMAND...: one start; appends "mapped painted" to $WORK/NAME.times, leaves the pid in
-# $watched_pid.
+# watch NAME COMMAND...: one start; appends "mapped painted complete" to $WORK/NAME.times, leaves the
+# pid in $watched_pid.
 watch_start() {
     local name="$1"; shift
     local line
-    line="$("$WORK/PaintWatch" 1000 700 30000 "$@" </dev/null 2>"$WORK/$name.watch.err")" || true
-    watched_pid="$(echo "$line" | awk '{print $6}')"
+    line="$("$WORK/PaintWatch" 1000 700 60000 "$@" </dev/null 2>"$WORK/$name.watch.err")" || true
+    watched_pid="$(echo "$line" | awk '{print $8}')"
     [ -n "$watched_pid" ] && pids+=("$watched_pid")
-    echo "$line" | awk '{print $2, $4}' >>"$WORK/$name.times"
+    echo "$line" | awk '{print $2, $4, $6}' >>"$WORK/$name.times"
+}
+
+viewer_command() {
+    echo wine64 ./Quon.exe.so /shellOpen "$(windows_path "$WORK/sample.Quonh")"
 }
 
 cd "$BIN"
 rm -f "$WORK"/*.times
+if [ "$runs" -gt 0 ] && [ ! -s "$WORK/sample.Quonh" ]; then
+    wine64 ./SampleGame.exe.so "$(windows_path "$WORK/sample.Quonh")" >"$WORK/sample.log" 2>&1 </dev/null ||
+        { echo "startprobe: cannot make the sample game (see $WORK/sample.log)" >&2; exit 1; }
+fi
 for run in $(seq "$runs"); do
     watch_start anchor wine64 ./StartAnchor.exe.so
     stop_pid "$watched_pid"
@@ -149,6 +161,9 @@ for run in $(seq "$runs"); do
     watch_start quon $(quon_command)
     stop_pid "$watched_pid"
     stop_pid "$host_pid"
+    # shellcheck disable=SC2046
+    watch_start viewer $(viewer_command)
+    stop_pid "$watched_pid"
 done
 
 # Idle and memory: one more start of each, left at rest.
@@ -202,21 +217,27 @@ stop_pid "$watched_pid"
 stop_pid "$host_pid"
 
 if [ "$runs" -gt 0 ]; then
-declare -A paint
-echo "Managed=$managed, $runs runs, medians in ms:"
-for name in anchor tree libs quon; do
-    paint[$name]="$(awk '{print $2}' "$WORK/$name.times" | median)"
-    printf '%-6s  mapped %s painted %s   (all: %s)\n' "$name" "$(awk '{print $1}' "$WORK/$name.times" | median)" \
-        "${paint[$name]}" "$(awk '{print $2}' "$WORK/$name.times" | tr '\n' ' ')"
+declare -A complete
+echo "Managed=$managed, $runs runs, load $(cut -d' ' -f1-3 /proc/loadavg) at the end, medians in ms:"
+for name in anchor tree libs quon viewer; do
+    complete[$name]="$(awk '{print $3}' "$WORK/$name.times" | median)"
+    printf '%-6s  mapped %s painted %s complete %s   (complete, all: %s)\n' "$name" \
+        "$(awk '{print $1}' "$WORK/$name.times" | median)" "$(awk '{print $2}' "$WORK/$name.times" | median)" \
+        "${complete[$name]}" "$(awk '{print $3}' "$WORK/$name.times" | tr '\n' ' ')"
 done
-for name in anchor tree libs quon; do
-    never="$(awk '$2 < 0' "$WORK/$name.times" | wc -l)"
-    [ "$never" -eq 0 ] || echo "$name: $never of $runs runs never painted (left out of the medians)"
+for name in anchor tree libs quon viewer; do
+    never="$(awk '$3 < 0' "$WORK/$name.times" | wc -l)"
+    [ "$never" -eq 0 ] || echo "$name: $never of $runs runs never complete (left out of the medians)"
 done
-for name in anchor tree libs; do
-    awk -v a="${paint[$name]}" -v q="${paint[quon]}" -v n="$name" \
-        'BEGIN {if (a > 0 && q > 0) printf "start ratio quon/%s: %.1fx\n", n, q / a}'
-done
+# ratio NAME ANCHOR NOTE: the medians of the complete start.
+start_ratio() {
+    awk -v a="${complete[$2]}" -v q="${complete[$1]}" -v n="$1" -v m="$2" -v note="$3" \
+        'BEGIN {if (a > 0 && q > 0) printf "start ratio %s/%s (to complete): %.2fx%s\n", n, m, q / a, note}'
+}
+start_ratio quon anchor " (against the minimal window)"
+start_ratio quon tree " (against the table's window tree)"
+start_ratio quon libs " (diagnostic only: the anchor copies the program's start-up choices)"
+start_ratio viewer anchor " (history viewer against the minimal window)"
 fi
 
 if [ "$requests" = 1 ] || [ "$idle_requests" = 1 ]; then
@@ -270,21 +291,21 @@ fi
 if [ "$requests" = 1 ]; then
     watch_start anchor-trace wine64 ./StartAnchor.exe.so
     stop_pid "$watched_pid"
-    echo "anchor requests until painted:"; count_requests "$watched_pid"
+    echo "anchor requests until complete:"; count_requests "$watched_pid"
     watch_start tree-trace wine64 ./StartAnchor.exe.so tree
     stop_pid "$watched_pid"
-    echo "tree anchor requests until painted:"; count_requests "$watched_pid" tree
+    echo "tree anchor requests until complete:"; count_requests "$watched_pid" tree
     watch_start libs-trace wine64 ./StartAnchor.exe.so libs
     stop_pid "$watched_pid"
-    echo "libs anchor requests until painted:"; count_requests "$watched_pid" libs
+    echo "libs anchor requests until complete:"; count_requests "$watched_pid" libs
     start_host
     # shellcheck disable=SC2046
     watch_start quon-trace $(quon_command)
     stop_pid "$watched_pid"
     stop_pid "$host_pid"
-    echo "quon requests until painted:"; count_requests "$watched_pid" quon
-    ratio_line "requests until painted" "$WORK/start-requests.figures" quon tree
-    ratio_line "requests until painted" "$WORK/start-requests.figures" quon libs
+    echo "quon requests until complete:"; count_requests "$watched_pid" quon
+    ratio_line "requests until complete" "$WORK/start-requests.figures" quon tree
+    ratio_line "requests until complete" "$WORK/start-requests.figures" quon libs
 fi
 if [ "$idle_requests" = 1 ]; then
     # NAME PID: requests per second of the process's threads between two marks of the trace, taken

@@ -93,6 +93,60 @@ TEST(QVBitmap, LoadsBmpFilesByNameInAnyCase)
     EXPECT_TRUE(IsSection32((HBITMAP)bitmap.m_hObject));
 }
 
+// Every 32-bit word of a DIB section, the reserved byte too.
+std::vector<DWORD> SectionWords(HBITMAP hBitmap)
+{
+    DIBSECTION ds = {};
+    if (GetObjectA(hBitmap, sizeof(ds), &ds) != sizeof(ds) || ds.dsBm.bmBitsPixel != 32)
+        return {};
+    const DWORD* p = (const DWORD*)ds.dsBm.bmBits;
+    return std::vector<DWORD>(p, p + (size_t)ds.dsBm.bmWidth * ds.dsBm.bmHeight);
+}
+
+// A picture is decoded straight into its section: for each form of .bmp (depths, either row order,
+// odd widths, colour indices beyond a short table, a reserved byte in 32-bit pixels) the section
+// holds what GDI's own conversion of the same rows gives.
+TEST(QVBitmap, EachFormOfBmpIsWhatGdiWouldMakeOfIt)
+{
+    std::vector<COLORREF> palette = {RGB(10, 20, 30), RGB(200, 100, 50), RGB(1, 2, 3)};
+    auto pick = [](int x, int y) { return (DWORD)(0x5A000000 | (x * 37 + y * 11) * 0x010305); };
+    int nCase = 0;
+    for (int nBits : {1, 4, 8, 16, 24, 32})
+        for (bool bTopDown : {false, true})
+            for (int w : {5, 7}) {
+                std::string bmp = MakeBmpFile(w, 3, nBits, palette, pick);
+                BITMAPINFOHEADER* pHeader = (BITMAPINFOHEADER*)&bmp[14];
+                if (bTopDown)
+                    pHeader->biHeight = -pHeader->biHeight;
+                std::string path = WriteScratch("form" + std::to_string(nCase++) + ".bmp", bmp);
+                CQVBitmap bitmap;
+                ASSERT_TRUE(bitmap.LoadFromFile(path.c_str())) << nBits;
+                HDC hScreen = GetDC(nullptr);
+                BITMAPINFO top = {};
+                top.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -3, 1, 32, BI_RGB};
+                void* pBits = nullptr;
+                HBITMAP hExpected = CreateDIBSection(hScreen, &top, DIB_RGB_COLORS, &pBits, nullptr, 0);
+                ASSERT_NE(SetDIBits(hScreen, hExpected, 0, 3, bmp.data() + ((BITMAPFILEHEADER*)bmp.data())->bfOffBits,
+                                    (BITMAPINFO*)pHeader, DIB_RGB_COLORS),
+                          0);
+                ReleaseDC(nullptr, hScreen);
+                EXPECT_EQ(SectionWords((HBITMAP)bitmap.m_hObject), SectionWords(hExpected))
+                    << nBits << " bits, " << w << " wide" << (bTopDown ? ", top-down" : "");
+                DeleteObject(hExpected);
+            }
+}
+
+// A DIB has one plane: a planes word that would lengthen the colour table beyond what was checked
+// (and read the pixels from beyond the file) is refused.
+TEST(QVBitmap, APlaneCountOtherThanOneIsRefused)
+{
+    std::string bmp = MakeBmpFile(4, 2, 1, {RGB(0, 0, 0), RGB(255, 255, 255)}, [](int x, int) { return (DWORD)(x & 1); });
+    ((BITMAPINFOHEADER*)&bmp[14])->biPlanes = 8;
+    ((BITMAPINFOHEADER*)&bmp[14])->biClrUsed = 0;
+    CQVBitmap bitmap;
+    EXPECT_FALSE(bitmap.LoadFromFile(WriteScratch("planes.bmp", bmp).c_str()));
+}
+
 TEST(QVBitmap, OtherPicturesGoThroughThePictureLoader)
 {
     qvcodec::Picture picture;

@@ -7,6 +7,7 @@
 #include "QuonGTest.h"
 #include "RefereeBoard.h"
 #include "TestPaths.h"
+#include "board/ProfileSection.h"
 #include "board/Shuffle.h"
 
 namespace {
@@ -74,6 +75,102 @@ TEST(RefereeSettings, TheIniOverridesAndMissingKeysKeepTheirValues)
     WriteIni(strFolder, "PayPlayer", "-1");
     board.OnEvent(QVBE_FULL_RESET, 0, 0, 0);
     EXPECT_EQ(board.GetState().nPayPlayer, -1);
+}
+
+// A service file as a person may write it: blanks, quotes, signs, bases, overlong numbers, a key
+// twice and in other cases, comments, lines without a value, the same key in other sections, and
+// enough lines that the section outgrows a first small buffer.
+std::string WriteServiceFile(const std::string& strFolder)
+{
+    std::string strText =
+        "[Other]\r\nTakeOutTime=99\r\n"
+        "[Settings]\r\n"
+        "; PayTime=1\r\n"
+        "CardPerGroup = 10 \r\n"
+        "PickWaitTime=\" 7 \"\r\n"
+        "ShowResultTime=-2500\r\n"
+        "PayTime=+12\r\n"
+        "PayBackTime=0x20\r\n"
+        "BottomCardTime=45abc\r\n"
+        "QuerySetJokerTime=\r\n"
+        "SetJokerTime=abc\r\n"
+        "takeouttime=25\r\n"
+        "TakeOutTime=26\r\n"
+        "RoundTakeOutTime='1200'\r\n"
+        "ShowBottomCardTime=0000000000000000000000000000012\r\n"
+        "DealCardIntervalTime=4294967295\r\n"
+        "QueryLeft=99999999999\r\n"
+        "ShowWaitTime=0o17\r\n"
+        "WaitNotifyTime=0b101\r\n"
+        "PayPlayer=- 1\r\n"
+        "PayBackPlayer\r\n"
+        "Level=   -3   \r\n"
+        "TestCard=1\r\n"
+        "SeatCard1=\"1, 2,3,\"\r\n"
+        "SeatCard2='\r\n";
+    for (int i = 0; i < 400; i++)
+        strText += "Filler" + std::to_string(i) + "=" + std::string(20, 'x') + "\r\n";
+    strText += "BottomCard=4,5,\r\n[Tail]\r\nPayCardCount=4\r\n";
+    std::string strFile = strFolder + "\\QVQuonService.ini";
+    HANDLE hFile = CreateFileA(strFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD dwWritten = 0;
+    EXPECT_NE(hFile, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(WriteFile(hFile, strText.data(), (DWORD)strText.size(), &dwWritten, nullptr));
+    CloseHandle(hFile);
+    return strFile;
+}
+
+constexpr const char* kSettingKeys[] = {
+    "CardPerGroup", "PickWaitTime", "ShowResultTime", "PayTime", "PayBackTime", "BottomCardTime",
+    "QuerySetJokerTime", "SetJokerTime", "TakeOutTime", "RoundTakeOutTime", "ShowBottomCardTime",
+    "DealCardIntervalTime", "QueryLeft", "ShowWaitTime", "WaitNotifyTime", "PayPlayer", "PayBackPlayer",
+    "PayCardCount", "Level"};
+
+TEST(RefereeSettings, OneReadOfTheSectionFindsWhatEachKeyReadFinds)
+{
+    std::string strFile = WriteServiceFile(quontest::ScratchFolder("section"));
+    CProfileSection section;
+    ASSERT_TRUE(section.Read(strFile.c_str(), "Settings"));
+    std::vector<std::string> keys(std::begin(kSettingKeys), std::end(kSettingKeys));
+    keys.insert(keys.end(), {"Missing", "TAKEOUTTIME", "SeatCard1", "SeatCard2", "BottomCard", "Filler399"});
+    for (const std::string& strKey : keys) {
+        const char* pszKey = strKey.c_str();
+        EXPECT_EQ(section.GetInt(pszKey, 1234), (int)GetPrivateProfileIntA("Settings", pszKey, 1234, strFile.c_str()))
+            << pszKey;
+        for (DWORD cch : {64u, 4u}) {
+            char szOne[64] = {}, szSection[64] = {};
+            DWORD dwOne = GetPrivateProfileStringA("Settings", pszKey, "", szOne, cch, strFile.c_str());
+            EXPECT_EQ(section.GetText(pszKey, szSection, cch), dwOne) << pszKey;
+            EXPECT_STREQ(szSection, szOne) << pszKey;
+        }
+    }
+    EXPECT_FALSE(section.Read(strFile.c_str(), "Absent"));
+    EXPECT_EQ(section.GetInt("Level", 5), 5);
+    EXPECT_FALSE(section.Read((strFile + ".none").c_str(), "Settings"));
+}
+
+TEST(RefereeSettings, EachSettingIsWhatItsOwnReadWouldGiveWithTheDefaultBefore)
+{
+    CRefereeBoard defaults(quontest::ScratchFolder("nosection"), 1);
+    std::string strFolder = quontest::ScratchFolder("section");
+    std::string strFile = WriteServiceFile(strFolder);
+    CRefereeBoard board(strFolder, 1);
+    auto values = [](const CRefereeBoard& b) {
+        const CServiceSettings& s = b.GetServiceSettings();
+        const BoardStateBlock& k = b.GetState();
+        return std::vector<int>{s.m_nCardPerGroup, s.m_nPickWaitTime, s.m_nShowResultTime, s.m_nPayTime,
+                                s.m_nPayBackTime, s.m_nBottomCardTime, s.m_nQuerySetJokerTime, s.m_nSetJokerTime,
+                                s.m_nTakeOutTime, s.m_nRoundTakeOutTime, s.m_nShowBottomCardTime, k.nDealInterval,
+                                k.nQueryLeft, k.nShowWaitTime, k.nWaitNotifyTime, k.nPayPlayer, k.nPayBackPlayer,
+                                k.nPayCardCount, k.nLevel};
+    };
+    std::vector<int> before = values(defaults), after = values(board);
+    ASSERT_EQ(before.size(), std::size(kSettingKeys));
+    for (size_t i = 0; i < before.size(); i++)
+        EXPECT_EQ(after[i], (int)GetPrivateProfileIntA("Settings", kSettingKeys[i], before[i], strFile.c_str()))
+            << kSettingKeys[i];
+    // SeatCard2 holds a lone quote: no list, so no test deal.
+    EXPECT_FALSE(board.GetServiceSettings().m_bTestCard);
 }
 
 TEST(RefereeSettings, CardListsParse)
