@@ -159,13 +159,14 @@ void CGameView::Wait(int nMs)
 {
     // A pause for the eye: the window keeps painting and its timers run, the player's input to the
     // table waits for the pause's end (at most a pause's bound; the chat pane and the frame answer
-    // throughout), and further game messages end it (the table catches up at once).
+    // throughout), and a further game message ends it (the table catches up at once); a chat line, a
+    // notice or the stream's end does not.
     PumpWait(nMs, [this] { return IsOvertaken(); }, m_hWnd, kMaxPauseMs);
 }
 
 bool CGameView::IsOvertaken()
 {
-    return !m_bReplay && !m_bClosing && theGameChannel.IsInputWaiting();
+    return !m_bReplay && !m_bClosing && theGameChannel.IsGameMessageWaiting();
 }
 
 CGameView* CGameView::s_pPauseView = nullptr;

@@ -1,7 +1,9 @@
 // CQVGameChannel: the one connection the application uses. The socket's own dispatcher handles the
 // channel's messages; every other server message goes to the application's callback, with
-// receiving held meanwhile, so a handler that waits (a message box, a modal loop) never sees a
-// second message arrive inside it. Three hooks may take over the player notices and the server's
+// frames held meanwhile, so a handler that waits (a message box, a modal loop) never sees a
+// second message arrive inside it. Until a callback is bound, the messages for it (and all that
+// follows them) are held by the socket, within its held-data bound, and handed over in their order
+// once it is bound. Three hooks may take over the player notices and the server's
 // close before the socket shows anything of its own.
 #pragma once
 
@@ -24,7 +26,7 @@ class CQVGameChannel : public CQVSocket
 public:
     CQVGameChannel() = default;
 
-    // Sets both; a callback without a context is never called.
+    // Sets both; a callback without a context is never called. Binding one hands over what waited.
     void SetCallback(PFN_CHANNEL_CALLBACK pfnCallback, void* pContext);
 
     // Keeps the answer to the enter request for the life of the channel: the player table points
@@ -39,6 +41,7 @@ public:
 
 protected:
     void OnClose(int nError) override;
+    BOOL IsReadyFor(DWORD dwId) const override;
     BOOL OnServerMessage(CGameFrame& frame) override;
     void OnServerClose(int nCode) override;
     void ShowServerNotice(CGameFrame& frame) override;
