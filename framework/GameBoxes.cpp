@@ -146,8 +146,9 @@ int RunSystemBox(SkinBoxRequest& request)
 PFN_MESSAGE_BOX_RUNNER g_pfnRunner = RunDialogBox;
 
 // The notice box shown last; it may have ended by itself (its window is gone, the object stays until
-// the next notice takes its place).
+// the next notice takes its place). g_nNoticeType: the style word it was made with.
 CWnd* g_pNotice = nullptr;
+UINT g_nNoticeType = 0;
 
 void FreeNotice()
 {
@@ -159,10 +160,27 @@ void FreeNotice()
     g_pNotice = nullptr;
 }
 
+// A notice of the same look still on screen takes the new text and counts down afresh: a burst of
+// notices renews one window instead of destroying and making one per notice.
+bool RenewNoticeBox(LPCSTR pszText, UINT nType)
+{
+    if (GetNoticeBox() == nullptr || nType != g_nNoticeType)
+        return false;
+    if (theThemeSettings.bThemedBox) {
+        auto* pSkinned = dynamic_cast<CMsgBoxDlg*>(g_pNotice);
+        return pSkinned != nullptr && pSkinned->Renew(pszText);
+    }
+    auto* pPlain = dynamic_cast<CPlainMsgBoxDlg*>(g_pNotice);
+    return pPlain != nullptr && pPlain->Renew(pszText);
+}
+
 // Shows the notice box without a modal loop; false when it cannot be made.
 bool CreateNoticeBox(LPCSTR pszText, UINT nType)
 {
+    if (RenewNoticeBox(pszText, nType))
+        return true;
     FreeNotice();
+    g_nNoticeType = nType;
     if (theThemeSettings.bThemedBox) {
         CMsgBoxDlg* pBox = new CMsgBoxDlg(BoxOwner(), pszText, nType, kNoticeSeconds);
         g_pNotice = pBox;

@@ -358,6 +358,40 @@ TEST_F(GameBoxesTest, ANoticeShowsTheSecondsLeftByTheClockAndEndsAtItsDeadline)
     }
 }
 
+TEST_F(GameBoxesTest, ANoticeThatReplacesOneStillUpRenewsItsWindowWhichNoWindowManagerHolds)
+{
+    // A burst of notices, the last in the first one's last second: one window shows the newest text
+    // and counts down afresh. It has no caption, system menu or sizing frame, so the X11 driver hands
+    // it to no window manager (hiding or destroying such a window waits for one up to 2 s).
+    SetCountdownClock(FakeClock);
+    for (BOOL bThemed : {FALSE, TRUE}) {
+        SCOPED_TRACE(bThemed);
+        theThemeSettings.bThemedBox = bThemed;
+        ShowNotice("出牌张数与首家不同", MB_OK);
+        HWND hBox = GetNoticeBox();
+        ASSERT_NE(hBox, nullptr);
+        LONG nStyle = ::GetWindowLongA(hBox, GWL_STYLE);
+        EXPECT_NE(nStyle & WS_CAPTION, WS_CAPTION);
+        EXPECT_EQ(nStyle & (WS_SYSMENU | WS_THICKFRAME), 0);
+        for (int n = 0; n < 50; n++) {
+            g_dwNow += 9500;
+            ::SendMessageA(hBox, WM_TIMER, 1, 0);
+            ASSERT_EQ(GetNoticeBox(), hBox) << n;
+            std::string strText = "您已进入托管状态 " + std::to_string(n);
+            ShowNotice(strText.c_str(), MB_OK);
+            EXPECT_EQ(GetNoticeBox(), hBox) << n;
+            char sz[64] = "";
+            ::GetDlgItemTextA(hBox, IDC_QV_MSGBOX_TEXT, sz, sizeof(sz));
+            EXPECT_EQ(strText, sz);
+            ::SendMessageA(hBox, WM_TIMER, 1, 0);
+            ::GetDlgItemTextA(hBox, IDC_QV_MSGBOX_COUNTDOWN, sz, sizeof(sz));
+            EXPECT_STREQ(sz, "10");
+        }
+        CloseNoticeBox();
+    }
+    SetCountdownClock(nullptr);
+}
+
 TEST_F(GameBoxesTest, APlayersCommandDuringAGameMessageRunsAfterItFromTheLoop)
 {
     bool bRan = false;
