@@ -164,6 +164,7 @@ TEST(ScriptedServer, BoxesAtTheEntryAndABurstOfNoticesHoldNeitherTheTableNorTheW
 {
     nettest::StartWinsock();
     HANDLE hBurst = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE hQuestion = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE hEnd = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     CSentFrames sent;
     const ChannelPlayerRecord players[] = {Player(0, "player1", "玩家1"), Player(1, "player2", "玩家2"),
@@ -187,6 +188,8 @@ TEST(ScriptedServer, BoxesAtTheEntryAndABurstOfNoticesHoldNeitherTheTableNorTheW
         readWhile(hBurst);
         for (int n = 0; n < kBurst; n++)
             c.SendFrame(BuildTrusteeChange(1, n % 2 ? 2 : 1, 0x0305, "player1"));
+        readWhile(hQuestion);
+        c.SendFrame(BuildShowMessage({0, MB_YESNO, 0, "再来一局?"}));
         readWhile(hEnd);
         c.Close();
     });
@@ -254,6 +257,23 @@ TEST(ScriptedServer, BoxesAtTheEntryAndABurstOfNoticesHoldNeitherTheTableNorTheW
     EXPECT_LT(closing.dwLongest, 1000u);
     EXPECT_TRUE(Boxes(dwProcessId, hMain).empty()) << BoxTexts(Boxes(dwProcessId, hMain));
 
+    // A question of the server, answered: the window answers as its box goes.
+    SetEvent(hQuestion);
+    HWND hAsked = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (HWND hBox : Boxes(dwProcessId, hMain))
+            for (const ChildWindow& child : ListChildren(hBox))
+                if (child.nId == IDC_QV_MSGBOX_BUTTON2 && child.bVisible)
+                    hAsked = hBox;
+        return hAsked != nullptr;
+    }, 20000)) << "no question";
+    AnswerBox(hAsked);
+    ProbeFigures answered;
+    Probe(hMain, dwProcessId, 3000, answered);
+    printf("question answered: %d probes, longest answer %lu ms\n", answered.nProbes, (unsigned long)answered.dwLongest);
+    EXPECT_LT(answered.dwLongest, 1000u);
+    EXPECT_TRUE(Boxes(dwProcessId, hMain).empty()) << BoxTexts(Boxes(dwProcessId, hMain));
+
     // The server ends the connection: the box waits for the OK, then the program ends with 2.
     SetEvent(hEnd);
     HWND hLost = nullptr;
@@ -272,5 +292,6 @@ TEST(ScriptedServer, BoxesAtTheEntryAndABurstOfNoticesHoldNeitherTheTableNorTheW
     EXPECT_EQ(dwCode, 2u);
     EXPECT_TRUE(peer.Join(10000));
     CloseHandle(hBurst);
+    CloseHandle(hQuestion);
     CloseHandle(hEnd);
 }
