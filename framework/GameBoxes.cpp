@@ -241,6 +241,12 @@ CGameMessageScope::~CGameMessageScope()
         PostRunKept();
 }
 
+void RunInGameMessage(void (*pfnRun)(void* pArgument), void* pArgument)
+{
+    CGameMessageScope scope;
+    pfnRun(pArgument);
+}
+
 bool IsGameMessageHandled()
 {
     return g_nHandling > 0;

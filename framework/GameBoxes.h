@@ -36,6 +36,8 @@ public:
     CGameMessageScope& operator=(const CGameMessageScope&) = delete;
 };
 
+// Runs pfnRun(pArgument) inside a CGameMessageScope (the game channel's scope for its callback).
+void RunInGameMessage(void (*pfnRun)(void* pArgument), void* pArgument);
 // True while a game message is being handled.
 bool IsGameMessageHandled();
 // Runs the command now when no game message is being handled; else keeps it, in order, for the

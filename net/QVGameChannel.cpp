@@ -49,8 +49,26 @@ BOOL CQVGameChannel::OnServerMessage(CGameFrame& frame)
     // one is handled.
     if (!HasCallback())
         return TRUE;
-    m_pfnCallback(m_pCallbackContext, reinterpret_cast<INT_PTR>(&frame), frame.GetId());
+    CallForMessage(reinterpret_cast<INT_PTR>(&frame), frame.GetId());
     return TRUE;
+}
+
+void CQVGameChannel::CallForMessage(INT_PTR nArgument, DWORD dwKind)
+{
+    struct Call
+    {
+        CQVGameChannel* pThis;
+        INT_PTR nArgument;
+        DWORD dwKind;
+    } call = {this, nArgument, dwKind};
+    auto run = [](void* p) {
+        Call& c = *static_cast<Call*>(p);
+        c.pThis->m_pfnCallback(c.pThis->m_pCallbackContext, c.nArgument, c.dwKind);
+    };
+    if (m_pfnScope)
+        m_pfnScope(run, &call);
+    else
+        run(&call);
 }
 
 void CQVGameChannel::OnServerClose(int nCode)
@@ -77,11 +95,11 @@ void CQVGameChannel::ShowServerAlert(CGameFrame& frame)
 void CQVGameChannel::OnTrusteeChange(CGameFrame& frame)
 {
     if (HasCallback())
-        m_pfnCallback(m_pCallbackContext, reinterpret_cast<INT_PTR>(&frame), CHANNEL_TRUSTEE_CHANGE);
+        CallForMessage(reinterpret_cast<INT_PTR>(&frame), CHANNEL_TRUSTEE_CHANGE);
 }
 
 void CQVGameChannel::OnTrusteeQuit(CGameFrame& frame)
 {
     if (HasCallback())
-        m_pfnCallback(m_pCallbackContext, reinterpret_cast<INT_PTR>(&frame), CHANNEL_TRUSTEE_QUIT);
+        CallForMessage(reinterpret_cast<INT_PTR>(&frame), CHANNEL_TRUSTEE_QUIT);
 }

@@ -477,10 +477,20 @@ TEST_F(GameChannelTest, ASilentServerLeavesTheEnteringBoxUpUntilThePlayerGivesUp
 
 TEST_F(GameChannelTest, GameMessagesReachTheCallbackOneAtATimeAndInOrder)
 {
+    static int s_nScope = 0;
+    static int s_nOutsideScope = 0;
+    s_nScope = s_nOutsideScope = 0;
     CTestChannel channel;
     channel.UseCallback();
+    // Every call runs inside the game-message scope the application gives.
+    channel.SetGameMessageScope([](void (*pfnRun)(void*), void* p) {
+        s_nScope++;
+        pfnRun(p);
+        s_nScope--;
+    });
     // The first handler waits long enough for the next two to arrive; they are handled after it.
     channel.m_onMessage = [&](CGameFrame& frame) {
+        s_nOutsideScope += s_nScope == 1 ? 0 : 1;
         if (ReadLE32(frame.GetBody()) == 1)
             PumpUntil([] { return false; }, 300);
     };
@@ -491,6 +501,7 @@ TEST_F(GameChannelTest, GameMessagesReachTheCallbackOneAtATimeAndInOrder)
     EXPECT_EQ(channel.m_calls[0].nArgument, 0x8002F004);
     EXPECT_EQ(channel.m_calls[1].nArgument, 0x8002F005);
     EXPECT_EQ(channel.m_calls[2].nArgument, 0x8002F006);
+    EXPECT_EQ(s_nOutsideScope, 0);
     EXPECT_TRUE(channel.IsReceiveOn());
 
     // A handler's own suspension outlasts the call.
@@ -652,6 +663,43 @@ TEST_F(GameChannelTest, APauseInsideAGameMessageIsOvertakenOnlyByAFurtherGameMes
     channel.Close();
     EXPECT_TRUE(m_peer.Join());
     CloseHandle(hChatHeld);
+}
+
+TEST_F(GameChannelTest, AStreamThatEndsDuringAPauseOnItsLastFrameIsToldWhenThePauseEnds)
+{
+    // The last frame's handler pauses; the server closes meanwhile. The end does not cut the pause
+    // short, and it is told as soon as the handler returns, before the thread's loop goes on (a
+    // message posted as the pause ends is still waiting then).
+    HANDLE hClosed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_peer.Serve([&](CPeerConnection& c) {
+        c.SendFrame(GameMessage(0x8002F004, 1));
+        c.Close();
+        SetEvent(hClosed);
+    });
+    const UINT kMarker = WM_APP + 0x62;
+    bool bOvertaken = false, bMarkerPumped = false, bMarkerWaitedForTheEnd = false;
+    CTestChannel channel;
+    channel.UseCallback();
+    channel.m_onMessage = [&](CGameFrame&) {
+        PumpUntil([&] { return WaitForSingleObject(hClosed, 0) == WAIT_OBJECT_0; });
+        bOvertaken = PumpUntil([&] { return channel.IsGameMessageWaiting() != FALSE; }, 300);
+        PostMessageA(m_hMain, kMarker, 0, 0);
+    };
+    ASSERT_TRUE(channel.Connect("127.0.0.1", m_peer.GetPort()));
+    ASSERT_TRUE(PumpUntil([&] {
+        MSG msg;
+        if (!bMarkerPumped && PeekMessageA(&msg, m_hMain, kMarker, kMarker, PM_NOREMOVE)) {
+            bMarkerWaitedForTheEnd = channel.m_calls.size() < 2;
+        }
+        if (PeekMessageA(&msg, m_hMain, kMarker, kMarker, PM_REMOVE))
+            bMarkerPumped = true;
+        return channel.m_calls.size() >= 2 && bMarkerPumped;
+    }));
+    EXPECT_FALSE(bOvertaken);
+    EXPECT_EQ(channel.m_calls[1].dwKind, CHANNEL_CLOSED);
+    EXPECT_FALSE(bMarkerWaitedForTheEnd) << "the end was told only after the thread's loop went on";
+    EXPECT_TRUE(m_peer.Join());
+    CloseHandle(hClosed);
 }
 
 TEST_F(GameChannelTest, PlayerNoticesGoToTheNoticeWindowAndTheHooksDecideTheBox)
