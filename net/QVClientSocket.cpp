@@ -845,8 +845,10 @@ BOOL CQVClientSocket::IsHoldingFrames() const
            (!m_heldFrames.empty() && !IsReadyFor(ExpandedFrameId(m_heldFrames.front().header.dwId)));
 }
 
-BOOL CQVClientSocket::IsGameMessageWaiting() const
+BOOL CQVClientSocket::IsGameMessageWaiting()
 {
+    if (IsConnected() && IsHoldingFrames() && m_reassembler.GetBufferedBytes() > 0)
+        DispatchFrames();
     if (!IsConnected())
         return FALSE;
     for (const HeldFrame& held : m_heldFrames)

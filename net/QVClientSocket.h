@@ -219,8 +219,9 @@ public:
         return IsConnected() && (m_bReceiveHeld || !m_heldFrames.empty() || m_reassembler.GetBufferedBytes() > 0);
     }
     // A frame of the game (one the socket does not handle itself) has been read and waits to be handled;
-    // the channel's own messages (a chat line, a notice) do not count.
-    BOOL IsGameMessageWaiting() const;
+    // the channel's own messages (a chat line, a notice) do not count. While frames are held, the
+    // whole frames read but not yet taken out are held first (so their ids are known).
+    BOOL IsGameMessageWaiting();
     // The socket's own messages (handled by OnServerMessage here, never handed on).
     static BOOL IsChannelMessage(DWORD dwId);
     // Received bytes not yet taken out as frames (at most CFrameReassembler::kMaxBuffered).

@@ -630,14 +630,17 @@ TEST_F(GameChannelTest, TheChannelsBoxesWaitHoldOrGoOnAsTheirKindSays)
 
 TEST_F(GameChannelTest, APauseInsideAGameMessageIsOvertakenOnlyByAFurtherGameMessage)
 {
-    // The handler of the first message pauses: a chat line that comes meanwhile is read and waits,
-    // and says nothing of the game having moved on; the next game message does.
+    // The handler of the first message pauses: a chat line that comes with it (read in the same
+    // piece of the stream, or after it) waits, and says nothing of the game having moved on; the
+    // next game message does.
     HANDLE hChatHeld = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_peer.Serve([&](CPeerConnection& c) {
-        c.SendFrame(GameMessage(0x8002F004, 1));
+        CGameFrame first = GameMessage(0x8002F004, 1);
+        std::vector<BYTE> bytes(first.GetData(), first.GetData() + first.GetSize());
         std::vector<BYTE> chat;
         BuildChatLine({1, "bob", "hi"}, chat);
-        c.SendBytes(chat.data(), chat.size());
+        bytes.insert(bytes.end(), chat.begin(), chat.end());
+        c.SendBytes(bytes.data(), bytes.size());
         if (WaitForSingleObject(hChatHeld, 10000) == WAIT_OBJECT_0)
             c.SendFrame(GameMessage(0x8002F005, 2));
         c.WaitForClose();
@@ -648,8 +651,8 @@ TEST_F(GameChannelTest, APauseInsideAGameMessageIsOvertakenOnlyByAFurtherGameMes
     channel.m_onMessage = [&](CGameFrame& frame) {
         if (frame.GetId() != 0x8002F004)
             return;
-        bChatHeld = PumpUntil([&] { return channel.GetHeldBytes() > 0; });
-        bOvertakenByChat = channel.IsGameMessageWaiting() != FALSE;
+        bOvertakenByChat = PumpUntil([&] { return channel.IsGameMessageWaiting() != FALSE; }, 300);
+        bChatHeld = channel.GetHeldBytes() > 0;
         SetEvent(hChatHeld);
         bOvertakenByGame = PumpUntil([&] { return channel.IsGameMessageWaiting() != FALSE; });
     };
