@@ -552,6 +552,8 @@ TEST_F(GameChannelTest, ServerBoxesDuringTheEntryLoseNoFrameAndAreAnswered)
     EXPECT_EQ(channel.m_calls[0].nArgument, 0x8002F004);
     EXPECT_EQ(channel.m_calls[1].dwKind, CHANNEL_TRUSTEE_CHANGE);
     EXPECT_EQ(channel.m_calls[2].nArgument, 0x8002F005);
+    // The questions are asked from the thread's loop once the messages that brought them are handled.
+    ASSERT_TRUE(PumpUntil([&] { return g_shown.size() >= 2; }));
     EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"welcome?", "rules?"}));
     ASSERT_TRUE(PumpUntil([&] { return !m_log.Get().empty(); }));
     MessageBoxAnswer answer;
