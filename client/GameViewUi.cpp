@@ -120,10 +120,16 @@ void CGameView::Notice(const CString& strText, UINT nType)
 
 int CGameView::ChooseSuit()
 {
-    CSuitDlg dlg(this);
-    if (dlg.DoModal() != IDOK)
-        return -1;
-    return dlg.GetSuit();
+    // The board waits for the word: no choice (-1) while a game message is handled.
+    int nSuit = -1;
+    RunModalNow([this, &nSuit] {
+        CSuitDlg dlg(this);
+        INT_PTR nResult = dlg.DoModal();
+        if (nResult == IDOK)
+            nSuit = dlg.GetSuit();
+        return (int)nResult;
+    });
+    return nSuit;
 }
 
 void CGameView::Repaint()

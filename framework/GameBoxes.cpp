@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <deque>
+#include <memory>
 
 #include "LogFile.h"
 #include "MessageOutput.h"
@@ -76,14 +77,6 @@ void PostRunKept()
         theLog.WriteLine("[RunAfterGameMessage] the kept commands cannot be posted");
 }
 
-void OnModalStart(LPCSTR pszDialogClass)
-{
-    if (g_nHandling == 0)
-        return;
-    g_nModalInHandling++;
-    theLog.WriteLine("[CDialog::DoModal] a modal loop (%s) starts while a game message is handled",
-                     pszDialogClass != nullptr ? pszDialogClass : "");
-}
 
 // ---- ask and tell
 
@@ -198,8 +191,9 @@ bool CreateNoticeBox(LPCSTR pszText, UINT nType)
 
 int RunBox(LPCSTR pszText, UINT nStringId, UINT nType, UINT nHelpId, char** ppszFields)
 {
-    SkinBoxRequest request;
-    request.pszText = pszText;
+    auto spRequest = std::make_shared<SkinBoxRequest>();
+    SkinBoxRequest& request = *spRequest;
+    request.pszText = nullptr;
     request.nStringId = nStringId;
     request.nType = nType & ~(0x80000000 | MB_QV_ENDS_PROGRAM);
     // An information box counts down the notice time, whatever its caller named; one after which
@@ -210,11 +204,19 @@ int RunBox(LPCSTR pszText, UINT nStringId, UINT nType, UINT nHelpId, char** ppsz
         request.nHelpId = (request.nType & MB_TYPEMASK) == MB_OK ? kNoticeSeconds : nHelpId;
     request.bExtraOption = (nType & 0x80000000) != 0;
     request.bThemed = theThemeSettings.bThemedBox;
-    int nResult = g_pfnRunner(request);
+    // The text is the box's own copy: a box kept for after a game message outlives its caller's.
+    bool bText = pszText != nullptr;
+    CString strText = bText ? pszText : "";
+    int nResult = RunModal([spRequest, strText, bText] {
+        spRequest->pszText = bText ? (LPCSTR)strText : nullptr;
+        return g_pfnRunner(*spRequest);
+    });
+    if (nResult == kModalDeferred && (request.nType & MB_TYPEMASK) == MB_OK)
+        nResult = IDOK;  // an information box's only answer
 
     if (ppszFields != nullptr) {
         *ppszFields = nullptr;
-        if (!request.strField1.IsEmpty() || !request.strField2.IsEmpty()) {
+        if (nResult != kModalDeferred && (!request.strField1.IsEmpty() || !request.strField2.IsEmpty())) {
             size_t nLength = request.strField1.GetLength() + request.strField2.GetLength();
             char* psz = (char*)malloc(nLength + 1);
             if (psz != nullptr) {
@@ -231,8 +233,7 @@ int RunBox(LPCSTR pszText, UINT nStringId, UINT nType, UINT nHelpId, char** ppsz
 
 CGameMessageScope::CGameMessageScope()
 {
-    if (g_nHandling++ == 0)
-        AfxSetModalStartHook(OnModalStart);
+    g_nHandling++;
 }
 
 CGameMessageScope::~CGameMessageScope()
@@ -267,6 +268,38 @@ void RunAfterGameMessage(std::function<void()> command)
 size_t GetCommandsAfterGameMessage()
 {
     return g_commands.size();
+}
+
+int RunModal(std::function<int()> run, std::function<void(int)> onResult)
+{
+    if (!run)
+        return kModalDeferred;
+    if (g_nHandling == 0) {
+        int nResult = run();
+        if (onResult)
+            onResult(nResult);
+        return nResult;
+    }
+    g_nModalInHandling++;
+    theLog.WriteLine("[RunModal] a modal loop asked for while a game message is handled runs after it");
+    RunAfterGameMessage([run = std::move(run), onResult = std::move(onResult)] {
+        int nResult = run();
+        if (onResult)
+            onResult(nResult);
+    });
+    return kModalDeferred;
+}
+
+int RunModalNow(const std::function<int()>& run)
+{
+    if (!run)
+        return kModalDeferred;
+    if (g_nHandling > 0) {
+        g_nModalInHandling++;
+        theLog.WriteLine("[RunModalNow] a modal loop asked for while a game message is handled is refused");
+        return kModalDeferred;
+    }
+    return run();
 }
 
 int GetModalLoopsInGameMessage()
