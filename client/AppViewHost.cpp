@@ -5,6 +5,7 @@
 
 #include "ChannelMessages.h"
 #include "ChatView.h"
+#include "GameBoxes.h"
 #include "GamePlayer.h"
 #include "GameView.h"
 #include "LaunchRecord.h"
@@ -69,11 +70,14 @@ public:
 
     BOOL RunSettingsDialog(GameSettings& settings) override
     {
-        CSettingsDlg dlg(theApp.m_pMainWnd);
-        if (dlg.DoModal() != IDOK)
-            return FALSE;
-        settings = dlg.GetSettings();
-        return TRUE;
+        // The choice is the caller's before it returns: never inside a game message's handling.
+        return RunModalNow([&settings] {
+                   CSettingsDlg dlg(theApp.m_pMainWnd);
+                   if (dlg.DoModal() != IDOK)
+                       return IDCANCEL;
+                   settings = dlg.GetSettings();
+                   return IDOK;
+               }) == IDOK;
     }
 
     void OnSkinData(const BYTE* pData, size_t cbData) override

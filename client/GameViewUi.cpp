@@ -120,10 +120,16 @@ void CGameView::Notice(const CString& strText, UINT nType)
 
 int CGameView::ChooseSuit()
 {
-    CSuitDlg dlg(this);
-    if (dlg.DoModal() != IDOK)
-        return -1;
-    return dlg.GetSuit();
+    // The board waits for the word: no choice (-1) while a game message is handled.
+    int nSuit = -1;
+    RunModalNow([this, &nSuit] {
+        CSuitDlg dlg(this);
+        INT_PTR nResult = dlg.DoModal();
+        if (nResult == IDOK)
+            nSuit = dlg.GetSuit();
+        return (int)nResult;
+    });
+    return nSuit;
 }
 
 void CGameView::Repaint()
@@ -159,13 +165,14 @@ void CGameView::Wait(int nMs)
 {
     // A pause for the eye: the window keeps painting and its timers run, the player's input to the
     // table waits for the pause's end (at most a pause's bound; the chat pane and the frame answer
-    // throughout), and further game messages end it (the table catches up at once).
+    // throughout), and a further game message ends it (the table catches up at once); a chat line, a
+    // notice or the stream's end does not.
     PumpWait(nMs, [this] { return IsOvertaken(); }, m_hWnd, kMaxPauseMs);
 }
 
 bool CGameView::IsOvertaken()
 {
-    return !m_bReplay && !m_bClosing && theGameChannel.IsInputWaiting();
+    return !m_bReplay && !m_bClosing && theGameChannel.IsGameMessageWaiting();
 }
 
 CGameView* CGameView::s_pPauseView = nullptr;

@@ -8,6 +8,7 @@
 #include "ChatLines.h"
 #include "CloseCheck.h"
 #include "ExitDlg.h"
+#include "GameBoxes.h"
 #include "GameView.h"
 #include "HistoryFileAssoc.h"
 #include "LaunchRecord.h"
@@ -350,9 +351,14 @@ int CQuonApp::CanCloseGame()
     int nResult = CheckCloseGame(in, [](UINT nStringId) { return AppMessageBoxRes(nStringId, MB_YESNO | MB_DEFBUTTON2, 0); });
     if (nResult != CLOSE_CHECK_EXIT_DIALOG)
         return nResult;
-    CExitDlg dlg(0, GetMainFrame());
-    INT_PTR nAnswer = dlg.DoModal();
-    if (nAnswer == IDOK)
-        theGameChannel.RequestTrusteeQuit();
+    RunModal(
+        [] {
+            CExitDlg dlg(0, theApp.GetMainFrame());
+            return (int)dlg.DoModal();
+        },
+        [](int nAnswer) {
+            if (nAnswer == IDOK)
+                theGameChannel.RequestTrusteeQuit();
+        });
     return 0;
 }

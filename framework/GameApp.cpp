@@ -12,6 +12,7 @@
 
 #include "ChannelEntry.h"
 #include "ChannelHooks.h"
+#include "GameBoxes.h"
 #include "GbkText.h"
 #include "LaunchRecord.h"
 #include "LogFile.h"
@@ -366,6 +367,8 @@ BOOL CQVGameApp::EnterChannel(const LaunchRecord& launch)
     m_bInChannel = TRUE;
     // What the channel has to say goes through the framework's windows.
     InstallChannelHooks(theGameChannel);
+    // Every game message the channel hands on is handled in the game-message scope.
+    theGameChannel.SetGameMessageScope(RunInGameMessage);
     ChannelEntry entry;
     entry.strHost = launch.szServerHost;
     entry.nPort = launch.wServerPort;

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <deque>
+#include <memory>
 
 #include "LogFile.h"
 #include "MessageOutput.h"
@@ -76,14 +77,6 @@ void PostRunKept()
         theLog.WriteLine("[RunAfterGameMessage] the kept commands cannot be posted");
 }
 
-void OnModalStart(LPCSTR pszDialogClass)
-{
-    if (g_nHandling == 0)
-        return;
-    g_nModalInHandling++;
-    theLog.WriteLine("[CDialog::DoModal] a modal loop (%s) starts while a game message is handled",
-                     pszDialogClass != nullptr ? pszDialogClass : "");
-}
 
 // ---- ask and tell
 
@@ -146,8 +139,9 @@ int RunSystemBox(SkinBoxRequest& request)
 PFN_MESSAGE_BOX_RUNNER g_pfnRunner = RunDialogBox;
 
 // The notice box shown last; it may have ended by itself (its window is gone, the object stays until
-// the next notice takes its place).
+// the next notice takes its place). g_nNoticeType: the style word it was made with.
 CWnd* g_pNotice = nullptr;
+UINT g_nNoticeType = 0;
 
 void FreeNotice()
 {
@@ -159,10 +153,27 @@ void FreeNotice()
     g_pNotice = nullptr;
 }
 
+// A notice of the same look still on screen takes the new text and counts down afresh: a burst of
+// notices renews one window instead of destroying and making one per notice.
+bool RenewNoticeBox(LPCSTR pszText, UINT nType)
+{
+    if (GetNoticeBox() == nullptr || nType != g_nNoticeType)
+        return false;
+    if (theThemeSettings.bThemedBox) {
+        auto* pSkinned = dynamic_cast<CMsgBoxDlg*>(g_pNotice);
+        return pSkinned != nullptr && pSkinned->Renew(pszText);
+    }
+    auto* pPlain = dynamic_cast<CPlainMsgBoxDlg*>(g_pNotice);
+    return pPlain != nullptr && pPlain->Renew(pszText);
+}
+
 // Shows the notice box without a modal loop; false when it cannot be made.
 bool CreateNoticeBox(LPCSTR pszText, UINT nType)
 {
+    if (RenewNoticeBox(pszText, nType))
+        return true;
     FreeNotice();
+    g_nNoticeType = nType;
     if (theThemeSettings.bThemedBox) {
         CMsgBoxDlg* pBox = new CMsgBoxDlg(BoxOwner(), pszText, nType, kNoticeSeconds);
         g_pNotice = pBox;
@@ -180,8 +191,9 @@ bool CreateNoticeBox(LPCSTR pszText, UINT nType)
 
 int RunBox(LPCSTR pszText, UINT nStringId, UINT nType, UINT nHelpId, char** ppszFields)
 {
-    SkinBoxRequest request;
-    request.pszText = pszText;
+    auto spRequest = std::make_shared<SkinBoxRequest>();
+    SkinBoxRequest& request = *spRequest;
+    request.pszText = nullptr;
     request.nStringId = nStringId;
     request.nType = nType & ~(0x80000000 | MB_QV_ENDS_PROGRAM);
     // An information box counts down the notice time, whatever its caller named; one after which
@@ -192,11 +204,19 @@ int RunBox(LPCSTR pszText, UINT nStringId, UINT nType, UINT nHelpId, char** ppsz
         request.nHelpId = (request.nType & MB_TYPEMASK) == MB_OK ? kNoticeSeconds : nHelpId;
     request.bExtraOption = (nType & 0x80000000) != 0;
     request.bThemed = theThemeSettings.bThemedBox;
-    int nResult = g_pfnRunner(request);
+    // The text is the box's own copy: a box kept for after a game message outlives its caller's.
+    bool bText = pszText != nullptr;
+    CString strText = bText ? pszText : "";
+    int nResult = RunModal([spRequest, strText, bText] {
+        spRequest->pszText = bText ? (LPCSTR)strText : nullptr;
+        return g_pfnRunner(*spRequest);
+    });
+    if (nResult == kModalDeferred && (request.nType & MB_TYPEMASK) == MB_OK)
+        nResult = IDOK;  // an information box's only answer
 
     if (ppszFields != nullptr) {
         *ppszFields = nullptr;
-        if (!request.strField1.IsEmpty() || !request.strField2.IsEmpty()) {
+        if (nResult != kModalDeferred && (!request.strField1.IsEmpty() || !request.strField2.IsEmpty())) {
             size_t nLength = request.strField1.GetLength() + request.strField2.GetLength();
             char* psz = (char*)malloc(nLength + 1);
             if (psz != nullptr) {
@@ -213,14 +233,19 @@ int RunBox(LPCSTR pszText, UINT nStringId, UINT nType, UINT nHelpId, char** ppsz
 
 CGameMessageScope::CGameMessageScope()
 {
-    if (g_nHandling++ == 0)
-        AfxSetModalStartHook(OnModalStart);
+    g_nHandling++;
 }
 
 CGameMessageScope::~CGameMessageScope()
 {
     if (--g_nHandling == 0 && !g_commands.empty())
         PostRunKept();
+}
+
+void RunInGameMessage(void (*pfnRun)(void* pArgument), void* pArgument)
+{
+    CGameMessageScope scope;
+    pfnRun(pArgument);
 }
 
 bool IsGameMessageHandled()
@@ -243,6 +268,38 @@ void RunAfterGameMessage(std::function<void()> command)
 size_t GetCommandsAfterGameMessage()
 {
     return g_commands.size();
+}
+
+int RunModal(std::function<int()> run, std::function<void(int)> onResult)
+{
+    if (!run)
+        return kModalDeferred;
+    if (g_nHandling == 0) {
+        int nResult = run();
+        if (onResult)
+            onResult(nResult);
+        return nResult;
+    }
+    g_nModalInHandling++;
+    theLog.WriteLine("[RunModal] a modal loop asked for while a game message is handled runs after it");
+    RunAfterGameMessage([run = std::move(run), onResult = std::move(onResult)] {
+        int nResult = run();
+        if (onResult)
+            onResult(nResult);
+    });
+    return kModalDeferred;
+}
+
+int RunModalNow(const std::function<int()>& run)
+{
+    if (!run)
+        return kModalDeferred;
+    if (g_nHandling > 0) {
+        g_nModalInHandling++;
+        theLog.WriteLine("[RunModalNow] a modal loop asked for while a game message is handled is refused");
+        return kModalDeferred;
+    }
+    return run();
 }
 
 int GetModalLoopsInGameMessage()

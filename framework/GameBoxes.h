@@ -2,8 +2,10 @@
 //
 // - ask: a modal question (SkinMessageBox and its forms). It holds the whole user-interface thread
 //   in its modal loop until the player answers or its count-down ends; the window goes on drawing
-//   and handling game messages under it. It never starts while a game message is being handled
-//   (AskAfterGameMessage waits for the handling's end).
+//   and handling game messages under it. It never starts while a game message is being handled:
+//   every modal loop goes through RunModal, which keeps it for after the handling (an information
+//   box asked inside one returns IDOK and is shown after it; a question asked there returns
+//   kModalDeferred and its answer goes nowhere: AskAfterGameMessage is the way to ask one).
 // - tell: a notice (ShowNotice). It holds nothing: no modal loop, no activation, no keyboard focus,
 //   no other window. Owned by the main window, it stays on top of it until its button or the notice
 //   time ends it; a new notice takes its place.
@@ -36,6 +38,8 @@ public:
     CGameMessageScope& operator=(const CGameMessageScope&) = delete;
 };
 
+// Runs pfnRun(pArgument) inside a CGameMessageScope (the game channel's scope for its callback).
+void RunInGameMessage(void (*pfnRun)(void* pArgument), void* pArgument);
 // True while a game message is being handled.
 bool IsGameMessageHandled();
 // Runs the command now when no game message is being handled; else keeps it, in order, for the
@@ -43,8 +47,22 @@ bool IsGameMessageHandled();
 void RunAfterGameMessage(std::function<void()> command);
 // Commands kept and not yet run.
 size_t GetCommandsAfterGameMessage();
-// How many modal loops started while a game message was being handled (each also logs one line
-// "[CDialog::DoModal] ..."). None ever should.
+
+// ---- the one door to a modal loop
+
+// What RunModal returns when the loop did not run now.
+const int kModalDeferred = -2;
+// Every modal loop of the program (a box, a dialog's DoModal) is opened through here. With no game
+// message being handled run() runs now; its result goes to onResult (may be empty) and is returned.
+// While one is handled the loop never opens inside it: run() is kept for after the handling (as by
+// RunAfterGameMessage), onResult receives its result then, and kModalDeferred is returned at once.
+// What both capture must outlive the handling: copies, or handles checked when they run.
+int RunModal(std::function<int()> run, std::function<void(int)> onResult = nullptr);
+// For a caller that needs the answer before it returns (what it captures lives on its stack): the
+// loop runs now, or not at all while a game message is handled (one log line, kModalDeferred).
+int RunModalNow(const std::function<int()>& run);
+// How many modal loops were asked for while a game message was being handled (each kept or refused,
+// with one log line). A view that asks by AskAfterGameMessage or RunAfterGameMessage never adds one.
 int GetModalLoopsInGameMessage();
 
 // ---- ask

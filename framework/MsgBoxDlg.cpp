@@ -1,8 +1,12 @@
 #include "MsgBoxDlg.h"
 
+#include <string.h>
+
 #include <algorithm>
+#include <vector>
 
 #include "Countdown.h"
+#include "LogFile.h"
 #include "QVSysButtons.h"
 #include "ThemePaths.h"
 
@@ -63,6 +67,47 @@ void RememberClickedBox(CWnd* pDlg, BOOL bModeless)
     RECT rc;
     if (bModeless && pDlg->GetSafeHwnd() != nullptr && ::GetWindowRect(pDlg->m_hWnd, &rc))
         AfxRememberClosedBox(rc, ::GetTickCount());
+}
+
+// Makes a notice's window from the box's template without a caption, a system menu or a sizing
+// frame: a top-level window with any of them is one the X11 driver hands to a window manager, and
+// hiding or destroying it then waits for the manager's word (up to 2 s on a display that has none).
+// A notice is never activated and needs none of them.
+BOOL CreateNoticeWindow(CDialog* pDlg, UINT nTemplateId, CWnd* pOwner)
+{
+    LPCSTR pszName = MAKEINTRESOURCEA(nTemplateId);
+    HINSTANCE hInst = AfxFindResourceHandle(pszName, (LPCSTR)RT_DIALOG);
+    HRSRC hResource = ::FindResourceA(hInst, pszName, (LPCSTR)RT_DIALOG);
+    HGLOBAL hTemplate = hResource != nullptr ? ::LoadResource(hInst, hResource) : nullptr;
+    DWORD nSize = hResource != nullptr ? ::SizeofResource(hInst, hResource) : 0;
+    const BYTE* pTemplate = hTemplate != nullptr ? static_cast<const BYTE*>(::LockResource(hTemplate)) : nullptr;
+    if (pTemplate == nullptr || nSize < sizeof(DLGTEMPLATE)) {
+        theLog.WriteLine("[CreateNoticeWindow] dialog template %u not found", nTemplateId);
+        return FALSE;
+    }
+    std::vector<BYTE> copy(pTemplate, pTemplate + nSize);
+    // An extended template starts {version 1, 0xFFFF, help id, extended style, style}; a plain one
+    // with its style.
+    size_t nStyleAt = nSize >= 16 && copy[0] == 1 && copy[1] == 0 && copy[2] == 0xFF && copy[3] == 0xFF ? 12 : 0;
+    DWORD dwStyle;
+    memcpy(&dwStyle, copy.data() + nStyleAt, sizeof(dwStyle));
+    dwStyle &= ~(WS_DLGFRAME | WS_SYSMENU | WS_THICKFRAME);
+    dwStyle |= WS_BORDER;
+    memcpy(copy.data() + nStyleAt, &dwStyle, sizeof(dwStyle));
+    return pDlg->CreateIndirect(reinterpret_cast<LPCDLGTEMPLATEA>(copy.data()), pOwner);
+}
+
+// A notice still up takes a new text and counts down afresh (the box lays itself out again).
+BOOL RenewNotice(CWnd* pDlg, BOOL bModeless, CWnd& stText, CString& strText, LPCSTR pszText, CCountdown& countdown,
+                 int nSeconds)
+{
+    if (!bModeless || pDlg->GetSafeHwnd() == nullptr)
+        return FALSE;
+    strText = pszText != nullptr ? pszText : "";
+    stText.SetWindowText(strText);
+    StartCountdown(pDlg, countdown, nSeconds);
+    pDlg->Invalidate();
+    return TRUE;
 }
 
 // Shows a notice: over its owner, never activated, the keyboard focus left where it is.
@@ -170,11 +215,19 @@ CMsgBoxDlg::CMsgBoxDlg(CWnd* pOwner, LPCSTR pszText, UINT nStyle, int nSeconds, 
 BOOL CMsgBoxDlg::CreateModeless()
 {
     m_bModeless = TRUE;
-    if (!Create(IDD_QV_MSGBOX, m_pParentWnd)) {
+    if (!CreateNoticeWindow(this, IDD_QV_MSGBOX, m_pParentWnd)) {
         m_bModeless = FALSE;
         return FALSE;
     }
     return ShowAsNotice(this);
+}
+
+BOOL CMsgBoxDlg::Renew(LPCSTR pszText)
+{
+    if (!RenewNotice(this, m_bModeless, m_stText, m_strText, pszText, m_countdown, m_nSeconds))
+        return FALSE;
+    Layout();
+    return TRUE;
 }
 
 CMsgBoxDlg::~CMsgBoxDlg()
@@ -404,11 +457,19 @@ CPlainMsgBoxDlg::CPlainMsgBoxDlg(CWnd* pOwner, UINT nTextId, UINT nStyle, int nS
 BOOL CPlainMsgBoxDlg::CreateModeless()
 {
     m_bModeless = TRUE;
-    if (!Create(IDD_QV_PLAIN_MSGBOX, m_pParentWnd)) {
+    if (!CreateNoticeWindow(this, IDD_QV_PLAIN_MSGBOX, m_pParentWnd)) {
         m_bModeless = FALSE;
         return FALSE;
     }
     return ShowAsNotice(this);
+}
+
+BOOL CPlainMsgBoxDlg::Renew(LPCSTR pszText)
+{
+    if (!RenewNotice(this, m_bModeless, m_stText, m_strText, pszText, m_countdown, m_nSeconds))
+        return FALSE;
+    Layout();
+    return TRUE;
 }
 
 void CPlainMsgBoxDlg::DoDataExchange(CDataExchange* pDX)

@@ -42,6 +42,9 @@ public:
     // the count-down ends it (the result is then GetResult()).
     BOOL CreateModeless();
     BOOL IsModeless() const { return m_bModeless; }
+    // A notice still up takes a new text (laid out again) and counts down afresh; FALSE when it is
+    // no notice on screen.
+    BOOL Renew(LPCSTR pszText);
     int GetResult() const { return m_nResult; }
     // The box's two extra text fields, joined.
     CString GetFields() const { return m_strExtra1 + m_strExtra2; }
@@ -99,6 +102,8 @@ public:
     // count-down ends it.
     BOOL CreateModeless();
     BOOL IsModeless() const { return m_bModeless; }
+    // As CMsgBoxDlg::Renew.
+    BOOL Renew(LPCSTR pszText);
     int GetResult() const { return m_nResult; }
 
     BOOL OnInitDialog() override;

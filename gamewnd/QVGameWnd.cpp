@@ -905,11 +905,11 @@ void CQVGameWnd::ShowAbout()
 {
     // A modal dialog: after the game message being handled, if any.
     HWND hWnd = m_hWnd;
-    RunAfterGameMessage([this, hWnd] {
+    RunModal([this, hWnd] {
         if (!::IsWindow(hWnd) || CWnd::FromHandlePermanent(hWnd) != this)
-            return;
+            return IDCANCEL;
         CAboutDlg dlg(ABOUT_ICON_ID, this);
-        dlg.DoModal();
+        return (int)dlg.DoModal();
     });
 }
 

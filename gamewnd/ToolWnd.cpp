@@ -7,6 +7,7 @@
 
 #include "FIBitmap.h"
 #include "GameApp.h"
+#include "GameBoxes.h"
 #include "IniFile.h"
 #include "LogFile.h"
 #include "QVGameChannel.h"
@@ -114,12 +115,12 @@ BOOL CToolEventSink::Connect(IUnknown* pObject)
         if (SUCCEEDED(m_pPoint->Advise(pSinkUnknown, &m_dwCookie))) {
             bOk = TRUE;
         } else {
-            ::MessageBoxA(m_pOwner ? m_pOwner->GetSafeHwnd() : nullptr, "连接失败3", "", MB_OK);
+            MsgBox("连接失败3", MB_OK);
             m_pPoint->Release();
             m_pPoint = nullptr;
         }
     } else {
-        ::MessageBoxA(m_pOwner ? m_pOwner->GetSafeHwnd() : nullptr, "连接失败2", "", MB_OK);
+        MsgBox("连接失败2", MB_OK);
     }
     if (pContainer)
         pContainer->Release();
@@ -133,7 +134,7 @@ BOOL CToolEventSink::Disconnect()
     if (m_pPoint == nullptr)
         return TRUE;
     if (FAILED(m_pPoint->Unadvise(m_dwCookie))) {
-        ::MessageBoxA(nullptr, "连接点释放失败", "", MB_OK);
+        MsgBox("连接点释放失败", MB_OK);
         return FALSE;
     }
     m_dwCookie = 0;

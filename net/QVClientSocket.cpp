@@ -17,6 +17,7 @@ namespace {
 
 const UINT WM_QVSOCKET_EVENT = WM_USER + 0x51;
 const UINT WM_QVSOCKET_DRAIN = WM_USER + 0x52;
+const UINT WM_QVSOCKET_ASK = WM_USER + 0x53;
 const char kNotifyClass[] = "QVClientSocketNotify";
 const long kAllEvents = FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE;
 
@@ -159,11 +160,11 @@ CQVClientSocket::CQVClientSocket()
       m_nDispatchDepth(0),
       m_bReceiveOn(TRUE),
       m_bReceiveHeld(FALSE),
-      m_nHoldCount(0),
       m_bPeerClosed(FALSE),
       m_bStreamEnded(FALSE),
       m_nStreamError(0),
       m_nHeldBytes(0),
+      m_bAsking(FALSE),
       m_waiters(),
       m_bClosing(FALSE),
       m_nWaitNesting(0),
@@ -208,7 +209,6 @@ void CQVClientSocket::Reset()
         waiter.bInUse = FALSE;  // a waiting sender sees its slot freed and fails
     m_bReceiveOn = TRUE;
     m_bReceiveHeld = FALSE;
-    m_nHoldCount = 0;
     m_bPeerClosed = FALSE;
     m_bStreamEnded = FALSE;
     m_nStreamError = 0;
@@ -217,6 +217,9 @@ void CQVClientSocket::Reset()
     m_reassembler.Reset();
     m_nWaitNesting = 0;
     m_bExclusive = FALSE;
+    // Questions of a connection that has ended are not asked, nor their answers sent.
+    m_questions.clear();
+    m_keptAnswers.clear();
 }
 
 void CQVClientSocket::SetMessageHooks(PFN_TEXT_MESSAGE pfnText, PFN_RES_MESSAGE pfnRes)
@@ -418,12 +421,14 @@ BOOL CQVClientSocket::AttachHandle(SOCKET hSocket)
 LRESULT CALLBACK CQVClientSocket::NotifyWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     auto* pThis = reinterpret_cast<CQVClientSocket*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
-    if (pThis && (uMsg == WM_QVSOCKET_EVENT || uMsg == WM_QVSOCKET_DRAIN)) {
+    if (pThis && (uMsg == WM_QVSOCKET_EVENT || uMsg == WM_QVSOCKET_DRAIN || uMsg == WM_QVSOCKET_ASK)) {
         // Notices for a socket that has since been closed are stale.
         if ((SOCKET)wParam != pThis->m_hSocket || pThis->m_hSocket == INVALID_SOCKET)
             return 0;
         try {
-            if (uMsg == WM_QVSOCKET_DRAIN)
+            if (uMsg == WM_QVSOCKET_ASK)
+                pThis->AskKeptQuestions();
+            else if (uMsg == WM_QVSOCKET_DRAIN)
                 pThis->OnReceive(0);
             else
                 pThis->OnSocketEvent(WSAGETSELECTEVENT(lParam), WSAGETSELECTERROR(lParam));
@@ -474,7 +479,7 @@ void CQVClientSocket::Close()
             closesocket(m_hSocket);  // a tunnel closes the sockets it opened
         // Notices still queued for this socket must not reach a later socket given the same handle.
         MSG msg;
-        while (PeekMessageA(&msg, m_hNotifyWnd, WM_QVSOCKET_EVENT, WM_QVSOCKET_DRAIN, PM_REMOVE)) {
+        while (PeekMessageA(&msg, m_hNotifyWnd, WM_QVSOCKET_EVENT, WM_QVSOCKET_ASK, PM_REMOVE)) {
         }
     }
     if (m_pTunnel) {
@@ -766,6 +771,8 @@ BOOL CQVClientSocket::SendMsg(const void* pFrame, BOOL bWait, DWORD dwReplyId, C
                 m_bExclusive = FALSE;
             if (bKeep)
                 OnClose(m_nLastError);
+            else if (bExclusive)
+                SendKeptAnswers();
             WSASetLastError(QVSOCK_REPLY_FAILED);
             if (m_nWaitNesting > 0)
                 m_nWaitNesting--;
@@ -775,12 +782,30 @@ BOOL CQVClientSocket::SendMsg(const void* pFrame, BOOL bWait, DWORD dwReplyId, C
     if (m_nWaitNesting > 0)
         m_nWaitNesting--;
     waiter.bInUse = FALSE;
-    if (bExclusive)
-        m_bExclusive = FALSE;
     if (bResult && pReply)
         *pReply = std::move(waiter.reply);
     waiter.reply = CGameFrame();
+    if (bExclusive) {
+        m_bExclusive = FALSE;
+        SendKeptAnswers();
+    }
     return bResult;
+}
+
+void CQVClientSocket::SendOrKeep(const CGameFrame& frame)
+{
+    if (m_bExclusive && IsConnected())
+        m_keptAnswers.push_back(frame);
+    else
+        SendMsg(frame);
+}
+
+void CQVClientSocket::SendKeptAnswers()
+{
+    std::vector<CGameFrame> answers = std::move(m_keptAnswers);
+    m_keptAnswers.clear();
+    for (const CGameFrame& answer : answers)
+        SendMsg(answer);
 }
 
 // ---- receiving
@@ -790,8 +815,8 @@ int CQVClientSocket::Receive(void* pData, int nLength, int nFlags)
     return recv(m_hSocket, static_cast<char*>(pData), nLength, nFlags);
 }
 
-// Suspension and holds are the socket's own state: notifications stay selected, and a notice that
-// comes meanwhile only marks that data waits (it stays in the socket or the reassembler).
+// Suspension is the socket's own state: notifications stay selected, and a notice that comes
+// meanwhile only marks that data waits (it stays in the socket or the reassembler).
 void CQVClientSocket::SuspendReceive()
 {
     m_bReceiveOn = FALSE;
@@ -800,7 +825,7 @@ void CQVClientSocket::SuspendReceive()
 void CQVClientSocket::ResumeReceive()
 {
     m_bReceiveOn = TRUE;
-    if (m_nHoldCount > 0 || !IsConnected())
+    if (!IsConnected())
         return;
     if (m_bReceiveHeld || m_bPeerClosed || m_bStreamEnded || !m_heldFrames.empty()) {
         m_bReceiveHeld = FALSE;
@@ -808,16 +833,28 @@ void CQVClientSocket::ResumeReceive()
     }
 }
 
-void CQVClientSocket::HoldReceive()
+void CQVClientSocket::HandOverHeldFrames()
 {
-    m_nHoldCount++;
+    if (IsConnected() && (m_bReceiveHeld || !m_heldFrames.empty() || m_bStreamEnded || m_bPeerClosed))
+        PostDrain();
 }
 
-void CQVClientSocket::ReleaseReceive()
+BOOL CQVClientSocket::IsHoldingFrames() const
 {
-    // The last release resumes, unless receiving was also suspended on its own.
-    if (m_nHoldCount > 0 && --m_nHoldCount == 0 && m_bReceiveOn)
-        ResumeReceive();
+    return !m_bReceiveOn || m_nDispatchDepth > 0 ||
+           (!m_heldFrames.empty() && !IsReadyFor(ExpandedFrameId(m_heldFrames.front().header.dwId)));
+}
+
+BOOL CQVClientSocket::IsGameMessageWaiting()
+{
+    if (IsConnected() && IsHoldingFrames() && m_reassembler.GetBufferedBytes() > 0)
+        DispatchFrames();
+    if (!IsConnected())
+        return FALSE;
+    for (const HeldFrame& held : m_heldFrames)
+        if (!IsChannelMessage(ExpandedFrameId(held.header.dwId)))
+            return TRUE;
+    return FALSE;
 }
 
 void CQVClientSocket::OnReceive(int nError)
@@ -828,11 +865,10 @@ void CQVClientSocket::OnReceive(int nError)
     }
     if (!IsConnected())
         return;
-    // Inside the handling of a message only a sender's wait for its reply reads on (what else comes
-    // then is held back, within a bound); otherwise what arrives stays in the socket until the
-    // handler has returned.
-    if (!m_bReceiveOn || m_nHoldCount > 0 ||
-        (m_nDispatchDepth > 0 && (!IsAwaitingReply() || m_nHeldBytes >= kMaxHeldBytes))) {
+    // While frames are held (receiving is suspended, a message is being handled, or nobody is ready
+    // for the first one) what arrives is read and held back, within a bound; beyond it, it stays in
+    // the socket.
+    if (IsHoldingFrames() && m_nHeldBytes >= kMaxHeldBytes) {
         m_bReceiveHeld = TRUE;
         return;
     }
@@ -894,24 +930,21 @@ void CQVClientSocket::DispatchFrames()
     // (the rest waits for the resume), close the connection, or wait: its waits pump messages, and a
     // read notice that comes meanwhile hands replies to their senders but holds every other frame
     // back, as it came (compressed ones stay compressed), until the handler has returned, so no
-    // message is ever handled inside another. What is held stays within kMaxHeldBytes; beyond it
-    // the rest stays in the reassembler and the socket. One turn handles a bounded share of what
-    // waits (kTurnBytes unpacked, kTurnFrames frames) and leaves the rest to the next turn, so the
-    // thread's other messages come between.
+    // message is ever handled inside another. A frame that nobody is ready for yet (IsReadyFor) is
+    // held the same way, and everything after it, until HandOverHeldFrames. What is held stays
+    // within kMaxHeldBytes; beyond it the rest stays in the reassembler and the socket. One turn
+    // handles a bounded share of what waits (kTurnBytes unpacked, kTurnFrames frames) and leaves the
+    // rest to the next turn, so the thread's other messages come between.
     size_t nTurnBytes = 0;
     int nTurnFrames = 0;
     while (IsConnected()) {
-        if (!m_bReceiveOn || m_nHoldCount > 0) {
-            if (m_reassembler.GetBufferedBytes() > 0 || !m_heldFrames.empty() || m_bStreamEnded)
-                m_bReceiveHeld = TRUE;
-            return;
-        }
         if (m_nDispatchDepth == 0 && (nTurnBytes >= kTurnBytes || nTurnFrames >= kTurnFrames)) {
             m_bReceiveHeld = FALSE;
             PostDrain();
             return;
         }
-        if (m_nDispatchDepth == 0 && !m_heldFrames.empty()) {
+        BOOL bHolding = IsHoldingFrames();
+        if (!bHolding && !m_heldFrames.empty()) {
             HeldFrame held = std::move(m_heldFrames.front());
             m_heldFrames.pop_front();
             m_nHeldBytes -= HeldSize(held.frame);
@@ -926,8 +959,8 @@ void CQVClientSocket::DispatchFrames()
             Dispatch(held.frame);
             continue;
         }
-        if (m_nDispatchDepth > 0 && m_nHeldBytes >= kMaxHeldBytes) {
-            // The hold is full: nothing more is taken until the handler has returned.
+        if (bHolding && m_nHeldBytes >= kMaxHeldBytes) {
+            // The hold is full: nothing more is taken until the held frames can be handled.
             m_bReceiveHeld = TRUE;
             return;
         }
@@ -939,7 +972,8 @@ void CQVClientSocket::DispatchFrames()
             OnClose(QVSOCK_BAD_DATA);
             return;
         case CFrameReassembler::FRAME_INCOMPLETE:
-            if (m_nDispatchDepth > 0)
+            // The stream's end waits behind the held frames.
+            if (bHolding)
                 return;
             // The stream's end once every whole frame before it is handled.
             if (m_bStreamEnded) {
@@ -957,7 +991,9 @@ void CQVClientSocket::DispatchFrames()
             break;
         }
         // A frame is unpacked only when it is handled now: by a waiting sender, or dispatched.
-        if (m_nDispatchDepth > 0 && !IsAwaited(ExpandedFrameId(header.dwId))) {
+        DWORD dwExpandedId = ExpandedFrameId(header.dwId);
+        BOOL bHold = bHolding || !IsReadyFor(dwExpandedId);
+        if (bHold && !IsAwaited(dwExpandedId)) {
             m_nHeldBytes += HeldSize(frame);
             m_heldFrames.push_back({header, std::move(frame)});
             continue;
@@ -972,7 +1008,7 @@ void CQVClientSocket::DispatchFrames()
         BOOL bTaken = FALSE;
         BOOL bAwaited = DeliverToWaiters(frame, bTaken);
         if (!bTaken) {
-            if (m_nDispatchDepth > 0) {
+            if (bHold) {
                 m_nHeldBytes += HeldSize(frame);
                 m_heldFrames.push_back({header, std::move(frame)});
             } else {
@@ -1039,4 +1075,7 @@ void CQVClientSocket::Dispatch(CGameFrame& frame)
     m_nDispatchDepth--;
     if (bFailed)
         OnClose(WSAECONNABORTED);
+    // The questions the message left are asked from the thread's loop, after it.
+    if (m_nDispatchDepth == 0 && !m_questions.empty() && IsConnected())
+        PostMessageA(m_hNotifyWnd, WM_QVSOCKET_ASK, (WPARAM)m_hSocket, 0);
 }

@@ -7,9 +7,11 @@
 // connected, WinSock reports the socket's events as window messages to a message-only window of
 // the thread, so receiving happens inside the thread's message pump: one notice reads what the socket
 // holds, and every whole frame is reassembled, unpacked, handed to a waiting sender when one awaits
-// that id, and otherwise dispatched to OnServerMessage, in the order of the stream. Receiving can be
-// suspended while a message is handled (the socket's own state: no notification is switched);
-// what arrives meanwhile waits and is handled on resume.
+// that id, and otherwise dispatched to OnServerMessage, in the order of the stream. Frames are held
+// back (in one queue, within kMaxHeldBytes) while a message is handled, while receiving is
+// suspended, and while the one who handles them is not there yet (IsReadyFor); what waits is handled
+// in its order once that is over. The server's questions (560, a 564 that is not a plain notice) are
+// asked once no message is handled, and their answers sent once no exclusive exchange runs.
 //
 // Every wait (connecting, a reply) fails after the wait seconds (asking the user first when errors
 // are shown) or when the caller's cancel flag is set.
@@ -209,9 +211,6 @@ public:
     // ---- receiving
     void SuspendReceive();
     void ResumeReceive();
-    // A counted hold: receiving resumes when the last hold is released.
-    void HoldReceive();
-    void ReleaseReceive();
     BOOL IsReceiveOn() const { return m_bReceiveOn; }
     // Frames wait to be handled: held back while a message was handled or receiving was off, or
     // announced by a read notice that came meanwhile, or already read and not yet handled.
@@ -219,6 +218,12 @@ public:
     {
         return IsConnected() && (m_bReceiveHeld || !m_heldFrames.empty() || m_reassembler.GetBufferedBytes() > 0);
     }
+    // A frame of the game (one the socket does not handle itself) has been read and waits to be handled;
+    // the channel's own messages (a chat line, a notice) do not count. While frames are held, the
+    // whole frames read but not yet taken out are held first (so their ids are known).
+    BOOL IsGameMessageWaiting();
+    // The socket's own messages (handled by OnServerMessage here, never handed on).
+    static BOOL IsChannelMessage(DWORD dwId);
     // Received bytes not yet taken out as frames (at most CFrameReassembler::kMaxBuffered).
     size_t GetBufferedBytes() const { return m_reassembler.GetBufferedBytes(); }
     // What frames held back while a message is handled cost (their bytes as they came and their
@@ -266,6 +271,12 @@ public:
 protected:
     // A whole frame that no waiter took: the channel's own messages. 1 when handled.
     virtual BOOL OnServerMessage(CGameFrame& frame);
+    // Whether a frame of this id can be handled now; one that cannot waits in the held queue (and
+    // everything after it, in its order) until HandOverHeldFrames.
+    virtual BOOL IsReadyFor(DWORD dwId) const { return TRUE; }
+    // The frames held because nobody was ready for them are handled from the next turn of the
+    // thread's message loop.
+    void HandOverHeldFrames();
     // The server ends the session: state 6, then OnClose(-1) while connected.
     virtual void OnServerClose(int nCode);
     // A player lost the connection (553) or came back (554): a message box.
@@ -324,6 +335,9 @@ private:
     void Dispatch(CGameFrame& frame);
     // A sender waits for a reply that has not come yet.
     BOOL IsAwaitingReply() const;
+    // Frames are held rather than handled: a message is being handled, or the first held frame waits
+    // for its handler.
+    BOOL IsHoldingFrames() const;
     // A sender waits for a frame of this id.
     BOOL IsAwaited(DWORD dwId) const;
     static size_t HeldSize(const CGameFrame& frame);
@@ -337,6 +351,12 @@ private:
     // The dispatcher's handlers.
     void HandleOpenPage(const CGameFrame& frame);
     void HandleMessageBox(const CGameFrame& frame);
+    // The server's questions: kept, and asked from the thread's message loop once no message is
+    // handled; an answer made while an exclusive exchange runs is sent when it has ended.
+    void AskLater(LPCSTR pszText, UINT nStringId, UINT nType, UINT nHelpId, const MessageBoxRequest* pAnswerFor);
+    void AskKeptQuestions();
+    void SendOrKeep(const CGameFrame& frame);
+    void SendKeptAnswers();
     void HandleLocalAddress();
     void HandleShowMessage(const CGameFrame& frame);
     void HandleOwnRecord(const CGameFrame& frame);
@@ -355,6 +375,7 @@ private:
     int ShowFormatted(UINT nStringId, UINT nType, UINT nHelpId, std::initializer_list<std::string> args);
     // The same string as a notice: shown through the notice hook, the handling goes on at once.
     void ShowFormattedNotice(UINT nStringId, UINT nType, std::initializer_list<std::string> args);
+    void ShowNoticeText(LPCSTR pszText, UINT nType);
     BOOL IsMainWindowVisible() const;
     static LRESULT CALLBACK NotifyWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
@@ -390,7 +411,6 @@ private:
     int m_nDispatchDepth;
     BOOL m_bReceiveOn;
     BOOL m_bReceiveHeld;
-    int m_nHoldCount;
     BOOL m_bPeerClosed;   // the peer closed: read to the end of the stream
     BOOL m_bStreamEnded;  // nothing more can be read; closed once the whole frames are handled
     int m_nStreamError;   // the close's code then (0 for an orderly close)
@@ -408,6 +428,18 @@ private:
     // The share of waiting frames one turn of the message loop handles.
     static constexpr size_t kTurnBytes = 4 << 20;
     static constexpr int kTurnFrames = 64;
+    struct Question
+    {
+        std::string strText;  // empty with a string id
+        UINT nStringId;
+        UINT nType;
+        UINT nHelpId;
+        BOOL bAnswered;  // a 560: the pressed button goes back to the server
+        MessageBoxRequest request;
+    };
+    std::deque<Question> m_questions;
+    BOOL m_bAsking;
+    std::vector<CGameFrame> m_keptAnswers;
     Waiter m_waiters[QVSOCK_WAITER_COUNT];
     CFrameReassembler m_reassembler;
     BOOL m_bClosing;

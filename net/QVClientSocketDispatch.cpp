@@ -91,11 +91,15 @@ void CQVClientSocket::ShowFormattedNotice(UINT nStringId, UINT nType, std::initi
 {
     char szFormat[1024] = {};
     LoadMessageString(nStringId, szFormat, sizeof(szFormat));
-    std::string strText = FormatMessageText(szFormat, args);
+    ShowNoticeText(FormatMessageText(szFormat, args).c_str(), nType);
+}
+
+void CQVClientSocket::ShowNoticeText(LPCSTR pszText, UINT nType)
+{
     if (m_pfnNotice)
-        m_pfnNotice(strText.c_str(), nType);
+        m_pfnNotice(pszText, nType);
     else
-        ShowTextMessage(strText.c_str(), nType, 10);
+        ShowTextMessage(pszText, nType, 10);
 }
 
 BOOL CQVClientSocket::IsMainWindowVisible() const
@@ -125,6 +129,34 @@ void CQVClientSocket::DestroyTipWindow()
 
 // ---- the dispatcher
 
+BOOL CQVClientSocket::IsChannelMessage(DWORD dwId)
+{
+    switch (dwId) {
+    case MSG_ROOM_DATA:
+    case MSG_REGISTER_PROCESS:
+    case MSG_OPEN_PAGE:
+    case MSG_PLAYER_LOST:
+    case MSG_PLAYER_BACK:
+    case MSG_LEAVE_ALLOWED:
+    case MSG_MESSAGE_BOX:
+    case MSG_LOCAL_ADDRESS:
+    case MSG_SHOW_MESSAGE:
+    case MSG_OWN_PLAYER_RECORD:
+    case MSG_TIP_WINDOW:
+    case MSG_ENTER_REFUSED:
+    case MSG_CLOSE_APP:
+    case MSG_TRUSTEE_QUIT:
+    case MSG_TRUSTEE_CHANGE:
+    case MSG_TRUSTEE_VALUE:
+    case MSG_SCORE_LIST:
+    case MSG_CHAT_LINE:
+    case MSG_DISCONNECT:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
 void CQVClientSocket::RefuseMalformed(DWORD dwId)
 {
     theLog.WriteLine("[CQVClientSocket::OnServerMessage] malformed message 0x%08X, closing", dwId);
@@ -134,6 +166,8 @@ void CQVClientSocket::RefuseMalformed(DWORD dwId)
 BOOL CQVClientSocket::OnServerMessage(CGameFrame& frame)
 {
     DWORD dwId = frame.GetId();
+    if (!IsChannelMessage(dwId))
+        return FALSE;
     switch (dwId) {
     case MSG_ROOM_DATA: {
         // The server's code blocks are never run: the stream stays as it is.
@@ -274,8 +308,10 @@ void CQVClientSocket::CloseAppWithNotice()
 {
     m_bLeaveAllowed = TRUE;
     m_bServerClosing = TRUE;
+    // The server ended the session, not the player: the program ends as after a lost connection.
+    m_bConnectionLost = TRUE;
     if (m_bShowErrors)
-        ShowResMessage(IDS_QVSOCK_APP_CLOSING, MB_ICONINFORMATION, 0);
+        ShowResMessage(IDS_QVSOCK_APP_CLOSING, MB_ICONINFORMATION | MB_QV_ENDS_PROGRAM, 0);
     if (HWND hMain = AfxGetMainWnd()->GetSafeHwnd())
         SendMessageA(hMain, WM_CLOSE, 0, 0);
 }
@@ -339,16 +375,21 @@ void CQVClientSocket::HandleOpenPage(const CGameFrame& frame)
     }
     std::string strPage = order.strFirstText;
     BOOL bOpen = TRUE;
+    // A box before the session ends is the last the player reads: it waits for the OK.
+    BOOL bEnds = order.dwCloseFlag != 0 || order.dwQuitFlag != 0;
+    UINT nBoxType = order.dwBoxType | (bEnds ? MB_QV_ENDS_PROGRAM : 0);
+    BOOL bShown = FALSE;
     if (order.dwBoxSelector != NO_BOX) {
         int nPressed;
+        bShown = TRUE;
         if (order.dwBoxSelector != 0) {
-            nPressed = ShowResMessage(order.dwBoxSelector, order.dwBoxType, 0);
+            nPressed = ShowResMessage(order.dwBoxSelector, nBoxType, 0);
         } else {
             std::vector<char> text(order.strFirstText.begin(), order.strFirstText.end());
             text.resize(text.size() * 2 + 16, '\0');  // room for a longer form in the process code page
             if (m_pfnConvertText && order.dwCodePage != 0)
                 m_pfnConvertText(text.data(), (int)text.size(), order.dwCodePage);
-            nPressed = ShowTextMessage(text.data(), order.dwBoxType, 0);
+            nPressed = ShowTextMessage(text.data(), nBoxType, 0);
             strPage = order.strSecondText;
         }
         bOpen = (DWORD)nPressed == order.dwExpectedButton;
@@ -359,13 +400,15 @@ void CQVClientSocket::HandleOpenPage(const CGameFrame& frame)
         else
             theLog.WriteLine("[CQVClientSocket::HandleOpenPage] refused to open \"%s\": not a web address", strPage.c_str());
     }
-    if (order.dwCloseFlag)
-        Close();
     if (order.dwQuitFlag) {
         m_bLeaveAllowed = TRUE;
         m_bServerClosing = TRUE;
         OnServerClose((int)order.dwQuitFlag);
     }
+    // The close alone is a lost connection like any other end the server forces (its box unless
+    // the page's box was the last word).
+    if (order.dwCloseFlag && IsConnected())
+        OnClose(bShown ? -1 : 0);
 }
 
 void CQVClientSocket::HandleMessageBox(const CGameFrame& frame)
@@ -377,9 +420,43 @@ void CQVClientSocket::HandleMessageBox(const CGameFrame& frame)
     }
     if (frame.GetLength() == 16)  // no text to show
         return;
-    int nPressed = ShowTextMessage(request.strText.c_str(), request.dwBoxType, request.dwHelpId);
-    SendMsg(BuildMessageBoxAnswer(request.dwRequestId, (DWORD)nPressed,
-                                  request.dwWantText ? request.strText.c_str() : nullptr));
+    AskLater(request.strText.c_str(), 0, request.dwBoxType, request.dwHelpId, &request);
+}
+
+void CQVClientSocket::AskLater(LPCSTR pszText, UINT nStringId, UINT nType, UINT nHelpId,
+                               const MessageBoxRequest* pAnswerFor)
+{
+    Question question;
+    question.strText = pszText ? pszText : "";
+    question.nStringId = nStringId;
+    question.nType = nType;
+    question.nHelpId = nHelpId;
+    question.bAnswered = pAnswerFor != nullptr;
+    if (pAnswerFor)
+        question.request = *pAnswerFor;
+    m_questions.push_back(std::move(question));
+    // Dispatch posts the turn that asks it once the message's handling is over.
+}
+
+void CQVClientSocket::AskKeptQuestions()
+{
+    // A question's own modal loop may see the next post: the outer run goes on after it. Inside the
+    // handling of a message (its pauses pump this post) nothing is asked: Dispatch posts again.
+    if (m_bAsking || m_nDispatchDepth > 0)
+        return;
+    m_bAsking = TRUE;
+    while (!m_questions.empty() && IsConnected() && m_nDispatchDepth == 0) {
+        Question question = std::move(m_questions.front());
+        m_questions.pop_front();
+        int nPressed = question.nStringId != 0 ? ShowResMessage(question.nStringId, question.nType, question.nHelpId)
+                                               : ShowTextMessage(question.strText.c_str(), question.nType, question.nHelpId);
+        if (question.bAnswered && IsConnected()) {
+            const MessageBoxRequest& request = question.request;
+            SendOrKeep(BuildMessageBoxAnswer(request.dwRequestId, (DWORD)nPressed,
+                                             request.dwWantText ? request.strText.c_str() : nullptr));
+        }
+    }
+    m_bAsking = FALSE;
 }
 
 void CQVClientSocket::HandleLocalAddress()
@@ -400,10 +477,18 @@ void CQVClientSocket::HandleShowMessage(const CGameFrame& frame)
         RefuseMalformed(frame.GetId());
         return;
     }
-    if (order.dwStringId == 0)
-        ShowTextMessage(order.strText.c_str(), order.dwBoxType, order.dwThird);
-    else
-        ShowResMessage(order.dwStringId, order.dwBoxType, order.dwThird);
+    // An information box is a notice: the game goes on under it. Any other box is a question.
+    if ((order.dwBoxType & MB_TYPEMASK) == MB_OK) {
+        if (order.dwStringId == 0)
+            ShowNoticeText(order.strText.c_str(), order.dwBoxType);
+        else {
+            char szText[1024] = {};
+            LoadMessageString(order.dwStringId, szText, sizeof(szText));
+            ShowNoticeText(szText, order.dwBoxType);
+        }
+        return;
+    }
+    AskLater(order.strText.c_str(), order.dwStringId, order.dwBoxType, order.dwThird, nullptr);
 }
 
 void CQVClientSocket::HandleOwnRecord(const CGameFrame& frame)
@@ -585,7 +670,7 @@ void CQVClientSocket::HandleScoreList(const CGameFrame& frame)
         snprintf(szLine, sizeof(szLine), "[%s] : %d\n", record.szName, record.nScore);
         strText += szLine;
     }
-    ShowTextMessage(strText.c_str(), MB_ICONINFORMATION, 30);
+    ShowNoticeText(strText.c_str(), MB_ICONINFORMATION);
 }
 
 // ---- entering the room

@@ -8,6 +8,20 @@ void CQVGameChannel::SetCallback(PFN_CHANNEL_CALLBACK pfnCallback, void* pContex
 {
     m_pfnCallback = pfnCallback;
     m_pCallbackContext = pContext;
+    // What came while nobody listened is handed over in its order.
+    if (HasCallback())
+        HandOverHeldFrames();
+}
+
+BOOL CQVGameChannel::IsReadyFor(DWORD dwId) const
+{
+    // The game's messages and the trusteeship notices go to the callback: they wait for it. The
+    // channel's other messages are handled by the socket at once.
+    if (HasCallback())
+        return TRUE;
+    if (dwId >= CHANNEL_CLOSED && dwId <= CHANNEL_TRUSTEE_QUIT)
+        return TRUE;  // refused when handled
+    return IsChannelMessage(dwId) && dwId != MSG_TRUSTEE_CHANGE && dwId != MSG_TRUSTEE_QUIT;
 }
 
 void CQVGameChannel::OnClose(int nError)
@@ -18,21 +32,6 @@ void CQVGameChannel::OnClose(int nError)
     if (HasCallback())
         m_pfnCallback(m_pCallbackContext, nState, CHANNEL_CLOSED);
 }
-
-namespace {
-
-// Holds receiving for as long as it lives, even when the callback throws.
-class CReceiveHold
-{
-public:
-    explicit CReceiveHold(CQVClientSocket& socket) : m_socket(socket) { m_socket.HoldReceive(); }
-    ~CReceiveHold() { m_socket.ReleaseReceive(); }
-
-private:
-    CQVClientSocket& m_socket;
-};
-
-}  // namespace
 
 BOOL CQVGameChannel::OnServerMessage(CGameFrame& frame)
 {
@@ -46,11 +45,30 @@ BOOL CQVGameChannel::OnServerMessage(CGameFrame& frame)
                          (unsigned)frame.GetId());
         return TRUE;
     }
+    // Held until the callback is bound (IsReadyFor); the socket holds every other frame while this
+    // one is handled.
     if (!HasCallback())
         return TRUE;
-    CReceiveHold hold(*this);
-    m_pfnCallback(m_pCallbackContext, reinterpret_cast<INT_PTR>(&frame), frame.GetId());
+    CallForMessage(reinterpret_cast<INT_PTR>(&frame), frame.GetId());
     return TRUE;
+}
+
+void CQVGameChannel::CallForMessage(INT_PTR nArgument, DWORD dwKind)
+{
+    struct Call
+    {
+        CQVGameChannel* pThis;
+        INT_PTR nArgument;
+        DWORD dwKind;
+    } call = {this, nArgument, dwKind};
+    auto run = [](void* p) {
+        Call& c = *static_cast<Call*>(p);
+        c.pThis->m_pfnCallback(c.pThis->m_pCallbackContext, c.nArgument, c.dwKind);
+    };
+    if (m_pfnScope)
+        m_pfnScope(run, &call);
+    else
+        run(&call);
 }
 
 void CQVGameChannel::OnServerClose(int nCode)
@@ -77,11 +95,11 @@ void CQVGameChannel::ShowServerAlert(CGameFrame& frame)
 void CQVGameChannel::OnTrusteeChange(CGameFrame& frame)
 {
     if (HasCallback())
-        m_pfnCallback(m_pCallbackContext, reinterpret_cast<INT_PTR>(&frame), CHANNEL_TRUSTEE_CHANGE);
+        CallForMessage(reinterpret_cast<INT_PTR>(&frame), CHANNEL_TRUSTEE_CHANGE);
 }
 
 void CQVGameChannel::OnTrusteeQuit(CGameFrame& frame)
 {
     if (HasCallback())
-        m_pfnCallback(m_pCallbackContext, reinterpret_cast<INT_PTR>(&frame), CHANNEL_TRUSTEE_QUIT);
+        CallForMessage(reinterpret_cast<INT_PTR>(&frame), CHANNEL_TRUSTEE_QUIT);
 }

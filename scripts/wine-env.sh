@@ -114,5 +114,18 @@ register_game_folders() {
 
 # prepare_run_prefix: a prefix in which the program runs on a display as a player has it.
 prepare_run_prefix() {
-    prepare_prefix x11 register_game_folders
+    prepare_prefix x11 run_prefix_settings
+}
+
+run_prefix_settings() {
+    register_game_folders || return
+    # On a display without a window manager ($DISPLAY names no supporting window) the X11 driver is
+    # told to manage no window: hiding or destroying a window that it hands to a manager otherwise
+    # waits up to 2 s for the manager's word. With a manager the driver's default stands.
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        wine64 reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >>"$WINEPREFIX.setup.log" 2>&1 </dev/null || true
+    else
+        prefix_step "managing no window on a display without a window manager" \
+            wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+    fi
 }

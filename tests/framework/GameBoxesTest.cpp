@@ -352,6 +352,40 @@ TEST_F(GameBoxesTest, ANoticeShowsTheSecondsLeftByTheClockAndEndsAtItsDeadline)
     }
 }
 
+TEST_F(GameBoxesTest, ANoticeThatReplacesOneStillUpRenewsItsWindowWhichNoWindowManagerHolds)
+{
+    // A burst of notices, the last in the first one's last second: one window shows the newest text
+    // and counts down afresh. It has no caption, system menu or sizing frame, so the X11 driver hands
+    // it to no window manager (hiding or destroying such a window waits for one up to 2 s).
+    SetCountdownClock(FakeClock);
+    for (BOOL bThemed : {FALSE, TRUE}) {
+        SCOPED_TRACE(bThemed);
+        theThemeSettings.bThemedBox = bThemed;
+        ShowNotice("出牌张数与首家不同", MB_OK);
+        HWND hBox = GetNoticeBox();
+        ASSERT_NE(hBox, nullptr);
+        LONG nStyle = ::GetWindowLongA(hBox, GWL_STYLE);
+        EXPECT_NE(nStyle & WS_CAPTION, WS_CAPTION);
+        EXPECT_EQ(nStyle & (WS_SYSMENU | WS_THICKFRAME), 0);
+        for (int n = 0; n < 50; n++) {
+            g_dwNow += 9500;
+            ::SendMessageA(hBox, WM_TIMER, 1, 0);
+            ASSERT_EQ(GetNoticeBox(), hBox) << n;
+            std::string strText = "您已进入托管状态 " + std::to_string(n);
+            ShowNotice(strText.c_str(), MB_OK);
+            EXPECT_EQ(GetNoticeBox(), hBox) << n;
+            char sz[64] = "";
+            ::GetDlgItemTextA(hBox, IDC_QV_MSGBOX_TEXT, sz, sizeof(sz));
+            EXPECT_EQ(strText, sz);
+            ::SendMessageA(hBox, WM_TIMER, 1, 0);
+            ::GetDlgItemTextA(hBox, IDC_QV_MSGBOX_COUNTDOWN, sz, sizeof(sz));
+            EXPECT_STREQ(sz, "10");
+        }
+        CloseNoticeBox();
+    }
+    SetCountdownClock(nullptr);
+}
+
 TEST_F(GameBoxesTest, APlayersCommandDuringAGameMessageRunsAfterItFromTheLoop)
 {
     bool bRan = false;
@@ -403,20 +437,53 @@ TEST_F(GameBoxesTest, APlayersCommandDuringAGameMessageRunsAfterItFromTheLoop)
     RunAfterGameMessage([&] { bAtOnce = true; });
     EXPECT_TRUE(bAtOnce);
 
-    // The safety net: a modal loop started inside a game message's handling is counted (and logged).
-    {
+    // The one door: a box or a dialog asked for inside a game message's handling opens no modal
+    // loop there. The information box answers OK and is shown after the handling, the dialog's
+    // result comes by its callback, and a caller that needs the answer at once is refused.
+    bool bLoopInHandling = false;
+    int nShown = 0;
+    Driver driver;
+    driver.step = [&](int) {
+        HWND hBox = FindBox(nullptr);
+        if (hBox == nullptr)
+            return false;
+        bLoopInHandling = bLoopInHandling || IsGameMessageHandled();
+        nShown++;
+        ClickButton(hBox, IDC_QV_MSGBOX_BUTTON1);
+        return true;
+    };
+    int nBox = 0, nDialog = 0, nNow = 0, nDialogAnswer = 0;
+    DriveWhile(driver, [&] {
         CGameMessageScope handling;
-        CPlainMsgBoxDlg box(m_pFrame, "x", MB_OK, 0);
-        Driver driver;
-        driver.step = [&](int) {
-            HWND hBox = FindBox(nullptr);
-            if (hBox != nullptr)
-                ClickButton(hBox, IDC_QV_MSGBOX_BUTTON1);
-            return hBox != nullptr;
-        };
-        DriveWhile(driver, [&] { return box.DoModal(); });
-    }
-    EXPECT_EQ(GetModalLoopsInGameMessage(), nModalBefore + 1);
+        nBox = SkinMessageBox("您已进入托管状态", MB_OK, 0);
+        CWnd* pFrame = m_pFrame;
+        nDialog = RunModal(
+            [pFrame] {
+                CPlainMsgBoxDlg box(pFrame, "关于", MB_OK, 0);
+                return (int)box.DoModal();
+            },
+            [&](int nResult) { nDialogAnswer = nResult; });
+        nNow = RunModalNow([] { return IDOK; });
+        return 0;
+    });
+    EXPECT_FALSE(bLoopInHandling);
+    EXPECT_EQ(nBox, IDOK);
+    EXPECT_EQ(nDialog, kModalDeferred);
+    EXPECT_EQ(nNow, kModalDeferred);
+    EXPECT_EQ(GetModalLoopsInGameMessage(), nModalBefore + 3);
+    // Both are shown from the thread's loop once the handling has ended, in their order.
+    DriveWhile(driver, [&] {
+        DWORD dwWait = ::GetTickCount();
+        while (nDialogAnswer == 0 && !driver.bGaveUp && ::GetTickCount() - dwWait < 20000) {
+            PumpThread();
+            ::Sleep(1);
+        }
+        return 0;
+    });
+    EXPECT_FALSE(bLoopInHandling);
+    EXPECT_EQ(nShown, 2);
+    EXPECT_EQ(nDialogAnswer, IDOK);
+    EXPECT_EQ(GetCommandsAfterGameMessage(), 0u);
 }
 
 }  // namespace

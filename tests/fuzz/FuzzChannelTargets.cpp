@@ -1,11 +1,13 @@
 // Fuzz target of the game channel as a hostile server drives it, through the socket's real receive
-// path: the room is entered (its wait for the answer), and the stream arrives in pieces, each
+// path: the room is entered (its wait for the answer; for every other input the callback is bound
+// only once the room's answer is in, as the program binds it), and the stream arrives in pieces, each
 // announced as a read notice; whatever the socket reads, holds, unpacks and dispatches goes through
 // the channel's own messages and out through the callback, where it is read whole from an exact
 // copy. A box the channel opens runs a loop that pumps while further pieces arrive, and a game
 // message that asks the server something waits for the answer while pieces arrive; both with
 // receiving held. The stream's end closes the connection (its box too). Checked on every input:
 // no frame reaches the callback as the end of the connection or under a kind that is not its id;
+// no frame for the callback is lost because it was not bound yet;
 // no message is handled inside another's handling or its box; what is held stays within its bound;
 // nothing is handled after the close.
 #include "QVGameChannel.h"  // WinSock first
@@ -60,7 +62,8 @@ const DWORD kAnswerId = 0x8002F099;
 class CFuzzChannel : public CQVGameChannel
 {
 public:
-    CFuzzChannel(const BYTE* p, size_t n) : m_pInput(p), m_nInput(n), m_nState((uint32_t)n * 2654435761u + 7)
+    CFuzzChannel(const BYTE* p, size_t n, bool bBindLate)
+        : m_pInput(p), m_nInput(n), m_nState((uint32_t)n * 2654435761u + 7)
     {
         SetMessageHooks(AnswerText, AnswerRes);
         SetNoticeHook(TakeNotice);
@@ -69,13 +72,15 @@ public:
         SetWaitClock(FakeClock, FakeIdle);
         SetTipWindowHooks(ShowNoTip, DestroyNoTip);
         SetChatScoreHook(TakeScore);
-        SetCallback(OnCallback, this);
+        if (!bBindLate)
+            Bind();
         SetShowErrors(TRUE);
         m_pfnServerCloseHook = OnServerCloseHook;
         m_pfnNoticeHook = OnFrameHook;
         m_pfnAlertHook = OnFrameHook;
     }
 
+    void Bind() { SetCallback(OnCallback, this); }
     // The next number of the input's own sequence.
     uint32_t Next()
     {
@@ -323,10 +328,11 @@ CLoopbackListener& Listener()
 }
 
 // Enters the room on a connection whose stream is the input, then lets the rest arrive to its end.
-ChannelRun RunChannel(const BYTE* p, size_t n)
+// With bBindLate the callback is bound once the room's answer is in.
+ChannelRun RunChannel(const BYTE* p, size_t n, bool bBindLate = false)
 {
     ChannelRun run;
-    CFuzzChannel channel(p, n);
+    CFuzzChannel channel(p, n, bBindLate);
     g_pChannel = &channel;
     ChannelEntry entry;
     entry.strHost = "127.0.0.1";
@@ -334,6 +340,14 @@ ChannelRun RunChannel(const BYTE* p, size_t n)
     entry.strAccount = "me";
     EnterChannelResult result;
     run.bEntered = channel.EnterGameChannel(entry, result) != FALSE;
+    if (bBindLate) {
+        // The program builds its window first: the stream goes on arriving meanwhile.
+        for (int i = 0; i < 4; i++) {
+            channel.Arrive();
+            channel.Pump();
+        }
+        channel.Bind();
+    }
     for (int nTurns = 0; channel.IsConnected() && nTurns < 1000000; nTurns++) {
         if (channel.AllArrived())
             channel.Notice();
@@ -411,10 +425,21 @@ TEST(Fuzz, GameChannel)
     EXPECT_EQ(flooded.nFrames, 40);
     EXPECT_EQ(flooded.nFaults, 0);
 
+    // The server's questions during the entry, then the table's first messages and a notice before
+    // the callback is bound: every game message reaches it.
+    FuzzBytes entryBoxes = Join({serverBox, FrameBytes(BuildShowMessage({0, MB_YESNO, 0, "q"})), admission,
+                                 FirstMessage(messages, MSG_S_DEAL), FrameBytes(BuildShowMessage({0, MB_OK, 0, "n"})),
+                                 FrameBytes(BuildTrusteeChange(1, 2, 3, "me")), FirstMessage(messages, MSG_S_GAME_OVER)});
+    ChannelRun entered = RunChannel(entryBoxes.data(), entryBoxes.size(), true);
+    EXPECT_TRUE(entered.bEntered);
+    EXPECT_EQ(entered.nFrames, 3);
+    EXPECT_EQ(entered.nFaults, 0);
+    seeds.push_back(entryBoxes);
+
     seeds.push_back(Join({admission, FrameBytes(CGameFrame(CHANNEL_CLOSED, 0, body, sizeof(body)))}));
     int nFaults = 0;
     FuzzResult r = RunFuzzTarget("game_channel", seeds, 300, [&nFaults](const BYTE* p, size_t n) {
-        ChannelRun run = RunChannel(p, n);
+        ChannelRun run = RunChannel(p, n, n % 2 == 0);
         nFaults += run.nFaults;
         return run.bEntered && !run.bBroken;
     });

@@ -4,6 +4,7 @@
 #include "QVGameChannel.h"  // WinSock first
 
 #include "ChannelMessages.h"
+#include "ChatMessages.h"
 #include "HostileStreams.h"
 #include "NoticeTextWnd.h"
 #include "TestGamePeer.h"
@@ -476,10 +477,20 @@ TEST_F(GameChannelTest, ASilentServerLeavesTheEnteringBoxUpUntilThePlayerGivesUp
 
 TEST_F(GameChannelTest, GameMessagesReachTheCallbackOneAtATimeAndInOrder)
 {
+    static int s_nScope = 0;
+    static int s_nOutsideScope = 0;
+    s_nScope = s_nOutsideScope = 0;
     CTestChannel channel;
     channel.UseCallback();
+    // Every call runs inside the game-message scope the application gives.
+    channel.SetGameMessageScope([](void (*pfnRun)(void*), void* p) {
+        s_nScope++;
+        pfnRun(p);
+        s_nScope--;
+    });
     // The first handler waits long enough for the next two to arrive; they are handled after it.
     channel.m_onMessage = [&](CGameFrame& frame) {
+        s_nOutsideScope += s_nScope == 1 ? 0 : 1;
         if (ReadLE32(frame.GetBody()) == 1)
             PumpUntil([] { return false; }, 300);
     };
@@ -490,6 +501,7 @@ TEST_F(GameChannelTest, GameMessagesReachTheCallbackOneAtATimeAndInOrder)
     EXPECT_EQ(channel.m_calls[0].nArgument, 0x8002F004);
     EXPECT_EQ(channel.m_calls[1].nArgument, 0x8002F005);
     EXPECT_EQ(channel.m_calls[2].nArgument, 0x8002F006);
+    EXPECT_EQ(s_nOutsideScope, 0);
     EXPECT_TRUE(channel.IsReceiveOn());
 
     // A handler's own suspension outlasts the call.
@@ -509,15 +521,190 @@ TEST_F(GameChannelTest, GameMessagesReachTheCallbackOneAtATimeAndInOrder)
     EXPECT_TRUE(peer2.Join());
 }
 
-TEST_F(GameChannelTest, WithoutACallbackGameMessagesAndClosesGoNowhere)
+TEST_F(GameChannelTest, ServerBoxesDuringTheEntryLoseNoFrameAndAreAnswered)
 {
+    // A server that greets the player with boxes while the entry is under way, then starts the
+    // table before the game has bound its callback: every frame reaches the callback once it is
+    // bound, in order, and the box is answered once the entry's exchange is over.
+    const ChannelPlayerRecord players[] = {Player(0, "me", "Me", 1)};
+    m_peer.Serve([&](CPeerConnection& c) {
+        CGameFrame in;
+        ASSERT_TRUE(c.ReadFrame(in));
+        c.SendFrame(BuildMessageBox({44, MB_YESNO, 0, 1, "welcome?"}));
+        c.SendFrame(BuildShowMessage({0, MB_OKCANCEL, 0, "rules?"}));
+        c.SendFrame(BuildEnterRoomReply(ENTER_ADMITTED, 1, players, 1, nullptr, 0, nullptr, 0, TRUE));
+        c.SendFrame(GameMessage(0x8002F004, 1));
+        c.SendFrame(BuildTrusteeChange(1, 2, 0, "bob"));
+        c.SendFrame(GameMessage(0x8002F005, 2));
+        c.SendFrame(BuildLeaveAllowed(0));
+        while (c.ReadFrame(in, 4000))
+            m_log.Add(in);
+    });
     CTestChannel channel;
-    Start(channel, {GameMessage(0x8002F004, 1), BuildLeaveAllowed(0)});
-    ASSERT_TRUE(PumpUntil([&] { return !channel.IsLeaveAllowed(); }));
+    g_nAnswer = IDYES;
+    EnterChannelResult result;
+    ASSERT_TRUE(channel.EnterGameChannel(Entry(m_peer.GetPort()), result));
+    // The table's first messages come while nobody listens yet: they are kept.
+    ASSERT_TRUE(PumpUntil([&] { return channel.GetHeldBytes() > 0; }));
+    channel.UseCallback();
+    ASSERT_TRUE(PumpUntil([&] { return channel.m_calls.size() >= 3 && !channel.IsLeaveAllowed(); }));
+    ASSERT_EQ(channel.m_calls.size(), 3u);
+    EXPECT_EQ(channel.m_calls[0].nArgument, 0x8002F004);
+    EXPECT_EQ(channel.m_calls[1].dwKind, CHANNEL_TRUSTEE_CHANGE);
+    EXPECT_EQ(channel.m_calls[2].nArgument, 0x8002F005);
+    // The questions are asked from the thread's loop once the messages that brought them are handled.
+    ASSERT_TRUE(PumpUntil([&] { return g_shown.size() >= 2; }));
+    EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"welcome?", "rules?"}));
+    ASSERT_TRUE(PumpUntil([&] { return !m_log.Get().empty(); }));
+    MessageBoxAnswer answer;
+    ASSERT_TRUE(ParseMessageBoxAnswer(m_log.Get()[0], answer));
+    EXPECT_EQ(answer.dwRequestId, 44u);
+    EXPECT_EQ(answer.dwButton, (DWORD)IDYES);
     channel.SetCallback(nullptr, &channel);  // no function: nothing is called
     channel.Close();
-    EXPECT_TRUE(channel.m_calls.empty());
-    EXPECT_TRUE(g_shown.empty());
+    EXPECT_TRUE(m_peer.Join());
+}
+
+TEST_F(GameChannelTest, TheChannelsBoxesWaitHoldOrGoOnAsTheirKindSays)
+{
+    // Each box of the channel, followed by a game message: a final box waits for the OK and the
+    // program ends as after a lost connection; a notice holds nothing; a question is asked after
+    // the message that brought it, and the game goes on under it.
+    enum Kind
+    {
+        FINAL,
+        NOTICE,
+        QUESTION,
+    };
+    struct Case
+    {
+        const char* pszWhat;
+        CGameFrame frame;
+        std::string strShown;
+        Kind kind;
+    };
+    ScoreRecord score = {};
+    lstrcpynA(score.szName, "bob", 20);
+    score.nScore = 3;
+    const Case cases[] = {
+        {"close order", BuildEmptyMessage(MSG_CLOSE_APP), "#29934", FINAL},
+        {"page box then quit", BuildOpenPage({0, MB_OK, IDOK, 0xFFFFFFFF, 0, 1, 936, "bye", ""}, FALSE), "bye@936", FINAL},
+        {"page close flag alone", BuildOpenPage({0xFFFFFFFF, 0, 0, 0xFFFFFFFF, 1, 0, 936, "", ""}, FALSE), "#29900",
+         FINAL},
+        {"disconnection", BuildTextMessage(MSG_DISCONNECT, 3, ""), "#29922", FINAL},
+        {"score list", BuildScoreList(1, {score}), "scores:\n[bob] : 3\n", NOTICE},
+        {"plain text box", BuildShowMessage({0, MB_OK, 5, "note"}), "note", NOTICE},
+        {"text question", BuildShowMessage({0, MB_YESNO, 5, "sure?"}), "sure?", QUESTION},
+        {"server question", BuildMessageBox({45, MB_OKCANCEL, 0, 0, "ok?"}), "ok?", QUESTION},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.pszWhat);
+        g_shown.clear();
+        g_windowMessages.clear();
+        CPeerLog log;
+        CTestGamePeer peer;
+        CTestChannel channel;
+        channel.UseCallback();
+        bool bGameWentOnUnder = false;
+        g_whileShown = [&] {
+            bGameWentOnUnder = PumpUntil([&] { return !channel.m_calls.empty(); });
+        };
+        ServeFrames(peer, {test.frame, GameMessage(0x8002F004, 1)}, log);
+        ASSERT_TRUE(channel.Connect("127.0.0.1", peer.GetPort()));
+        ASSERT_TRUE(PumpUntil([&] { return !g_shown.empty() && !channel.m_calls.empty(); }));
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{test.strShown});
+        EXPECT_EQ(g_shown[0].bNotice, test.kind == NOTICE);
+        EXPECT_EQ((g_shown[0].nType & MB_QV_ENDS_PROGRAM) != 0, test.kind == FINAL);
+        EXPECT_EQ(channel.IsConnectionLost(), test.kind == FINAL);
+        if (test.kind == FINAL) {
+            // The connection ends (the close order asks the main window to close first).
+            EXPECT_TRUE(channel.m_calls[0].dwKind == CHANNEL_CLOSED || g_windowMessages == std::vector<std::string>{"close"});
+        } else {
+            EXPECT_EQ(channel.m_calls[0].nArgument, 0x8002F004);
+            EXPECT_EQ(bGameWentOnUnder, test.kind == QUESTION);
+            EXPECT_TRUE(channel.IsConnected());
+        }
+        g_whileShown = nullptr;
+        channel.Close();
+        peer.Join();
+    }
+}
+
+TEST_F(GameChannelTest, APauseInsideAGameMessageIsOvertakenOnlyByAFurtherGameMessage)
+{
+    // The handler of the first message pauses: a chat line that comes with it (read in the same
+    // piece of the stream, or after it) waits, and says nothing of the game having moved on; the
+    // next game message does.
+    HANDLE hChatHeld = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_peer.Serve([&](CPeerConnection& c) {
+        CGameFrame first = GameMessage(0x8002F004, 1);
+        std::vector<BYTE> bytes(first.GetData(), first.GetData() + first.GetSize());
+        std::vector<BYTE> chat;
+        BuildChatLine({1, "bob", "hi"}, chat);
+        bytes.insert(bytes.end(), chat.begin(), chat.end());
+        c.SendBytes(bytes.data(), bytes.size());
+        if (WaitForSingleObject(hChatHeld, 10000) == WAIT_OBJECT_0)
+            c.SendFrame(GameMessage(0x8002F005, 2));
+        c.WaitForClose();
+    });
+    CTestChannel channel;
+    channel.UseCallback();
+    bool bChatHeld = false, bOvertakenByChat = true, bOvertakenByGame = false;
+    channel.m_onMessage = [&](CGameFrame& frame) {
+        if (frame.GetId() != 0x8002F004)
+            return;
+        bOvertakenByChat = PumpUntil([&] { return channel.IsGameMessageWaiting() != FALSE; }, 300);
+        bChatHeld = channel.GetHeldBytes() > 0;
+        SetEvent(hChatHeld);
+        bOvertakenByGame = PumpUntil([&] { return channel.IsGameMessageWaiting() != FALSE; });
+    };
+    ASSERT_TRUE(channel.Connect("127.0.0.1", m_peer.GetPort()));
+    ASSERT_TRUE(PumpUntil([&] { return channel.m_calls.size() >= 2; }));
+    EXPECT_TRUE(bChatHeld);
+    EXPECT_FALSE(bOvertakenByChat);
+    EXPECT_TRUE(bOvertakenByGame);
+    EXPECT_FALSE(channel.m_bNested);
+    EXPECT_EQ(channel.m_calls[1].nArgument, 0x8002F005);
+    channel.Close();
+    EXPECT_TRUE(m_peer.Join());
+    CloseHandle(hChatHeld);
+}
+
+TEST_F(GameChannelTest, AStreamThatEndsDuringAPauseOnItsLastFrameIsToldWhenThePauseEnds)
+{
+    // The last frame's handler pauses; the server closes meanwhile. The end does not cut the pause
+    // short, and it is told as soon as the handler returns, before the thread's loop goes on (a
+    // message posted as the pause ends is still waiting then).
+    HANDLE hClosed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_peer.Serve([&](CPeerConnection& c) {
+        c.SendFrame(GameMessage(0x8002F004, 1));
+        c.Close();
+        SetEvent(hClosed);
+    });
+    const UINT kMarker = WM_APP + 0x62;
+    bool bOvertaken = false, bMarkerPumped = false, bMarkerWaitedForTheEnd = false;
+    CTestChannel channel;
+    channel.UseCallback();
+    channel.m_onMessage = [&](CGameFrame&) {
+        PumpUntil([&] { return WaitForSingleObject(hClosed, 0) == WAIT_OBJECT_0; });
+        bOvertaken = PumpUntil([&] { return channel.IsGameMessageWaiting() != FALSE; }, 300);
+        PostMessageA(m_hMain, kMarker, 0, 0);
+    };
+    ASSERT_TRUE(channel.Connect("127.0.0.1", m_peer.GetPort()));
+    ASSERT_TRUE(PumpUntil([&] {
+        MSG msg;
+        if (!bMarkerPumped && PeekMessageA(&msg, m_hMain, kMarker, kMarker, PM_NOREMOVE)) {
+            bMarkerWaitedForTheEnd = channel.m_calls.size() < 2;
+        }
+        if (PeekMessageA(&msg, m_hMain, kMarker, kMarker, PM_REMOVE))
+            bMarkerPumped = true;
+        return channel.m_calls.size() >= 2 && bMarkerPumped;
+    }));
+    EXPECT_FALSE(bOvertaken);
+    EXPECT_EQ(channel.m_calls[1].dwKind, CHANNEL_CLOSED);
+    EXPECT_FALSE(bMarkerWaitedForTheEnd) << "the end was told only after the thread's loop went on";
+    EXPECT_TRUE(m_peer.Join());
+    CloseHandle(hClosed);
 }
 
 TEST_F(GameChannelTest, PlayerNoticesGoToTheNoticeWindowAndTheHooksDecideTheBox)
@@ -835,14 +1022,21 @@ TEST_F(GameChannelTest, ServerOrdersAreCarriedOutAndAnswered)
                        BuildScoreList(1, {scores[0], scores[1]}),
                        GameMessage(0x8002F004, 0),  // the last: everything before it is handled
                    });
-    ASSERT_TRUE(PumpUntil([&] { return !channel.m_calls.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !channel.m_calls.empty() && g_shown.size() >= 4; }));
     EXPECT_FALSE(channel.IsLeaveAllowed());
-    EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"sure?", "hello", "#29922", "scores:\n[me] : 25\n[bob] : -5\n"}));
-    EXPECT_EQ(g_shown[0].nType, (UINT)MB_YESNO);
-    EXPECT_EQ(g_shown[0].nHelpId, 9u);
-    EXPECT_EQ(g_shown[1].nHelpId, 3u);
-    EXPECT_EQ(g_shown[2].nHelpId, 4u);
-    EXPECT_EQ(g_shown[3].nHelpId, 30u);
+    // The information boxes are notices, shown as they come; the question is asked after the
+    // message that brought it has been handled (the messages after it may come first).
+    std::vector<std::string> notices;
+    for (const Shown& shown : g_shown) {
+        if (shown.bNotice) {
+            notices.push_back(shown.strText);
+            continue;
+        }
+        EXPECT_EQ(shown.strText, "sure?");
+        EXPECT_EQ(shown.nType, (UINT)MB_YESNO);
+        EXPECT_EQ(shown.nHelpId, 9u);
+    }
+    EXPECT_EQ(notices, (std::vector<std::string>{"hello", "disconnected", "scores:\n[me] : 25\n[bob] : -5\n"}));
     EXPECT_EQ(channel.GetOwnPlayerRecord().abRest[0], 0x5A);
     ASSERT_EQ(g_tips.size(), 1u);
     EXPECT_EQ(g_tips[0].strPage, "http://tips/1");
@@ -857,6 +1051,8 @@ TEST_F(GameChannelTest, ServerOrdersAreCarriedOutAndAnswered)
     ASSERT_TRUE(PumpUntil([&] { return m_log.Get().size() >= 2; }));
     std::vector<CGameFrame> answers = m_log.Get();
     ASSERT_EQ(answers.size(), 2u);  // the empty box is not answered
+    if (answers[0].GetId() != MSG_MESSAGE_BOX_ANSWER)
+        std::swap(answers[0], answers[1]);
     MessageBoxAnswer answer;
     ASSERT_TRUE(ParseMessageBoxAnswer(answers[0], answer));
     EXPECT_EQ(answer.dwRequestId, 41u);
@@ -887,7 +1083,7 @@ TEST_F(GameChannelTest, ServerOrdersAreCarriedOutAndAnswered)
     second.Close();
 }
 
-TEST_F(GameChannelTest, RequestsWaitedForUnderAServerMessageBoxGetTheirRepliesAndOtherMessagesWait)
+TEST_F(GameChannelTest, RequestsWaitedForUnderAServerQuestionGetTheirRepliesAndTheGameGoesOn)
 {
     m_peer.Serve([](CPeerConnection& c) {
         c.SendFrame(BuildMessageBox({43, MB_OK, 0, 0, "box"}));
@@ -895,7 +1091,7 @@ TEST_F(GameChannelTest, RequestsWaitedForUnderAServerMessageBoxGetTheirRepliesAn
         // The request made while the box is up is answered; then the box's own answer comes.
         ASSERT_TRUE(c.ReadFrame(in));
         EXPECT_EQ(in.GetId(), 0x2F005u);
-        // Messages ahead of the reply wait until the box's handling is over.
+        // Messages ahead of the reply are handled under the box, in their order.
         c.SendFrame(BuildLeaveAllowed(0));
         c.SendFrame(GameMessage(0x8002F006, 3));
         c.SendFrame(GameMessage(0x8002F005, 9));
@@ -910,14 +1106,14 @@ TEST_F(GameChannelTest, RequestsWaitedForUnderAServerMessageBoxGetTheirRepliesAn
     g_whileShown = [&] {
         bReplied = channel.SendMsg(GameMessage(0x2F005, 1), TRUE, 0, &reply);
         PumpUntil([] { return false; }, 100);
-        bHandledInside = !channel.IsLeaveAllowed() || !channel.m_calls.empty();
+        bHandledInside = !channel.IsLeaveAllowed() && !channel.m_calls.empty();
         bDone = TRUE;
     };
     ASSERT_TRUE(channel.Connect("127.0.0.1", m_peer.GetPort()));
     ASSERT_TRUE(PumpUntil([&] { return bDone && channel.m_calls.size() >= 1; }, 10000));
     EXPECT_TRUE(bReplied);
     EXPECT_EQ(reply, GameMessage(0x8002F005, 9));
-    EXPECT_FALSE(bHandledInside);
+    EXPECT_TRUE(bHandledInside);
     EXPECT_FALSE(channel.IsLeaveAllowed());
     ASSERT_EQ(channel.m_calls.size(), 1u);
     EXPECT_EQ(channel.m_calls[0].nArgument, 0x8002F006);
@@ -1070,13 +1266,14 @@ TEST_F(GameChannelTest, OpenPageCloseAndQuitFlagsEndTheSession)
         }
     }
 
-    // The close flag only closes.
+    // The close flag alone is a lost connection: its box, and the program ends with code 2.
     CTestChannel channel;
     OpenPageOrder order = {0xFFFFFFFF, 0, 0, 0xFFFFFFFF, 1, 0, 936, "", ""};
     Start(channel, {BuildOpenPage(order, FALSE)});
     ASSERT_TRUE(PumpUntil([&] { return !channel.IsConnected(); }));
     EXPECT_FALSE(channel.IsServerClosing());
-    EXPECT_TRUE(g_shown.empty());
+    EXPECT_TRUE(channel.IsConnectionLost());
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"#29900"});
 }
 
 TEST_F(GameChannelTest, MalformedMessageOrFailingHandlerClosesTheConnectionCleanly)

@@ -37,14 +37,9 @@ int RecordResMessage(UINT nStringId, UINT nType, UINT nHelpId)
     return nAnswer;
 }
 
-// A stand-in for a box's modal loop: runs while the box is up (none: the box is answered at once).
-std::function<void()> g_boxRunner;
-
 int RecordTextMessage(LPCSTR pszText, UINT nType, UINT nHelpId)
 {
     g_shownIds.push_back(0);
-    if (g_boxRunner)
-        g_boxRunner();
     return IDOK;
 }
 
@@ -59,13 +54,10 @@ public:
     std::vector<CGameFrame> m_received;
     std::vector<int> m_closes;
     std::function<void(CGameFrame&)> m_onMessage;
-    BOOL m_bServerBoxes = FALSE;  // the server's message boxes (560) go to the socket's own handler
 
 protected:
     BOOL OnServerMessage(CGameFrame& frame) override
     {
-        if (m_bServerBoxes && frame.GetId() == MSG_MESSAGE_BOX)
-            return CQVClientSocket::OnServerMessage(frame);
         m_received.push_back(frame);
         if (m_onMessage)
             m_onMessage(frame);
@@ -109,12 +101,10 @@ protected:
         g_shownTypes.clear();
         g_answers.clear();
         g_onPosted = nullptr;
-        g_boxRunner = nullptr;
     }
     void TearDown() override
     {
         g_onPosted = nullptr;
-        g_boxRunner = nullptr;
     }
 };
 
@@ -246,12 +236,7 @@ TEST_F(QVClientSocketTest, NothingIsHandledWhileSuspendedAndNothingLost)
     PumpUntil([] { return false; }, 300);
     EXPECT_TRUE(sock.m_received.empty());
 
-    // A counted hold keeps receiving off until the last release.
-    sock.HoldReceive();
     sock.ResumeReceive();
-    PumpUntil([] { return false; }, 100);
-    EXPECT_TRUE(sock.m_received.empty());
-    sock.ReleaseReceive();
     ASSERT_TRUE(PumpUntil([&] { return sock.m_received.size() >= 5; }));
     for (DWORD i = 0; i < 5; ++i)
         EXPECT_EQ(sock.m_received[i], BuildLeaveAllowed(i));
@@ -740,11 +725,11 @@ private:
 
 }  // namespace
 
-TEST_F(QVClientSocketTest, FramesHeldDuringABoxStayPackedAndBoundedAndTheThreadAnswers)
+TEST_F(QVClientSocketTest, FramesHeldDuringAHandlerStayPackedAndBoundedAndTheThreadAnswers)
 {
-    // The room's answer is awaited when the server opens a box (560); while the box is up it sends
-    // 1 KiB frames that each unpack to 1 MiB, then the answer. What is held while the box is up
-    // stays within the bound, as it came; once the box is closed every frame is handled, unpacked,
+    // The room's answer is awaited when the server sends a message whose handler waits a while;
+    // meanwhile it sends 1 KiB frames that each unpack to 1 MiB, then the answer. What is held while
+    // the handler waits stays within the bound, as it came; once it has returned every frame is handled, unpacked,
     // in order, a few per turn of the message loop, so the thread answers a question from another
     // thread throughout. Each handled frame takes 5 ms: a turn that took all that is held would
     // leave the question unanswered for seconds.
@@ -754,8 +739,7 @@ TEST_F(QVClientSocketTest, FramesHeldDuringABoxStayPackedAndBoundedAndTheThreadA
     peer.Serve([&](CPeerConnection& c) {
         CGameFrame request;
         ASSERT_TRUE(c.ReadFrame(request));
-        MessageBoxRequest box = {7, MB_OK, 0, 0, "box"};
-        c.SendFrame(BuildMessageBox(box));
+        c.SendFrame(CGameFrame(0x8002F098, 0, "wait", 4));
         CGameFrame packed = PackedMegabyte();
         for (DWORD i = 0; i < kFrames; ++i) {
             WriteLE32(packed.Bytes().data() + 8, i);
@@ -769,10 +753,15 @@ TEST_F(QVClientSocketTest, FramesHeldDuringABoxStayPackedAndBoundedAndTheThreadA
 
     CTestSocket sock;
     sock.SetWaitSeconds(120);
-    sock.m_bServerBoxes = TRUE;
     DWORD dwNext = 0;
     BOOL bWhole = TRUE;
+    std::function<void()> waitingHandler;
     sock.m_onMessage = [&](CGameFrame& frame) {
+        if (frame.GetId() == 0x8002F098) {
+            sock.m_received.pop_back();
+            waitingHandler();
+            return;
+        }
         bWhole = bWhole && frame.GetId() == 0x8002F099 && frame.GetLength() == FRAME_MAX_UNPACKED &&
                  frame.GetStatus() == dwNext++;
         sock.m_received.back().Bytes().clear();  // only the order matters here
@@ -780,8 +769,8 @@ TEST_F(QVClientSocketTest, FramesHeldDuringABoxStayPackedAndBoundedAndTheThreadA
     };
     size_t nMaxHeld = 0;
     size_t nHeldAtEnd = 0;
-    g_boxRunner = [&] {
-        // The box's loop: it pumps until the client has held all it may, then a while longer
+    waitingHandler = [&] {
+        // The handler's wait: it pumps until the client has held all it may, then a while longer
         // (until the server has sent everything, or for as long again as that took).
         DWORD dwStart = GetTickCount();
         PumpUntil([&] {
@@ -799,8 +788,7 @@ TEST_F(QVClientSocketTest, FramesHeldDuringABoxStayPackedAndBoundedAndTheThreadA
     CProber prober(TestWindow(), 3000);
     CGameFrame reply;
     EXPECT_TRUE(sock.SendMsg(Request(0x2F004, 1), TRUE, 0, &reply));
-    EXPECT_EQ(g_shownIds, std::vector<UINT>{0});
-    // Held while the box was up: the bound and at most one frame more, as they came.
+    // Held while the handler waited: the bound and at most one frame more, as they came.
     EXPECT_GE(nHeldAtEnd, CQVClientSocket::kMaxHeldBytes);
     EXPECT_LE(nMaxHeld, CQVClientSocket::kMaxHeldBytes + 4096);
     ASSERT_TRUE(PumpUntil([&] { return sock.m_received.size() >= kFrames || !bWhole; }, 120000))
