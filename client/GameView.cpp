@@ -117,6 +117,8 @@ LPCSTR IGameViewHost::GetAppFolder()
 
 IMPLEMENT_DYNCREATE(CGameView, CWnd)
 
+static const UINT s_nCanvasAccountMessage = RegisterWindowMessageA(QUON_CANVAS_ACCOUNT_MESSAGE);
+
 BEGIN_MESSAGE_MAP(CGameView, CWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
@@ -135,6 +137,7 @@ BEGIN_MESSAGE_MAP(CGameView, CWnd)
     ON_MESSAGE(WM_VIEW_LAYER, OnLayerNotify)
     ON_MESSAGE(WM_VIEW_CHAT_TEXT, OnChatText)
     ON_MESSAGE(WM_VIEW_CHAT_SELF, OnChatSelf)
+    ON_REGISTERED_MESSAGE(s_nCanvasAccountMessage, OnCanvasAccount)
 END_MESSAGE_MAP()
 
 CGameView::CGameView() : m_pHistory(std::make_unique<CHistoryFile>())
@@ -735,6 +738,17 @@ void CGameView::OnPaint()
         m_canvas.BlitTo(&dc, 0, 0);
     else
         m_canvas.BlitTo(&dc, 0, 0, rc.Width(), rc.Height());
+}
+
+LRESULT CGameView::OnCanvasAccount(WPARAM, LPARAM)
+{
+    if (!m_bCanvasMade) {
+        theLog.WriteLine("[CGameView::OnCanvasAccount] no canvas made");
+        return 0;
+    }
+    CString strAccount = m_canvas.CompositionAccount();
+    theLog.WriteLine("[CGameView::OnCanvasAccount] the canvas's last compositions:\n%s", (LPCSTR)strAccount);
+    return 1;
 }
 
 // ---- Mouse -----------------------------------------------------------------------------------

@@ -161,6 +161,9 @@ int CQuonApp::ExitInstance()
         m_atomInstance = 0;
     }
     int nCode = CQVGameApp::ExitInstance();
+    // A table's animation thread that outlasted its stop is still in a round: the exit says so.
+    if (LONG nLeft = CCanvas::GetUnstoppedThreads())
+        theLog.WriteLine("[CQuonApp::ExitInstance] %ld cartoon thread(s) did not stop within their bound", (long)nLeft);
     // A start that did not come through ends the process with an error code, not with success.
     if (!m_bStarted)
         return 1;
