@@ -127,10 +127,15 @@ public:
 private:
     CHandleMap() { InitializeCriticalSection(&m_cs); }
 
+    // Made at the thread's first use and never destroyed: the C library destroys a thread's own
+    // objects before the process's static ones, whose destructors (a DC or a bitmap kept in a global
+    // object) still look their handle up here.
     static std::unordered_map<THandle, TObject*>& Temporary()
     {
-        static thread_local std::unordered_map<THandle, TObject*> s_temporary;
-        return s_temporary;
+        static thread_local std::unordered_map<THandle, TObject*>* s_pTemporary = nullptr;
+        if (s_pTemporary == nullptr)
+            s_pTemporary = new std::unordered_map<THandle, TObject*>;
+        return *s_pTemporary;
     }
     static void DeleteAllTemporary()
     {

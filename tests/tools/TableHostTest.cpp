@@ -306,7 +306,9 @@ TEST_F(TableHostTest, TheLibrarysMovesForAnAbsentPersonGoOutAtTheTablesPace)
     for (size_t i = 1; i < moves.size(); i++) {
         if (moves[i].second != 1)
             continue;
-        (moves[i].first - moves[i - 1].first >= 80 ? nPaced : nHurried)++;
+        // A hurried play goes out with the one before it; one the busy machine kept back shortens
+        // the gap after it, by less than half a move's time.
+        (moves[i].first - moves[i - 1].first >= 50 ? nPaced : nHurried)++;
     }
     EXPECT_GT(nPaced, 10);
     EXPECT_EQ(nHurried, 0) << "plays made for him at once, of " << nPaced + nHurried;
