@@ -46,10 +46,8 @@ BOOL AfxIsClickForClosedBox(const MSG* pMsg)
 {
     if (!t_box.bActive || pMsg == nullptr || !IsButtonMessage(pMsg->message))
         return FALSE;
-    // The queue is in time order: from the first click made after the box went, none is for it. A
-    // click stamped in the very tick the box went was queued before it went (the clock steps in
-    // whole ticks, and a double click's second press shares the first one's tick).
-    if ((LONG)(pMsg->time - t_box.dwClosed) > 0) {
+    // The queue is in time order: from the first click made after the box went, none is for it.
+    if ((LONG)(pMsg->time - t_box.dwClosed) >= 0) {
         t_box.bActive = false;
         return FALSE;
     }

@@ -153,7 +153,8 @@ TEST_F(MsgBoxDlgTest, SkinnedBoxButtonsEndWithTheirResults)
 
 // Real mouse clicks through the input queue (pressed and released) at the centre of a window.
 // Clicks on the window's centre, or where the cursor is (hWnd null).
-void ClickOn(HWND hWnd, int nClicks)
+// dwTime: the clicks' time stamp (0: the moment they are sent).
+void ClickOn(HWND hWnd, int nClicks, DWORD dwTime = 0)
 {
     CRect rc;
     if (hWnd != nullptr) {
@@ -165,6 +166,7 @@ void ClickOn(HWND hWnd, int nClicks)
         inputs[0].type = inputs[1].type = INPUT_MOUSE;
         inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
         inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        inputs[0].mi.time = inputs[1].mi.time = dwTime;
         ::SendInput(2, inputs, sizeof(INPUT));
     }
 }
@@ -231,8 +233,10 @@ void CALLBACK DoubleClickTheBox(HWND, UINT, UINT_PTR nTimer, DWORD)
     ::KillTimer(nullptr, nTimer);
     ::GetWindowRect(::GetActiveWindow(), &g_rcBox);
     HWND hButton = ::GetDlgItem(::GetActiveWindow(), IDC_QV_MSGBOX_BUTTON1);
+    // Both clicks stamped before the box can go: a click stamped in the tick it went counts as
+    // made after it, and the box may well go within the tick the clicks were sent in.
     if (hButton != nullptr)
-        ClickOn(hButton, 2);
+        ClickOn(hButton, 2, ::GetTickCount() - 1);
 }
 
 // The program's own loop for nRounds rounds: what is queued goes through the thread's message
