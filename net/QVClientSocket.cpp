@@ -968,6 +968,10 @@ void CQVClientSocket::DispatchFrames()
         FrameHeader header = {};
         switch (m_reassembler.PopPacked(frame, &header)) {
         case CFrameReassembler::FRAME_BROKEN:
+            // As the stream's end: the connection ends once what is held before the broken frame is
+            // handled, never inside a handler (the reassembler stays broken until then).
+            if (bHolding)
+                return;
             theLog.WriteLine("[CQVClientSocket::OnReceive] broken stream, closing");
             OnClose(QVSOCK_BAD_DATA);
             return;

@@ -134,6 +134,7 @@ public:
     std::function<void(CGameFrame&)> m_onMessage;  // runs inside the callback for a server message
     int m_nHandling = 0;
     BOOL m_bNested = FALSE;
+    BOOL m_bClosedInside = FALSE;  // the connection's end was told inside a message's handling
 
 protected:
     void ShellOpenPage(LPCSTR pszUrl) override { m_opened.push_back(pszUrl); }
@@ -143,6 +144,8 @@ private:
     {
         auto* pThis = static_cast<CTestChannel*>(pContext);
         if (dwKind == CHANNEL_CLOSED) {
+            if (pThis->m_nHandling > 0)
+                pThis->m_bClosedInside = TRUE;
             pThis->m_calls.push_back({dwKind, nArgument, FALSE});
             return;
         }
@@ -705,6 +708,36 @@ TEST_F(GameChannelTest, AStreamThatEndsDuringAPauseOnItsLastFrameIsToldWhenThePa
     EXPECT_FALSE(bMarkerWaitedForTheEnd) << "the end was told only after the thread's loop went on";
     EXPECT_TRUE(m_peer.Join());
     CloseHandle(hClosed);
+}
+
+TEST_F(GameChannelTest, ABrokenStreamReadDuringAPauseEndsTheConnectionOnceThePauseEnds)
+{
+    // The first message's handler pauses; meanwhile a frame comes that announces more than any frame
+    // may hold. The pause reads it (asking whether a game message waits) but the connection ends
+    // only after the handler has returned, as a stream's end does.
+    HANDLE hSent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_peer.Serve([&](CPeerConnection& c) {
+        c.SendFrame(GameMessage(0x8002F004, 1));
+        const BYTE broken[12] = {0x05, 0xF0, 0x02, 0x80, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0};
+        c.SendBytes(broken, sizeof(broken));
+        SetEvent(hSent);
+        c.WaitForClose();
+    });
+    bool bConnectedThroughThePause = false;
+    CTestChannel channel;
+    channel.UseCallback();
+    channel.m_onMessage = [&](CGameFrame&) {
+        PumpUntil([&] { return WaitForSingleObject(hSent, 0) == WAIT_OBJECT_0; });
+        PumpUntil([&] { return channel.IsGameMessageWaiting() != FALSE || !channel.IsConnected(); }, 300);
+        bConnectedThroughThePause = channel.IsConnected() != FALSE;
+    };
+    ASSERT_TRUE(channel.Connect("127.0.0.1", m_peer.GetPort()));
+    ASSERT_TRUE(PumpUntil([&] { return channel.m_calls.size() >= 2; }));
+    EXPECT_TRUE(bConnectedThroughThePause);
+    EXPECT_FALSE(channel.m_bClosedInside);
+    EXPECT_EQ(channel.m_calls[1].dwKind, CHANNEL_CLOSED);
+    EXPECT_TRUE(m_peer.Join());
+    CloseHandle(hSent);
 }
 
 TEST_F(GameChannelTest, PlayerNoticesGoToTheNoticeWindowAndTheHooksDecideTheBox)
