@@ -150,3 +150,10 @@ bool SleepUnless(int nMs, const std::function<bool()>& bStop);
 
 // Held back by a pause: input of the player and the commands it leads to.
 bool IsHeldDuringPause(unsigned int nMessage);
+
+// True while a pause runs.
+bool IsPauseRunning();
+// A system command that runs a modal loop of its own (moving or sizing a window, its system menu)
+// may run only when neither a game message is handled nor a pause runs; else it is refused (one log
+// line) and false is returned. Other commands are always let through.
+bool MaySystemCommandRun(UINT nCommand);

@@ -7,9 +7,20 @@
 #include <iterator>
 #include <vector>
 
+#include "LogFile.h"
+
 namespace {
 
 const DWORD kStepMs = 10;
+
+int g_nPauses = 0;
+
+// Counts a pause while it runs.
+struct PauseCount
+{
+    PauseCount() { g_nPauses++; }
+    ~PauseCount() { g_nPauses--; }
+};
 
 // The message ranges a pause handles: everything but the held ones, lowest first.
 struct Range
@@ -118,10 +129,28 @@ bool IsHeldDuringPause(unsigned int nMessage)
                         [nMessage](const Range& range) { return nMessage >= range.nFirst && nMessage <= range.nLast; });
 }
 
+bool IsPauseRunning()
+{
+    return g_nPauses > 0;
+}
+
+bool MaySystemCommandRun(UINT nCommand)
+{
+    UINT nKind = nCommand & 0xFFF0;
+    if (nKind != SC_MOVE && nKind != SC_SIZE && nKind != SC_KEYMENU && nKind != SC_MOUSEMENU)
+        return true;
+    if (!IsGameMessageHandled() && !IsPauseRunning())
+        return true;
+    theLog.WriteLine("[MaySystemCommandRun] system command 0x%04X refused while the game pauses or handles a message",
+                     nKind);
+    return false;
+}
+
 PauseEnd PumpWait(int nMs, const std::function<bool()>& bOvertaken)
 {
     if (nMs < 1)
         return PauseEnd::Elapsed;
+    PauseCount pausing;
     DWORD dwStart = GetTickCount();
     for (;;) {
         if (!HandleWaiting())
@@ -141,6 +170,7 @@ PauseEnd PumpWait(int nMs, const std::function<bool()>& bOvertaken, HWND hHeld, 
         return PumpWait(nMs, bOvertaken);
     if (nMs < 1)
         return PauseEnd::Elapsed;
+    PauseCount pausing;
     std::vector<MSG> held;
     DWORD dwStart = GetTickCount();
     PauseEnd end;
