@@ -140,8 +140,9 @@ PauseEnd PumpWait(int nMs, const std::function<bool()>& bOvertaken);
 
 // The same pause holding back only what would disturb the game: the mouse and keyboard input of
 // hHeld and its children, posted commands and the close. Input for every other window (the chat
-// pane, the frame's title bar) is handled as it comes. The held input is handled in its order once
-// the pause is over, or once it has been held nHoldMs, whichever comes first.
+// pane, the frame's title bar) is handled as it comes. The held input is never handled inside the
+// pause: it goes back to the queue, in its order, for the thread's loop once the pause is over; a
+// pause that has held input for nHoldMs ends then (Elapsed).
 PauseEnd PumpWait(int nMs, const std::function<bool()>& bOvertaken, HWND hHeld, int nHoldMs);
 
 // A worker thread's sleep of nMs milliseconds, in short steps, that ends as soon as bStop (may be
