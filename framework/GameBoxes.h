@@ -140,8 +140,9 @@ PauseEnd PumpWait(int nMs, const std::function<bool()>& bOvertaken);
 
 // The same pause holding back only what would disturb the game: the mouse and keyboard input of
 // hHeld and its children, posted commands and the close. Input for every other window (the chat
-// pane, the frame's title bar) is handled as it comes. The held input is handled in its order once
-// the pause is over, or once it has been held nHoldMs, whichever comes first.
+// pane, the frame's title bar) is handled as it comes. The held input is never handled inside the
+// pause: it goes back to the queue, in its order, for the thread's loop once the pause is over; a
+// pause that has held input for nHoldMs ends then (Elapsed).
 PauseEnd PumpWait(int nMs, const std::function<bool()>& bOvertaken, HWND hHeld, int nHoldMs);
 
 // A worker thread's sleep of nMs milliseconds, in short steps, that ends as soon as bStop (may be
@@ -150,3 +151,10 @@ bool SleepUnless(int nMs, const std::function<bool()>& bStop);
 
 // Held back by a pause: input of the player and the commands it leads to.
 bool IsHeldDuringPause(unsigned int nMessage);
+
+// True while a pause runs.
+bool IsPauseRunning();
+// A system command that runs a modal loop of its own (moving or sizing a window, its system menu)
+// may run only when neither a game message is handled nor a pause runs; else it is refused (one log
+// line) and false is returned. Other commands are always let through.
+bool MaySystemCommandRun(UINT nCommand);

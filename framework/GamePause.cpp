@@ -7,9 +7,20 @@
 #include <iterator>
 #include <vector>
 
+#include "LogFile.h"
+
 namespace {
 
 const DWORD kStepMs = 10;
+
+int g_nPauses = 0;
+
+// Counts a pause while it runs.
+struct PauseCount
+{
+    PauseCount() { g_nPauses++; }
+    ~PauseCount() { g_nPauses--; }
+};
 
 // The message ranges a pause handles: everything but the held ones, lowest first.
 struct Range
@@ -50,7 +61,7 @@ bool IsHeldInput(const MSG& msg, HWND hHeld)
 }
 
 // Handles the input that waits: other windows' at once; the held window's is taken out of the queue
-// into held while bHold, else handled too.
+// into held.
 bool IsInput(UINT nMessage)
 {
     return std::any_of(std::begin(kInput), std::end(kInput),
@@ -61,12 +72,12 @@ bool IsInput(UINT nMessage)
 // (what lies between is handled as it comes); the mouse hover and leave follow.
 const Range kInputSpans[] = {{WM_NCMOUSEMOVE, WM_MOUSELAST}, {WM_NCMOUSEHOVER, WM_MOUSELEAVE}};
 
-void HandleInput(HWND hHeld, bool bHold, std::vector<MSG>& held)
+void HandleInput(HWND hHeld, std::vector<MSG>& held)
 {
     for (const Range& range : kInputSpans) {
         MSG msg;
         for (int n = 0; n < 200 && PeekMessageA(&msg, nullptr, range.nFirst, range.nLast, PM_REMOVE); n++) {
-            if (bHold && IsInput(msg.message) && IsHeldInput(msg, hHeld)) {
+            if (IsInput(msg.message) && IsHeldInput(msg, hHeld)) {
                 held.push_back(msg);
                 continue;
             }
@@ -118,10 +129,28 @@ bool IsHeldDuringPause(unsigned int nMessage)
                         [nMessage](const Range& range) { return nMessage >= range.nFirst && nMessage <= range.nLast; });
 }
 
+bool IsPauseRunning()
+{
+    return g_nPauses > 0;
+}
+
+bool MaySystemCommandRun(UINT nCommand)
+{
+    UINT nKind = nCommand & 0xFFF0;
+    if (nKind != SC_MOVE && nKind != SC_SIZE && nKind != SC_KEYMENU && nKind != SC_MOUSEMENU)
+        return true;
+    if (!IsGameMessageHandled() && !IsPauseRunning())
+        return true;
+    theLog.WriteLine("[MaySystemCommandRun] system command 0x%04X refused while the game pauses or handles a message",
+                     nKind);
+    return false;
+}
+
 PauseEnd PumpWait(int nMs, const std::function<bool()>& bOvertaken)
 {
     if (nMs < 1)
         return PauseEnd::Elapsed;
+    PauseCount pausing;
     DWORD dwStart = GetTickCount();
     for (;;) {
         if (!HandleWaiting())
@@ -141,15 +170,12 @@ PauseEnd PumpWait(int nMs, const std::function<bool()>& bOvertaken, HWND hHeld, 
         return PumpWait(nMs, bOvertaken);
     if (nMs < 1)
         return PauseEnd::Elapsed;
+    PauseCount pausing;
     std::vector<MSG> held;
     DWORD dwStart = GetTickCount();
     PauseEnd end;
     for (;;) {
-        DWORD dwWaited = GetTickCount() - dwStart;
-        bool bHold = dwWaited < static_cast<DWORD>(std::max(nHoldMs, 0));
-        if (!bHold && !held.empty())
-            ReleaseHeld(held);
-        HandleInput(hHeld, bHold, held);
+        HandleInput(hHeld, held);
         if (!HandleWaiting()) {
             end = PauseEnd::Closing;
             break;
@@ -158,8 +184,13 @@ PauseEnd PumpWait(int nMs, const std::function<bool()>& bOvertaken, HWND hHeld, 
             end = PauseEnd::Overtaken;
             break;
         }
-        dwWaited = GetTickCount() - dwStart;
+        DWORD dwWaited = GetTickCount() - dwStart;
         if (dwWaited >= static_cast<DWORD>(nMs)) {
+            end = PauseEnd::Elapsed;
+            break;
+        }
+        // Held input waits no longer than its bound and never runs inside the pause: the pause ends.
+        if (!held.empty() && dwWaited >= static_cast<DWORD>(std::max(nHoldMs, 0))) {
             end = PauseEnd::Elapsed;
             break;
         }

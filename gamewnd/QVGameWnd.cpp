@@ -885,6 +885,9 @@ void CQVGameWnd::AppendAboutMenu(UINT nId)
 void CQVGameWnd::OnSysCommand(UINT nID, LPARAM lParam)
 {
     UINT nCommand = nID & 0xFFF0;
+    // The move and size loops and the system menu are modal: never inside the game's handling.
+    if (!MaySystemCommandRun(nID))
+        return;
     if (m_nAboutId != 0 && nID == m_nAboutId) {
         ShowAbout();
     } else if (nCommand == SC_RESTORE) {

@@ -643,15 +643,19 @@ TEST(PumpWait, ATableWaitHoldsOnlyTheTablesInputAndThatNoLongerThanItsBound)
     EXPECT_GE(nClick, 0);
     EXPECT_GT(nKey, nClick);
 
-    // Held no longer than the hold's bound: past it the table's click is handled while the wait
-    // goes on.
+    // Held no longer than the hold's bound, and never handled inside the wait: past the bound the
+    // wait ends, and the table's click and a command it posted wait in the queue for the loop.
     g_pauseSeen.clear();
     g_pauseSeenBy.clear();
     PostMessageA(hTable, WM_LBUTTONDOWN, 0, 0);
+    PostMessageA(hTable, WM_COMMAND, MAKEWPARAM(1001, 0), 0);
     dwStart = GetTickCount();
-    end = PumpWait(60000, [&] { return Saw(hTable, WM_LBUTTONDOWN) || GetTickCount() - dwStart > 2000; }, hTable, 50);
-    EXPECT_EQ(end, PauseEnd::Overtaken);
-    EXPECT_TRUE(Saw(hTable, WM_LBUTTONDOWN));
+    end = PumpWait(60000, [&] { return GetTickCount() - dwStart > 5000; }, hTable, 50);
+    EXPECT_EQ(end, PauseEnd::Elapsed);
+    EXPECT_FALSE(Saw(hTable, WM_LBUTTONDOWN));
+    EXPECT_FALSE(Saw(hTable, WM_COMMAND));
+    EXPECT_TRUE(PeekMessageA(&msg, hTable, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
+    EXPECT_TRUE(PeekMessageA(&msg, hTable, WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
     DropQueue();
     DestroyWindow(hChat);
     DestroyWindow(hTable);

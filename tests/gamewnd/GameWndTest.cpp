@@ -9,6 +9,7 @@
 #include "../base/DibTestUtil.h"
 #include "../base/FileText.h"
 #include "GameWndTestUtil.h"
+#include "GameBoxes.h"
 #include "GridElement.h"
 #include "PictureElement.h"
 #include "QVGameWnd.h"
@@ -431,6 +432,65 @@ TEST_F(GameWndFixture, MaximiseFillsTheWorkAreaAndRestoreGoesBack)
     pWnd->GetWindowRect(&rc);
     EXPECT_EQ(rc, rcSmall);
     EXPECT_EQ(pMax->GetOther(), 0);
+}
+
+// A modal loop of the frame's own (the system menu, the move or size loop) seen from a thread
+// timer, which ends it with Escape.
+int g_nLoopTicks = 0;
+bool g_bInCommand = false;
+HWND g_hLooping = nullptr;
+void CALLBACK EndTheLoop(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (!g_bInCommand)
+        return;
+    g_nLoopTicks++;
+    ::EndMenu();
+    ::PostMessageA(g_hLooping, WM_KEYDOWN, VK_ESCAPE, 0);
+    ::PostMessageA(g_hLooping, WM_KEYUP, VK_ESCAPE, 0);
+}
+
+TEST_F(GameWndFixture, TheSystemMenuAndTheMoveLoopNeverRunInsideTheGamesHandlingOrAPause)
+{
+    ASSERT_TRUE(Open(kIni));
+    pWnd->ShowWindow(SW_SHOW);
+    g_hLooping = pWnd->GetSafeHwnd();
+    auto loopRuns = [&](UINT nCommand, int nWhere) {
+        g_nLoopTicks = 0;
+        UINT_PTR nTimer = ::SetTimer(nullptr, 0, 20, EndTheLoop);
+        auto send = [&] {
+            g_bInCommand = true;
+            pWnd->SendMessage(WM_SYSCOMMAND, nCommand, 0);
+            g_bInCommand = false;
+        };
+        if (nWhere == 0) {
+            send();
+        } else if (nWhere == 1) {
+            CGameMessageScope handling;
+            send();
+        } else {
+            bool bSent = false;
+            PumpWait(30, [&] {
+                if (!bSent)
+                    send();
+                bSent = true;
+                return false;
+            });
+        }
+        bool bRan = g_nLoopTicks > 0;
+        ::KillTimer(nullptr, nTimer);
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+        }
+        return bRan;
+    };
+    for (UINT nCommand : {(UINT)SC_KEYMENU, (UINT)SC_MOVE, (UINT)SC_SIZE | WMSZ_BOTTOMRIGHT}) {
+        SCOPED_TRACE(nCommand);
+        EXPECT_TRUE(loopRuns(nCommand, 0));   // the loop runs when nothing is handled
+        EXPECT_FALSE(loopRuns(nCommand, 1));  // inside a game message: refused
+        EXPECT_FALSE(loopRuns(nCommand, 2));  // inside a pause: refused
+    }
+    EXPECT_FALSE(IsGameMessageHandled());
+    EXPECT_FALSE(IsPauseRunning());
 }
 
 TEST_F(GameWndFixture, AMinimisedWindowComesBackAtAClickOnIt)
