@@ -26,12 +26,17 @@ CQVBitmapButton2::CQVBitmapButton2()
       m_bOutside(TRUE),
       m_nMode(MODE_SEPARATE),
       m_nFrameWidth(0),
-      m_nFrameHeight(0)
+      m_nFrameHeight(0),
+      m_hShape(nullptr)
 {
 }
 
 // The region belongs to the window once it is set on it; the system deletes it with the window.
-CQVBitmapButton2::~CQVBitmapButton2() = default;
+CQVBitmapButton2::~CQVBitmapButton2()
+{
+    if (m_hShape != nullptr)
+        ::DeleteObject(m_hShape);
+}
 
 HBITMAP CQVBitmapButton2::GetPicture(int nWhich) const
 {
@@ -121,6 +126,13 @@ void CQVBitmapButton2::MakeShapedRegion()
         ::OffsetRgn(hStrip, -4 * m_nFrameWidth, 0);
         ::CombineRgn(hRgn, hRgn, hStrip, RGN_AND);
         ::DeleteObject(hStrip);
+    }
+    if (m_hShape == nullptr)
+        m_hShape = ::CreateRectRgn(0, 0, 0, 0);
+    if (m_hShape != nullptr && ::CombineRgn(m_hShape, hRgn, nullptr, RGN_COPY) == ERROR)
+    {
+        ::DeleteObject(m_hShape);
+        m_hShape = nullptr;
     }
     HRGN hMoved = ::CreateRectRgn(0, 0, 0, 0);
     ::CombineRgn(hMoved, hRgn, nullptr, RGN_COPY);
@@ -273,7 +285,23 @@ void CQVBitmapButton2::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     if (m_nMode == MODE_STRIP || m_nMode == MODE_SHAPED_STRIP)
     {
         POINT ptSource = {nOffset, 0};
-        if (m_nMode == MODE_SHAPED_STRIP)
+        if (m_nMode == MODE_SHAPED_STRIP && m_hShape != nullptr)
+        {
+            // The face through its outline alone: around the outline the shape frame holds the key
+            // colour, which a masked draw would blend into whatever lies under the button.
+            int nSaved = pDC->SaveDC();
+            HRGN hClip = ::CreateRectRgn(0, 0, 0, 0);
+            if (hClip != nullptr && ::CombineRgn(hClip, m_hShape, nullptr, RGN_COPY) != ERROR)
+            {
+                ::OffsetRgn(hClip, x, y);
+                ::ExtSelectClipRgn(pDC->GetSafeHdc(), hClip, RGN_AND);
+                pBitmap->DrawEx(pDC, x, y, m_nFrameWidth, m_nFrameHeight, 0, &ptSource, nullptr, &sizeFrame);
+            }
+            if (hClip != nullptr)
+                ::DeleteObject(hClip);
+            pDC->RestoreDC(nSaved);
+        }
+        else if (m_nMode == MODE_SHAPED_STRIP)
         {
             POINT ptMask = {4 * m_nFrameWidth, 0};
             pBitmap->DrawEx(pDC, x, y, m_nFrameWidth, m_nFrameHeight, QVBMP_MASKED, &ptSource, &ptMask, &sizeFrame);

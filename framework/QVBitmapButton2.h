@@ -76,4 +76,6 @@ private:
     int m_nMode;
     int m_nFrameWidth;
     int m_nFrameHeight;
+    // The outline of a shaped strip's face, before the window's region was widened; owned.
+    HRGN m_hShape;
 };

@@ -8,6 +8,7 @@
 #include "QuonGTest.h"
 #include "SkinTestRes.h"
 #include "SkinTestSupport.h"
+#include "TestBitmaps.h"
 #include "TestPaths.h"
 #include "ThemePaths.h"
 
@@ -110,6 +111,46 @@ TEST_F(QVBitmapButton2Test, ShapedStripCutsTheWindowAndWidensItByOnePixel)
     EXPECT_FALSE(::PtInRegion(hRgn, 16, 5));
     ::DeleteObject(hRgn);
     EXPECT_EQ(Drawn(button, 0), RGB(140, 0, 0));
+    button.UnsubclassWindow();
+}
+
+// A table's button strip as the theme has it: faces with dark corners, the shape frame black inside
+// the outline and magenta (its last pixel, the key) around it. Every state shows its face inside the
+// outline and leaves what lies under the button untouched around it: never a trace of the key.
+TEST_F(QVBitmapButton2Test, ShapedStripShowsItsFaceInsideTheOutlineAndNothingAroundIt)
+{
+    std::string folder = quontest::ScratchFolder("shapedbutton") + "\\";
+    strcpy(theThemeSettings.szThemeFolder, folder.c_str());
+    const COLORREF crFace = RGB(200, 160, 60), crCorner = RGB(74, 38, 22), crUnder = RGB(250, 240, 210);
+    auto inside = [](int x, int y) { return !((x < 3 || x >= 17) && (y < 3 || y >= 9)); };
+    ASSERT_TRUE(quontest::WriteBmpFile(folder + "rounded.bmp", 5 * 20, 12, [&](int x, int y) {
+        if (x >= 4 * 20)
+            return inside(x - 4 * 20, y) ? RGB(0, 0, 0) : RGB(255, 0, 255);
+        return inside(x % 20, y) ? crFace : crCorner;
+    }));
+    ::WritePrivateProfileStringA("QVDLG", "rounded", "rounded.bmp", theThemeSettings.szThemeFile);
+    CQVBitmapButton2 button;
+    ASSERT_TRUE(button.SetSkin(IDC_SKIN_BUTTON, nullptr, "rounded", &m_dlg, 0, 0, TRUE, TRUE));
+    for (UINT nState : {0u, (UINT)ODS_FOCUS, (UINT)(ODS_SELECTED | ODS_FOCUS), (UINT)ODS_DISABLED}) {
+        CTestCanvas canvas(24, 16, crUnder);
+        DRAWITEMSTRUCT dis = {};
+        dis.CtlType = ODT_BUTTON;
+        dis.itemState = nState;
+        dis.hwndItem = button.m_hWnd;
+        dis.hDC = canvas.DC()->GetSafeHdc();
+        dis.rcItem = CRect(2, 2, 22, 14);
+        button.DrawItem(&dis);
+        int nWrong = 0;
+        for (int y = 0; y < 16; y++) {
+            for (int x = 0; x < 24; x++) {
+                bool bFace = x >= 2 && x < 22 && y >= 2 && y < 14 && inside(x - 2, y - 2);
+                if (canvas.Pixel(x, y) != (bFace ? crFace : crUnder) && nWrong++ < 3)
+                    ADD_FAILURE() << "state " << nState << " (" << x << ", " << y << ") " << std::hex
+                                  << canvas.Pixel(x, y);
+            }
+        }
+        EXPECT_EQ(nWrong, 0) << "state " << nState;
+    }
     button.UnsubclassWindow();
 }
 
