@@ -2,6 +2,8 @@
 // DisplayMap.cpp.
 #include "BoardClient.h"
 
+#include <climits>
+
 #include "DisplayMap.h"
 
 #include <stdio.h>
@@ -175,7 +177,12 @@ BOOL CBoardClient::ReportMapObject(const std::string& strName, const char* pszLi
         return TRUE;   // this object is skipped, the load goes on
     }
     int nFirst = anFields[0];
-    int nId = anFields[1] + (nFields > 2 ? anFields[2] : 0);
+    long long nSum = static_cast<long long>(anFields[1]) + (nFields > 2 ? anFields[2] : 0);
+    if (nSum < INT_MIN || nSum > INT_MAX) {
+        Log("MapLine %s id %d+%d out of range", strName.c_str(), anFields[1], anFields[2]);
+        return TRUE;   // this object is skipped, the load goes on
+    }
+    int nId = static_cast<int>(nSum);
 
     const ScriptMapEntry* pFound = FindMapEntry(strName.c_str());
     if (pFound != nullptr) {

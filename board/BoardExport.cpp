@@ -286,11 +286,33 @@ int CQuonBoard::ImportBoardData(CBoardBuffer& buffer)
 
     CommitFrameworkPart(players);
     m_state = block;
+    ResetTrickFromState();
     ReportRefresh();
     RebuildOwnHand();
     FillShowCards();
     NotifyClientCallback(QVBN_IMPORTED, 0, &m_state, 0);
     return 1;
+}
+
+void CQuonBoard::ResetTrickFromState()
+{
+    // The imported block is the whole trick: what the board knew of earlier tricks (a trick that
+    // closed, plays refused after it) goes; the position is the number of seats that have played
+    // since the leader (all four: the trick is closed). The block does not say whether the lead is free; the next prompt does.
+    m_bTrickClosed = FALSE;
+    m_nRefusedAfterClose = 0;
+    m_bFreeLead = FALSE;
+    m_nTrickPosition = 0;
+    const int nLeader = m_state.nTrickLeader;
+    if (m_state.nSchedule != kScheduleTakeOut || !IsSeat(nLeader))
+        return;
+    while (m_nTrickPosition < kSeatCount && m_state.anTrickCount[(nLeader + m_nTrickPosition) % kSeatCount] > 0)
+        m_nTrickPosition++;
+    if (m_nTrickPosition == kSeatCount) {
+        // All four have played: the block shows a closed trick.
+        m_bTrickClosed = TRUE;
+        m_nTrickPosition = 0;
+    }
 }
 
 void CQuonBoard::FillShowCards()

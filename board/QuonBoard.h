@@ -116,6 +116,8 @@ protected:
     INT_PTR OnEventCardWeight(INT_PTR p1, INT_PTR p2, INT_PTR p3);
     // After an import: the shower's trick slot shows the shown cards while the show is on.
     void FillShowCards();
+    // After an import: the client's trick position and marks as the imported block has them.
+    void ResetTrickFromState();
 
     BoardStateBlock m_state;
 

@@ -365,7 +365,7 @@ void CQuonBoard::SendDealBatch()
     if (nFirst >= nPerSeat)
         return;
     int nCount = m_settings.m_nCardPerGroup;
-    bool bAllAtOnce = m_bBigJokerShown || nCount < 1 || nFirst + nCount > nPerSeat;
+    bool bAllAtOnce = m_bBigJokerShown || nCount < 1 || nCount > nPerSeat - nFirst;
     if (bAllAtOnce)
         nCount = nPerSeat - nFirst;
 

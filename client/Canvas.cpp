@@ -37,6 +37,17 @@ int LayerRank(DWORD dwMask)
 
 }  // namespace
 
+namespace {
+
+volatile LONG s_nUnstoppedThreads = 0;
+
+}  // namespace
+
+LONG CCanvas::GetUnstoppedThreads()
+{
+    return s_nUnstoppedThreads;
+}
+
 CCanvas::CCanvas()
 {
     InitializeCriticalSection(&m_csDraw);
@@ -59,8 +70,9 @@ BOOL CCanvas::Create(const CanvasCreateInfo* pInfo)
 
 BOOL CCanvas::Destroy()
 {
-    // The thread first: it draws under the lock and reads the list.
-    StopCartoonThread();
+    // The thread first: it draws under the lock and reads the list. One left in its round keeps all.
+    if (!StopCartoonThread())
+        return FALSE;
     m_pCartoon = nullptr;
     m_nCartoonInterval = 0;
     m_dwStyle = 0;
@@ -158,6 +170,9 @@ void CCanvas::Redraw(DWORD dwMask, const RECT* pRect)
     if ((m_dwStyle & dwMask) == 0 || m_cxView <= 0 || m_cyView <= 0)
         return;
     CDrawLock lock(this);
+    // A round that waited for the lock while the thread was being stopped draws nothing.
+    if (m_nStopping != 0 && IsCartoonThread())
+        return;
     RECT rcClip = {m_xView, m_yView, m_xView + m_cxView, m_yView + m_cyView};
     if (pRect != nullptr) {
         RECT rcView = rcClip;
@@ -187,9 +202,13 @@ BOOL CCanvas::SetCartoon(CCartoonList* pList, int nInterval)
         nInterval = kDefaultCartoonInterval;
     if (pList == m_pCartoon && nInterval == m_nCartoonInterval && m_hThread != nullptr)
         return TRUE;
-    StopCartoonThread();
+    if (!StopCartoonThread()) {
+        theLog.WriteLine("[SetCartoon] the running cartoon thread did not stop: no new one");
+        return FALSE;
+    }
     m_pCartoon = pList;
     m_nCartoonInterval = nInterval;
+    InterlockedExchange(&m_nStopping, 0);
 
     m_hStopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_hChangeEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
@@ -208,18 +227,34 @@ BOOL CCanvas::SetCartoon(CCartoonList* pList, int nInterval)
     return TRUE;
 }
 
-void CCanvas::StopCartoonThread()
+BOOL CCanvas::StopCartoonThread()
 {
+    InterlockedExchange(&m_nStopping, 1);
     if (m_hStopEvent != nullptr)
         SetEvent(m_hStopEvent);
     if (m_hThread != nullptr) {
-        // The thread ends once its round is done: a round waits on nothing of this thread, and a
-        // thread cut off in a round would keep the drawing lock (or a lock of the system's) for
-        // ever. A slow round, on a busy machine, is waited for.
-        if (WaitForSingleObject(m_hThread, 1000) != WAIT_OBJECT_0) {
-            theLog.WriteLine("[StopCartoonThread] the cartoon thread is still in a round after 1 s, waiting");
-            WaitForSingleObject(m_hThread, INFINITE);
+        // The thread ends once its round is done: a thread cut off in a round would keep the drawing
+        // lock (or a lock of the system's) for ever. A slow round, on a busy machine, is waited for,
+        // up to the bound; a round that outlasts it (one that never ends) leaves the thread running
+        // with its events, and the process says so when it exits.
+        DWORD dwFirst = m_dwStopBound < 1000 ? m_dwStopBound : 1000;
+        DWORD dwWait = WaitForSingleObject(m_hThread, dwFirst);
+        if (dwWait == WAIT_TIMEOUT && m_dwStopBound > dwFirst) {
+            theLog.WriteLine("[StopCartoonThread] the cartoon thread is still in a round after %lu ms, waiting up to %lu ms",
+                             (unsigned long)dwFirst, (unsigned long)m_dwStopBound);
+            dwWait = WaitForSingleObject(m_hThread, m_dwStopBound - dwFirst);
         }
+        if (dwWait != WAIT_OBJECT_0) {
+            theLog.WriteLine("[StopCartoonThread] the cartoon thread did not end within %lu ms: left in its round",
+                             (unsigned long)m_dwStopBound);
+            if (!m_bLeftRunning)
+                InterlockedIncrement(&s_nUnstoppedThreads);
+            m_bLeftRunning = TRUE;
+            return FALSE;
+        }
+        if (m_bLeftRunning)
+            InterlockedDecrement(&s_nUnstoppedThreads);
+        m_bLeftRunning = FALSE;
         CloseHandle(m_hThread);
         m_hThread = nullptr;
         m_dwThreadId = 0;
@@ -235,6 +270,7 @@ void CCanvas::StopCartoonThread()
         CloseHandle(m_hChangeEvent);
         m_hChangeEvent = nullptr;
     }
+    return TRUE;
 }
 
 DWORD WINAPI CCanvas::CartoonThreadProc(LPVOID pParam)

@@ -37,6 +37,8 @@ class CCanvas
 public:
     static constexpr int kDefaultCartoonInterval = 31;
     static constexpr int kMaxCartoonAreas = 4;
+    // How long stopping the cartoon thread waits for the round it is drawing.
+    static constexpr DWORD kDefaultStopBound = 10000;
 
     CCanvas();
     virtual ~CCanvas();
@@ -77,6 +79,12 @@ public:
     CCartoonList* GetCartoon() const { return m_pCartoon; }
     int GetCartoonInterval() const { return m_nCartoonInterval; }
     BOOL IsCartoonRunning() const { return m_hThread != nullptr; }
+    // The bound of the wait for a round being drawn when the thread is stopped (default
+    // kDefaultStopBound).
+    void SetStopBound(DWORD dwMs) { m_dwStopBound = dwMs; }
+    // Cartoon threads of the process that did not end within the bound when stopped (each was left
+    // in its round, drawing nothing more once out of it).
+    static LONG GetUnstoppedThreads();
 
     // The drawing lock: every OnRender, OnSetCanvasSize and OnSetViewSize runs under it.
     void LockDrawing() { EnterCriticalSection(&m_csDraw); }
@@ -105,7 +113,11 @@ protected:
     // and the list's lock.
     virtual int GetCartoonAreas(const CartoonItem* pItem, RECT* pAreas) { return -1; }
 
-    void StopCartoonThread();
+    // FALSE when the thread is still in its round after the stop bound: it is left running (it draws
+    // nothing more once out of the round), and what it draws with must stay.
+    BOOL StopCartoonThread();
+    // The calling thread is the cartoon thread.
+    BOOL IsCartoonThread() const { return m_dwThreadId != 0 && GetCurrentThreadId() == m_dwThreadId; }
     DWORD GetPendingRedraw() const { return (DWORD)m_nPendingRedraw; }
 
     HWND m_hWnd = nullptr;
@@ -145,4 +157,8 @@ private:
     // frame is due, and while nothing plays, until this.
     HANDLE m_hChangeEvent = nullptr;
     volatile LONG m_nPendingRedraw = 0;
+    // Set once the thread is told to stop: a round that gets the drawing lock after it draws nothing.
+    volatile LONG m_nStopping = 0;
+    DWORD m_dwStopBound = kDefaultStopBound;
+    BOOL m_bLeftRunning = FALSE;  // the thread outlasted a stop's bound
 };

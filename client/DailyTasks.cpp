@@ -1,14 +1,19 @@
 // Daily tasks. See DailyTasks.h.
 #include "DailyTasks.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 void TaskProgress(const TaskRow* pRows, int nPlayedSeconds, int& nIndex, int& nSecondsLeft)
 {
+    // The goals come from the server: their seconds are reckoned in 64 bits, the time left is capped.
     nIndex = 0;
-    while (nIndex < kTaskRows && pRows[nIndex].nGoalMinutes * 60 <= nPlayedSeconds)
+    while (nIndex < kTaskRows && 60LL * pRows[nIndex].nGoalMinutes <= nPlayedSeconds)
         nIndex++;
-    nSecondsLeft = nIndex < kTaskRows ? pRows[nIndex].nGoalMinutes * 60 - nPlayedSeconds : -1;
+    nSecondsLeft = nIndex < kTaskRows
+                       ? static_cast<int>(std::min<long long>(60LL * pRows[nIndex].nGoalMinutes - nPlayedSeconds, INT_MAX))
+                       : -1;
 }
 
 CString TaskSummary(const TaskRow* pRows, int nIndex)

@@ -8,6 +8,7 @@
 
 #include "BitmapToolkit.h"
 #include "LogFile.h"
+#include "SceneSnapshot.h"
 #include "TableLayout.h"
 
 namespace {
@@ -80,17 +81,19 @@ const int kBlockStage = 1420;
 const int kBlockActiveSeat = 1424;
 const int kSceneHandSlot = 64;
 
-// Runs a painter, logging whatever it throws.
+// Runs a painter, logging whatever it throws; false when it threw.
 template <typename Fn>
-void Guarded(LPCSTR pszWhat, Fn fn)
+bool Guarded(LPCSTR pszWhat, Fn fn)
 {
     try
     {
         fn();
+        return true;
     }
     catch (...)
     {
         theLog.WriteLine("[exception]%s", pszWhat);
+        return false;
     }
 }
 
@@ -215,10 +218,16 @@ bool BlendOnBits(HDC hdc, int x, int y, int cx, int cy, HBITMAP hBitmap, int sx,
 
 }  // namespace
 
-BOOL AlphaBlendBlit(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hBitmap, int sx, int sy, int mx, int my)
+BOOL AlphaBlendBlit(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hBitmap, int sx, int sy, int mx, int my,
+    LPCSTR* ppszStep)
 {
+    LPCSTR pszStep = nullptr;
+    if (!ppszStep)
+        ppszStep = &pszStep;
+    *ppszStep = "arguments";
     if (!pDC || !pDC->GetSafeHdc() || !hBitmap || cx <= 0 || cy <= 0)
         return FALSE;
+    *ppszStep = nullptr;
     if (BlendOnBits(pDC->GetSafeHdc(), x, y, cx, cy, hBitmap, sx, sy, mx, my))
         return TRUE;
     // In bands of at most kBandRows rows: the work space stays a strip of the widest picture, however
@@ -227,21 +236,38 @@ BOOL AlphaBlendBlit(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hBitmap, int
     BlendScratch& scratch = TheBlendScratch();
     EnterCriticalSection(&scratch.cs);
     BOOL bOk = scratch.Fit(cx, cy < kBandRows ? cy : kBandRows);
+    HGDIOBJ hOldSource = nullptr;
+    if (!bOk)
+        *ppszStep = "work sections";
+    else if (!(hOldSource = SelectObject(scratch.hdcSource, hBitmap)))
+    {
+        *ppszStep = "select picture";
+        bOk = FALSE;
+    }
     if (bOk)
     {
         const int cbRow = (scratch.cx * 3 + 3) & ~3;
         HDC hdcMem = scratch.hdcMem, hdcSource = scratch.hdcSource;
-        HGDIOBJ hOldSource = SelectObject(hdcSource, hBitmap);
         HGDIOBJ hOldMem = GetCurrentObject(hdcMem, OBJ_BITMAP);
-        for (int yBand = 0; yBand < cy; yBand += kBandRows)
+        for (int yBand = 0; bOk && yBand < cy; yBand += kBandRows)
         {
             const int cyBand = cy - yBand < kBandRows ? cy - yBand : kBandRows;
-            SelectObject(hdcMem, scratch.hSections[0]);
-            BitBlt(hdcMem, 0, 0, cx, cyBand, hdcSource, sx, sy + yBand, SRCCOPY);
-            SelectObject(hdcMem, scratch.hSections[1]);
-            BitBlt(hdcMem, 0, 0, cx, cyBand, hdcSource, mx, my + yBand, SRCCOPY);
-            SelectObject(hdcMem, scratch.hSections[2]);
-            BitBlt(hdcMem, 0, 0, cx, cyBand, pDC->GetSafeHdc(), x, y + yBand, SRCCOPY);
+            // Picture, mask and destination into the three sections.
+            const struct
+            {
+                HDC hdc;
+                int x, y;
+            } parts[3] = {{hdcSource, sx, sy + yBand}, {hdcSource, mx, my + yBand}, {pDC->GetSafeHdc(), x, y + yBand}};
+            for (int i = 0; bOk && i < 3; i++)
+            {
+                if (!SelectObject(hdcMem, scratch.hSections[i]))
+                    *ppszStep = "select work section";
+                else if (!BitBlt(hdcMem, 0, 0, cx, cyBand, parts[i].hdc, parts[i].x, parts[i].y, SRCCOPY))
+                    *ppszStep = "copy into work section";
+                bOk = *ppszStep == nullptr;
+            }
+            if (!bOk)
+                break;
             GdiFlush();
             for (int row = 0; row < cyBand; row++)
             {
@@ -255,14 +281,18 @@ BOOL AlphaBlendBlit(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hBitmap, int
                         pDest[3 * col + c] = (BYTE)((pPicture[3 * col + c] * a + pDest[3 * col + c] * (255 - a)) / 256);
                 }
             }
-            BitBlt(pDC->GetSafeHdc(), x, y + yBand, cx, cyBand, hdcMem, 0, 0, SRCCOPY);
+            if (!BitBlt(pDC->GetSafeHdc(), x, y + yBand, cx, cyBand, hdcMem, 0, 0, SRCCOPY))
+            {
+                *ppszStep = "copy blend back";
+                bOk = FALSE;
+            }
         }
         SelectObject(hdcMem, hOldMem);
         SelectObject(hdcSource, hOldSource);
     }
-    else
-        theLog.WriteLine("[AlphaBlendBlit] no sections for %d x %d", cx, cy);
     LeaveCriticalSection(&scratch.cs);
+    if (!bOk)
+        theLog.WriteLine("[AlphaBlendBlit] %s failed for %d x %d", *ppszStep, cx, cy);
     return bOk;
 }
 
@@ -280,7 +310,7 @@ int CardPictureIndex(int32_t nCode)
     return kSuitRow[c / 13] * 16 + (nRank == 12 ? 1 : nRank + 2);
 }
 
-CGameCanvas::CGameCanvas()
+CGameCanvas::CGameCanvas() : m_pScene(std::make_unique<CSceneSnapshot>())
 {
     char szFolder[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, szFolder, MAX_PATH);
@@ -295,6 +325,29 @@ CGameCanvas::CGameCanvas()
 CGameCanvas::~CGameCanvas()
 {
     Destroy();
+}
+
+IGameSceneHost* CGameCanvas::Scene()
+{
+    if (m_pHost == nullptr)
+        return nullptr;
+    return IsCartoonThread() || m_nRenderThread == (LONG)GetCurrentThreadId() ? m_pScene.get() : m_pHost;
+}
+
+void CGameCanvas::OnRender(DWORD dwMask, const RECT* pClip)
+{
+    // Under the drawing lock. The cartoon thread draws what the table view last handed over; a
+    // render of the view's own thread hands over what the view shows now.
+    if (m_pHost != nullptr && !IsCartoonThread())
+        m_pScene->Capture(*m_pHost);
+    struct CRenderThread
+    {
+        volatile LONG& nThread;
+        LONG nOuter;
+        explicit CRenderThread(volatile LONG& n) : nThread(n), nOuter(InterlockedExchange(&n, (LONG)GetCurrentThreadId())) {}
+        ~CRenderThread() { InterlockedExchange(&nThread, nOuter); }
+    } renderThread(m_nRenderThread);
+    CMemCanvas::OnRender(dwMask, pClip);
 }
 
 void CGameCanvas::SetAppFolder(LPCSTR pszFolder)
@@ -355,8 +408,10 @@ BOOL CGameCanvas::Create(const CanvasCreateInfo* pInfo)
 
 BOOL CGameCanvas::Destroy()
 {
-    // The cartoon thread draws with the pictures: stop it before they go.
-    StopCartoonThread();
+    // The cartoon thread draws with the pictures: stop it before they go; one left in its round
+    // keeps them.
+    if (!StopCartoonThread())
+        return FALSE;
     for (CFont& font : m_fonts)
         font.DeleteObject();
     m_fontTask.DeleteObject();
@@ -384,6 +439,7 @@ void CGameCanvas::ReleaseScenePictures()
         m_pictures[i].DeleteObject();
         m_szPicturePath[i][0] = '\0';
         m_szPendingPath[i][0] = '\0';
+        m_abPictureFailed[i] = FALSE;
     }
 }
 
@@ -397,7 +453,7 @@ void CGameCanvas::LoadScenePictures()
 {
     ReleaseScenePictures();
     char szTheme[MAX_PATH];
-    CopyFolder(szTheme, m_pHost ? m_pHost->GetThemeFolder() : nullptr);
+    CopyFolder(szTheme, m_pHost ? Scene()->GetThemeFolder() : nullptr);
     auto load = [this, &szTheme](int nPicture, LPCSTR pszName) {
         char szPath[MAX_PATH];
         if (!(szTheme[0] && JoinPath(szPath, szTheme, pszName) && FileExists(szPath)) &&
@@ -411,6 +467,8 @@ void CGameCanvas::LoadScenePictures()
             lstrcpynA(m_szPendingPath[nPicture], szPath, MAX_PATH);
         else if (m_pictures[nPicture].LoadFromFile(szPath))
             lstrcpynA(m_szPicturePath[nPicture], szPath, MAX_PATH);
+        else
+            m_abPictureFailed[nPicture] = FileExists(szPath);
     };
     for (int i = 0; i < PIC_LANTERN1; i++)
         load(i, kSceneNames[i]);
@@ -436,6 +494,8 @@ const CQVBitmap& CGameCanvas::ScenePicture(int nPicture)
     if (m_szPendingPath[nPicture][0] != '\0') {
         if (m_pictures[nPicture].LoadFromFile(m_szPendingPath[nPicture]))
             lstrcpynA(m_szPicturePath[nPicture], m_szPendingPath[nPicture], MAX_PATH);
+        else
+            m_abPictureFailed[nPicture] = FileExists(m_szPendingPath[nPicture]);
         m_szPendingPath[nPicture][0] = '\0';
     }
     return m_pictures[nPicture];
@@ -457,13 +517,18 @@ SIZE CGameCanvas::PictureSize(const CBitmap& bitmap) const
     return {bm.bmWidth, bm.bmHeight};
 }
 
-BOOL CGameCanvas::DrawAlphaPicture(CDC* pDC, int nPicture, int x, int y)
+BOOL CGameCanvas::DrawAlphaPicture(CDC* pDC, int nPicture, int x, int y, LPCSTR* ppszStep)
 {
     SIZE size = PictureSize(ScenePicture(nPicture));
     int cx = size.cx / 2;
     if (cx <= 0)
+    {
+        if (ppszStep)
+            *ppszStep = "measure";
         return FALSE;
-    return AlphaBlendBlit(pDC, x, y, cx, size.cy, (HBITMAP)m_pictures[nPicture].GetSafeHandle(), 0, 0, cx, 0);
+    }
+    return AlphaBlendBlit(pDC, x, y, cx, size.cy, (HBITMAP)m_pictures[nPicture].GetSafeHandle(), 0, 0, cx, 0,
+        ppszStep);
 }
 
 void CGameCanvas::DrawCard(CDC* pDC, int32_t nCode, int x, int y, int nMode, int cx, int cy, const CardCover* pNext)
@@ -473,7 +538,7 @@ void CGameCanvas::DrawCard(CDC* pDC, int32_t nCode, int x, int y, int nMode, int
         DrawLibraryCard(pDC, CardPictureIndex(nCode), x, y, nMode, cx, cy, pNext);
         return;
     }
-    const CQVBitmap& sheet = ScenePicture(m_pHost && m_pHost->ShowsScene() ? PIC_CARD2 : PIC_CARD1);
+    const CQVBitmap& sheet = ScenePicture(m_pHost && Scene()->ShowsScene() ? PIC_CARD2 : PIC_CARD1);
     SIZE size = PictureSize(sheet);
     int cxCell = size.cx / 13, cyCell = size.cy / 5;
     if (cxCell <= 0 || cyCell <= 0)
@@ -491,95 +556,203 @@ void CGameCanvas::DrawCard(CDC* pDC, int32_t nCode, int x, int y, int nMode, int
 
 void CGameCanvas::OnUpdateBackground(CDC* pDC, const RECT* prcView, const RECT* prcClip)
 {
-    Guarded("OnUpdateBackground", [&] {
+    // A layer half drawn is not built on.
+    if (!Guarded("OnUpdateBackground", [&] {
         if (!m_pHost)
             return;
         PaintBackdrop(pDC, prcView);
-        const BYTE* pBlock = m_pHost->SceneBlock();
+        const BYTE* pBlock = Scene()->SceneBlock();
         if (!pBlock)
             return;
         PaintNamePlates(pDC, pBlock);
         int32_t nStage = BlockValue(pBlock, kBlockStage);
-        if ((nStage == 1 || nStage == 2) && !m_pHost->IsOnlooker() && !m_pHost->IsHistoryViewer())
+        if ((nStage == 1 || nStage == 2) && !Scene()->IsOnlooker() && !Scene()->IsHistoryViewer())
         {
-            POINT pt = m_pHost->GetSuitPicturePlace();
+            POINT pt = Scene()->GetSuitPicturePlace();
             if (CQVBitmap* pSuits = GetIdPicture(8026))
                 pSuits->Draw(pDC, pt.x, pt.y);
         }
         if (nStage == 10)
             PaintResult(pDC);
-    });
+    }))
+    {
+        NoteComposition("background layer: a painter failed, rendered again next time");
+        MarkBackgroundStale();
+    }
 }
 
 // The room (or, without the scene, the back image) and the logo change only with the window's size,
 // the table and the panel's lower edge: they are composed once into a picture of their own and copied
-// in from there. Nothing of an earlier picture shows where they leave a gap.
+// in from there. Nothing of an earlier picture shows where they leave a gap. A room of which a piece
+// could not be drawn is shown as far as it was, and composed again the next time.
 void CGameCanvas::PaintBackdrop(CDC* pDC, const RECT* prcView)
 {
-    SIZE client = m_pHost->GetClientSize();
+    SIZE client = Scene()->GetClientSize();
     SIZE view = {prcView->right - prcView->left, prcView->bottom - prcView->top};
     SIZE size = {client.cx > view.cx ? client.cx : view.cx, client.cy > view.cy ? client.cy : view.cy};
-    BOOL bScene = m_pHost->ShowsScene();
-    BOOL bBig = m_pHost->IsBigTable();
+    BOOL bScene = Scene()->ShowsScene();
+    BOOL bBig = Scene()->IsBigTable();
     int nEdge = RightPanelEdge();
     RECT rcTable = TablePlace();
-    if (!m_bmRoom.GetSafeHandle() || m_sizeRoom.cx != size.cx || m_sizeRoom.cy != size.cy || m_bRoomScene != bScene ||
-        m_bRoomBig != bBig || m_nRoomEdge != nEdge || !EqualRect(&m_rcRoomTable, &rcTable))
+    CString strRoom;
+    strRoom.Format("room %d x %d (%s, %s table, panel edge %d, table at %d,%d)", (int)size.cx, (int)size.cy,
+        bScene ? "scene" : "back image", bBig ? "big" : "small", nEdge, (int)rcTable.left, (int)rcTable.top);
+    if (m_bmRoom.GetSafeHandle() && m_sizeRoom.cx == size.cx && m_sizeRoom.cy == size.cy && m_bRoomScene == bScene &&
+        m_bRoomBig == bBig && m_nRoomEdge == nEdge && EqualRect(&m_rcRoomTable, &rcTable))
     {
-        ReleaseRoom();
-        if (size.cx <= 0 || size.cy <= 0 || (!m_dcRoom.GetSafeHdc() && !m_dcRoom.CreateCompatibleDC(pDC)) ||
-            !m_bmRoom.CreateCompatibleBitmap(pDC, size.cx, size.cy))
+        if (!pDC->BitBlt(0, 0, size.cx, size.cy, &m_dcRoom, 0, 0, SRCCOPY))
         {
-            theLog.WriteLine("[CGameCanvas::PaintBackdrop] no room picture of %d x %d", size.cx, size.cy);
-            m_bmRoom.DeleteObject();
-            ComposeBackdrop(pDC, size);
+            theLog.WriteLine("[CGameCanvas::PaintBackdrop] copy of the kept %s failed", (LPCSTR)strRoom);
+            NoteComposition(strRoom + ": copy of the kept room failed");
+            MarkBackgroundStale();
             return;
         }
-        m_pOldRoom = m_dcRoom.SelectObject(&m_bmRoom);
-        ComposeBackdrop(&m_dcRoom, size);
-        m_sizeRoom = size;
-        m_bRoomScene = bScene;
-        m_bRoomBig = bBig;
-        m_nRoomEdge = nEdge;
-        m_rcRoomTable = rcTable;
+        NoteComposition(strRoom + ": copied as kept");
+        return;
     }
-    pDC->BitBlt(0, 0, size.cx, size.cy, &m_dcRoom, 0, 0, SRCCOPY);
+    ReleaseRoom();
+    CompositionFault fault;
+    if (size.cx <= 0 || size.cy <= 0)
+        fault.Note("room", "size");
+    else if (!m_dcRoom.GetSafeHdc() && !m_dcRoom.CreateCompatibleDC(pDC))
+        fault.Note("room", "create DC");
+    else if (!m_bmRoom.CreateCompatibleBitmap(pDC, size.cx, size.cy))
+        fault.Note("room", "create bitmap");
+    else if (!(m_hOldRoom = m_dcRoom.SelectObject(m_bmRoom.GetSafeHandle())))
+        fault.Note("room", "select bitmap");
+    // Without a room picture of its own the room is composed straight into the layer.
+    CDC* pRoom = fault.pszPiece ? pDC : &m_dcRoom;
+    int nPieces = 0;
+    try
+    {
+        ComposeBackdrop(pRoom, size, fault, &nPieces);
+    }
+    catch (...)
+    {
+        fault.Note("room", "exception");
+    }
+    if (pRoom == &m_dcRoom && !pDC->BitBlt(0, 0, size.cx, size.cy, &m_dcRoom, 0, 0, SRCCOPY))
+        fault.Note("room", "copy into the layer");
+    CString strLine;
+    if (fault.pszPiece)
+    {
+        // Not kept: the next composition makes it again.
+        ReleaseRoom();
+        strLine.Format("%s: not kept, %s: %s failed (%d pieces drawn)", (LPCSTR)strRoom, fault.pszPiece,
+            fault.pszStep, nPieces);
+        // The same fault again (a picture that cannot be read) is logged once.
+        if (strLine != m_strRoomFault)
+            theLog.WriteLine("[CGameCanvas::PaintBackdrop] %s", (LPCSTR)strLine);
+        m_strRoomFault = strLine;
+        NoteComposition(strLine);
+        return;
+    }
+    m_strRoomFault.Empty();
+    m_sizeRoom = size;
+    m_bRoomScene = bScene;
+    m_bRoomBig = bBig;
+    m_nRoomEdge = nEdge;
+    m_rcRoomTable = rcTable;
+    strLine.Format("%s: composed, %d pieces", (LPCSTR)strRoom, nPieces);
+    NoteComposition(strLine);
 }
 
 void CGameCanvas::ReleaseRoom()
 {
-    if (m_pOldRoom)
-        m_dcRoom.SelectObject(m_pOldRoom);
-    m_pOldRoom = nullptr;
+    if (m_hOldRoom)
+        m_dcRoom.SelectObject(m_hOldRoom);
+    m_hOldRoom = nullptr;
     m_bmRoom.DeleteObject();
 }
 
-void CGameCanvas::ComposeBackdrop(CDC* pDC, SIZE size)
+BOOL CGameCanvas::HasComposedRoom()
 {
-    pDC->FillSolidRect(0, 0, size.cx, size.cy, kRoomBack);
-    if (m_pHost->ShowsScene())
-        ComposeRoom(pDC);
+    CDrawLock lock(this);
+    return m_bmRoom.GetSafeHandle() != nullptr;
+}
+
+void CGameCanvas::NoteComposition(const CString& strLine)
+{
+    const size_t kLines = 24;
+    if (m_account.size() >= kLines)
+        m_account.erase(m_account.begin());
+    m_account.push_back(strLine);
+}
+
+CString CGameCanvas::CompositionAccount()
+{
+    CDrawLock lock(this);
+    CString str;
+    for (const CString& strLine : m_account)
+        str += strLine + "\n";
+    return str;
+}
+
+namespace {
+
+// The file name of a room picture, for the account.
+LPCSTR PieceName(int nPicture)
+{
+    if (nPicture < 0 || nPicture >= CGameCanvas::PIC_LANTERN1)
+        return "picture";
+    LPCSTR pszSlash = strrchr(kSceneNames[nPicture], '\\');
+    return pszSlash ? pszSlash + 1 : kSceneNames[nPicture];
+}
+
+}  // namespace
+
+void CGameCanvas::ComposeBackdrop(CDC* pDC, SIZE size, CompositionFault& fault, int* pnPieces)
+{
+    RECT rcAll = {0, 0, size.cx, size.cy};
+    pDC->SetBkColor(kRoomBack);
+    if (!ExtTextOutA(pDC->GetSafeHdc(), 0, 0, ETO_OPAQUE, &rcAll, nullptr, 0, nullptr))
+        fault.Note("room", "fill");
+    if (Scene()->ShowsScene())
+        ComposeRoom(pDC, fault, pnPieces);
     else if (ScenePicture(PIC_BACK).GetSafeHandle() != nullptr)
-        m_pictures[PIC_BACK].Draw(pDC, 0, 0);
-    if (HasPicture(PIC_LOGO))
-        DrawAlphaPicture(pDC, PIC_LOGO, 10, 10);
+    {
+        if (m_pictures[PIC_BACK].Draw(pDC, 0, 0))
+            ++*pnPieces;
+        else
+            fault.Note(PieceName(PIC_BACK), "draw");
+    }
+    else if (m_abPictureFailed[PIC_BACK])
+        fault.Note(PieceName(PIC_BACK), "read");
+    DrawRoomPiece(pDC, PIC_LOGO, 10, 10, fault, pnPieces);
+}
+
+void CGameCanvas::DrawRoomPiece(CDC* pDC, int nPicture, int x, int y, CompositionFault& fault, int* pnPieces)
+{
+    if (ScenePicture(nPicture).GetSafeHandle() == nullptr)
+    {
+        // A picture the theme and the program leave out is no piece; one that is there and could not
+        // be read is.
+        if (m_abPictureFailed[nPicture])
+            fault.Note(PieceName(nPicture), "read");
+        return;
+    }
+    LPCSTR pszStep = nullptr;
+    if (DrawAlphaPicture(pDC, nPicture, x, y, &pszStep))
+        ++*pnPieces;
+    else
+        fault.Note(PieceName(nPicture), pszStep);
 }
 
 // The room, back to front; every piece is a picture with its alpha mask.
-void CGameCanvas::ComposeRoom(CDC* pDC)
+void CGameCanvas::ComposeRoom(CDC* pDC, CompositionFault& fault, int* pnPieces)
 {
-    SIZE client = m_pHost->GetClientSize();
+    SIZE client = Scene()->GetClientSize();
     auto size = [this](int n) { return PictureSize(ScenePicture(n)); };
-    int nFailed = 0;
-    auto drawAt = [&](int n, int x, int y) {
-        if (ScenePicture(n).GetSafeHandle() != nullptr && !DrawAlphaPicture(pDC, n, x, y))
-            nFailed++;
-    };
+    auto drawAt = [&](int n, int x, int y) { DrawRoomPiece(pDC, n, x, y, fault, pnPieces); };
     for (int x = 0; HasPicture(PIC_GROUND) && size(PIC_GROUND).cx > 1 && x < client.cx; x += size(PIC_GROUND).cx / 2)
         drawAt(PIC_GROUND, x, client.cy - size(PIC_GROUND).cy);
+    if (m_abPictureFailed[PIC_GROUND])
+        fault.Note(PieceName(PIC_GROUND), "read");
     drawAt(PIC_GROUND_SHADOW, 0, client.cy - size(PIC_GROUND_SHADOW).cy);
     for (int x = 0; HasPicture(PIC_WALL) && size(PIC_WALL).cx > 1 && x < client.cx; x += size(PIC_WALL).cx / 2)
         drawAt(PIC_WALL, x, 0);
+    if (m_abPictureFailed[PIC_WALL])
+        fault.Note(PieceName(PIC_WALL), "read");
     drawAt(PIC_DOOR, 40, 60);
     drawAt(PIC_CHILLI, 20, 40);
     drawAt(PIC_CORN, client.cx - 260, 40);
@@ -587,7 +760,7 @@ void CGameCanvas::ComposeRoom(CDC* pDC)
     drawAt(PIC_SHADOW, 0, 0);
     drawAt(PIC_BONSAI, 20, client.cy - size(PIC_BONSAI).cy - 20);
     RECT rcTable = TablePlace();
-    drawAt(m_pHost->IsBigTable() ? PIC_BIG_TABLE : PIC_SMALL_TABLE, rcTable.left, rcTable.top);
+    drawAt(Scene()->IsBigTable() ? PIC_BIG_TABLE : PIC_SMALL_TABLE, rcTable.left, rcTable.top);
     // The card tray: left piece, centre pieces, right piece.
     int cxLeft = size(PIC_CARD_LEFT).cx / 2, cxRight = size(PIC_CARD_RIGHT).cx / 2,
         cxCentre = size(PIC_CARD_CENTER).cx / 2;
@@ -597,23 +770,23 @@ void CGameCanvas::ComposeRoom(CDC* pDC)
     drawAt(PIC_CARD_RIGHT, xRight, yTray);
     for (int x = xLeft + cxLeft; cxCentre > 0 && x < xRight; x += cxCentre)
         drawAt(PIC_CARD_CENTER, x, yTray);
-    if (nFailed > 0)
-        theLog.WriteLine("[CGameCanvas::ComposeRoom] %d pictures of the room not drawn", nFailed);
-    PaintRightPanel(pDC);
+    if (m_abPictureFailed[PIC_CARD_CENTER])
+        fault.Note(PieceName(PIC_CARD_CENTER), "read");
+    PaintRightPanel(pDC, fault, pnPieces);
 }
 
 int CGameCanvas::RightPanelEdge()
 {
-    SIZE client = m_pHost->GetClientSize();
+    SIZE client = Scene()->GetClientSize();
     const CardRecord* pCards = nullptr;
     int nCount = 0, nStep = 0, nRaise = 0;
     POINT pt = {};
-    m_pHost->GetOwnHand(&pCards, &nCount, &pt, &nStep, &nRaise);
-    SIZE card = m_pHost->GetCardSize();
+    Scene()->GetOwnHand(&pCards, &nCount, &pt, &nStep, &nRaise);
+    SIZE card = Scene()->GetCardSize();
     RECT rcHand = {pt.x, pt.y, pt.x + (nCount > 0 ? nCount - 1 : 0) * nStep + card.cx, pt.y + card.cy + nRaise};
     if (nCount <= 0)
         rcHand = {};
-    return ::RightPanelEdge(client, m_pHost->IsBigTable() != FALSE, rcHand);
+    return ::RightPanelEdge(client, Scene()->IsBigTable() != FALSE, rcHand);
 }
 
 RECT CGameCanvas::LogoRect() const
@@ -628,8 +801,8 @@ RECT CGameCanvas::TablePlace()
 {
     if (!IsRectEmpty(&m_rcTablePlace))
         return m_rcTablePlace;
-    SIZE client = m_pHost->GetClientSize();
-    return TableArea(client, GetTableSize(m_pHost->IsBigTable()), INT_MIN, INT_MAX);
+    SIZE client = Scene()->GetClientSize();
+    return TableArea(client, GetTableSize(Scene()->IsBigTable()), INT_MIN, INT_MAX);
 }
 
 BOOL CGameCanvas::IsBackdropStale()
@@ -642,48 +815,49 @@ BOOL CGameCanvas::IsBackdropStale()
 POINT CGameCanvas::InfoTextPlace()
 {
     // Clear of the title's plate, which hangs over the panel's top edge.
-    POINT pt = m_pHost->GetInfoPlace();
-    RECT rcTitle = InfoTitleArea(m_pHost->GetClientSize());
+    POINT pt = Scene()->GetInfoPlace();
+    RECT rcTitle = InfoTitleArea(Scene()->GetClientSize());
     return POINT{pt.x + 28, std::max<int>(pt.y + 28, rcTitle.bottom + 6)};
 }
 
-void CGameCanvas::PaintRightPanel(CDC* pDC)
+void CGameCanvas::PaintRightPanel(CDC* pDC, CompositionFault& fault, int* pnPieces)
 {
-    SIZE client = m_pHost->GetClientSize();
+    SIZE client = Scene()->GetClientSize();
     SIZE top = PictureSize(m_pictures[PIC_RIGHT_TOP]), centre = PictureSize(m_pictures[PIC_RIGHT_CENTER]),
          bottom = PictureSize(m_pictures[PIC_RIGHT_BOTTOM]);
     int nEdge = RightPanelEdge();
     int yTop = 13;
     int yBottom = nEdge - 7 - bottom.cy;
-    if (HasPicture(PIC_RIGHT_TOP))
-        DrawAlphaPicture(pDC, PIC_RIGHT_TOP, client.cx - top.cx / 2 - 6, yTop);
+    DrawRoomPiece(pDC, PIC_RIGHT_TOP, client.cx - top.cx / 2 - 6, yTop, fault, pnPieces);
     if (HasPicture(PIC_RIGHT_CENTER) && centre.cy > 0)
     {
         int y = yTop + top.cy + 13;
         int nSpace = yBottom - y - 20;
         int x = client.cx - centre.cx / 2 - 6;
         for (; nSpace >= centre.cy; nSpace -= centre.cy, y += centre.cy)
-            DrawAlphaPicture(pDC, PIC_RIGHT_CENTER, x, y);
-        if (nSpace > 0)
-            AlphaBlendBlit(pDC, x, y, centre.cx / 2, nSpace, (HBITMAP)m_pictures[PIC_RIGHT_CENTER].GetSafeHandle(), 0,
-                0, centre.cx / 2, 0);
+            DrawRoomPiece(pDC, PIC_RIGHT_CENTER, x, y, fault, pnPieces);
+        LPCSTR pszStep = nullptr;
+        if (nSpace > 0 && !AlphaBlendBlit(pDC, x, y, centre.cx / 2, nSpace,
+                (HBITMAP)m_pictures[PIC_RIGHT_CENTER].GetSafeHandle(), 0, 0, centre.cx / 2, 0, &pszStep))
+            fault.Note(PieceName(PIC_RIGHT_CENTER), pszStep);
     }
-    if (HasPicture(PIC_RIGHT_BOTTOM))
-        DrawAlphaPicture(pDC, PIC_RIGHT_BOTTOM, client.cx - bottom.cx / 2 - 6, yBottom);
+    else if (m_abPictureFailed[PIC_RIGHT_CENTER])
+        fault.Note(PieceName(PIC_RIGHT_CENTER), "read");
+    DrawRoomPiece(pDC, PIC_RIGHT_BOTTOM, client.cx - bottom.cx / 2 - 6, yBottom, fault, pnPieces);
 }
 
 void CGameCanvas::PaintNamePlates(CDC* pDC, const BYTE* pBlock)
 {
     int32_t nStage = BlockValue(pBlock, kBlockStage);
     int32_t nActive = BlockValue(pBlock, kBlockActiveSeat);
-    int nSeats = m_pHost->GetSeatCount();
+    int nSeats = Scene()->GetSeatCount();
     CFont* pOldFont = pDC->SelectObject(&m_fonts[0]);
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(0xB3B9DE);
     for (int nSeat = 0; nSeat < nSeats && nSeat < 4; nSeat++)
     {
         ScenePlace place = {};
-        if (!m_pHost->GetSeatPlace(nSeat, &place))
+        if (!Scene()->GetSeatPlace(nSeat, &place))
             continue;
         if (nStage >= 1 && nStage <= 9 && nSeat == nActive)
             if (CQVBitmap* pActive = GetIdPicture(8037))
@@ -692,7 +866,7 @@ void CGameCanvas::PaintNamePlates(CDC* pDC, const BYTE* pBlock)
         RECT rc = {pt.x, pt.y, pt.x + 114, pt.y + 30};
         pDC->FillSolidRect(&rc, 0x353857);
         LPCSTR pszSecond = "", pszFirst = "";
-        m_pHost->GetSeatNames(nSeat, &pszSecond, &pszFirst);
+        Scene()->GetSeatNames(nSeat, &pszSecond, &pszFirst);
         char szFirst[64] = "";
         if (pszFirst != nullptr && *pszFirst != '\0')
             snprintf(szFirst, sizeof(szFirst), "[%s]", pszFirst);
@@ -710,7 +884,7 @@ void CGameCanvas::PaintNamePlates(CDC* pDC, const BYTE* pBlock)
 // long as it still fits into the window.
 RECT CGameCanvas::ResultRect()
 {
-    POINT pt = m_pHost->GetResultPlace();
+    POINT pt = Scene()->GetResultPlace();
     SIZE frame = IdPictureSize(8047);
     if (frame.cx <= 0 || frame.cy <= 0)
         frame = {400, 200};
@@ -720,7 +894,7 @@ RECT CGameCanvas::ResultRect()
     {
         ScenePlace place = {};
         RECT rcCommon;
-        if (m_pHost->GetSeatPlace(nSeat, &place) && place.nSide != 0 &&
+        if (Scene()->GetSeatPlace(nSeat, &place) && place.nSide != 0 &&
             IntersectRect(&rcCommon, &rcResult, &place.rcSeat))
         {
             int yPlate = NamePlateWithBadges(place).bottom;
@@ -729,14 +903,14 @@ RECT CGameCanvas::ResultRect()
                 yBelow = yFree;
         }
     }
-    if (yBelow + frame.cy <= m_pHost->GetClientSize().cy)
+    if (yBelow + frame.cy <= Scene()->GetClientSize().cy)
         OffsetRect(&rcResult, 0, yBelow - pt.y);
     // Moved that far down on a narrow window, it keeps right of the own seat's panel.
     for (int nSeat = 0; nSeat < 4; nSeat++)
     {
         ScenePlace place = {};
         RECT rcCommon;
-        if (m_pHost->GetSeatPlace(nSeat, &place) && place.nSide == 0 &&
+        if (Scene()->GetSeatPlace(nSeat, &place) && place.nSide == 0 &&
             IntersectRect(&rcCommon, &rcResult, &place.rcSeat))
             OffsetRect(&rcResult, place.rcSeat.right + 4 - rcResult.left, 0);
     }
@@ -754,7 +928,7 @@ void CGameCanvas::PaintResult(CDC* pDC)
     pDC->SetTextColor(0x2951A9);
     for (int i = 0; i < 5; i++)
     {
-        LPCSTR psz = m_pHost->GetResultLine(i);
+        LPCSTR psz = Scene()->GetResultLine(i);
         if (psz)
             TextOutA(pDC->GetSafeHdc(), pt.x + 25, pt.y + 45 + 20 * i, psz, lstrlenA(psz));
     }
@@ -766,14 +940,14 @@ void CGameCanvas::OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* 
     Guarded("OnUpdateForeground", [&] {
         if (!m_pHost)
             return;
-        const BYTE* pBlock = m_pHost->SceneBlock();
+        const BYTE* pBlock = Scene()->SceneBlock();
         if (pBlock)
         {
             PaintTable(pDC, pBlock);
             PaintHands(pDC, pBlock);
             PaintPopup(pDC);
         }
-        if (!m_pHost->IsOnlooker() && !m_pHost->IsHistoryViewer())
+        if (!Scene()->IsOnlooker() && !Scene()->IsHistoryViewer())
             PaintTaskPanel(pDC, pBlock);
     });
 }
@@ -784,8 +958,8 @@ void CGameCanvas::PaintHands(CDC* pDC, const BYTE* pBlock)
     const CardRecord* pCards = nullptr;
     int nCount = 0, nStep = 0, nRaise = 0;
     POINT pt = {};
-    m_pHost->GetOwnHand(&pCards, &nCount, &pt, &nStep, &nRaise);
-    SIZE card = m_pHost->GetCardSize();
+    Scene()->GetOwnHand(&pCards, &nCount, &pt, &nStep, &nRaise);
+    SIZE card = Scene()->GetCardSize();
     auto handPoint = [&](int i) { return POINT{pt.x + i * nStep, pt.y + (pCards[i].nMark ? 0 : nRaise)}; };
     for (int i = 0; pCards && i < nCount && i < kSceneHandSlot; i++)
     {
@@ -797,15 +971,15 @@ void CGameCanvas::PaintHands(CDC* pDC, const BYTE* pBlock)
         DrawCard(pDC, pCards[i].nCode, ptCard.x, ptCard.y, 8, card.cx, card.cy, bNext ? &next : nullptr);
     }
 
-    if (!m_pHost->IsHistoryViewer())
+    if (!Scene()->IsHistoryViewer())
         return;
     // In a replay the other seats' hands lie face up, in rows of 13.
     for (int nSeat = 0; nSeat < 4; nSeat++)
     {
         ScenePlace place = {};
-        if (!m_pHost->GetSeatPlace(nSeat, &place) || place.nSide == 0)
+        if (!Scene()->GetSeatPlace(nSeat, &place) || place.nSide == 0)
             continue;
-        m_pHost->GetReplayHand(nSeat, &pCards, &nCount);
+        Scene()->GetReplayHand(nSeat, &pCards, &nCount);
         if (!pCards || nCount <= 0)
             continue;
         if (nCount > kSceneHandSlot)
@@ -837,7 +1011,7 @@ void CGameCanvas::PaintHands(CDC* pDC, const BYTE* pBlock)
 // from the digit strip (digits 0-9, then their alpha masks) with colons between the pairs.
 void CGameCanvas::PaintTaskPanel(CDC* pDC, const BYTE* pBlock)
 {
-    RECT rc = m_pHost->GetTaskPanelRect();
+    RECT rc = Scene()->GetTaskPanelRect();
     if (!pBlock || (BlockValue(pBlock, kBlockStage) == 0 && BlockValue(pBlock, 16) == 0))
     {
         SIZE size = PictureSize(m_pictures[PIC_TASK_IN]);
@@ -846,9 +1020,9 @@ void CGameCanvas::PaintTaskPanel(CDC* pDC, const BYTE* pBlock)
                 (HBITMAP)m_pictures[PIC_TASK_IN].GetSafeHandle(), 0, 0, kTaskKey);
         return;
     }
-    if (m_pHost->GetTaskMode() != 1)
+    if (Scene()->GetTaskMode() != 1)
         return;
-    LPCSTR pszTitle = m_pHost->GetTaskText();
+    LPCSTR pszTitle = Scene()->GetTaskText();
     CFont* pOldFont = pDC->SelectObject(&m_fontTask);
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(RGB(255, 255, 255));
@@ -864,7 +1038,7 @@ void CGameCanvas::PaintTaskPanel(CDC* pDC, const BYTE* pBlock)
     HBRUSH hFrame = CreateSolidBrush(0x00234E);
     FrameRect(pDC->GetSafeHdc(), &rcFrame, hFrame);
     DeleteObject(hFrame);
-    int t = m_pHost->GetTaskSeconds();
+    int t = Scene()->GetTaskSeconds();
     if (t < 0 || cxDigit <= 0)
         return;
     const int parts[3] = {t / 3600, (t % 3600) / 60, t % 60};
@@ -979,7 +1153,9 @@ BOOL CGameCanvas::DrawComposedLantern(CDC* pDC, const CartoonItem* pItem, int nL
         pNew->nFrame = nFrame;
         if (!pNew->dc.CreateCompatibleDC(pDC) || !pNew->bm.CreateCompatibleBitmap(pDC, cx, cy))
             return FALSE;
-        pNew->pOld = pNew->dc.SelectObject(&pNew->bm);
+        pNew->hOld = pNew->dc.SelectObject(pNew->bm.GetSafeHandle());
+        if (!pNew->hOld)
+            return FALSE;
         m_lanternFrames.push_back(std::move(pNew));
         pFrame = m_lanternFrames.back().get();
     }
@@ -1001,7 +1177,7 @@ SIZE CGameCanvas::FlightCardSize(int nMode)
     int cx = 0, cy = 0;
     if (nMode == 1 || nMode == 4 || nMode == 8)
         return CCardBitmaps::GetCardSize((WORD)nMode, &cx, &cy) ? SIZE{cx, cy} : SIZE{0, 0};
-    SIZE size = PictureSize(ScenePicture(m_pHost && m_pHost->ShowsScene() ? PIC_CARD2 : PIC_CARD1));
+    SIZE size = PictureSize(ScenePicture(m_pHost && Scene()->ShowsScene() ? PIC_CARD2 : PIC_CARD1));
     return {size.cx / 13, size.cy / 5};
 }
 
@@ -1039,7 +1215,7 @@ void CGameCanvas::DrawFlight(CDC* pDC, CartoonItem* pItem)
 
 void CGameCanvas::DrawClock(CDC* pDC, CartoonItem* pItem)
 {
-    const BYTE* pBlock = m_pHost ? m_pHost->SceneBlock() : nullptr;
+    const BYTE* pBlock = m_pHost ? Scene()->SceneBlock() : nullptr;
     if (!pBlock || !m_hClock)
         return;
     RECT rc = ClockRect(BlockValue(pBlock, kBlockActiveSeat));
@@ -1057,7 +1233,7 @@ RECT CGameCanvas::ClockRect(int nSeat)
         return rcNone;
     int cxFrame = m_sizeClock.cx / 4, cy = m_sizeClock.cy;
     ScenePlace place = {};
-    if (!m_pHost->GetSeatPlace(nSeat, &place))
+    if (!Scene()->GetSeatPlace(nSeat, &place))
         return rcNone;
     int x, y;
     if (place.nSide == 0) {
@@ -1092,7 +1268,7 @@ int CGameCanvas::GetCartoonAreas(const CartoonItem* pItem, RECT* pAreas)
         return nAreas;
     case SCENE_CARTOON_CLOCK:
     {
-        const BYTE* pBlock = m_pHost ? m_pHost->SceneBlock() : nullptr;
+        const BYTE* pBlock = m_pHost ? Scene()->SceneBlock() : nullptr;
         if (!pBlock || !m_hClock)
             return 0;
         pAreas[0] = ClockRect(BlockValue(pBlock, kBlockActiveSeat));
@@ -1119,12 +1295,12 @@ void CGameCanvas::RedrawClientRect(const RECT& rcClient)
 void CGameCanvas::RedrawTaskPanel()
 {
     if (m_pHost)
-        RedrawClientRect(m_pHost->GetTaskPanelRect());
+        RedrawClientRect(Scene()->GetTaskPanelRect());
 }
 
 void CGameCanvas::ToggleBlink()
 {
     m_bBlink = !m_bBlink;
     if (m_pHost)
-        RedrawClientRect(m_pHost->GetSecondPanelRect());
+        RedrawClientRect(Scene()->GetSecondPanelRect());
 }

@@ -137,6 +137,8 @@ POINT NamePlateCorner(const ScenePlace& place);
 // below it, at its ends.
 RECT NamePlateWithBadges(const ScenePlace& place);
 
+class CSceneSnapshot;
+
 // Creation record: the canvas's own, then the table view (word 8).
 struct GameCanvasCreateInfo : CanvasCreateInfo
 {
@@ -152,7 +154,9 @@ BOOL ThemePicturePath(LPCSTR pszAppFolder, int nId, LPSTR pszPath);
 // byte becomes (picture x a + destination x (255 - a)) / 256. (sx, sy) and (mx, my) are the picture
 // and mask origins in hBitmap. Straight on the bits when the picture and the DC's bitmap are 32-bit
 // sections and the DC's clip is one rectangle; otherwise through 24-bit work sections.
-BOOL AlphaBlendBlit(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hBitmap, int sx, int sy, int mx, int my);
+// FALSE when a step failed; ppszStep, when given, then names it.
+BOOL AlphaBlendBlit(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hBitmap, int sx, int sy, int mx, int my,
+    LPCSTR* ppszStep = nullptr);
 
 // Library picture index of a card code: 62 no card, 46 small joker, 30 big joker, else suit
 // (0->3, 1->4, 2->2, 3->1) x 16 + rank number (ace 1, else rank index + 2).
@@ -192,8 +196,9 @@ public:
     // are left out.
     void DrawCard(CDC* pDC, int32_t nCode, int x, int y, int nMode, int cx = 0, int cy = 0,
         const CardCover* pNext = nullptr);
-    // A scene picture whose right half is its alpha mask, drawn at half its width.
-    BOOL DrawAlphaPicture(CDC* pDC, int nPicture, int x, int y);
+    // A scene picture whose right half is its alpha mask, drawn at half its width; ppszStep names the
+    // step that failed.
+    BOOL DrawAlphaPicture(CDC* pDC, int nPicture, int x, int y, LPCSTR* ppszStep = nullptr);
 
     void RedrawTaskPanel();
     void ToggleBlink();
@@ -216,6 +221,11 @@ public:
     RECT TablePlace();
     // The composed room no longer fits the panel's edge or the table's place.
     BOOL IsBackdropStale();
+    // The room is kept composed (FALSE before the first composition and after one that failed).
+    BOOL HasComposedRoom();
+    // The canvas's own account of its last compositions (the layers it rendered, the room composed or
+    // copied, what failed), oldest first, a line each.
+    CString CompositionAccount();
     // The top left corner of the information panel's lines, below its title.
     POINT InfoTextPlace();
     // Where the result panel of a game's end lies.
@@ -249,6 +259,8 @@ public:
 protected:
     void OnSetCanvasSize(int cx, int cy) override;
     void OnSetViewPos(int x, int y) override {}
+    // A render on the user-interface thread first takes the scene's snapshot from the table view.
+    void OnRender(DWORD dwMask, const RECT* pClip) override;
     void OnUpdateBackground(CDC* pDC, const RECT* prcView, const RECT* prcClip) override;
     void OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* prcClip) override;
     void OnUpdateCartoon(CDC* pDC, const RECT* prcView, CartoonItem* pItem) override;
@@ -256,13 +268,34 @@ protected:
     int GetCartoonAreas(const CartoonItem* pItem, RECT* pAreas) override;
 
 private:
+    // What the scene is drawn from: the snapshot on the cartoon thread and in a render, the live
+    // table view otherwise (the view's own questions, on its thread).
+    IGameSceneHost* Scene();
     void LoadScenePictures();
     void ReleaseScenePictures();
+    // The first piece of a composition that could not be drawn and the step that failed (none: null).
+    struct CompositionFault
+    {
+        LPCSTR pszPiece = nullptr;
+        LPCSTR pszStep = nullptr;
+        void Note(LPCSTR pszWhichPiece, LPCSTR pszWhichStep)
+        {
+            if (pszPiece == nullptr)
+            {
+                pszPiece = pszWhichPiece;
+                pszStep = pszWhichStep ? pszWhichStep : "draw";
+            }
+        }
+    };
     void PaintBackdrop(CDC* pDC, const RECT* prcView);
-    void ComposeBackdrop(CDC* pDC, SIZE size);
+    void ComposeBackdrop(CDC* pDC, SIZE size, CompositionFault& fault, int* pnPieces);
     void ReleaseRoom();
-    void ComposeRoom(CDC* pDC);
-    void PaintRightPanel(CDC* pDC);
+    // Draws a picture of the room with its alpha mask; a picture that is there and cannot be drawn
+    // (or could not be read) is noted in fault.
+    void DrawRoomPiece(CDC* pDC, int nPicture, int x, int y, CompositionFault& fault, int* pnPieces);
+    void ComposeRoom(CDC* pDC, CompositionFault& fault, int* pnPieces);
+    void PaintRightPanel(CDC* pDC, CompositionFault& fault, int* pnPieces);
+    void NoteComposition(const CString& strLine);
     void PaintNamePlates(CDC* pDC, const BYTE* pBlock);
     void PaintResult(CDC* pDC);
     void PaintHands(CDC* pDC, const BYTE* pBlock);
@@ -316,8 +349,8 @@ private:
         std::vector<int> cores;
         CDC dcFace, dcMask;  // the pictures on black; white around them, black where they are
         CBitmap bmFace, bmMask;
-        CBitmap* pOldFace = nullptr;
-        CBitmap* pOldMask = nullptr;
+        HGDIOBJ hOldFace = nullptr;
+        HGDIOBJ hOldMask = nullptr;
     };
     static const size_t kMaxAtlases = 6;
     CardAtlas* GetCardAtlas(CDC* pDC, int nMode, int cx, int cy);
@@ -335,8 +368,8 @@ private:
         SIZE size;
         CDC dcFace, dcMask;
         CBitmap bmFace, bmMask;
-        CBitmap* pOldFace = nullptr;
-        CBitmap* pOldMask = nullptr;
+        HGDIOBJ hOldFace = nullptr;
+        HGDIOBJ hOldMask = nullptr;
     };
     static const size_t kMaxSprites = 48;
     Sprite* GetSprite(CDC* pDC, HBITMAP hPicture, COLORREF crKey, HBITMAP hMask);
@@ -367,7 +400,9 @@ private:
     void OnFlightEvent(int nEvent, const CartoonItem* pItem);
 
     static const int kIdPictures = 10;
-    IGameSceneHost* m_pHost = nullptr;
+    IGameSceneHost* m_pHost = nullptr;  // the live table view, read on its own thread only
+    std::unique_ptr<CSceneSnapshot> m_pScene;  // under the drawing lock
+    volatile LONG m_nRenderThread = 0;  // the thread in a render (under the drawing lock)
     BOOL m_bLarge = FALSE;
     BOOL m_bBlink = FALSE;
     char m_szAppFolder[MAX_PATH];
@@ -375,6 +410,8 @@ private:
     char m_szPicturePath[PIC_COUNT][MAX_PATH];
     // Where a picture loaded when first asked for is read from, until it is (empty for the others).
     char m_szPendingPath[PIC_COUNT][MAX_PATH];
+    // A picture whose file is there could not be read.
+    BOOL m_abPictureFailed[PIC_COUNT] = {};
     CQVBitmap m_idPictures[kIdPictures];
     HBITMAP m_hClock = nullptr;
     SIZE m_sizeClock = {0, 0};
@@ -392,7 +429,9 @@ private:
     std::vector<std::unique_ptr<CardAtlas>> m_atlases;  // under the drawing lock
     std::vector<std::unique_ptr<Sprite>> m_sprites;  // under the drawing lock
     CDC m_dcRoom;  // holds m_bmRoom
-    CBitmap* m_pOldRoom = nullptr;
+    // What a DC held before a bitmap of the canvas went in is kept as its handle: the wrapper that
+    // CDC::SelectObject returns is temporary, deleted at the thread's next idle time.
+    HGDIOBJ m_hOldRoom = nullptr;
     // Lantern frames composed over the cached foreground (under the drawing lock).
     struct LanternFrame
     {
@@ -401,14 +440,17 @@ private:
         BOOL bValid = FALSE;  // composed over the cached foreground as it is now
         CDC dc;
         CBitmap bm;
-        CBitmap* pOld = nullptr;
+        HGDIOBJ hOld = nullptr;
         ~LanternFrame()
         {
-            if (pOld)
-                dc.SelectObject(pOld);
+            if (hOld)
+                dc.SelectObject(hOld);
         }
     };
     std::vector<std::unique_ptr<LanternFrame>> m_lanternFrames;
+    // The last compositions, a line each, the oldest first (under the drawing lock).
+    std::vector<CString> m_account;
+    CString m_strRoomFault;  // the last room not kept, as logged
     CFlightKeeper m_flightKeeper{this};
     std::vector<Flight> m_flights;  // under the cartoon list's lock
     volatile LONG m_nHiddenCaptured = 0;

@@ -44,7 +44,7 @@ int CGameCanvas::StartLanterns()
     // between the logo and the seat; it never hangs over the seat, and where neither gap holds it
     // it is left out. The second hangs between the window and the right-hand panel, but in the
     // history viewer, where the top seat's open hand lies there.
-    SIZE client = m_pHost->GetClientSize();
+    SIZE client = Scene()->GetClientSize();
     SIZE sizeFirst = PictureSize(m_pictures[PIC_LANTERN1]);
     int cxFrame = sizeFirst.cx / kLanternFrames;
     int cxWindow = PictureSize(m_pictures[PIC_WINDOW]).cx / 2;
@@ -55,7 +55,7 @@ int CGameCanvas::StartLanterns()
     for (int nSeat = 0; nSeat < 4; nSeat++)
     {
         ScenePlace place = {};
-        if (!m_pHost->GetSeatPlace(nSeat, &place) || place.nSide != 2)
+        if (!Scene()->GetSeatPlace(nSeat, &place) || place.nSide != 2)
             continue;
         for (const RECT& rc : {place.rcSeat, NamePlateWithBadges(place)})
         {
@@ -78,7 +78,7 @@ int CGameCanvas::StartLanterns()
         xFirst = (xLogo + xSeatLeft) / 2 - cxFrame / 2;
     if (!hangs(xFirst))
         xFirst = kLanternLeftOut;
-    int xSecond = m_pHost->IsHistoryViewer() ? kLanternLeftOut
+    int xSecond = Scene()->IsHistoryViewer() ? kLanternLeftOut
                                              : (xWindow + cxWindow + client.cx - 222) / 2 - cxFrame / 2;
     CartoonItem item = {};
     item.nData0 = xFirst;
@@ -193,19 +193,19 @@ int CGameCanvas::StartDealFlight(CCartoonListener* pListener, DWORD dwEvents)
 {
     if (!m_pHost)
         return -1;
-    RECT rcMiddle = m_pHost->GetBottomArea(1);
+    RECT rcMiddle = Scene()->GetBottomArea(1);
     POINT ptFrom = {rcMiddle.left, rcMiddle.top};
     const CardRecord* pHand = nullptr;
     int nHand = 0, nStep = 0, nRaise = 0;
     POINT ptHand = {};
-    m_pHost->GetOwnHand(&pHand, &nHand, &ptHand, &nStep, &nRaise);
+    Scene()->GetOwnHand(&pHand, &nHand, &ptHand, &nStep, &nRaise);
     std::vector<FlyingCard> cards;
-    for (int nSeat = 0; nSeat < 4 && nSeat < m_pHost->GetSeatCount(); nSeat++)
+    for (int nSeat = 0; nSeat < 4 && nSeat < Scene()->GetSeatCount(); nSeat++)
     {
         ScenePlace place = {};
-        if (!m_pHost->GetSeatPlace(nSeat, &place))
+        if (!Scene()->GetSeatPlace(nSeat, &place))
             continue;
-        POINT ptTo = nSeat == m_pHost->GetOwnSeat()
+        POINT ptTo = nSeat == Scene()->GetOwnSeat()
                          ? POINT{ptHand.x + nHand * nStep, ptHand.y + nRaise}
                          : POINT{(place.rcSeat.left + place.rcSeat.right) / 2 - 20,
                                (place.rcSeat.top + place.rcSeat.bottom) / 2 - 30};
@@ -220,13 +220,13 @@ int CGameCanvas::StartTrickCollection(CCartoonListener* pListener, DWORD dwEvent
         return -1;
     SceneCards table = {};
     table.nShowSeat = -1;
-    m_pHost->GetTableCards(&table);
+    Scene()->GetTableCards(&table);
     std::vector<FlyingCard> cards;
     for (int nSeat = 0; nSeat < 4; nSeat++)
     {
         ScenePlace place = {};
         int nCount = table.anTrick[nSeat] < 0 ? 0 : table.anTrick[nSeat] > kTrickSlot ? kTrickSlot : table.anTrick[nSeat];
-        if (!table.apTrick[nSeat] || !m_pHost->GetSeatPlace(nSeat, &place))
+        if (!table.apTrick[nSeat] || !Scene()->GetSeatPlace(nSeat, &place))
             continue;
         for (int i = 0; i < nCount; i++)
             if (IsPointCard(table.apTrick[nSeat][i]))

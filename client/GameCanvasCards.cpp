@@ -59,6 +59,17 @@ private:
     bool m_bReady = false;
 };
 
+// Puts back what the face and mask DCs of an atlas or a sprite held before its bitmaps went in.
+template <typename T>
+void RestoreFaceAndMask(T& item)
+{
+    if (item.hOldFace)
+        item.dcFace.SelectObject(item.hOldFace);
+    if (item.hOldMask)
+        item.dcMask.SelectObject(item.hOldMask);
+    item.hOldFace = item.hOldMask = nullptr;
+}
+
 }  // namespace
 
 CGameCanvas::CardAtlas* CGameCanvas::GetCardAtlas(CDC* pDC, int nMode, int cx, int cy)
@@ -87,8 +98,14 @@ CGameCanvas::CardAtlas* CGameCanvas::GetCardAtlas(CDC* pDC, int nMode, int cx, i
         theLog.WriteLine("[CGameCanvas::GetCardAtlas] no atlas of %d x %d cards", cx, cy);
         return nullptr;
     }
-    pAtlas->pOldFace = pAtlas->dcFace.SelectObject(&pAtlas->bmFace);
-    pAtlas->pOldMask = pAtlas->dcMask.SelectObject(&pAtlas->bmMask);
+    pAtlas->hOldFace = pAtlas->dcFace.SelectObject(pAtlas->bmFace.GetSafeHandle());
+    pAtlas->hOldMask = pAtlas->dcMask.SelectObject(pAtlas->bmMask.GetSafeHandle());
+    if (!pAtlas->hOldFace || !pAtlas->hOldMask)
+    {
+        theLog.WriteLine("[CGameCanvas::GetCardAtlas] select the atlas of %d x %d cards failed", cx, cy);
+        RestoreFaceAndMask(*pAtlas);
+        return nullptr;
+    }
     pAtlas->dcFace.FillSolidRect(0, 0, cxAtlas, cyAtlas, RGB(0, 0, 0));
     pAtlas->dcMask.FillSolidRect(0, 0, cxAtlas, cyAtlas, RGB(255, 255, 255));
     if (pSetAtlas)
@@ -164,10 +181,7 @@ void CGameCanvas::FindCardCores(CardAtlas* pAtlas)
 void CGameCanvas::ReleaseCardAtlases()
 {
     for (const std::unique_ptr<CardAtlas>& pAtlas : m_atlases)
-    {
-        pAtlas->dcFace.SelectObject(pAtlas->pOldFace);
-        pAtlas->dcMask.SelectObject(pAtlas->pOldMask);
-    }
+        RestoreFaceAndMask(*pAtlas);
     m_atlases.clear();
 }
 
@@ -278,10 +292,20 @@ CGameCanvas::Sprite* CGameCanvas::GetSprite(CDC* pDC, HBITMAP hPicture, COLORREF
         theLog.WriteLine("[CGameCanvas::GetSprite] no sprite of %d x %d", cx, cy);
         return nullptr;
     }
-    pSprite->pOldFace = pSprite->dcFace.SelectObject(&pSprite->bmFace);
-    pSprite->pOldMask = pSprite->dcMask.SelectObject(&pSprite->bmMask);
+    pSprite->hOldFace = pSprite->dcFace.SelectObject(pSprite->bmFace.GetSafeHandle());
+    pSprite->hOldMask = pSprite->dcMask.SelectObject(pSprite->bmMask.GetSafeHandle());
     HGDIOBJ hOldSource = SelectObject(dcSource.GetSafeHdc(), hMask ? hMask : hPicture);
-    CBitmap* pOldMono = dcMono.SelectObject(&bmMono);
+    HGDIOBJ hOldMono = dcMono.SelectObject(bmMono.GetSafeHandle());
+    if (!pSprite->hOldFace || !pSprite->hOldMask || !hOldSource || !hOldMono)
+    {
+        theLog.WriteLine("[CGameCanvas::GetSprite] select the sprite's bitmaps of %d x %d failed", cx, cy);
+        if (hOldMono)
+            dcMono.SelectObject(hOldMono);
+        if (hOldSource)
+            SelectObject(dcSource.GetSafeHdc(), hOldSource);
+        RestoreFaceAndMask(*pSprite);
+        return nullptr;
+    }
     // Monochrome: 1 where the table shows (the key colour, or the mask's white).
     dcSource.SetBkColor(hMask ? RGB(255, 255, 255) : crKey);
     dcMono.BitBlt(0, 0, cx, cy, &dcSource, 0, 0, SRCCOPY);
@@ -291,7 +315,7 @@ CGameCanvas::Sprite* CGameCanvas::GetSprite(CDC* pDC, HBITMAP hPicture, COLORREF
     SelectObject(dcSource.GetSafeHdc(), hPicture);
     pSprite->dcFace.BitBlt(0, 0, cx, cy, &dcSource, 0, 0, SRCCOPY);
     pSprite->dcFace.BitBlt(0, 0, cx, cy, &pSprite->dcMask, 0, 0, 0x00220326);  // face AND NOT mask
-    dcMono.SelectObject(pOldMono);
+    dcMono.SelectObject(hOldMono);
     SelectObject(dcSource.GetSafeHdc(), hOldSource);
     pSprite->size = {cx, cy};
     m_sprites.push_back(std::move(pSprite));
@@ -301,10 +325,7 @@ CGameCanvas::Sprite* CGameCanvas::GetSprite(CDC* pDC, HBITMAP hPicture, COLORREF
 void CGameCanvas::ReleaseSprites()
 {
     for (const std::unique_ptr<Sprite>& pSprite : m_sprites)
-    {
-        pSprite->dcFace.SelectObject(pSprite->pOldFace);
-        pSprite->dcMask.SelectObject(pSprite->pOldMask);
-    }
+        RestoreFaceAndMask(*pSprite);
     m_sprites.clear();
 }
 

@@ -81,7 +81,7 @@ void CGameCanvas::PaintTable(CDC* pDC, const BYTE* pBlock)
 {
     SceneCards cards = {};
     cards.nShowSeat = -1;
-    m_pHost->GetTableCards(&cards);
+    Scene()->GetTableCards(&cards);
     PaintInfoPanel(pDC, pBlock);
     PaintMarkers(pDC, pBlock);
     PaintTricks(pDC, cards);
@@ -104,9 +104,9 @@ PanelGame PanelGameOf(const BYTE* pBlock, bool bHistoryViewer)
 PanelGame CGameCanvas::InfoPanelGame(const BYTE* pBlock)
 {
     PanelGame game = {};
-    if (BlockWord(pBlock, kBlockSchedule) == 10 && m_pHost->GetEndedGame(&game))
+    if (BlockWord(pBlock, kBlockSchedule) == 10 && Scene()->GetEndedGame(&game))
         return game;
-    return PanelGameOf(pBlock, m_pHost->IsHistoryViewer() != FALSE);
+    return PanelGameOf(pBlock, Scene()->IsHistoryViewer() != FALSE);
 }
 
 // Game number, the two sides' levels (the own side first), the trump and the banker, all of one game.
@@ -119,10 +119,10 @@ void CGameCanvas::PaintInfoPanel(CDC* pDC, const BYTE* pBlock)
     pDC->SetTextColor(kInfoText);
 
     PanelGame game = InfoPanelGame(pBlock);
-    CString strGame = WithNumber(m_pHost->GetSceneString(6103), game.nGame);
+    CString strGame = WithNumber(Scene()->GetSceneString(6103), game.nGame);
     TextOutA(hdc, pt.x, pt.y, strGame, strGame.GetLength());
 
-    int nOwn = m_pHost->GetOwnSeat();
+    int nOwn = Scene()->GetOwnSeat();
     if (nOwn < 0 || nOwn > 3)
         nOwn = 0;
     const int sides[2] = {nOwn % 2, (nOwn + 1) % 2};
@@ -136,16 +136,16 @@ void CGameCanvas::PaintInfoPanel(CDC* pDC, const BYTE* pBlock)
     }
 
     // This game: the trump suit and the level played.
-    CString strTrump = game.nTrump >= 0 && game.nTrump <= 3 ? m_pHost->GetSceneString(6016 - game.nTrump) : CString("-");
+    CString strTrump = game.nTrump >= 0 && game.nTrump <= 3 ? Scene()->GetSceneString(6016 - game.nTrump) : CString("-");
     char szLevel[4];
     RankName(game.nLevel, szLevel, sizeof(szLevel));
-    CString strLine = m_pHost->GetSceneString(1002) + ":" + strTrump + " " + szLevel;
+    CString strLine = Scene()->GetSceneString(1002) + ":" + strTrump + " " + szLevel;
     TextOutA(hdc, pt.x, pt.y + 48, strLine, strLine.GetLength());
 
     LPCSTR pszBanker = "", pszFirst = "";
     if (game.nBanker >= 0 && game.nBanker <= 3)
-        m_pHost->GetSeatNames(game.nBanker, &pszBanker, &pszFirst);
-    strLine = m_pHost->GetSceneString(1000) + ":" + (pszBanker ? pszBanker : "");
+        Scene()->GetSeatNames(game.nBanker, &pszBanker, &pszFirst);
+    strLine = Scene()->GetSceneString(1000) + ":" + (pszBanker ? pszBanker : "");
     RECT rcLine = {pt.x, pt.y + 68, pt.x + 160, pt.y + 84};
     DrawTextA(hdc, strLine, -1, &rcLine, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS);
     pDC->SelectObject(pOldFont);
@@ -184,13 +184,13 @@ BOOL CGameCanvas::DrawMarker(CDC* pDC, int nId, int x, int y, int nMaskId)
 // under the plate instead, at its ends, out of the way of the played rows (NamePlateWithBadges).
 void CGameCanvas::PaintMarkers(CDC* pDC, const BYTE* pBlock)
 {
-    SIZE client = m_pHost->GetClientSize();
+    SIZE client = Scene()->GetClientSize();
     int nBanker = BlockWord(pBlock, kBlockBanker);
-    int nSeats = m_pHost->GetSeatCount();
+    int nSeats = Scene()->GetSeatCount();
     for (int nSeat = 0; nSeat < nSeats && nSeat < 4; nSeat++)
     {
         ScenePlace place = {};
-        if (!m_pHost->GetSeatPlace(nSeat, &place))
+        if (!Scene()->GetSeatPlace(nSeat, &place))
             continue;
         POINT plate = NamePlateCorner(place);
         int xLeft = plate.x - 2, xRight = plate.x + kPlateWidth + 2;  // the free ends on either side
@@ -268,9 +268,9 @@ void CGameCanvas::PaintCardRow(CDC* pDC, const int32_t* pCards, int nCount, cons
 void CGameCanvas::PaintTricks(CDC* pDC, const SceneCards& cards)
 {
     int nLastRound = 0;
-    const int32_t* pLastRound = m_pHost->GetShownLastRound(&nLastRound);
+    const int32_t* pLastRound = Scene()->GetShownLastRound(&nLastRound);
     nLastRound = Bounded(nLastRound, kTrickSlot);
-    const BYTE* pBlock = m_pHost->SceneBlock();
+    const BYTE* pBlock = Scene()->SceneBlock();
     int nStage = pBlock ? BlockWord(pBlock, kBlockSchedule) : 0;
     RECT rcResult = {};
     if (nStage == 10)
@@ -279,7 +279,7 @@ void CGameCanvas::PaintTricks(CDC* pDC, const SceneCards& cards)
     for (int nSeat = 0; nSeat < 4; nSeat++)
     {
         ScenePlace place = {};
-        if (!m_pHost->GetSeatPlace(nSeat, &place))
+        if (!Scene()->GetSeatPlace(nSeat, &place))
             continue;
         if (pLastRound)
         {
@@ -324,7 +324,7 @@ void CGameCanvas::PaintLookBackFrame(CDC* pDC, const RECT& rcCards, int nCaption
         InflateRect(&rcFrame, 1, 1);
     }
     // The caption on a plate across the frame's top left corner.
-    CString strCaption = m_pHost->GetSceneString(nCaptionId);
+    CString strCaption = Scene()->GetSceneString(nCaptionId);
     if (strCaption.IsEmpty())
         return;
     HDC hdc = pDC->GetSafeHdc();
@@ -346,18 +346,18 @@ void CGameCanvas::PaintLookBackFrame(CDC* pDC, const RECT& rcCards, int nCaption
 void CGameCanvas::PaintBottom(CDC* pDC, const BYTE* pBlock, const SceneCards& cards)
 {
     int nStage = BlockWord(pBlock, kBlockSchedule);
-    if (nStage != 3 && nStage != 7 && nStage != 9 && !m_pHost->IsShowingBottom())
+    if (nStage != 3 && nStage != 7 && nStage != 9 && !Scene()->IsShowingBottom())
         return;
     int nCount = Bounded(cards.nBottom, kBottomSlot);
     if (nCount == 0)
         return;
-    const CardRecord* pRecords = nStage == 7 ? m_pHost->GetBottomRecords() : nullptr;
-    SIZE card = m_pHost->GetCardSize();
+    const CardRecord* pRecords = nStage == 7 ? Scene()->GetBottomRecords() : nullptr;
+    SIZE card = Scene()->GetCardSize();
     const CardRecord* pHand = nullptr;
     int nHand = 0, nStep = 0, nRaise = 0;
     POINT ptHand = {};
-    m_pHost->GetOwnHand(&pHand, &nHand, &ptHand, &nStep, &nRaise);
-    RECT rc = m_pHost->GetBottomArea(nCount);
+    Scene()->GetOwnHand(&pHand, &nHand, &ptHand, &nStep, &nRaise);
+    RECT rc = Scene()->GetBottomArea(nCount);
     auto code = [&](int i) { return pRecords ? pRecords[i].nCode : cards.pBottom ? cards.pBottom[i] : -1; };
     auto top = [&](int i) { return rc.bottom - card.cy - (pRecords && pRecords[i].nMark ? nRaise : 0); };
     for (int i = 0; i < nCount; i++)
@@ -373,7 +373,7 @@ void CGameCanvas::PaintBottom(CDC* pDC, const BYTE* pBlock, const SceneCards& ca
 POINT CGameCanvas::CapturedCardPoint(int i)
 {
     CapturedRows rows = {};
-    m_pHost->GetCapturedRows(&rows.ptStart, &rows.nPerRow, &rows.nRowStep);
+    Scene()->GetCapturedRows(&rows.ptStart, &rows.nPerRow, &rows.nRowStep);
     return CapturedCardAt(rows, i);
 }
 
@@ -382,7 +382,7 @@ void CGameCanvas::PaintCaptured(CDC* pDC, const SceneCards& cards)
 {
     int nPerRow = 0, nRowStep = 0;
     POINT pt = {};
-    m_pHost->GetCapturedRows(&pt, &nPerRow, &nRowStep);
+    Scene()->GetCapturedRows(&pt, &nPerRow, &nRowStep);
     int nCount = Bounded(cards.nCaptured, kCapturedSlot) - (int)m_nHiddenCaptured;
     for (int i = 0; nPerRow > 0 && cards.pCaptured && i < nCount; i++)
     {
@@ -395,10 +395,10 @@ void CGameCanvas::PaintCaptured(CDC* pDC, const SceneCards& cards)
 // The pop-up text on a plate of its own, centred in its area.
 void CGameCanvas::PaintPopup(CDC* pDC)
 {
-    CString strText = m_pHost->GetPopupText();
+    CString strText = Scene()->GetPopupText();
     if (strText.IsEmpty())
         return;
-    RECT rcArea = m_pHost->GetPopupRect();
+    RECT rcArea = Scene()->GetPopupRect();
     HDC hdc = pDC->GetSafeHdc();
     CFont* pOldFont = pDC->SelectObject(&m_fonts[1]);
     RECT rcText = {0, 0, rcArea.right - rcArea.left - 16, 0};

@@ -379,7 +379,7 @@ int CGameTable::OnBoardCallback(const BoardNotice& notice)
         if (f == 1) {
             m_ui.PlaySeatSound(SND_PICK, a);
         } else if (f == 0) {
-            m_strPopup = m_ui.String(!m_bOnlooker && a == m_nOwnSeat ? 6082 : 6054);
+            m_strPopup = m_ui.String(!m_bOnlooker && !m_bReplay && a == m_nOwnSeat ? 6082 : 6054);
         }
         m_ui.Repaint();
         return 1;
@@ -604,12 +604,15 @@ int CGameTable::OnSetJoker(const BoardNotice& notice)
                 m_ui.Repaint();
                 return 1;
             }
-            if (nKind == 1) {
+            // The viewer names the seat, as for any other seat: it asks nothing of the player.
+            if (m_bReplay)
+                m_strPopup = FormatString(6059, (LPCSTR)SeatName(nActive));
+            else if (nKind == 1)
                 m_strPopup = m_ui.String(6058);
-            } else {
+            else
                 m_strPopup = m_ui.String(6060);
+            if (nKind != 1)
                 ClearMarks();
-            }
             ShowGameButton(ID_BTN_FINISH_SET_JOKER, true);
             // A joker click that asked to set disabled the button; the decision needs it again.
             m_ui.EnableButton(ID_BTN_FINISH_SET_JOKER, true);
@@ -790,7 +793,8 @@ int CGameTable::OnSchedule(int nStage)
         }
         break;
     case STAGE_SHOW:
-        m_strPopup = m_ui.String(6053);
+        // The show prompt asks the player to show: the viewer has nobody to ask.
+        m_strPopup = m_bReplay ? CString() : m_ui.String(6053);
         SortHand();
         if (bPlayer) {
             ShowColourButtons(true);
@@ -806,7 +810,7 @@ int CGameTable::OnSchedule(int nStage)
     case STAGE_PAY: {
         int nPayPlayer = BoardStateWord(kBlockPayPlayer, -1);
         int nPayBack = BoardStateWord(kBlockPayBackPlayer, -1);
-        if (m_nOwnSeat == nPayPlayer && !m_bOnlooker) {
+        if (m_nOwnSeat == nPayPlayer && !m_bOnlooker && !m_bReplay) {
             ShowGameButton(ID_BTN_PAY, true);
             m_strPopup = FormatString(6069, (LPCSTR)SeatName(nPayBack), BoardStateWord(kBlockPayCount));
         } else {
@@ -817,7 +821,7 @@ int CGameTable::OnSchedule(int nStage)
     case STAGE_PAY_BACK: {
         int nPayPlayer = BoardStateWord(kBlockPayPlayer, -1);
         int nPayBack = BoardStateWord(kBlockPayBackPlayer, -1);
-        if (m_nOwnSeat == nPayBack && !m_bOnlooker) {
+        if (m_nOwnSeat == nPayBack && !m_bOnlooker && !m_bReplay) {
             ShowGameButton(ID_BTN_PAY_BACK, true);
             m_strPopup = FormatString(6070, (LPCSTR)SeatName(nPayPlayer), BoardStateWord(kBlockPayCount));
         } else {
@@ -830,7 +834,7 @@ int CGameTable::OnSchedule(int nStage)
         m_ui.ShowButton(ID_BTN_PAY_BACK, false);
         bool bNoJokerStage = BoardStateWord(kBlockDryBottom) != 0;
         int nBanker = BoardStateWord(kBlockBanker, -1);
-        if (m_nOwnSeat == nBanker && !m_bOnlooker)
+        if (m_nOwnSeat == nBanker && !m_bOnlooker && !m_bReplay)
             m_strPopup = bNoJokerStage ? CString() : m_ui.String(6056);
         else
             m_strPopup = bNoJokerStage ? CString() : FormatString(6055, (LPCSTR)SeatName(nBanker));

@@ -117,6 +117,8 @@ LPCSTR IGameViewHost::GetAppFolder()
 
 IMPLEMENT_DYNCREATE(CGameView, CWnd)
 
+static const UINT s_nCanvasAccountMessage = RegisterWindowMessageA(QUON_CANVAS_ACCOUNT_MESSAGE);
+
 BEGIN_MESSAGE_MAP(CGameView, CWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
@@ -135,6 +137,7 @@ BEGIN_MESSAGE_MAP(CGameView, CWnd)
     ON_MESSAGE(WM_VIEW_LAYER, OnLayerNotify)
     ON_MESSAGE(WM_VIEW_CHAT_TEXT, OnChatText)
     ON_MESSAGE(WM_VIEW_CHAT_SELF, OnChatSelf)
+    ON_REGISTERED_MESSAGE(s_nCanvasAccountMessage, OnCanvasAccount)
 END_MESSAGE_MAP()
 
 CGameView::CGameView() : m_pHistory(std::make_unique<CHistoryFile>())
@@ -580,13 +583,23 @@ void CGameView::LayOutButtons(int cx, int cy)
             if (m_anSide[nSeat] == 0)
                 xReplay = std::max<int>(xReplay, NamePlateWithBadges(LaidOutPlace(nSeat)).right + 8);
         }
+        // PLAY and PAUSE replace each other: they share one place, as wide as the wider of the two,
+        // so that a second click where PLAY was pauses.
+        CQVBitmapButton2* pPlay = GetButton(ID_BTN_PLAY);
+        CQVBitmapButton2* pPause = GetButton(ID_BTN_PAUSE);
+        const int nPairWidth = std::max<int>(pPlay != nullptr ? pPlay->GetFrameSize().cx : 0,
+                                             pPause != nullptr ? pPause->GetFrameSize().cx : 0);
         for (int i = kGameButtons; i < kViewButtons; i++) {
             CQVBitmapButton2& b = m_aButtons[i];
             if (b.GetSafeHwnd() == nullptr)
                 continue;
             SIZE size = b.GetFrameSize();
-            PlaceChildWindow(b.GetSafeHwnd(), xReplay, cy - kOwnStrip + (kOwnStrip - size.cy) / 2, size.cx, size.cy);
-            xReplay += size.cx + 8;
+            const int nId = kButtons[i].nId;
+            const int nPlace = nId == ID_BTN_PLAY || nId == ID_BTN_PAUSE ? nPairWidth : size.cx;
+            PlaceChildWindow(b.GetSafeHwnd(), xReplay + (nPlace - size.cx) / 2, cy - kOwnStrip + (kOwnStrip - size.cy) / 2,
+                             size.cx, size.cy);
+            if (nId != ID_BTN_PLAY || pPause == nullptr)
+                xReplay += nPlace + 8;
         }
     }
 }
@@ -725,6 +738,17 @@ void CGameView::OnPaint()
         m_canvas.BlitTo(&dc, 0, 0);
     else
         m_canvas.BlitTo(&dc, 0, 0, rc.Width(), rc.Height());
+}
+
+LRESULT CGameView::OnCanvasAccount(WPARAM, LPARAM)
+{
+    if (!m_bCanvasMade) {
+        theLog.WriteLine("[CGameView::OnCanvasAccount] no canvas made");
+        return 0;
+    }
+    CString strAccount = m_canvas.CompositionAccount();
+    theLog.WriteLine("[CGameView::OnCanvasAccount] the canvas's last compositions:\n%s", (LPCSTR)strAccount);
+    return 1;
 }
 
 // ---- Mouse -----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "HistoryFile.h"
 #include "TableIds.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +22,16 @@ void OtherSeats(int nOwnSeat, int seats[3])
 bool IsSeat(int32_t n)
 {
     return n >= 0 && n <= 3;
+}
+
+// The most points a game holds (three decks of 100) and the largest multiplier of the bottom's points:
+// a recorded value beyond them is no game's.
+const int32_t kMaxGamePoints = 300;
+const int32_t kMaxBottomMultiplier = 1000;
+
+bool InRange(int32_t n, int32_t nMax)
+{
+    return n >= 0 && n <= nMax;
 }
 
 void SetTrick(ReplayDisplay& d, int nSeat, const int32_t* pCards, int nCards)
@@ -419,7 +430,8 @@ BOOL CHistoryFile::PlayDeals(IReplayHost* pHost, HistoryRecord* pRec)
             return FALSE;
         }
         memcpy(d.ownCodes + nStart, e.cards, 4 * nCards);
-        d.nOwnCodes += nCards;
+        // The codes known run to the end of the furthest deal (a deal laid again adds none).
+        d.nOwnCodes = std::max<int32_t>(d.nOwnCodes, nStart + nCards);
         if (!Feed(pHost, e.head, sizeof(e)))
             return FALSE;
     }
@@ -636,24 +648,27 @@ BOOL CHistoryFile::PlayJoker(IReplayHost* pHost, HistoryRecord* pRec)
         for (int i = 0; i < pRec->nJokers; i++)
             if (!ReadExact(pRec->jokers[i].cards, kJokerCardsBytes, "set-joker cards"))
                 return FALSE;
-        d.nStage = 7;
     }
     int k = m_nJokerStep;
     if (k >= pRec->nJokers)
     {
+        d.nStage = 7;
         pRec->nNextSection = kTagPlays;
         return TRUE;
     }
     const JokerEntry& e = pRec->jokers[k];
     int32_t nSeat = e.head[3], nKind = e.head[4], nExchange = e.head[7], nBottom = e.head[8];
-    d.nActiveSeat = nSeat;
-    if (nKind == 2 || nKind == 3)
+    const bool bCards = nKind == 2 || nKind == 3;
+    // The m bottom cards and twice n exchanged cards share the entry's card list.
+    if (bCards && (nExchange < 0 || nBottom < 0 || nBottom > kBottomSlot || nExchange > (kJokerCards - nBottom) / 2))
     {
-        if (nExchange < 0 || nBottom < 0 || nBottom > kBottomSlot || nBottom + 2 * nExchange > kJokerCards)
-        {
-            theLog.WriteLine("[CHistoryFile::Play] set joker with %d and %d cards", nExchange, nBottom);
-            return FALSE;
-        }
+        theLog.WriteLine("[CHistoryFile::Play] set joker with %d and %d cards", nExchange, nBottom);
+        return FALSE;
+    }
+    d.nStage = 7;
+    d.nActiveSeat = nSeat;
+    if (bCards)
+    {
         SetBottom(d, e.cards, nBottom);
         if (nKind == 2)
         {
@@ -711,6 +726,11 @@ BOOL CHistoryFile::PlayPlays(IReplayHost* pHost, HistoryRecord* pRec)
         theLog.WriteLine("[CHistoryFile::Play] play of %d cards", nCards);
         return FALSE;
     }
+    if (nCards != -1 && !InRange(e.head[6], kMaxGamePoints))
+    {
+        theLog.WriteLine("[CHistoryFile::Play] play of %d points", e.head[6]);
+        return FALSE;
+    }
     d.nActiveSeat = nSeat;
     e.head[7] = 1;
     if (nCards != -1)
@@ -762,6 +782,11 @@ BOOL CHistoryFile::PlayRoundEnd(IReplayHost* pHost, HistoryRecord* pRec)
     if (nBottom > kRoundEndCards)
     {
         theLog.WriteLine("[CHistoryFile::Play] round end with %d bottom cards", nBottom);
+        return FALSE;
+    }
+    if (nBottom > 0 && (!InRange(e.head[4], kMaxGamePoints) || !InRange(e.head[5], kMaxBottomMultiplier)))
+    {
+        theLog.WriteLine("[CHistoryFile::Play] round end of %d points times %d", e.head[4], e.head[5]);
         return FALSE;
     }
     if (nBottom > 0)

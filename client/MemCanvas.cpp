@@ -77,8 +77,9 @@ BOOL CMemCanvas::Create(const CanvasCreateInfo* pInfo)
 
 BOOL CMemCanvas::Destroy()
 {
-    // No cartoon round may draw while the DCs go.
-    StopCartoonThread();
+    // No cartoon round may draw while the DCs go; a thread left in its round keeps them.
+    if (!StopCartoonThread())
+        return FALSE;
     {
         CDrawLock lock(this);
         ReleaseBitmaps();
@@ -159,6 +160,12 @@ void CMemCanvas::OnRender(DWORD dwMask, const RECT* pClip)
     if (m_hbmCompose == nullptr || pClip == nullptr)
         return;
     RECT rcView = {m_xView, m_yView, m_xView + m_cxView, m_yView + m_cyView};
+    if (m_bBackgroundStale && HasBackgroundCache()) {
+        // The cached background is not to be built on: the whole view from the background up.
+        m_bBackgroundStale = FALSE;
+        dwMask |= CANVAS_BACKGROUND;
+        pClip = &rcView;
+    }
     // The clip in the composition's own coordinates.
     RECT rcDC = *pClip;
     OffsetRect(&rcDC, -m_xView, -m_yView);

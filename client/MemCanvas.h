@@ -53,6 +53,9 @@ protected:
     // The cached foreground (the background and the foreground as they lie under the animations), or
     // null when the canvas keeps none.
     CDC* GetForegroundCache() { return HasForegroundCache() && m_hbmForeground != nullptr ? &m_dcForeground : nullptr; }
+    // The background layer as cached is not what it should be (a painter failed in it): the next
+    // render of any layer renders the whole view from the background up.
+    void MarkBackgroundStale() { m_bBackgroundStale = TRUE; }
 
 private:
     void ReleaseBitmaps();
@@ -74,4 +77,5 @@ private:
     int m_cxBitmap = 0;
     int m_cyBitmap = 0;
     BOOL m_bOldSystem = FALSE;
+    BOOL m_bBackgroundStale = FALSE;  // under the drawing lock
 };

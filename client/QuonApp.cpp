@@ -50,8 +50,10 @@ const SettingKey kSettingKeys[] = {
 };
 const char kSettingsSection[] = "Settings";
 
-// The chat control the process has set up (once per process).
+// The chat control set up last, with its window: a frame's chat is set up once, and the chat of a
+// later frame (a new control, or a new window at the same address) is set up again.
 CQVChatEx* g_pChatSetUp = nullptr;
+HWND g_hChatSetUp = nullptr;
 
 // The program's folder without its trailing backslash.
 CString FolderWithoutSlash(const CString& strFolder)
@@ -158,6 +160,9 @@ int CQuonApp::ExitInstance()
         m_atomInstance = 0;
     }
     int nCode = CQVGameApp::ExitInstance();
+    // A table's animation thread that outlasted its stop is still in a round: the exit says so.
+    if (LONG nLeft = CCanvas::GetUnstoppedThreads())
+        theLog.WriteLine("[CQuonApp::ExitInstance] %ld cartoon thread(s) did not stop within their bound", (long)nLeft);
     // A start that did not come through ends the process with an error code, not with success.
     if (!m_bStarted)
         return 1;
@@ -274,9 +279,12 @@ INT_PTR CQuonApp::BoardEvent(int nCode, INT_PTR p1, INT_PTR p2, INT_PTR p3)
 BOOL CQuonApp::SetupChat()
 {
     CQVChatEx* pChat = GetAppChatControl();
-    if (g_pChatSetUp != nullptr || pChat == nullptr || pChat->GetSafeHwnd() == nullptr)
+    if (pChat == nullptr || pChat->GetSafeHwnd() == nullptr)
+        return FALSE;
+    if (pChat == g_pChatSetUp && pChat->GetSafeHwnd() == g_hChatSetUp)
         return FALSE;
     g_pChatSetUp = pChat;
+    g_hChatSetUp = pChat->GetSafeHwnd();
     SetupChatControl(pChat, IDS_CHAT_CAPTION_A, IDS_CHAT_CAPTION_B, m_bOnlooker ? m_szFirstPlayer : "", 0,
                      m_bOnlooker);
     CString strEmotion;

@@ -30,6 +30,10 @@ const int ID_CMD_TASK_DRAW = 7024;
 const int ID_CMD_TASK_RECEIVE = 7025;
 const int ID_CMD_LOOKUP = 7026;
 
+// The registered message (RegisterWindowMessage) that has the table view write its canvas's account
+// of its last compositions into the game log, for a look from outside the program.
+#define QUON_CANVAS_ACCOUNT_MESSAGE "QuonCanvasAccount"
+
 // Timers of the view.
 const int TIMER_IDLE = 1;
 const int TIMER_LATE_REPAINT = 3;

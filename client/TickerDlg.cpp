@@ -58,9 +58,9 @@ BOOL CTickerDlg::OnInitDialog()
     if (!m_dcMem.CreateCompatibleDC(&dc) || !m_bmMem.CreateCompatibleBitmap(&dc, m_cx, m_cyFull)) {
         theLog.WriteLine("[CTickerDlg::OnInitDialog] create memory DC failed!");
     } else {
-        m_pOldBitmap = m_dcMem.SelectObject(&m_bmMem);
+        m_hOldBitmap = m_dcMem.SelectObject(m_bmMem.GetSafeHandle());
         if (CFont* pFont = GetFont())
-            m_pOldFont = m_dcMem.SelectObject(pFont);
+            m_hOldFont = m_dcMem.SelectObject(pFont->GetSafeHandle());
         m_dcMem.SetBkMode(TRANSPARENT);
         m_dcMem.FillSolidRect(0, 0, m_cx, m_cyFull, m_crBack);
     }
@@ -247,14 +247,14 @@ void CTickerDlg::OnDestroy()
     m_queue.clear();
     LeaveCriticalSection(&m_csQueue);
     if (m_dcMem.GetSafeHdc() != nullptr) {
-        if (m_pOldFont != nullptr)
-            m_dcMem.SelectObject(m_pOldFont);
-        if (m_pOldBitmap != nullptr)
-            m_dcMem.SelectObject(m_pOldBitmap);
+        if (m_hOldFont != nullptr)
+            m_dcMem.SelectObject(m_hOldFont);
+        if (m_hOldBitmap != nullptr)
+            m_dcMem.SelectObject(m_hOldBitmap);
         m_dcMem.DeleteDC();
     }
-    m_pOldFont = nullptr;
-    m_pOldBitmap = nullptr;
+    m_hOldFont = nullptr;
+    m_hOldBitmap = nullptr;
     m_bmMem.DeleteObject();
     CDialog::OnDestroy();
 }

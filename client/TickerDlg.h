@@ -86,6 +86,7 @@ private:
 
     CDC m_dcMem;
     CBitmap m_bmMem;
-    CBitmap* m_pOldBitmap = nullptr;
-    CFont* m_pOldFont = nullptr;
+    // What the memory DC held before (handles: a wrapper of them would be gone by the next idle time).
+    HGDIOBJ m_hOldBitmap = nullptr;
+    HGDIOBJ m_hOldFont = nullptr;
 };

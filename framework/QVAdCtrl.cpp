@@ -314,7 +314,7 @@ void DispatchAdvertEvent(const BYTE* pMessage, LPCSTR pszS1, LPCSTR pszS2, int n
 {
     if (pMessage == nullptr || nCount < 1)
         return;
-    if (ReadWord(pMessage + 4) + 8 < ADVERT_MESSAGE_FIXED) {
+    if (ReadWord(pMessage + 4) < ADVERT_MESSAGE_FIXED - 8) {
         theLog.WriteLine("[DispatchAdvertEvent] message too short");
         return;
     }

@@ -330,9 +330,13 @@ int CQVDialog::ReadSkin(int nWindowWidth)
             POINT pair = {0, 0};
             ReadIniPair(kDefaultSection, "titlerestore", pair, ThemeFile());
             HBITMAP hRestore = pair.x != 0 ? LoadPictureResource(theThemeSettings.hThemeRes, pair.x, pair.y) : nullptr;
+            // Without its restore picture the maximize button keeps its own; the close button and
+            // the layout still follow (a dialog is never made without its close button).
             if (hRestore == nullptr)
-                return 0;
-            m_sysButtons.SetAltImage(hRestore, m_nMaxButton);
+                theLog.WriteLine("[CQVDialog::OnCreate] restore picture %ld,%ld of %s missing", (long)pair.x,
+                                 (long)pair.y, pszOwn);
+            else
+                m_sysButtons.SetAltImage(hRestore, m_nMaxButton);
         }
         else
         {

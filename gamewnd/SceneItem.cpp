@@ -1,6 +1,7 @@
 #include "SceneItem.h"
 
 #include <ctype.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -108,7 +109,7 @@ int CSceneItem::ParseItemAnchor(LPCSTR pszAnchor)
     case 'A':
     case 'N': {
         int n = atoi(p + 1);
-        if (n < 1)
+        if (n < 1 || n > INT_MAX - 47)
             return -1;
         return (c0 == 'A' ? 15 : 47) + n;
     }

@@ -35,9 +35,8 @@ int ParsePlacementAnchor(LPCSTR pszAnchor, int nAvatars, int nFallback)
     case 'B': return 6;
     case 'A':
         if (nAvatars >= 0) {
-            int n = atoi(pszAnchor + 1) - 1;
-            if (n < 0 || n >= nAvatars)
-                n = nFallback;
+            int nNumber = atoi(pszAnchor + 1);
+            int n = nNumber >= 1 && nNumber <= nAvatars ? nNumber - 1 : nFallback;
             return 16 + n;
         }
         return 0;

@@ -1,7 +1,7 @@
 #include "ODBufferDC.h"
 
 CODBufferDC::CODBufferDC(CDC* pTarget, const RECT* pRect, BOOL bCopyBackground)
-    : m_pTarget(pTarget), m_rect(0, 0, 0, 0), m_bMemory(FALSE), m_pOldBitmap(nullptr)
+    : m_pTarget(pTarget), m_rect(0, 0, 0, 0), m_bMemory(FALSE), m_hOldBitmap(nullptr)
 {
     if (!pTarget || !pTarget->GetSafeHdc())
         return;
@@ -13,7 +13,7 @@ CODBufferDC::CODBufferDC(CDC* pTarget, const RECT* pRect, BOOL bCopyBackground)
     if (m_bMemory && CreateCompatibleDC(pTarget)) {
         if (m_bitmap.CreateCompatibleBitmap(pTarget, m_rect.Width() > 0 ? m_rect.Width() : 1,
                                             m_rect.Height() > 0 ? m_rect.Height() : 1)) {
-            m_pOldBitmap = SelectObject(&m_bitmap);
+            m_hOldBitmap = SelectObject(m_bitmap.GetSafeHandle());
             SetWindowOrg(m_rect.left, m_rect.top);
             if (bCopyBackground)
                 BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), pTarget, m_rect.left, m_rect.top,
@@ -36,5 +36,5 @@ CODBufferDC::~CODBufferDC()
     }
     m_pTarget->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), this, m_rect.left, m_rect.top,
                       SRCCOPY);
-    SelectObject(m_pOldBitmap);
+    SelectObject(m_hOldBitmap);
 }

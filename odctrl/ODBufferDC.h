@@ -21,5 +21,5 @@ private:
     CRect m_rect;
     BOOL m_bMemory;
     CBitmap m_bitmap;
-    CBitmap* m_pOldBitmap;
+    HGDIOBJ m_hOldBitmap;  // a handle: the wrapper SelectObject returns is gone at the next idle time
 };

@@ -1,6 +1,6 @@
 #include "ODMemDC.h"
 
-CODMemDC::CODMemDC() : m_bActive(FALSE), m_rect(0, 0, 0, 0), m_pTarget(nullptr), m_pOldBitmap(nullptr)
+CODMemDC::CODMemDC() : m_bActive(FALSE), m_rect(0, 0, 0, 0), m_pTarget(nullptr), m_hOldBitmap(nullptr)
 {
 }
 
@@ -20,7 +20,7 @@ BOOL CODMemDC::Begin(CDC* pTarget, RECT rect)
         DeleteDC();
         return FALSE;
     }
-    m_pOldBitmap = SelectObject(&m_bitmap);
+    m_hOldBitmap = SelectObject(m_bitmap.GetSafeHandle());
     m_pTarget = pTarget;
     m_rect = rc;
     m_bActive = TRUE;
@@ -33,10 +33,10 @@ void CODMemDC::End(BOOL bCopy)
         return;
     if (bCopy)
         m_pTarget->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), this, 0, 0, SRCCOPY);
-    SelectObject(m_pOldBitmap);
+    SelectObject(m_hOldBitmap);
     m_bitmap.DeleteObject();
     DeleteDC();
-    m_pOldBitmap = nullptr;
+    m_hOldBitmap = nullptr;
     m_pTarget = nullptr;
     m_bActive = FALSE;
 }

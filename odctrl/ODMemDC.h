@@ -27,5 +27,5 @@ private:
     CRect m_rect;
     CDC* m_pTarget;
     CBitmap m_bitmap;
-    CBitmap* m_pOldBitmap;
+    HGDIOBJ m_hOldBitmap;  // a handle: the wrapper SelectObject returns is gone at the next idle time
 };

@@ -125,9 +125,9 @@ int CAvatarControl::DrawTo(HDC hdc, int x, int y, int sx, int sy, int cx, int cy
     // Only the picture's own area is copied.
     if (sx < 0 || sy < 0 || sx >= AVATAR_WIDTH || sy >= AVATAR_HEIGHT)
         return 0;
-    if (sx + cx > AVATAR_WIDTH)
+    if (cx > AVATAR_WIDTH - sx)
         cx = AVATAR_WIDTH - sx;
-    if (sy + cy > AVATAR_HEIGHT)
+    if (cy > AVATAR_HEIGHT - sy)
         cy = AVATAR_HEIGHT - sy;
     return BitBlt(hdc, x, y, cx, cy, m_hdcPicture, sx, sy, SRCCOPY) ? 1 : 0;
 }

@@ -79,7 +79,7 @@ bool PictureFromBitmap(HBITMAP hBitmap, int x, int y, int nWidth, int nHeight, P
         nWidth = bm.bmWidth;
         nHeight = bm.bmHeight;
     }
-    if (x < 0 || y < 0 || x + nWidth > bm.bmWidth || y + nHeight > bm.bmHeight)
+    if (x < 0 || y < 0 || nWidth > bm.bmWidth - x || nHeight > bm.bmHeight - y)
         return false;
     Picture whole;
     whole.nWidth = bm.bmWidth;

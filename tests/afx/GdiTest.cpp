@@ -12,7 +12,7 @@ struct CDibCanvas
     CBitmap bitmap;
     DWORD* pPixels = nullptr;
     int nWidth, nHeight;
-    CBitmap* pOld = nullptr;
+    HGDIOBJ hOld = nullptr;
 
     CDibCanvas(int cx, int cy) : nWidth(cx), nHeight(cy)
     {
@@ -26,9 +26,13 @@ struct CDibCanvas
         bitmap.Attach(CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0));
         pPixels = static_cast<DWORD*>(pBits);
         dc.CreateCompatibleDC(nullptr);
-        pOld = dc.SelectObject(&bitmap);
+        hOld = dc.SelectObject(bitmap.GetSafeHandle());
     }
-    ~CDibCanvas() { dc.SelectObject(pOld); }
+    ~CDibCanvas()
+    {
+        if (hOld)
+            dc.SelectObject(hOld);
+    }
     // 0x00RRGGBB as the DIB holds it.
     DWORD At(int x, int y) const { return pPixels[y * nWidth + x] & 0xFFFFFF; }
 };
@@ -39,7 +43,7 @@ TEST(GdiTest, DrawsIntoADibSection)
 {
     CDibCanvas canvas(40, 30);
     ASSERT_NE(canvas.pPixels, nullptr);
-    ASSERT_NE(canvas.pOld, nullptr);
+    ASSERT_NE(canvas.hOld, nullptr);
     canvas.dc.FillSolidRect(0, 0, 40, 30, RGB(255, 255, 255));
     canvas.dc.FillSolidRect(CRect(2, 2, 6, 6), RGB(200, 10, 20));
     EXPECT_EQ(canvas.At(2, 2), 0xC80A14u);

@@ -3,6 +3,7 @@
 // and an onlooker whose hand is a row of placeholders.
 #include "QuonGTest.h"
 #include "ClientBoardTest.h"
+#include "TestBoard.h"
 
 std::vector<DWORD> CClientBoard::s_pauses;
 
@@ -266,6 +267,68 @@ TEST(ClientBoardGame, ARepeatedTrickEndIsRefusedAtOnceAndLoggedOnce)
     EXPECT_EQ(Step(board, PlayMsg(0, 3, {50}, 0, -1)), (Notes{"10012/0/1"}));
     EXPECT_EQ(Step(board, PlayMsg(0, 3, {50}, 0, 0)), (Notes{"10012/0/1"}));
     EXPECT_EQ(board.Slot(0), (Cards{50}));
+}
+
+TEST(ClientBoardGame, AnImportMidTrickTakesTheTricksRemainingPlays)
+{
+    // Seat 1 saw a trick close, missed the next trick's start (seat 3 led, seat 0 followed), and
+    // is sent the board: its own play and the trick's last one are taken, as on a board that
+    // never saw a trick before.
+    CTestBoard server(kBoardModeServer);
+    server.SeatFourPlayers();
+    server.SetSeatHand(1, {6, 7, 8});
+    BoardStateBlock& table = server.State();
+    table.nSchedule = kScheduleTakeOut;
+    table.nBanker = 0;
+    table.nTrump = 3;
+    table.nLevel = 4;
+    table.nTrickLeader = 3;
+    table.anTrick[3][0] = 41;
+    table.anTrickCount[3] = 1;
+    table.anTrick[0][0] = 42;
+    table.anTrickCount[0] = 1;
+    table.nActiveSeat = 1;
+    table.nTrickPoints = 10;
+    table.nOpposingTotal = 10;
+    ASSERT_TRUE(server.BuildBoardExport(1, kViewerSeesAll));
+    GameMsgBuffer exported(server.m_exportMsg.Data(), server.m_exportMsg.Data() + server.m_exportMsg.Length());
+
+    for (bool bReused : {false, true}) {
+        SCOPED_TRACE(bReused ? "a board that saw a trick close" : "a new board");
+        CClientBoard board(1);
+        const BoardStateBlock& s = board.GetState();
+        std::vector<BYTE> keep;
+        if (bReused) {
+            board.Deliver(DealMsg(1, 0, {5, 6, 7, 8}));
+            board.Deliver(TurnMsg(0, 0, 0, 30));
+            board.Deliver(PlayMsg(0, 0, {40}));
+            board.Deliver(PlayMsg(1, 1, {5}));
+            board.Deliver(PlayMsg(2, 2, {47}));
+            board.Deliver(PlayMsg(3, 3, {46}, 10, 1500));
+            ASSERT_EQ(s.nTrickPoints, 10);
+        }
+        ASSERT_EQ(board.Deliver(exported), kEventHandled);
+        ASSERT_EQ(board.Hand(), (Cards{6, 7, 8}));
+
+        const int anPlay[] = {6};
+        EXPECT_EQ(Command(board, 10018, 0, 1, anPlay), kEventHandled);
+        MsgTakeOutRequest play;
+        ASSERT_TRUE(ParseTakeOutRequest(OnlySent(board, keep), play));
+        EXPECT_EQ(play.nPosition, 2);
+        EXPECT_EQ(Step(board, PlayMsg(1, 2, {6})), (Notes{"10012/1/1"}));
+        EXPECT_EQ(board.Hand(), (Cards{7, 8}));
+        EXPECT_EQ(board.Slot(1), (Cards{6}));
+        EXPECT_EQ(Step(board, PlayMsg(2, 3, {43}, 5, 1500)), (Notes{"10012/2/1", "10012/-1/0"}));
+        EXPECT_EQ(board.Slot(2), (Cards{43}));
+        EXPECT_EQ(s.nTrickPoints, 15);
+        EXPECT_EQ(s.nOpposingTotal, 15);
+        EXPECT_TRUE(board.Logs().empty());
+
+        // The trick it imported closed; a copy of its end is refused like any repeated end.
+        board.Clear();
+        EXPECT_EQ(board.Deliver(PlayMsg(2, 3, {43}, 5, 1500)), 0);
+        EXPECT_EQ(s.nTrickPoints, 15);
+    }
 }
 
 TEST(ClientBoardGame, AnOnlookerWorksOnPlaceholdersUntilItsSeatPermitsWatching)

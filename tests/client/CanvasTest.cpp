@@ -376,6 +376,75 @@ TEST(CartoonThreadTest, StoppingWaitsForTheRoundBeingDrawn)
     CCanvas::CDrawLock lock(&canvas);
 }
 
+namespace {
+
+// A canvas whose cartoon rounds wait in their render until the test lets them go.
+class CStuckCanvas : public CCanvas
+{
+public:
+    CStuckCanvas()
+        : hInRound(CreateEventA(nullptr, TRUE, FALSE, nullptr)), hRelease(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+    }
+    ~CStuckCanvas() override
+    {
+        SetEvent(hRelease);
+        Destroy();
+        CloseHandle(hInRound);
+        CloseHandle(hRelease);
+    }
+    HANDLE hInRound;
+    HANDLE hRelease;
+    using CCanvas::StopCartoonThread;
+
+protected:
+    void OnRender(DWORD, const RECT*) override
+    {
+        if (!IsCartoonThread())
+            return;
+        SetEvent(hInRound);
+        WaitForSingleObject(hRelease, INFINITE);
+    }
+};
+
+}  // namespace
+
+// A round that does not end holds up stopping the thread only to the stop's bound: the stop says so
+// (FALSE, the log, the count of threads left running) and keeps what the thread uses; once the round
+// is let go, the thread draws nothing more and a later stop ends it.
+TEST(CartoonThreadTest, StoppingARoundThatNeverEndsIsBounded)
+{
+    LONG nLeftBefore = CCanvas::GetUnstoppedThreads();
+    CStuckCanvas canvas;
+    CanvasCreateInfo info = MakeInfo(CANVAS_BACKGROUND | CANVAS_CARTOON);
+    ASSERT_TRUE(canvas.CreateCanvas(&info));
+    CCartoonList list;
+    list.PlayCartoon(list.AddCartoon(&(const CartoonItem&)MakeItem(0, 1, 1000000, CARTOON_END_LOOP)));
+    canvas.SetStopBound(300);
+    ASSERT_TRUE(canvas.SetCartoon(&list, 10));
+    ASSERT_EQ(WaitForSingleObject(canvas.hInRound, 10000), WAIT_OBJECT_0) << "no round began";
+
+    DWORD dwStart = GetTickCount();
+    EXPECT_FALSE(canvas.StopCartoonThread());
+    EXPECT_FALSE(canvas.Destroy());
+    DWORD dwTaken = GetTickCount() - dwStart;
+    // Two bounded waits (each of 300 ms; the machine may be slow to come back from them).
+    EXPECT_LT(dwTaken, 5000u);
+    EXPECT_TRUE(canvas.IsCartoonRunning());
+    EXPECT_EQ(canvas.GetCartoon(), &list) << "the list the thread reads is kept";
+    EXPECT_EQ(CCanvas::GetUnstoppedThreads(), nLeftBefore + 1) << "counted once";
+
+    // Let go, the round ends and the thread with it: the next stop waits for it.
+    ResetEvent(canvas.hInRound);
+    SetEvent(canvas.hRelease);
+    canvas.SetStopBound(CCanvas::kDefaultStopBound);
+    EXPECT_TRUE(canvas.StopCartoonThread());
+    EXPECT_FALSE(canvas.IsCartoonRunning());
+    EXPECT_EQ(CCanvas::GetUnstoppedThreads(), nLeftBefore);
+    EXPECT_EQ(WaitForSingleObject(canvas.hInRound, 0), WAIT_TIMEOUT) << "a round drew after the stop";
+    EXPECT_TRUE(canvas.Destroy());
+}
+
 TEST(CartoonListTest, TimeToNextFrameCountsOnlyPlayingItems)
 {
     CCartoonList list;

@@ -12,6 +12,7 @@
 #include "../odctrl/DibCanvas.h"
 #include "GameCanvas.h"
 #include "GameCanvasFiles.h"
+#include "LogFile.h"
 #include "TestPaths.h"
 
 namespace {
@@ -25,7 +26,8 @@ public:
         SetBlockWord(block, 1424, -1);
     }
     const BYTE* SceneBlock() override { return bHasBlock ? block : nullptr; }
-    BOOL ShowsScene() override { return FALSE; }
+    BOOL ShowsScene() override { return bScene; }
+    BOOL bScene = FALSE;
     BOOL IsBigTable() override { return bBigTable; }
     SIZE GetClientSize() override { return client; }
     SIZE client = {400, 300};
@@ -137,7 +139,8 @@ protected:
     }
     void TearDown() override { m_wnd.DestroyWindow(); }
 
-    bool Create(CGameCanvas& canvas, int cxCanvas, int cxView = 400)
+    // pHost null: the fixture's host.
+    bool Create(CGameCanvas& canvas, int cxCanvas, int cxView = 400, IGameSceneHost* pHost = nullptr)
     {
         canvas.SetAppFolder(m_strApp.c_str());
         GameCanvasCreateInfo info = {};
@@ -147,7 +150,7 @@ protected:
         info.cyCanvas = 300;
         info.cxView = cxView;
         info.cyView = 300;
-        info.pHost = &m_host;
+        info.pHost = pHost != nullptr ? pHost : &m_host;
         return canvas.CreateCanvas(&info);
     }
 
@@ -189,10 +192,10 @@ TEST(GameScenePicturesTest, AlphaBlendMixesByTheMaskByte)
         source.dc.SetPixel(x, 0, RGB(200, 100, 40));
         source.dc.SetPixel(3 + x, 0, RGB(masks[x], masks[x], masks[x]));
     }
-    source.dc.SelectObject(source.pOld);
+    source.dc.SelectObject(source.hOld);
     CDibCanvas dest(3, 1, RGB(0, 0, 255));
     ASSERT_TRUE(AlphaBlendBlit(&dest.dc, 0, 0, 3, 1, (HBITMAP)source.bitmap.GetSafeHandle(), 0, 0, 3, 0));
-    source.pOld = source.dc.SelectObject(&source.bitmap);
+    source.hOld = source.dc.SelectObject(source.bitmap.GetSafeHandle());
     for (int x = 0; x < 3; x++)
     {
         int a = masks[x];
@@ -214,7 +217,7 @@ TEST(GameScenePicturesTest, AlphaBlendOfATallPictureMixesEveryRow)
         BYTE a = y % 3 == 0 ? 255 : 0;
         source.dc.SetPixel(1, y, RGB(a, a, a));
     }
-    source.dc.SelectObject(source.pOld);
+    source.dc.SelectObject(source.hOld);
     CDibCanvas dest(1, yAt + cy, RGB(0, 0, 255));
     ASSERT_TRUE(AlphaBlendBlit(&dest.dc, 0, yAt, 1, cy, (HBITMAP)source.bitmap.GetSafeHandle(), 0, 0, 1, 0));
     for (int y = 0; y < yAt; y++)
@@ -239,7 +242,7 @@ TEST(GameScenePicturesTest, AlphaBlendKeepsToTheClip)
             BYTE a = (BYTE)(x * 36 + y);
             source.dc.SetPixel(cx + x, y, RGB(a, a, a));
         }
-    source.dc.SelectObject(source.pOld);
+    source.dc.SelectObject(source.hOld);
     HBITMAP hSection = (HBITMAP)source.bitmap.GetSafeHandle();
     // The same picture as a device bitmap.
     CWindowDC screen(nullptr);
@@ -609,4 +612,242 @@ TEST_F(GameCanvasTest, CardsUnderTheNextLookAsDrawnWhole)
             }
         EXPECT_GT(nCard, 1000) << "mode " << row.nMode;
     }
+}
+
+namespace {
+
+// Full red through an opaque mask byte: 255 x 255 / 256.
+const COLORREF kBlendedRed = RGB(254, 0, 0);
+
+// The whole view as the canvas shows it.
+std::vector<COLORREF> ViewPixels(CGameCanvas& canvas, int cx, int cy)
+{
+    CDibCanvas dib(cx, cy, kWhite);
+    canvas.BlitTo(&dib.dc, 0, 0);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < cy; y++)
+        for (int x = 0; x < cx; x++)
+            pixels.push_back(dib.At(x, y));
+    return pixels;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::string str;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+        nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return str;
+    char buffer[4096];
+    DWORD cb = 0;
+    while (ReadFile(h, buffer, sizeof(buffer), &cb, nullptr) && cb > 0)
+        str.append(buffer, cb);
+    CloseHandle(h);
+    return str;
+}
+
+size_t CountOf(const std::string& str, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = str.find(part); at != std::string::npos; at = str.find(part, at + 1))
+        n++;
+    return n;
+}
+
+}  // namespace
+
+// The room's DC gets back what it held before (the DC's own bitmap) each time the room is composed
+// again. Composed, then the thread's idle time (which deletes the framework's temporary wrappers,
+// their memory then taken by wrappers of clip regions), then composed again: the room looks the same.
+TEST_F(GameCanvasTest, TheRoomComposedAgainAfterIdleTimeLooksAsBefore)
+{
+    // A wall of red tiles (the right half of the picture is its opaque mask) and a blue logo.
+    ASSERT_TRUE(WriteBmp(m_strApp + "\\theme\\Wall.bmp", 40, 20, [](int x, int) { return x < 20 ? kRed : kWhite; }));
+    ASSERT_TRUE(WriteBmp(m_strApp + "\\theme\\logo_0.bmp", 20, 10, [](int x, int) { return x < 10 ? kBlue : kWhite; }));
+    m_host.bScene = TRUE;
+    CGameCanvas canvas;
+    ASSERT_TRUE(Create(canvas, 400));
+    canvas.Redraw(CANVAS_BACKGROUND);
+    ASSERT_TRUE(canvas.HasComposedRoom());
+    std::vector<COLORREF> first = ViewPixels(canvas, 400, 300);
+    ASSERT_EQ(first[5 * 400 + 5], kBlendedRed);
+    ASSERT_EQ(first[12 * 400 + 12], RGB(0, 0, 254));
+
+    for (int nRound = 0; nRound < 3; nRound++)
+    {
+        AfxDeleteTempMaps();
+        std::vector<HRGN> regions;
+        for (int i = 0; i < 64; i++)
+        {
+            regions.push_back(CreateRectRgn(0, 0, 1, 1));
+            CGdiObject::FromHandle(regions.back());
+        }
+        // Another table place: the room is composed again.
+        canvas.SetTablePlace({10 + nRound, 10, 60, 60});
+        canvas.Redraw(CANVAS_BACKGROUND);
+        EXPECT_TRUE(canvas.HasComposedRoom()) << "round " << nRound;
+        std::vector<COLORREF> again = ViewPixels(canvas, 400, 300);
+        size_t nDiffer = 0;
+        for (size_t i = 0; i < first.size(); i++)
+            nDiffer += first[i] != again[i] ? 1 : 0;
+        EXPECT_EQ(nDiffer, 0u) << "round " << nRound << "\n" << (LPCSTR)canvas.CompositionAccount();
+        AfxDeleteTempMaps();
+        for (HRGN h : regions)
+            DeleteObject(h);
+    }
+}
+
+// A room of which a piece cannot be drawn is shown as far as it goes but not kept: each redraw
+// composes it again, the game log says once which piece and which step failed, and the canvas's
+// account names it too. Once the piece can be drawn, the room is kept.
+TEST_F(GameCanvasTest, ARoomWithAPieceThatFailsIsNotKept)
+{
+    struct Case
+    {
+        const char* pszFile;
+        std::function<bool(const std::string&)> fnWrite;
+        const char* pszFault;
+    };
+    const Case cases[] = {
+        // A picture one pixel wide has no picture half to blend.
+        {"Door.bmp", [](const std::string& path) { return WriteSolid(path, 1, 8, kBlue); }, "Door.bmp: measure failed"},
+        // A picture file that is there and cannot be read.
+        {"Window.bmp",
+            [](const std::string& path) {
+                HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+                DWORD cb = 0;
+                bool bOk = h != INVALID_HANDLE_VALUE && WriteFile(h, "BM\x10\x00garbage", 11, &cb, nullptr);
+                CloseHandle(h);
+                return bOk;
+            },
+            "Window.bmp: read failed"},
+    };
+    ASSERT_TRUE(WriteBmp(m_strApp + "\\theme\\Wall.bmp", 40, 20, [](int x, int) { return x < 20 ? kRed : kWhite; }));
+    m_host.bScene = TRUE;
+    const std::string strLog = theLog.GetPath();
+    int nWidth = 400;
+    for (const Case& c : cases)
+    {
+        const std::string path = m_strApp + "\\theme\\" + c.pszFile;
+        ASSERT_TRUE(c.fnWrite(path)) << c.pszFile;
+        size_t nBefore = CountOf(ReadText(strLog), c.pszFault);
+        CGameCanvas canvas;
+        ASSERT_TRUE(Create(canvas, nWidth));  // composed once already
+        for (int i = 0; i < 3; i++)
+        {
+            canvas.Redraw(CANVAS_BACKGROUND);
+            EXPECT_FALSE(canvas.HasComposedRoom()) << c.pszFile << " redraw " << i;
+        }
+        theLog.Close();
+        EXPECT_EQ(CountOf(ReadText(strLog), c.pszFault), nBefore + 1) << c.pszFile;
+        std::string strAccount = (LPCSTR)canvas.CompositionAccount();
+        EXPECT_EQ(CountOf(strAccount, c.pszFault), 4u) << strAccount;
+        // The rest of the room is shown.
+        EXPECT_EQ(ViewPixels(canvas, 400, 300)[5 * 400 + 5], kBlendedRed) << c.pszFile;
+
+        // The piece drawable again (the pictures are read for a new canvas size): the room is kept.
+        ASSERT_TRUE(WriteBmp(path, 4, 4, [](int x, int) { return x < 2 ? kBlue : kWhite; }));
+        canvas.SetCanvasSize(++nWidth, 300);
+        canvas.Redraw(CANVAS_BACKGROUND);
+        EXPECT_TRUE(canvas.HasComposedRoom()) << c.pszFile << "\n" << (LPCSTR)canvas.CompositionAccount();
+        DeleteFileA(path.c_str());
+    }
+}
+
+namespace {
+
+// A table view whose pop-up text, task title and own hand change on its own thread; every question
+// the scene asks it from another thread is counted.
+class CChangingHost : public CTestHost
+{
+public:
+    const BYTE* SceneBlock() override { return Asked(CTestHost::SceneBlock()); }
+    SIZE GetClientSize() override { return Asked(CTestHost::GetClientSize()); }
+    BOOL GetSeatPlace(int nSeat, ScenePlace* pPlace) override { return Asked(CTestHost::GetSeatPlace(nSeat, pPlace)); }
+    CString GetPopupText() override { return Asked(strPopup); }
+    LPCSTR GetTaskText() override { return Asked((LPCSTR)strTask); }
+    void GetOwnHand(const CardRecord** ppCards, int* pnCount, POINT* pptStart, int* pnStep, int* pnRaise) override
+    {
+        Asked(0);
+        *ppCards = hand;
+        *pnCount = nHandCount;
+        *pptStart = {10, 150};
+        *pnStep = 18;
+        *pnRaise = 15;
+    }
+
+    // The view changes what it shows: new texts (each assignment frees the old one) and another hand.
+    void Change(int n)
+    {
+        strPopup.Format("turn %d: %s", n, n % 3 ? "waiting for the next seat to play its cards" : "");
+        strTask.Format("task %d of the day", n % 97);
+        nHandCount = n % 21;
+        for (int i = 0; i < nHandCount; i++)
+            hand[i] = {(n + i) % 54, 0, 0, 0, (n + i) % 5 == 0};
+    }
+
+    DWORD dwOwnThread = GetCurrentThreadId();
+    volatile LONG nForeignCalls = 0;
+
+private:
+    template <typename T>
+    T Asked(T value)
+    {
+        if (GetCurrentThreadId() != dwOwnThread)
+            InterlockedIncrement(&nForeignCalls);
+        return value;
+    }
+    CString strPopup;
+    CString strTask;
+    CardRecord hand[20] = {};
+    int nHandCount = 0;
+};
+
+// Counts the foreground renders of the cartoon thread.
+class CCountingGameCanvas : public CGameCanvas
+{
+public:
+    volatile LONG nOtherThreadForegrounds = 0;
+    DWORD dwOwnThread = GetCurrentThreadId();
+
+protected:
+    void OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* prcClip) override
+    {
+        if (GetCurrentThreadId() != dwOwnThread)
+            InterlockedIncrement(&nOtherThreadForegrounds);
+        CGameCanvas::OnUpdateForeground(pDC, prcView, prcClip);
+    }
+};
+
+}  // namespace
+
+// The cartoon thread draws the foreground (asked to by the view, and for a card in flight) while the
+// view changes its pop-up text, its task title and its hand 10,000 times, each change handed over with
+// a render of the view's own: the thread draws from what was handed over and never asks the view.
+TEST_F(GameCanvasTest, TheCartoonThreadDrawsOnlyWhatTheViewHandedOver)
+{
+    ASSERT_TRUE(WriteBmp(m_strApp + "\\theme\\respic\\Card1.bmp", 13 * 4, 5 * 4, [](int, int) { return kWhite; }));
+    CChangingHost host;
+    host.strTheme = m_host.strTheme;
+    SetBlockWord(host.block, 1420, 8);  // a game being played: the task's title shows
+    CCountingGameCanvas canvas;
+    ASSERT_TRUE(Create(canvas, 400, 400, &host));
+    FlyingCard card = {-1, 0, 0, 300, 200, 0, 0};
+    ASSERT_NE(canvas.StartFlight(&card, 1, 1000000, 5), -1);
+
+    // 10,000 changes, and on until the thread drew the foreground a few times (a thread that never
+    // draws ends the loop at its bound).
+    DWORD dwStart = GetTickCount();
+    int nChanges = 0;
+    while (nChanges < 10000 || (canvas.nOtherThreadForegrounds < 20 && GetTickCount() - dwStart < 60000))
+    {
+        host.Change(++nChanges);
+        canvas.Redraw(CANVAS_FOREGROUND);
+        canvas.RaiseRedraw(CANVAS_FOREGROUND);
+        if (nChanges % 50 == 0)
+            Sleep(1);
+    }
+    canvas.Destroy();
+    EXPECT_GE(canvas.nOtherThreadForegrounds, 20) << "the cartoon thread drew the foreground too seldom to tell";
+    EXPECT_EQ(host.nForeignCalls, 0) << "the cartoon thread asked the view " << host.nForeignCalls << " times";
 }

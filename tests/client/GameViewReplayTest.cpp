@@ -359,6 +359,63 @@ TEST_F(GameViewReplayTest, TheReplayButtonsLieClearOfTheOwnPlateAndItsBankerMark
     }
 }
 
+TEST_F(GameViewReplayTest, ASecondClickWherePlayWasPausesTheReplay)
+{
+    // At the table sizes of 1024x768, 1280x800 and 1920x1080 screens: PAUSE stands where PLAY stood,
+    // and the mouse pressed twice at one point starts the replay and pauses it. The viewer never
+    // writes a prompt that asks the player to act.
+    SampleHistory sample = MakeSampleHistory(quontest::ScratchFolder("replay_one_place"), false);
+    ASSERT_FALSE(sample.strPath.empty());
+    OpenViewer(sample.strPath);
+    // The window under the point, as the mouse finds it, is sent the press and the release.
+    auto clickAt = [this](POINT pt) {
+        HWND hHit = ::ChildWindowFromPointEx(m_replay.GetSafeHwnd(), pt, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
+        POINT ptIn = pt;
+        ::MapWindowPoints(m_replay.GetSafeHwnd(), hHit, &ptIn, 1);
+        Click(hHit, ptIn);
+        return hHit;
+    };
+    for (SIZE size : {SIZE{1010, 610}, SIZE{1270, 700}, SIZE{1910, 960}}) {
+        SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
+        m_replay.MoveWindow(0, 0, size.cx, size.cy);
+        ASSERT_TRUE(ReplayShown(ID_BTN_PLAY) && ReplayEnabled(ID_BTN_PLAY));
+        CRect rcPlay, rcPause;
+        m_replay.GetButton(ID_BTN_PLAY)->GetWindowRect(&rcPlay);
+        m_replay.GetButton(ID_BTN_PAUSE)->GetWindowRect(&rcPause);
+        EXPECT_EQ(rcPause, rcPlay);
+        m_replay.ScreenToClient(&rcPlay);
+        for (POINT pt : {rcPlay.CenterPoint(), CPoint(rcPlay.left + 1, rcPlay.top + 1), CPoint(rcPlay.right - 2, rcPlay.bottom - 2)}) {
+            SCOPED_TRACE(std::to_string(pt.x) + "," + std::to_string(pt.y));
+            EXPECT_EQ(clickAt(pt), m_replay.GetButton(ID_BTN_PLAY)->GetSafeHwnd());
+            ASSERT_TRUE(ReplayShown(ID_BTN_PAUSE) && !ReplayShown(ID_BTN_PLAY));
+            ASSERT_TRUE(nettest::PumpUntil([&] { return Section() >= kTagPlays; }, 30000));
+            EXPECT_EQ(clickAt(pt), m_replay.GetButton(ID_BTN_PAUSE)->GetSafeHwnd());
+            EXPECT_TRUE(m_replay.IsReplayPaused());
+            EXPECT_TRUE(ReplayShown(ID_BTN_PLAY) && !ReplayShown(ID_BTN_PAUSE));
+        }
+    }
+    // Played to its end, the replay's prompts name seats; none asks the player to show, pay, lay the
+    // bottom, pick or set jokers.
+    std::vector<CString> addressed;
+    for (int nId : {6050, 6053, 6056, 6058, 6060, 6082})
+        addressed.push_back(m_replay.String(nId));
+    std::vector<CString> prompts;
+    ASSERT_TRUE(PlayToEnd());
+    Press(ID_BTN_PLAY);  // again from the start
+    nettest::PumpUntil([&] {
+        const CString& strPopup = m_replay.GetTable().PopupText();
+        if (prompts.empty() || prompts.back() != strPopup)
+            prompts.push_back(strPopup);
+        return m_replay.GetTable().m_bReplayEnded;
+    }, 60000);
+    ASSERT_TRUE(m_replay.GetTable().m_bReplayEnded);
+    for (const CString& strPrompt : prompts) {
+        EXPECT_TRUE(strPrompt.Find("请") < 0 && strPrompt.Find("可以") < 0) << (LPCSTR)strPrompt;
+        for (const CString& strAddressed : addressed)
+            EXPECT_NE(strPrompt, strAddressed);
+    }
+}
+
 TEST_F(GameViewReplayTest, AFileThatBreaksOffEndsItsReplayWithABox)
 {
     // Cut in the deal (laid by a thread that then never runs) and in the plays: either way the

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,6 +14,8 @@
 #include "HistoryCards.h"
 #include "GuardedBytes.h"
 #include "HistoryFile.h"
+#include "HistoryFormat.h"
+#include "LogFile.h"
 #include "TableIds.h"
 #include "TestPaths.h"
 
@@ -576,6 +580,74 @@ TEST_F(HistoryReplayTest, RefusesBadFiles)
 
     EXPECT_FALSE(file.Open("", FALSE));
     EXPECT_FALSE(file.Open(FilePath("missing.Quonh").c_str(), FALSE));
+}
+
+// Lines of the process log that hold the text (the log is closed first, so that all is on disk).
+static int LogLinesWith(const char* pszText)
+{
+    theLog.Close();
+    HANDLE h = CreateFileA(theLog.GetPath(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+        nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    std::string text(GetFileSize(h, nullptr), '\0');
+    DWORD cb = 0;
+    ReadFile(h, text.data(), static_cast<DWORD>(text.size()), &cb, nullptr);
+    CloseHandle(h);
+    int n = 0;
+    for (size_t nAt = text.find(pszText); nAt != std::string::npos; nAt = text.find(pszText, nAt + 1))
+        n++;
+    return n;
+}
+
+TEST_F(HistoryReplayTest, ASetJokerEntryWhoseCardCountWrapsIsRefused)
+{
+    // Exchange counts whose card total (m + 2n) passes 2^31 once doubled: the entry is refused with
+    // one log line, before the table or the board sees any of it.
+    std::string good = SaveGame("jokergood.Quonh");
+    const DWORD cbJokers = sizeof(HistoryHeaderSection) + sizeof(HistoryDealsSection) + 2 * sizeof(DealEntry) +
+        sizeof(HistoryShowsSection) + sizeof(HistoryPicksSection) + sizeof(HistoryPayInfoSection) +
+        sizeof(HistoryPaysSection) + 2 * sizeof(HistoryBottomSection);
+    const int kJokerStep = 11;  // header, 2 deals, 2 shows, 2 picks, pay info, 2 pays, 2 bottoms
+    struct Case
+    {
+        int32_t nKind;
+        int32_t nExchange;
+    } cases[] = {{3, 0x61DF0002}, {3, 0x40000001}, {2, 0x61DF0002}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nExchange);
+        SCOPED_TRACE(c.nKind);
+        std::string path = FilePath("joker.Quonh");
+        ASSERT_TRUE(CopyFileA(good.c_str(), path.c_str(), FALSE));
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD cb = 0;
+        SetFilePointer(h, cbJokers + offsetof(HistoryJokersSection, heads) + 4 * 4, nullptr, FILE_BEGIN);
+        WriteFile(h, &c.nKind, 4, &cb, nullptr);
+        SetFilePointer(h, cbJokers + offsetof(HistoryJokersSection, heads) + 7 * 4, nullptr, FILE_BEGIN);
+        WriteFile(h, &c.nExchange, 4, &cb, nullptr);
+        CloseHandle(h);
+
+        CFakeHost fresh;
+        host = fresh;
+        ASSERT_TRUE(file.Open(path.c_str(), FALSE));
+        replay->Clear();
+        nTag = kTagHeader;
+        for (int nStep = 0; nStep < kJokerStep; nStep++)
+            ASSERT_TRUE(Step()) << nStep;
+        ASSERT_EQ(nTag, kTagJokers);
+        const ReplayDisplay before = host.display;
+        const size_t nFed = host.fed.size();
+        char szLine[64];
+        snprintf(szLine, sizeof(szLine), "set joker with %d and 2 cards", c.nExchange);
+        const int nLines = LogLinesWith(szLine);
+        EXPECT_FALSE(Step());
+        EXPECT_EQ(LogLinesWith(szLine), nLines + 1);
+        EXPECT_EQ(host.fed.size(), nFed);
+        EXPECT_EQ(memcmp(&before, &host.display, sizeof(before)), 0);
+        file.Close();
+    }
 }
 
 TEST(HistoryFileTest, FileNameNamesPartnersFirst)

@@ -24,8 +24,8 @@ HBITMAP MakeStrip(int nFrames)
         dib.dc.FillSolidRect(8 * i, 0, 8, 6, kFrameColours[i]);
         dib.dc.SetPixel(8 * i, 0, kMagenta);
     }
-    dib.dc.SelectObject(dib.pOld);
-    dib.pOld = nullptr;
+    dib.dc.SelectObject(dib.hOld);
+    dib.hOld = nullptr;
     return (HBITMAP)dib.bitmap.Detach();
 }
 

@@ -51,6 +51,25 @@ BOOL CALLBACK FindListView(HWND hWnd, LPARAM lParam)
     return FALSE;
 }
 
+// The column captions of the chat control's member list; empty without a list.
+std::vector<std::string> MemberListCaptions(CQVChatEx* pChat)
+{
+    std::vector<std::string> texts;
+    HWND hList = nullptr;
+    ::EnumChildWindows(pChat->GetSafeHwnd(), FindListView, (LPARAM)&hList);
+    for (int i = 0; hList != nullptr; i++) {
+        char szText[64] = "";
+        LVCOLUMNA column = {};
+        column.mask = LVCF_TEXT;
+        column.pszText = szText;
+        column.cchTextMax = sizeof(szText);
+        if (!::SendMessageA(hList, LVM_GETCOLUMNA, i, (LPARAM)&column))
+            break;
+        texts.push_back(szText);
+    }
+    return texts;
+}
+
 // The table view's theme of plain button strips.
 struct ViewTheme : GameViewTest
 {
@@ -346,26 +365,38 @@ TEST_F(MainFrameFixture, TheViewersMemberListIsCaptionedWhenItsFileLoads)
     HWND hList = nullptr;
     ::EnumChildWindows(pChat->GetSafeHwnd(), FindListView, (LPARAM)&hList);
     ASSERT_NE(hList, nullptr) << "no member list in the chat control";
-    auto captions = [hList] {
-        std::vector<std::string> texts;
-        for (int i = 0;; i++) {
-            char szText[64] = "";
-            LVCOLUMNA column = {};
-            column.mask = LVCF_TEXT;
-            column.pszText = szText;
-            column.cchTextMax = sizeof(szText);
-            if (!::SendMessageA(hList, LVM_GETCOLUMNA, i, (LPARAM)&column))
-                return texts;
-            texts.push_back(szText);
-        }
-    };
     ASSERT_TRUE(pFrame->GetGameView()->LoadHistoryFile(sample.strPath.c_str()));
-    std::vector<std::string> texts = captions();
+    std::vector<std::string> texts = MemberListCaptions(pChat);
     ASSERT_GE(texts.size(), 4u) << "account, nickname and the two chat columns";
     for (size_t i = 0; i < 4; i++) {
         CString strWanted;
         strWanted.LoadString(i == 0 ? 29923 : i == 1 ? 29924 : i == 2 ? IDS_CHAT_CAPTION_A : IDS_CHAT_CAPTION_B);
         EXPECT_EQ(texts[i], (LPCSTR)strWanted) << i;
+    }
+}
+
+TEST_F(MainFrameFixture, EachFrameInTurnSetsUpItsOwnChat)
+{
+    // Two main frames one after the other in one process: the second frame's chat is set up as the
+    // first one's was (its member list captioned once its file loads).
+    SampleHistory sample = MakeSampleHistory(quontest::ScratchFolder("frame_chats"), false);
+    ASSERT_FALSE(sample.strPath.empty());
+    theApp.m_bHistoryLaunch = TRUE;
+    CString strCaptionA;
+    strCaptionA.LoadString(IDS_CHAT_CAPTION_A);
+    for (int nFrame = 0; nFrame < 2; nFrame++) {
+        SCOPED_TRACE(nFrame);
+        ASSERT_TRUE(Open());
+        CQVChatEx* pChat = GetAppChatControl();
+        ASSERT_NE(pChat, nullptr);
+        ASSERT_EQ(pChat, &pFrame->GetChatView()->GetChatControl());
+        ASSERT_TRUE(pFrame->GetGameView()->LoadHistoryFile(sample.strPath.c_str()));
+        std::vector<std::string> texts = MemberListCaptions(pChat);
+        ASSERT_GE(texts.size(), 4u);
+        EXPECT_EQ(texts[2], (LPCSTR)strCaptionA);
+        pFrame->DestroyWindow();  // the frame deletes itself
+        pFrame = nullptr;
+        EXPECT_EQ(GetAppChatControl(), nullptr);
     }
 }
 

@@ -208,7 +208,7 @@ TEST_F(MemCanvasTest, TransparentBlitsLeaveTheKeyOutAndTheSourceUntouched)
     for (int nWay = 0; nWay < 2; nWay++) {
         CDibCanvas source(4, 2);
         HBITMAP hbm = MakeKeyedPicture(source);
-        source.dc.SelectObject(source.pOld);  // a bitmap is drawn from one DC at a time
+        source.dc.SelectObject(source.hOld);  // a bitmap is drawn from one DC at a time
         CDibCanvas target(10, 10, RGB(200, 200, 200));
         BOOL bOk = nWay == 0 ? canvas.DrawTransparent(&target.dc, 3, 3, 4, 2, hbm, 0, 0, RGB(255, 0, 255))
                              : canvas.TransparentBltMask(&target.dc, 3, 3, 4, 2, hbm, 0, 0, RGB(255, 0, 255));
@@ -217,7 +217,7 @@ TEST_F(MemCanvasTest, TransparentBlitsLeaveTheKeyOutAndTheSourceUntouched)
         EXPECT_EQ(kBlue, target.At(4, 3)) << nWay;
         EXPECT_EQ(kBlue, target.At(6, 4)) << nWay;
         EXPECT_EQ(RGB(200, 200, 200), target.At(7, 3)) << nWay;
-        source.pOld = source.dc.SelectObject(&source.bitmap);
+        source.hOld = source.dc.SelectObject(source.bitmap.GetSafeHandle());
         EXPECT_EQ(RGB(255, 0, 255), source.At(0, 0)) << nWay;
         EXPECT_EQ(kBlue, source.At(1, 0)) << nWay;
     }
@@ -233,7 +233,7 @@ TEST_F(MemCanvasTest, MaskedAndPlainBlits)
     source.dc.SetPixel(1, 0, kGreen);
     source.dc.SetPixel(2, 0, RGB(255, 255, 255));
     source.dc.SetPixel(3, 0, RGB(0, 0, 0));
-    source.dc.SelectObject(source.pOld);
+    source.dc.SelectObject(source.hOld);
     HBITMAP hbm = (HBITMAP)source.bitmap.GetSafeHandle();
 
     CDibCanvas target(4, 1, RGB(100, 100, 100));
@@ -246,7 +246,7 @@ TEST_F(MemCanvasTest, MaskedAndPlainBlits)
     EXPECT_EQ(kGreen, target.At(3, 0));
     EXPECT_FALSE(canvas.DrawBitmap(&target.dc, 0, 0, 0, 1, hbm, 0, 0, SRCCOPY));
     EXPECT_FALSE(canvas.DrawBitmap(&target.dc, 0, 0, 1, 1, nullptr, 0, 0, SRCCOPY));
-    source.pOld = source.dc.SelectObject(&source.bitmap);
+    source.hOld = source.dc.SelectObject(source.bitmap.GetSafeHandle());
 }
 
 // The cartoon thread composes while this thread resizes, redraws and blits; then the canvas goes

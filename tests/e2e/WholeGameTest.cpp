@@ -151,7 +151,32 @@ public:
         for (const auto& button : Buttons())
             if (button.second.bVisible)
                 str += " " + std::to_string(button.first) + (button.second.bEnabled ? "" : "(off)");
-        return str + "; the view: " + SaveView();
+        return str + "; the view: " + SaveView() + "\n" + CanvasAccount();
+    }
+
+    // The window's canvas writes its account of its last compositions into the game log when asked:
+    // the lines from the last such account on.
+    std::string CanvasAccount()
+    {
+        static const UINT nMessage = RegisterWindowMessageA(QUON_CANVAS_ACCOUNT_MESSAGE);
+        DWORD_PTR dwResult = 0;
+        if (!SendMessageTimeoutA(m_hView, nMessage, 0, 0, SMTO_ABORTIFHUNG, 5000, &dwResult) || dwResult != 1)
+            return "the canvas gave no account";
+        std::string strLog;
+        HANDLE hFile = CreateFileA((quontest::ProgramFolder() + "\\Quon.log").c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (hFile != INVALID_HANDLE_VALUE) {
+            char buffer[65536];
+            DWORD dwRead = 0;
+            while (ReadFile(hFile, buffer, sizeof(buffer), &dwRead, nullptr) && dwRead > 0)
+                strLog.append(buffer, dwRead);
+            CloseHandle(hFile);
+        }
+        size_t nAt = strLog.rfind("[CGameView::OnCanvasAccount]");
+        if (nAt == std::string::npos)
+            return "the canvas's account is not in the game log";
+        size_t nStart = strLog.rfind('\n', nAt);
+        return "the canvas's account:\n" + strLog.substr(nStart == std::string::npos ? 0 : nStart + 1, 8000);
     }
 
     // The share of white (card-face) pixels in the view above the hand: played cards on the table.
@@ -428,12 +453,17 @@ protected:
     // The game ends with the result panel on the table. The table's stream says the game is over
     // before the window has shown it all (its pauses, its paints on a busy machine): the wait is the
     // one for a window that never shows the panel, and a failure says what the window showed.
+    // The room is checked with it: its wall band along the top is drawn.
     static void ExpectResultPanel(CMousePlayer& player, const char* pszSeat = "")
     {
         HWND hView = player.m_hView;
         EXPECT_TRUE(WaitFor([&] { return CountResultPanelPixels(hView) >= 20000; }, 60000))
             << "no result panel on the table of seat " << player.m_nSeatNumber << pszSeat << ": " << player.Describe()
             << "\n" << player.m_strLog;
+        int nWall = 0;
+        EXPECT_TRUE(WaitFor([&] { return (nWall = RoomWallPercent(hView)) >= 90; }, 10000))
+            << "the room is missing on the table of seat " << player.m_nSeatNumber << pszSeat << " (" << nWall
+            << "% of its wall band drawn): " << player.Describe();
     }
 
     void ExpectWholeGame()
@@ -492,7 +522,7 @@ protected:
 TEST_F(WholeGameTest, APlayerPlaysAWholeGameInTheWindowWithTheMouse)
 {
     Open(1);
-    EXPECT_TRUE(PlayGame(300000)) << m_players[0]->m_strLog;
+    EXPECT_TRUE(PlayGame(300000)) << m_players[0]->m_strLog << m_players[0]->Describe();
     ExpectWholeGame();
 }
 
@@ -540,6 +570,7 @@ TEST_F(WholeGameTest, ASeatLeftToTheTableByItsClockForAWholeGameComesBackInStep)
     EXPECT_EQ(player.m_nFailures, 0) << player.m_strLog;
     // (A seat with the table at the game's end is made ready for the next game at once.)
     ExpectResultPanel(player, trustee() ? " (with the table again)" : " (the player's)");
+    printf("player: the view after the game is saved as %s\n", player.SaveView().c_str());
 }
 
 TEST_F(WholeGameTest, TwoWindowsAtOneTableSeeEachOthersPlays)

@@ -173,6 +173,23 @@ int CountResultPanelPixels(HWND hView)
     return nCount;
 }
 
+int RoomWallPercent(HWND hView)
+{
+    RECT rc = {};
+    GetClientRect(hView, &rc);
+    POINT pt = {0, 0};
+    ClientToScreen(hView, &pt);
+    // Right of the logo, short of the right-hand panel (222 wide), above the lanterns' reach.
+    const int xLeft = 160, xRight = rc.right - 240;
+    Pixels pixels;
+    if (xRight <= xLeft || !CaptureScreen({pt.x + xLeft, pt.y + 2, pt.x + xRight, pt.y + 12}, pixels) || pixels.words.empty())
+        return 0;
+    size_t nLit = 0;
+    for (DWORD w : pixels.words)
+        nLit += ((w >> 16) & 0xFF) + ((w >> 8) & 0xFF) + (w & 0xFF) > 48 ? 1 : 0;
+    return (int)(nLit * 100 / pixels.words.size());
+}
+
 void ClickClient(HWND hWnd, POINT pt)
 {
     LPARAM lParam = MAKELPARAM(pt.x, pt.y);

@@ -55,6 +55,9 @@ BOOL SaveBitmap(const Pixels& pixels, const char* pszPath);
 // Pixels of the table view's result panel: its paper, a warm light colour unlike the white card
 // faces, in the middle of the view. A panel on the table shows some tens of thousands.
 int CountResultPanelPixels(HWND hView);
+// The share (percent) of the room's wall band, along the top of the table part, that is not the black
+// the room is composed on: a view whose room was drawn shows nearly all of it.
+int RoomWallPercent(HWND hView);
 
 // A click of the left button at a point of hWnd's client area, as the mouse gives it.
 void ClickClient(HWND hWnd, POINT pt);

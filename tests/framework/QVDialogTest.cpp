@@ -169,6 +169,74 @@ TEST_F(QVDialogTest, MissingBackgroundOrCloseButtonFailsCreation)
     }
 }
 
+// Runs the dialog's creation on a thread of its own: a creation that never ends leaves the wait with
+// WAIT_TIMEOUT instead of holding the test.
+struct CreationRun
+{
+    LPCSTR pszSkin;
+    BOOL bModal;
+    INT_PTR nResult;
+};
+
+DWORD WINAPI CreateOnItsOwnThread(LPVOID pParam)
+{
+    auto* pRun = static_cast<CreationRun*>(pParam);
+    CTestQVDialog dlg(pRun->pszSkin);
+    if (pRun->bModal)
+    {
+        dlg.Post(WM_COMMAND, IDCANCEL, 0);
+        pRun->nResult = dlg.DoModal();
+    }
+    else
+    {
+        pRun->nResult = dlg.Create(IDD_SKIN_DIALOG);
+        if (dlg.GetSafeHwnd() != nullptr)
+            dlg.DestroyWindow();
+    }
+    return 0;
+}
+
+TEST_F(QVDialogTest, AThemeWithoutACloseButtonRefusesTheDialogAtOnce)
+{
+    // A theme whose "QVDLG" lacks "titleclose" (or names it badly) and whose dialog section does not
+    // name one either: creation fails, modal or not, and returns.
+    std::string strTheme = quontest::ScratchFolder("qvdialog_noclose") + "\\noclose.thm";
+    const char* const values[] = {nullptr, "", ",", "missing.bmp", "dlg_back.bmp,dlg_close.bmp"};
+    char szSaved[MAX_PATH];
+    strcpy(szSaved, theThemeSettings.szThemeFile);
+    strcpy(theThemeSettings.szThemeFile, strTheme.c_str());
+    for (int nMode : {0, 2})
+    for (const char* pszValue : values)
+    {
+        // Mode 2: the pictures are the program's own resources, named by id and kind.
+        SCOPED_TRACE(pszValue != nullptr ? pszValue : "no key");
+        SCOPED_TRACE(nMode);
+        theThemeSettings.nThemeResMode = nMode;
+        theThemeSettings.hThemeRes = nMode != 0 ? AfxGetResourceHandle() : nullptr;
+        ::DeleteFileA(strTheme.c_str());
+        ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, strTheme.c_str());
+        ::WritePrivateProfileStringA("QVDLG", "backgrdbmp", nMode != 0 ? "29664,0" : "dlg_back.bmp", strTheme.c_str());
+        ::WritePrivateProfileStringA("QVDLG", "backgrdbmpNA", nMode != 0 ? "29665,0" : "dlg_backna.bmp", strTheme.c_str());
+        ::WritePrivateProfileStringA("QVDLG", "titlemax", nMode != 0 ? "29666,0" : "dlg_max.bmp", strTheme.c_str());
+        ::WritePrivateProfileStringA("QVDLG_Lone", "usetitlemax", "1", strTheme.c_str());
+        if (pszValue != nullptr)
+            ::WritePrivateProfileStringA("QVDLG", "titleclose", pszValue, strTheme.c_str());
+        for (BOOL bModal : {FALSE, TRUE})
+        {
+            CreationRun run = {"Lone", bModal, 12345};
+            HANDLE hThread = ::CreateThread(nullptr, 0, CreateOnItsOwnThread, &run, 0, nullptr);
+            ASSERT_NE(hThread, nullptr);
+            DWORD dwWait = ::WaitForSingleObject(hThread, 20000);
+            ::CloseHandle(hThread);
+            ASSERT_EQ(dwWait, WAIT_OBJECT_0) << (bModal ? "DoModal" : "Create") << " did not return";
+            EXPECT_EQ(run.nResult, bModal ? -1 : FALSE) << (bModal ? "DoModal" : "Create");
+        }
+    }
+    strcpy(theThemeSettings.szThemeFile, szSaved);
+    theThemeSettings.nThemeResMode = 0;
+    theThemeSettings.hThemeRes = nullptr;
+}
+
 TEST_F(QVDialogTest, HitTestsBordersButtonsAndCaption)
 {
     CTestQVDialog dlg("Test");

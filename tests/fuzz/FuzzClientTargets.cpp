@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "FuzzSeeds.h"
 #include "GuardedBytes.h"
 #include "HistoryFile.h"
+#include "HistoryFormat.h"
 #include "LaunchRecord.h"
 
 namespace {
@@ -41,8 +43,40 @@ public:
     int m_nSum = 0;
 };
 
+bool InSlot(int32_t nCount, int nSlot)
+{
+    return nCount >= 0 && nCount <= nSlot;
+}
+
+// Every count of the display and of the record lies within the slot it counts, whatever the file said;
+// false (with the failures reported) when one does not.
+bool ExpectCountsInSlots(const ReplayDisplay& d, const HistoryRecord& rec, int nStep)
+{
+    const bool bFailedBefore = ::testing::Test::HasFailure();
+    for (int nSeat = 0; nSeat < 4; nSeat++) {
+        EXPECT_PRED2(InSlot, d.nTrick[nSeat], kTrickSlot) << "trick of seat " << nSeat << ", step " << nStep;
+        EXPECT_PRED2(InSlot, d.nSeatHand[nSeat], kHandSlot) << "hand of seat " << nSeat << ", step " << nStep;
+        EXPECT_PRED2(InSlot, rec.nPlayed[nSeat], kSeatPlayedCards) << "played by seat " << nSeat << ", step " << nStep;
+    }
+    EXPECT_PRED2(InSlot, d.nOwnCodes, kHandSlot) << "step " << nStep;
+    EXPECT_PRED2(InSlot, d.nOwnHand, kHandSlot) << "step " << nStep;
+    EXPECT_PRED2(InSlot, d.nBottom, kBottomSlot) << "step " << nStep;
+    EXPECT_PRED2(InSlot, d.nPointCards, kPointCardSlot) << "step " << nStep;
+    EXPECT_PRED2(InSlot, d.nShowCards, kBottomSlot) << "step " << nStep;
+    // An exchange of n jokers lists 2n cards beside the bottom in its entry.
+    EXPECT_PRED2(InSlot, d.nJokerCount, kJokerCards / 2) << "step " << nStep;
+    EXPECT_PRED2(InSlot, rec.nDeals, kMaxDeals) << "step " << nStep;
+    EXPECT_PRED2(InSlot, rec.nShows, kMaxShows) << "step " << nStep;
+    EXPECT_PRED2(InSlot, rec.nPicks, kMaxPicks) << "step " << nStep;
+    EXPECT_PRED2(InSlot, rec.nPays, kMaxPays) << "step " << nStep;
+    EXPECT_PRED2(InSlot, rec.nJokers, kMaxJokers) << "step " << nStep;
+    EXPECT_PRED2(InSlot, rec.nPlays, kMaxPlays) << "step " << nStep;
+    return bFailedBefore || !::testing::Test::HasFailure();
+}
+
 // Plays the open file to its end as the replay timer does, taking steps back (Last) and pausing
-// (which aligns the step) on the way; true when the game over was reached.
+// (which aligns the step) on the way, with the counts checked after every step; true when the game
+// over was reached.
 bool ReplayFile(CHistoryFile& file)
 {
     auto host = std::make_unique<CFuzzReplayHost>();
@@ -51,7 +85,8 @@ bool ReplayFile(CHistoryFile& file)
     int32_t nTag = kTagHeader;
     for (int nStep = 0; nStep < 4000; ++nStep) {
         BOOL bMore = FALSE;
-        if (!file.Play(host.get(), rec.get(), nTag, &bMore))
+        BOOL bPlayed = file.Play(host.get(), rec.get(), nTag, &bMore);
+        if (!ExpectCountsInSlots(host->m_display, *rec, nStep) || !bPlayed)
             return false;
         if (nTag == kTagGameOver)
             return true;
@@ -61,12 +96,45 @@ bool ReplayFile(CHistoryFile& file)
             file.StepBack(host.get(), rec.get());
             file.StepBack(host.get(), rec.get());
             file.MarkForward();
+            if (!ExpectCountsInSlots(host->m_display, *rec, nStep))
+                return false;
             nTag = rec->nNextSection;
         }
         if (nTag == 0)
             return true;
     }
     return false;
+}
+
+// The saved game with its first set-joker entry made an exchange (kind 2) of nExchange jokers; empty
+// when the file has no set-joker section.
+FuzzBytes WithJokerExchange(const FuzzBytes& file, int32_t nExchange)
+{
+    auto word = [&file](size_t nAt) {
+        int32_t n = 0;
+        if (nAt + 4 <= file.size())
+            memcpy(&n, file.data() + nAt, 4);
+        return n;
+    };
+    const size_t nDryWord = offsetof(HistoryHeaderSection, block) + kBlockDryBottom;
+    size_t nAt = sizeof(HistoryHeaderSection);
+    int32_t nDeals = word(nAt + 4);
+    if (nDeals < 0 || nDeals > kMaxDeals)
+        return {};
+    nAt += sizeof(HistoryDealsSection) + nDeals * sizeof(DealEntry) + sizeof(HistoryShowsSection) +
+           sizeof(HistoryPicksSection) + sizeof(HistoryPayInfoSection) + sizeof(HistoryPaysSection) +
+           sizeof(HistoryBottomSection);
+    if (word(nDryWord) != 0)
+        return {};
+    nAt += sizeof(HistoryBottomSection);
+    if (word(nAt) != kTagJokers || word(nAt + offsetof(HistoryJokersSection, nCount)) < 1)
+        return {};
+    FuzzBytes bytes = file;
+    const int32_t nKind = 2;
+    size_t nHead = nAt + offsetof(HistoryJokersSection, heads);
+    memcpy(bytes.data() + nHead + 4 * 4, &nKind, 4);
+    memcpy(bytes.data() + nHead + 7 * 4, &nExchange, 4);
+    return bytes;
 }
 
 // The launch record's mapping, named for this process.
@@ -125,6 +193,12 @@ TEST(Fuzz, HistoryFile)
 {
     std::vector<FuzzBytes> seeds = fuzzseeds::HistoryFiles();
     ASSERT_EQ(seeds.size(), 1u);
+    // Beside the saved game, two of its variants whose exchange count wraps the card total in 32
+    // bits: the replay must refuse them, its counts never leaving their slots.
+    for (int32_t nExchange : {0x61DF0002, 0x40000001}) {
+        seeds.push_back(WithJokerExchange(seeds[0], nExchange));
+        ASSERT_FALSE(seeds.back().empty()) << "the saved game has no set-joker entry";
+    }
     FuzzResult r = RunFuzzTarget("history_file", seeds, 150, [](const BYTE* p, size_t n) {
         std::string path = FuzzFolder() + "\\fuzz.Quonh";
         if (!FuzzWriteFile(path, p, n))

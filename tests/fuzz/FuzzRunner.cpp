@@ -97,12 +97,12 @@ bool FuzzWriteFile(const std::string& path, const void* pData, size_t nSize)
 }
 
 FuzzResult RunFuzzTarget(const char* pszName, const std::vector<FuzzBytes>& seeds, long long nCiIterations,
-                         const FuzzFeed& feed)
+                         const FuzzFeed& feed, int nHangSeconds)
 {
     // Workers that share a target (QUON_FUZZ_WORKER) keep their files apart.
     const char* pszWorker = getenv("QUON_FUZZ_WORKER");
     g_strFolder = quontest::ScratchFolder(std::string("fuzz_") + pszName + (pszWorker ? std::string("_") + pszWorker : ""));
-    g_dwHangMs = (DWORD)EnvNumber("QUON_FUZZ_HANG_SECONDS", 30) * 1000;
+    g_dwHangMs = (DWORD)EnvNumber("QUON_FUZZ_HANG_SECONDS", nHangSeconds > 0 ? nHangSeconds : 30) * 1000;
     if (!g_bGuardsStarted) {
         g_bGuardsStarted = true;
         SetUnhandledExceptionFilter(OnUnhandled);
@@ -125,6 +125,12 @@ FuzzResult RunFuzzTarget(const char* pszName, const std::vector<FuzzBytes>& seed
         g_nIteration = -1 - (LONGLONG)i;
         if (feed(input.Data(), input.Size()))
             r.nSeedsAccepted++;
+        // A seed that fails a check of the target is kept like a mutated input, and ends the run.
+        if (::testing::Test::HasFailure()) {
+            SaveInput("failure");
+            nIterations = 0;
+            break;
+        }
     }
     uint64_t nStream = FuzzHash(pszName);
     for (long long i = nStart; i < nStart + nIterations; ++i) {

@@ -24,8 +24,9 @@ struct FuzzResult
 // feed returns true when the reader took the input as good.
 using FuzzFeed = std::function<bool(const BYTE* pBytes, size_t nSize)>;
 
+// nHangSeconds: this target's limit for one input where QUON_FUZZ_HANG_SECONDS is unset (30 when 0).
 FuzzResult RunFuzzTarget(const char* pszName, const std::vector<FuzzBytes>& seeds, long long nCiIterations,
-                         const FuzzFeed& feed);
+                         const FuzzFeed& feed, int nHangSeconds = 0);
 
 // A folder of the running target's own for the files its reader needs (emptied when the target starts).
 const std::string& FuzzFolder();

@@ -1,5 +1,5 @@
-// Fuzz targets of what the windows read: theme packages (with their cursors), the list row codec,
-// the game window's ini, scene files and effect files.
+// Fuzz targets of what the windows read: theme packages (with their cursors), the skinned dialog's
+// theme file, the list row codec, the game window's ini, scene files and effect files.
 #include "QuonGTest.h"
 
 #include <afxwin.h>
@@ -19,8 +19,12 @@
 #include "PackStore.h"
 #include "QVBitmap.h"
 #include "BmpReader.h"
+#include "QVDialog.h"
 #include "QVGameWnd.h"
 #include "SceneElement.h"
+#include "TestPaths.h"
+#include "ThemePaths.h"
+#include "client/QuonDialogsRes.h"
 
 namespace {
 
@@ -136,6 +140,61 @@ TEST(Fuzz, Cursor)
         return bOk;
     });
     EXPECT_EQ(r.nSeedsAccepted, (int)seeds.size());
+}
+
+// A theme file as a skinned dialog reads it: the defaults of every dialog and a dialog's own section,
+// its pictures those of the skin fixtures.
+FuzzBytes DialogTheme()
+{
+    const char kTheme[] =
+        "[QVDLG]\r\nbackgrdbmp=dlg_back.bmp\r\nbackgrdbmpNA=dlg_backna.bmp\r\ntitleclose=dlg_close.bmp\r\n"
+        "titlemax=dlg_max.bmp\r\ntitlerestore=0, dlg_restore.bmp\r\nctrlcolor=10,20,30\r\nBorderWidth=4\r\n"
+        "CaptionHeight=20\r\nSysBtnRight=6\r\nSysBtnTop=3\r\n"
+        "[QVDLG_Fuzz]\r\ntitle=Skinned\r\ntitlecolor=255,0,0\r\nusetitlemax=1\r\nResize=1\r\nAnomalyFrame=1\r\n"
+        "titlealign=2\r\ntitlefont=Fuzz\r\nctrltextcolor=0x00ff00\r\n";
+    return FuzzBytes(kTheme, kTheme + sizeof(kTheme) - 1);
+}
+
+class CFuzzDialog : public CQVDialog
+{
+public:
+    CFuzzDialog() : CQVDialog(IDD_QUON_SUIT) { SetSkinName("Fuzz"); }
+};
+
+TEST(Fuzz, SkinDialog)
+{
+    // Each input is the theme file: a dialog is made from it, sized, painted, maximized and closed.
+    // A theme that keeps the dialog from being made or refused within the target's few seconds is a
+    // hang (the input is kept and the run ends).
+    std::string strFolder = quontest::SourceFolder() + "\\tests\\framework\\fixtures\\skin\\";
+    strcpy(theThemeSettings.szThemeFolder, strFolder.c_str());
+    theThemeSettings.nThemeResMode = 0;
+    // The theme as it is, and without the close button's picture (the dialog is then refused).
+    FuzzBytes theme = DialogTheme();
+    std::string strText(theme.begin(), theme.end());
+    strText.erase(strText.find("titleclose="), strlen("titleclose=dlg_close.bmp\r\n"));
+    std::vector<FuzzBytes> seeds = {theme, FuzzBytes(strText.begin(), strText.end())};
+    FuzzResult r = RunFuzzTarget("skin_dialog", seeds, 300, [](const BYTE* p, size_t n) {
+        std::string path = FuzzFolder() + "\\fuzz.thm";
+        if (!FuzzWriteFile(path, p, n))
+            return false;
+        // The profile functions keep no cached copy of a file that is written again.
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
+        strcpy(theThemeSettings.szThemeFile, path.c_str());
+        CFuzzDialog dlg;
+        if (!dlg.Create(IDD_QUON_SUIT))
+            return false;
+        dlg.SetWindowPos(nullptr, 0, 0, 240, 160, SWP_NOZORDER | SWP_NOACTIVATE);
+        dlg.ShowWindow(SW_SHOWNA);
+        dlg.UpdateWindow();
+        dlg.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(230, 10));
+        dlg.SendMessage(WM_COMMAND, ID_QVDLG_MAXIMIZE);
+        dlg.SendMessage(WM_COMMAND, ID_QVDLG_MAXIMIZE);
+        dlg.UpdateWindow();
+        dlg.DestroyWindow();
+        return true;
+    }, 5);
+    EXPECT_EQ(r.nSeedsAccepted, 1);
 }
 
 TEST(Fuzz, RowCodec)

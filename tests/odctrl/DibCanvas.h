@@ -9,7 +9,7 @@ struct CDibCanvas
     CBitmap bitmap;
     DWORD* pPixels = nullptr;
     int nWidth, nHeight;
-    CBitmap* pOld = nullptr;
+    HGDIOBJ hOld = nullptr;
 
     CDibCanvas(int cx, int cy, COLORREF crFill = RGB(255, 255, 255)) : nWidth(cx), nHeight(cy)
     {
@@ -23,10 +23,14 @@ struct CDibCanvas
         bitmap.Attach(CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0));
         pPixels = static_cast<DWORD*>(pBits);
         dc.CreateCompatibleDC(nullptr);
-        pOld = dc.SelectObject(&bitmap);
+        hOld = dc.SelectObject(bitmap.GetSafeHandle());
         dc.FillSolidRect(0, 0, cx, cy, crFill);
     }
-    ~CDibCanvas() { dc.SelectObject(pOld); }
+    ~CDibCanvas()
+    {
+        if (hOld)
+            dc.SelectObject(hOld);
+    }
     // The pixel as a COLORREF (0x00BBGGRR).
     COLORREF At(int x, int y) const
     {

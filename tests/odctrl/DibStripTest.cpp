@@ -29,8 +29,8 @@ HBITMAP SolidBitmap(int cx, int cy, COLORREF color, POINT* pCorner = nullptr, CO
     CDibCanvas canvas(cx, cy, color);
     if (pCorner)
         canvas.dc.SetPixel(pCorner->x, pCorner->y, crCorner);
-    canvas.dc.SelectObject(canvas.pOld);
-    canvas.pOld = nullptr;
+    canvas.dc.SelectObject(canvas.hOld);
+    canvas.hOld = nullptr;
     return (HBITMAP)canvas.bitmap.Detach();
 }
 

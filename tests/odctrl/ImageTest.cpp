@@ -18,8 +18,8 @@ void MakeBitmap(CBitmap& bitmap, int cx, int cy, const std::function<COLORREF(in
     for (int y = 0; y < cy; ++y)
         for (int x = 0; x < cx; ++x)
             canvas.dc.SetPixel(x, y, colorAt(x, y));
-    canvas.dc.SelectObject(canvas.pOld);
-    canvas.pOld = nullptr;
+    canvas.dc.SelectObject(canvas.hOld);
+    canvas.hOld = nullptr;
     bitmap.Attach(canvas.bitmap.Detach());
 }
 

@@ -154,8 +154,8 @@ TEST(ODNcMgrWnd, BackgroundImage)
 {
     CODNcMgrWnd wnd;
     CDibCanvas source(4, 4, RGB(255, 0, 0));
-    source.dc.SelectObject(source.pOld);
-    source.pOld = nullptr;
+    source.dc.SelectObject(source.hOld);
+    source.hOld = nullptr;
     EXPECT_TRUE(wnd.SetBkImage(FALSE, (HBITMAP)source.bitmap.GetSafeHandle(), 3, FALSE));
     EXPECT_NE(source.bitmap.GetSafeHandle(), nullptr);
     CDibCanvas canvas(20, 20);
