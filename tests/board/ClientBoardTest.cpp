@@ -228,12 +228,7 @@ TEST(ClientBoardGame, ARepeatedTrickEndIsRefusedAtOnceAndLoggedOnce)
     // plays as usual, and a step back of the closing play lets it be played again (replay).
     CClientBoard board(1);
     const BoardStateBlock& s = board.GetState();
-    board.Deliver(DealMsg(1, 0, {5, 6, 7}));
-    board.Deliver(TurnMsg(0, 0, 0, 30));
-    board.Deliver(PlayMsg(0, 0, {40}));
-    board.Deliver(PlayMsg(1, 1, {5}));
-    board.Deliver(PlayMsg(2, 2, {47}));
-    const GameMsgBuffer close = PlayMsg(3, 3, {46}, 10, 1500);
+    const GameMsgBuffer close = PlayFirstTrickToItsClose(board, {5, 6, 7});
     EXPECT_EQ(Step(board, close), (Notes{"10012/3/1", "10012/-1/0"}));
     ASSERT_EQ(s.nTrickPoints, 10);
     ASSERT_EQ(CClientBoard::s_pauses.size(), 1u);
@@ -299,12 +294,7 @@ TEST(ClientBoardGame, AnImportMidTrickTakesTheTricksRemainingPlays)
         const BoardStateBlock& s = board.GetState();
         std::vector<BYTE> keep;
         if (bReused) {
-            board.Deliver(DealMsg(1, 0, {5, 6, 7, 8}));
-            board.Deliver(TurnMsg(0, 0, 0, 30));
-            board.Deliver(PlayMsg(0, 0, {40}));
-            board.Deliver(PlayMsg(1, 1, {5}));
-            board.Deliver(PlayMsg(2, 2, {47}));
-            board.Deliver(PlayMsg(3, 3, {46}, 10, 1500));
+            board.Deliver(PlayFirstTrickToItsClose(board, {5, 6, 7, 8}));
             ASSERT_EQ(s.nTrickPoints, 10);
         }
         ASSERT_EQ(board.Deliver(exported), kEventHandled);

@@ -232,3 +232,16 @@ inline GameMsgBuffer RoundEndMsg(int nPoints, int nMultiplier, int nDisplay, con
     BuildRoundEnd(m, out);
     return out;
 }
+
+// The first trick of a board whose own seat is 1 and is dealt the hand given (card 5 among it):
+// seat 0 leads 40, seat 1 plays 5, seat 2 plays 47. Returns the trick's closing play, not delivered:
+// seat 3 plays 46, the trick is worth 10 points and pauses the table 1,500 ms.
+inline GameMsgBuffer PlayFirstTrickToItsClose(CClientBoard& board, const std::vector<int>& hand)
+{
+    board.Deliver(DealMsg(1, 0, hand));
+    board.Deliver(TurnMsg(0, 0, 0, 30));
+    board.Deliver(PlayMsg(0, 0, {40}));
+    board.Deliver(PlayMsg(1, 1, {5}));
+    board.Deliver(PlayMsg(2, 2, {47}));
+    return PlayMsg(3, 3, {46}, 10, 1500);
+}

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "BoardImport.h"
+#include "BoardImportTest.h"
 #include "ChannelMessages.h"
 #include "MessageOutput.h"
 #include "QuonGTest.h"
@@ -153,7 +153,7 @@ public:
     int m_nClockStarts = 0;
 };
 
-class GameViewTest : public ::testing::Test
+class GameViewTest : public BoardImportTest
 {
 protected:
     static constexpr int kOwn = 1;
@@ -207,14 +207,10 @@ protected:
         strcpy(theThemeSettings.szThemeFolder, (folder + "\\").c_str());
     }
 
-    // Imports a board whose block the caller shapes, through the view's server path; four seated
-    // players "p0".."p3".
-    void Import(const std::function<void(BYTE*)>& shape)
+    void ShapeImport(BYTE* b) override { SetBlockWord(b, 400, 3); }  // three decks
+    // Through the view's server path.
+    void FeedImport(const std::vector<BYTE>& msg) override
     {
-        std::vector<BYTE> msg = BoardImportMessage([&shape](BYTE* b) {
-            SetBlockWord(b, 400, 3);  // three decks
-            shape(b);
-        });
         Feed(msg);
         ASSERT_NE(GetBoardState(), nullptr);
     }
@@ -224,13 +220,6 @@ protected:
         DWORD dwId;
         memcpy(&dwId, msg.data(), 4);
         m_view.OnServerFrame(dwId, msg.data(), msg.size());
-    }
-
-    static void SetHand(BYTE* b, const std::vector<int32_t>& cards)
-    {
-        SetBlockWord(b, kBlockHandCount, static_cast<int32_t>(cards.size()));
-        for (size_t i = 0; i < cards.size(); i++)
-            SetBlockWord(b, kBlockHand + 4 * static_cast<int>(i), cards[i]);
     }
 
     // A left click where the view draws hand card n (or bottom card n).

@@ -11,7 +11,7 @@
 
 #include "GameTable.h"
 #include "QuonGTest.h"
-#include "BoardImport.h"
+#include "BoardImportTest.h"
 #include "ServerMessages.h"
 
 // Records what the table asks of its window.
@@ -160,7 +160,7 @@ public:
 
 inline const int kOwnSeat = 1;
 
-class GameTableTest : public ::testing::Test
+class GameTableTest : public BoardImportTest
 {
 protected:
     GameTableTest() : m_table(m_binding, m_ui) {}
@@ -178,23 +178,11 @@ protected:
         ASSERT_EQ(m_binding.Event(BEV_OWN_PLAYER, 0, 0, reinterpret_cast<INT_PTR>(&own)), 1);
     }
 
-    // Imports a board whose block the caller shapes; four seated players "p0".."p3".
-    void Import(const std::function<void(BYTE*)>& shape)
-    {
-        std::vector<BYTE> msg = BoardImportMessage(shape);
-        ASSERT_EQ(Feed(msg), 1);
-    }
+    void FeedImport(const std::vector<BYTE>& msg) override { ASSERT_EQ(Feed(msg), 1); }
 
     INT_PTR Feed(const std::vector<BYTE>& msg)
     {
         return m_binding.Event(BEV_MESSAGE, -1, -1, reinterpret_cast<INT_PTR>(msg.data()));
-    }
-
-    static void SetHand(BYTE* b, const std::vector<int32_t>& cards)
-    {
-        SetBlockWord(b, kBlockHandCount, static_cast<int32_t>(cards.size()));
-        for (size_t i = 0; i < cards.size(); i++)
-            SetBlockWord(b, kBlockHand + 4 * static_cast<int>(i), cards[i]);
     }
 
     CBoardBinding m_binding;

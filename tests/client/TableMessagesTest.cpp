@@ -19,12 +19,7 @@ std::vector<BYTE> ShortMessage(DWORD dwId, const std::vector<BYTE>& body)
 TEST_F(GameTableTest, PlayerRecordsThePlaysAnOnlookerOnlyPassesThem)
 {
     Introduce(false);
-    Import([](BYTE* b) {
-        SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
-        SetBlockWord(b, kBlockHandCount, 2);
-        SetBlockWord(b, kBlockHand, 2);
-        SetBlockWord(b, kBlockHand + 4, 3);
-    });
+    ImportTakeOut({2, 3});
     // A turn prompt (no cards) adds a play with empty slots and leaves the seat's played list.
     std::vector<BYTE> prompt = ServerMessage(0x8002F011, {2, 0, -1, 1, 20});
     EXPECT_TRUE(m_table.DispatchMessage(0x8002F011, prompt.data()));
@@ -67,12 +62,7 @@ TEST_F(GameTableTest, ARepeatedTrickEndIsRecordedOnceAndChangesNothing)
     // 6,000 copies of the play that closed a trick: the record keeps the one play, the board's
     // block stays as the trick left it, and no copy pauses the table again.
     Introduce(false);
-    Import([](BYTE* b) {
-        SetBlockWord(b, kBlockSchedule, STAGE_TAKE_OUT);
-        SetBlockWord(b, kBlockHandCount, 2);
-        SetBlockWord(b, kBlockHand, 2);
-        SetBlockWord(b, kBlockHand + 4, 3);
-    });
+    ImportTakeOut({2, 3});
     g_nTrickPauses = 0;
     m_binding.Event(BEV_TRICK_PAUSE, 0, 0, reinterpret_cast<INT_PTR>(&CountTrickPause));
     std::vector<BYTE> prompt = ServerMessage(0x8002F011, {0, 0, -1, 0, 20});
