@@ -549,7 +549,7 @@ void CGameView::LayOutButtons(int cx, int cy)
             if (IntersectRect(&rcCommon, &rcResult, &rcButton) && rcResult.bottom + 4 + size.cy <= cy - kOwnStrip)
                 yButton = rcResult.bottom + 4;
         }
-        PlaceChildWindow(p->GetSafeHwnd(), xButton, yButton, size.cx, size.cy);
+        PlaceButton(p, xButton, yButton, size.cx, size.cy);
         if (p->IsWindowVisible())
             x += size.cx + 8;
     }
@@ -571,8 +571,7 @@ void CGameView::LayOutButtons(int cx, int cy)
         if (p == nullptr)
             continue;
         SIZE size = p->GetFrameSize();
-        PlaceChildWindow(p->GetSafeHwnd(), xSide, cy - 4 - nSideHeight + (nSideHeight - size.cy) / 2, size.cx,
-                         size.cy);
+        PlaceButton(p, xSide, cy - 4 - nSideHeight + (nSideHeight - size.cy) / 2, size.cx, size.cy);
         xSide += size.cx + 6;
     }
     // The replay buttons: a row at the bottom of the table part, right of the own seat's name plate
@@ -596,12 +595,29 @@ void CGameView::LayOutButtons(int cx, int cy)
             SIZE size = b.GetFrameSize();
             const int nId = kButtons[i].nId;
             const int nPlace = nId == ID_BTN_PLAY || nId == ID_BTN_PAUSE ? nPairWidth : size.cx;
-            PlaceChildWindow(b.GetSafeHwnd(), xReplay + (nPlace - size.cx) / 2, cy - kOwnStrip + (kOwnStrip - size.cy) / 2,
-                             size.cx, size.cy);
+            PlaceButton(&b, xReplay + (nPlace - size.cx) / 2, cy - kOwnStrip + (kOwnStrip - size.cy) / 2, size.cx,
+                        size.cy);
             if (nId != ID_BTN_PLAY || pPause == nullptr)
                 xReplay += nPlace + 8;
         }
     }
+}
+
+void CGameView::PlaceButton(CQVBitmapButton2* pButton, int x, int y, int cx, int cy)
+{
+    CRect rcOld;
+    pButton->GetWindowRect(&rcOld);
+    ScreenToClient(&rcOld);
+    if (rcOld == CRect(x, y, x + cx, y + cy))
+        return;
+    // Not copied to its new place (a copy takes the whole rectangle, corners outside the button's
+    // outline included): the button draws itself there, and the table repaints the old rectangle.
+    if (!pButton->SetWindowPos(nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS)) {
+        theLog.WriteLine("[CGameView::PlaceButton] button %d not moved", pButton->GetDlgCtrlID());
+        return;
+    }
+    if (pButton->IsWindowVisible())
+        InvalidateRect(&rcOld, FALSE);
 }
 
 SIZE CGameView::HandCardSize() const
@@ -704,40 +720,54 @@ BOOL CGameView::OnEraseBkgnd(CDC* pDC)
 void CGameView::OnPaint()
 {
     CPaintDC dc(this);
+    PaintTable(&dc);
+}
+
+namespace {
+
+// Leaves a visible child window out of pDC's clip: its window region where it has one, else its
+// rectangle (hParent's client coordinates).
+void ExcludeChildWindow(CDC* pDC, HWND hParent, HWND hChild)
+{
+    if (hChild == nullptr || !::IsWindowVisible(hChild))
+        return;
+    RECT rc;
+    ::GetWindowRect(hChild, &rc);
+    ::MapWindowPoints(nullptr, hParent, (POINT*)&rc, 2);
+    HRGN hRegion = ::CreateRectRgn(0, 0, 0, 0);
+    int nKind = hRegion != nullptr ? ::GetWindowRgn(hChild, hRegion) : ERROR;
+    if (nKind == SIMPLEREGION || nKind == COMPLEXREGION) {
+        ::OffsetRgn(hRegion, rc.left, rc.top);
+        ::ExtSelectClipRgn(pDC->GetSafeHdc(), hRegion, RGN_DIFF);
+    } else if (nKind != NULLREGION) {
+        pDC->ExcludeClipRect(&rc);
+    }
+    if (hRegion != nullptr)
+        ::DeleteObject(hRegion);
+}
+
+}  // namespace
+
+void CGameView::PaintTable(CDC* pDC)
+{
     CRect rc;
     GetClientRect(&rc);
-    for (int i = 0; i < kViewButtons; i++) {
-        CQVBitmapButton2& b = m_aButtons[i];
-        if (b.GetSafeHwnd() != nullptr && b.IsWindowVisible()) {
-            CRect rcButton;
-            b.GetWindowRect(&rcButton);
-            ScreenToClient(&rcButton);
-            dc.ExcludeClipRect(&rcButton);
-        }
-    }
-    if (m_ticker.GetSafeHwnd() != nullptr && m_ticker.IsWindowVisible()) {
-        CRect rcTicker;
-        m_ticker.GetWindowRect(&rcTicker);
-        ScreenToClient(&rcTicker);
-        dc.ExcludeClipRect(&rcTicker);
-    }
+    for (int i = 0; i < kViewButtons; i++)
+        ExcludeChildWindow(pDC, m_hWnd, m_aButtons[i].GetSafeHwnd());
+    ExcludeChildWindow(pDC, m_hWnd, m_ticker.GetSafeHwnd());
     for (int nSeat = 0; nSeat < 4; nSeat++) {
-        if (m_abAvatarMade[nSeat] && m_aAvatars[nSeat].IsWindowVisible()) {
-            CRect rcAvatar;
-            m_aAvatars[nSeat].GetWindowRect(&rcAvatar);
-            ScreenToClient(&rcAvatar);
-            dc.ExcludeClipRect(&rcAvatar);
-        }
+        if (m_abAvatarMade[nSeat])
+            ExcludeChildWindow(pDC, m_hWnd, m_aAvatars[nSeat].GetSafeHwnd());
     }
     if (!m_bCanvasMade) {
-        dc.FillSolidRect(&rc, RGB(0, 0, 0));
+        pDC->FillSolidRect(&rc, RGB(0, 0, 0));
         return;
     }
     CCanvas::CDrawLock lock(&m_canvas);
     if (m_canvas.GetViewWidth(TRUE) == rc.Width() && m_canvas.GetViewHeight(TRUE) == rc.Height())
-        m_canvas.BlitTo(&dc, 0, 0);
+        m_canvas.BlitTo(pDC, 0, 0);
     else
-        m_canvas.BlitTo(&dc, 0, 0, rc.Width(), rc.Height());
+        m_canvas.BlitTo(pDC, 0, 0, rc.Width(), rc.Height());
 }
 
 LRESULT CGameView::OnCanvasAccount(WPARAM, LPARAM)

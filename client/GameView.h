@@ -326,6 +326,9 @@ public:
     virtual BOOL OpenWebAddress(const CString& strAddress);
     // The ticket that "%Ticket%" stands for (asked of the registration servers).
     virtual CString FetchLinkTicket();
+    // The table as the view shows it, drawn into pDC in client coordinates: the canvas around the
+    // visible child windows, each left out by its own outline (a shaped button's region).
+    void PaintTable(CDC* pDC);
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
@@ -367,6 +370,8 @@ private:
     // A seat's place as the layout has it (GetSeatPlace adds the check for a seated player).
     ScenePlace LaidOutPlace(int nSeat) const;
     void LayOutButtons(int cx, int cy);
+    // Moves a button; the table repaints the whole rectangle it leaves, its corners too.
+    void PlaceButton(CQVBitmapButton2* pButton, int x, int y, int cx, int cy);
     // The hand card and bottom card under a point (-1 none).
     int HandCardAt(POINT pt);
     int BottomCardAt(POINT pt);

@@ -43,9 +43,15 @@ void CGameView::ShowButton(int nId, bool bShow)
         return;
     if ((p->IsWindowVisible() != FALSE) == bShow)
         return;
+    // A hidden button leaves its whole rectangle to the table, the corners outside its outline too.
+    CRect rcOld;
+    p->GetWindowRect(&rcOld);
+    ScreenToClient(&rcOld);
     p->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
     LayOut();
     InvalidateRect(&m_rcButtonRow, FALSE);
+    if (!bShow)
+        InvalidateRect(&rcOld, FALSE);
 }
 
 void CGameView::EnableButton(int nId, bool bEnable)

@@ -1117,3 +1117,72 @@ TEST_F(GameViewTest, TheLanternNeverHangsOverTheTopSeat)
         }
     }
 }
+
+// A rounded 保存游戏 (its faces and the shape frame magenta around the outline) moved from the result
+// position (below the result panel of a narrow table) to the play position and back: the table repaints the whole rectangle the button left,
+// and painting the table leaves out the button's outline alone, so no pixel outside it keeps what
+// was there before (a DIB filled with the key colour).
+TEST_F(GameViewTest, AMovedShapedButtonLeavesNothingBehindAndTheTableFillsItsCorners)
+{
+    const COLORREF crKey = RGB(255, 0, 255);
+    auto inside = [](int x, int y) { return !((x < 4 || x >= 44) && (y < 4 || y >= 20)); };
+    ASSERT_TRUE(quontest::WriteBmpFile(m_host.m_strFolder + "\\respic\\SAVEGAME.bmp", 5 * 48, 24, [&](int x, int y) {
+        if (x >= 4 * 48)
+            return inside(x - 4 * 48, y) ? RGB(0, 0, 0) : crKey;
+        return inside(x % 48, y) ? RGB(200, 160, 60) : crKey;
+    }));
+    CQVBitmapButton2* pSave = m_view.GetButton(ID_BTN_SAVEGAME);
+    ASSERT_NE(pSave, nullptr);
+    ASSERT_TRUE(pSave->SetSkin(ID_BTN_SAVEGAME, "respic", "IDB_BTN_SAVEGAME", &m_view, 0, 0, FALSE, TRUE));
+    CRect rcView;
+    m_view.GetClientRect(&rcView);
+    auto placeOf = [&] {
+        CRect rc;
+        pSave->GetWindowRect(&rc);
+        m_view.ScreenToClient(&rc);
+        return rc;
+    };
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_GAME_OVER); });
+    m_view.ShowButton(ID_BTN_SAVEGAME, true);
+    CRect rcResult = placeOf();
+    for (int nStage : {STAGE_TAKE_OUT, STAGE_GAME_OVER}) {
+        CRect rcOld = placeOf();
+        m_view.UpdateWindow();
+        m_view.ValidateRect(nullptr);
+        Import([nStage](BYTE* b) { SetBlockWord(b, kBlockSchedule, nStage); });
+        CRect rcNew = placeOf();
+        ASSERT_NE(rcNew, rcOld) << "stage " << nStage << ": the button stays at " << rcOld.left << "," << rcOld.top;
+        ASSERT_TRUE(pSave->IsWindowVisible());
+        // Every pixel of the old rectangle outside the button's new place is to be repainted.
+        HRGN hUpdate = ::CreateRectRgn(0, 0, 0, 0);
+        ::GetUpdateRgn(m_view.GetSafeHwnd(), hUpdate, FALSE);
+        for (POINT pt : {POINT{rcOld.left, rcOld.top}, POINT{rcOld.right - 1, rcOld.top}, POINT{rcOld.left, rcOld.bottom - 1},
+                         POINT{rcOld.right - 1, rcOld.bottom - 1}, POINT{rcOld.CenterPoint()}}) {
+            if (!rcNew.PtInRect(pt))
+                EXPECT_TRUE(::PtInRegion(hUpdate, pt.x, pt.y)) << "stage " << nStage << " (" << pt.x << ", " << pt.y << ")";
+        }
+        ::DeleteObject(hUpdate);
+
+        dibtest::Canvas dib(rcView.Width(), rcView.Height(), crKey);
+        CDC* pDC = CDC::FromHandle(dib.hdc);
+        m_view.PaintTable(pDC);
+        ::SelectClipRgn(dib.hdc, nullptr);
+        ::GdiFlush();
+        HRGN hShape = ::CreateRectRgn(0, 0, 0, 0);
+        ASSERT_NE(::GetWindowRgn(pSave->GetSafeHwnd(), hShape), ERROR);
+        ::OffsetRgn(hShape, rcNew.left, rcNew.top);
+        int nKept = 0;
+        for (const CRect& rc : {rcOld, rcNew}) {
+            for (int y = rc.top; y < rc.bottom; y++) {
+                for (int x = rc.left; x < rc.right; x++) {
+                    if (!::PtInRegion(hShape, x, y) && (dib.pBits[(size_t)y * dib.nWidth + x] & 0xFFFFFF) == 0xFF00FF &&
+                        nKept++ < 3)
+                        ADD_FAILURE() << "stage " << nStage << ": (" << x << ", " << y << ") not painted by the table";
+                }
+            }
+        }
+        ::DeleteObject(hShape);
+        EXPECT_EQ(nKept, 0) << "stage " << nStage;
+    }
+    EXPECT_EQ(placeOf(), rcResult);
+}
