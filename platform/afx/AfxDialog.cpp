@@ -122,8 +122,6 @@ BOOL CDialog::InitModalIndirect(HGLOBAL hDialogTemplate, CWnd* pParentWnd)
 
 namespace {
 
-AFX_MODAL_START_HOOK g_pfnModalStartHook = nullptr;
-
 // A window that never takes activation (a notice) owns no other window.
 bool IsNoActivateWindow(HWND hWnd)
 {
@@ -140,11 +138,6 @@ HWND AfxGetBoxOwner(HWND hWnd)
         hWnd = ::GetWindow(hWnd, GW_OWNER);
     HWND hPopup = ::GetLastActivePopup(hWnd);
     return hPopup != nullptr && !IsNoActivateWindow(hPopup) ? hPopup : hWnd;
-}
-
-void AfxSetModalStartHook(AFX_MODAL_START_HOOK pfnHook)
-{
-    g_pfnModalStartHook = pfnHook;
 }
 
 HWND CDialog::PreModal()
@@ -186,8 +179,6 @@ INT_PTR CDialog::DoModal()
         return -1;
     }
 
-    if (g_pfnModalStartHook != nullptr)
-        g_pfnModalStartHook(GetRuntimeClass()->m_lpszClassName);
     HWND hWndParent = PreModal();
     BOOL bEnableParent = FALSE;
     if (hWndParent && hWndParent != ::GetDesktopWindow() && ::IsWindowEnabled(hWndParent)) {

@@ -50,11 +50,6 @@ void AFXAPI DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT max
 // over for the window that owns it.
 HWND AfxGetBoxOwner(HWND hWnd);
 
-// Called as every modal loop of a CDialog is about to start, with the dialog's class name (the
-// program checks there that no modal loop starts where none may). Null: nothing is called.
-typedef void (*AFX_MODAL_START_HOOK)(LPCSTR pszDialogClass);
-void AfxSetModalStartHook(AFX_MODAL_START_HOOK pfnHook);
-
 class CDialog : public CWnd
 {
     DECLARE_DYNAMIC(CDialog)
