@@ -8,8 +8,8 @@
 #include "ChannelMessages.h"
 #include "QuonProcess.h"
 #include "TestPaths.h"
+#include "ProgramBoxes.h"
 #include "WindowProbe.h"
-#include "framework/MsgBoxRes.h"
 
 #include <stdio.h>
 
@@ -63,33 +63,6 @@ ChannelPlayerRecord Player(DWORD dwSeat, const char* pszAccount, const char* psz
     return record;
 }
 
-// The program's boxes and notices: its top-level windows with a box button (not the main window).
-std::vector<HWND> Boxes(DWORD dwProcessId, HWND hMain)
-{
-    std::vector<HWND> boxes;
-    for (const TopWindow& top : FindOtherWindows(dwProcessId, hMain))
-        for (const ChildWindow& child : ListChildren(top.hWnd))
-            if (child.nId == IDC_QV_MSGBOX_BUTTON1 && child.bVisible) {
-                boxes.push_back(top.hWnd);
-                break;
-            }
-    return boxes;
-}
-
-// The texts of the boxes, for a failure's message.
-std::string BoxTexts(const std::vector<HWND>& boxes)
-{
-    std::string str;
-    for (HWND hBox : boxes) {
-        str += "[";
-        for (const ChildWindow& child : ListChildren(hBox))
-            if (!child.strText.empty())
-                str += child.strText + "|";
-        str += "] ";
-    }
-    return str;
-}
-
 // The whole screen, kept in the test's folder; the file's path.
 std::string SaveScreen(const char* pszName)
 {
@@ -107,14 +80,6 @@ std::string AllWindows(DWORD dwProcessId)
     for (const TopWindow& top : FindTopWindows(""))
         str += " [" + top.strTitle + " / " + top.strClass + " / " + std::to_string(top.dwProcessId) + "]";
     return str;
-}
-
-// The first button of a box, clicked as the mouse does.
-void AnswerBox(HWND hBox)
-{
-    for (const ChildWindow& child : ListChildren(hBox))
-        if (child.nId == IDC_QV_MSGBOX_BUTTON1)
-            ClickWindow(child.hWnd);
 }
 
 // The program's main window: its top-level window titled with the program's name (the table is not
@@ -214,10 +179,7 @@ TEST(ScriptedServer, BoxesAtTheEntryAndABurstOfNoticesHoldNeitherTheTableNorTheW
                 seen.push_back(hBox);
                 printf("box %p: %s\n", (void*)hBox, BoxTexts({hBox}).c_str());
             }
-            bool bQuestion = false;
-            for (const ChildWindow& child : ListChildren(hBox))
-                bQuestion = bQuestion || (child.nId == IDC_QV_MSGBOX_BUTTON2 && child.bVisible);
-            if (bQuestion) {
+            if (IsQuestionBox(hBox)) {
                 AnswerBox(hBox);
                 nQuestions++;
                 WaitFor([] { return false; }, 300);
@@ -262,9 +224,8 @@ TEST(ScriptedServer, BoxesAtTheEntryAndABurstOfNoticesHoldNeitherTheTableNorTheW
     HWND hAsked = nullptr;
     ASSERT_TRUE(WaitFor([&] {
         for (HWND hBox : Boxes(dwProcessId, hMain))
-            for (const ChildWindow& child : ListChildren(hBox))
-                if (child.nId == IDC_QV_MSGBOX_BUTTON2 && child.bVisible)
-                    hAsked = hBox;
+            if (IsQuestionBox(hBox))
+                hAsked = hBox;
         return hAsked != nullptr;
     }, 20000)) << "no question";
     AnswerBox(hAsked);

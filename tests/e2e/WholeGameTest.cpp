@@ -7,6 +7,8 @@
 
 #include "DelayBounds.h"
 #include "HandReader.h"
+#include "ProgramBoxes.h"
+#include "QuonSettings.h"
 #include "QuonProcess.h"
 #include "SampleTable.h"
 #include "TableIds.h"
@@ -21,6 +23,7 @@
 #include <memory>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "QuonGTest.h"
 
@@ -688,4 +691,112 @@ TEST_F(WholeGameTest, TwoWindowsAtOneTableTalkInTheChat)
     ASSERT_TRUE(SendWithin(panes[1].hInput, WM_KEYDOWN, VK_RETURN, 0));
     EXPECT_TRUE(WaitFor([&] { return CountLinePixels(panes[0], true) > nBefore + 50; }, 10000))
         << "seat 1 shows no line of seat 2";
+}
+
+namespace {
+
+// The saved games (.Quonh) in the player's save folder, by name.
+std::vector<std::string> SavedGames(const std::string& strFolder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE hFind = FindFirstFileA((strFolder + "\\*.Quonh").c_str(), &found);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(found.cFileName);
+    while (FindNextFileA(hFind, &found));
+    FindClose(hFind);
+    return names;
+}
+
+// The answers to the table's greeting box (560) that reached the table: request id and button.
+struct GreetingAnswers
+{
+    volatile LONG nCount = 0;
+    volatile LONG nRequestId = 0;
+    volatile LONG nButton = 0;
+    static void Tap(void* pContext, int, const CGameFrame& frame)
+    {
+        auto* pThis = static_cast<GreetingAnswers*>(pContext);
+        MessageBoxAnswer answer;
+        if (frame.GetId() != MSG_MESSAGE_BOX_ANSWER || !ParseMessageBoxAnswer(frame, answer))
+            return;
+        InterlockedExchange(&pThis->nRequestId, (LONG)answer.dwRequestId);
+        InterlockedExchange(&pThis->nButton, (LONG)answer.dwButton);
+        InterlockedIncrement(&pThis->nCount);
+    }
+};
+
+}  // namespace
+
+TEST_F(WholeGameTest, BoxesBeforeTheEnterReplyLeaveTheTableWholeAndTheGameIsRecorded)
+{
+    // The table greets the player with a box whose answer it awaits (560) and a question (564)
+    // between his enter request and its reply: the window reads both in one piece of the stream
+    // with the reply and the table's first messages.
+    const DWORD kGreeting = 77;
+    const char kQuestion[] = "开始前请阅读规则";
+    GreetingAnswers answers;
+    m_host.m_host.SetEntryGreeting({BuildMessageBox({kGreeting, MB_OK, 0, 0, "欢迎来到本地牌桌"}),
+                                    BuildShowMessage({0, MB_YESNO, 0, kQuestion})});
+    m_host.m_host.SetClientTap(GreetingAnswers::Tap, &answers);
+    QuonUserSettings user;
+    LoadUserSettings(GetDataFolder(), user);
+    const std::string strSaved = (LPCSTR)user.strSavePath;
+    ASSERT_FALSE(strSaved.empty());
+    const std::vector<std::string> before = SavedGames(strSaved);
+    Open(1);
+    CMousePlayer& player = *m_players[0];
+    DWORD dwProcessId = m_quons[0]->pi.dwProcessId;
+
+    // Both boxes come up over the table and are answered by the mouse; the box's answer reaches the
+    // table.
+    std::vector<HWND> seen;
+    std::string strSeen;
+    bool bAsked = false;
+    EXPECT_TRUE(WaitFor([&] {
+        for (HWND hBox : Boxes(dwProcessId, player.m_hMain)) {
+            if (std::find(seen.begin(), seen.end(), hBox) != seen.end())
+                continue;
+            seen.push_back(hBox);
+            std::string strText = BoxTexts({hBox});
+            strSeen += strText;
+            bAsked = bAsked || strText.find(kQuestion) != std::string::npos;
+            AnswerBox(hBox);
+        }
+        return bAsked && answers.nCount > 0;
+    }, 60000)) << "boxes seen: " << strSeen << "; answers to the box: " << answers.nCount;
+    EXPECT_EQ(answers.nCount, 1);
+    EXPECT_EQ((DWORD)answers.nRequestId, kGreeting);
+    EXPECT_EQ(answers.nButton, IDOK);
+
+    // The table has its members: the chat pane lists the four players.
+    ChatPane pane = FindChatPane(player.m_hMain);
+    ASSERT_NE(pane.hMembers, nullptr);
+    LRESULT nMembers = -1;
+    EXPECT_TRUE(WaitFor([&] { return SendWithin(pane.hMembers, LVM_GETITEMCOUNT, 0, 0, &nMembers) && nMembers == 4; },
+                        20000))
+        << "members: " << nMembers;
+
+    // The game is played by mouse from the cards the window shows, and recorded: saved, it is a
+    // history file in the player's save folder.
+    EXPECT_TRUE(PlayGame(300000)) << player.m_strLog << player.Describe();
+    ExpectWholeGame();
+    ASSERT_TRUE(player.Press(ID_BTN_SAVEGAME, 30000)) << player.Describe();
+    std::vector<std::string> added;
+    EXPECT_TRUE(WaitFor([&] {
+        added.clear();
+        for (const std::string& strName : SavedGames(strSaved))
+            if (std::find(before.begin(), before.end(), strName) == before.end())
+                added.push_back(strName);
+        return !added.empty();
+    }, 20000)) << "no saved game in " << strSaved << "; boxes: " << BoxTexts(Boxes(dwProcessId, player.m_hMain));
+    for (const std::string& strName : added) {
+        std::string strPath = strSaved + "\\" + strName;
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        EXPECT_TRUE(GetFileAttributesExA(strPath.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow > 0)
+            << strPath;
+        DeleteFileA(strPath.c_str());
+    }
 }

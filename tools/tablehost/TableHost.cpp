@@ -307,6 +307,8 @@ BOOL CTableHost::ReadClient(Connection& connection)
 BOOL CTableHost::HandleFrame(Connection& connection, CGameFrame& frame)
 {
     DWORD dwId = frame.GetId();
+    if (m_pfnClientTap != nullptr)
+        m_pfnClientTap(m_pClientTapContext, connection.nSeat, frame);
     BeginMove(connection.nSeat);
     if (dwId == MSG_C_DEAL_ACK && connection.nSeat >= 0) {
         // How much of its deal the seat has laid out (-1: all it was sent).
@@ -378,6 +380,8 @@ BOOL CTableHost::OnEnter(Connection& connection, const CGameFrame& frame)
         }
         SeatPlayer(nSeat, strName, &connection);
     }
+    for (const CGameFrame& greeting : m_greeting)
+        SendTo(&connection, greeting);
     connection.nSeat = nSeat;
     m_aSeats[nSeat].pConnection = &connection;
     // The run script starts the next window once this one is seated (the windows enter in order).

@@ -75,6 +75,16 @@ public:
         m_pfnTap = pfnTap;
         m_pTapContext = pContext;
     }
+    // For tests of a client's entry: frames sent to each entering client before its enter reply (a
+    // server that greets the player with a box), and a copy of every frame a client sends, called on
+    // the thread of Run with the client's seat (-1 before it has entered). Set before Run.
+    void SetEntryGreeting(std::vector<CGameFrame> frames) { m_greeting = std::move(frames); }
+    using ClientTap = void (*)(void* pContext, int nSeat, const CGameFrame& frame);
+    void SetClientTap(ClientTap pfnTap, void* pContext)
+    {
+        m_pfnClientTap = pfnTap;
+        m_pClientTapContext = pContext;
+    }
     // Games the board reported over and acknowledged (callback 9).
     LONG GetGamesOver() const { return m_nGamesOver; }
     LONG GetGamesStarted() const { return m_nGamesStarted; }
@@ -218,4 +228,7 @@ private:
     Seat m_aSeats[kSeatCount];
     SeatTap m_pfnTap = nullptr;
     void* m_pTapContext = nullptr;
+    std::vector<CGameFrame> m_greeting;
+    ClientTap m_pfnClientTap = nullptr;
+    void* m_pClientTapContext = nullptr;
 };
