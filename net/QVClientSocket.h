@@ -352,8 +352,12 @@ private:
     void HandleOpenPage(const CGameFrame& frame);
     void HandleMessageBox(const CGameFrame& frame);
     // The server's questions: kept, and asked from the thread's message loop once no message is
-    // handled; an answer made while an exclusive exchange runs is sent when it has ended.
-    void AskLater(LPCSTR pszText, UINT nStringId, UINT nType, UINT nHelpId, const MessageBoxRequest* pAnswerFor);
+    // handled; an answer made while an exclusive exchange runs is sent when it has ended. A page
+    // box's question opens its page when the expected button is pressed.
+    void AskLater(LPCSTR pszText, UINT nStringId, UINT nType, UINT nHelpId, const MessageBoxRequest* pAnswerFor,
+                  const std::string& strPage = std::string(), DWORD dwPageButton = 0);
+    // Opens a web address the server named; anything else is refused with a log line.
+    void OpenServerPage(const std::string& strPage);
     void AskKeptQuestions();
     void SendOrKeep(const CGameFrame& frame);
     void SendKeptAnswers();
@@ -436,6 +440,8 @@ private:
         UINT nHelpId;
         BOOL bAnswered;  // a 560: the pressed button goes back to the server
         MessageBoxRequest request;
+        std::string strPage;  // a 549: opened when dwPageButton is pressed (empty: nothing)
+        DWORD dwPageButton;
     };
     std::deque<Question> m_questions;
     BOOL m_bAsking;

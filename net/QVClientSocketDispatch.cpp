@@ -366,6 +366,14 @@ void CQVClientSocket::ShellOpenPage(LPCSTR pszUrl)
     ShellExecuteA(nullptr, "open", pszUrl, nullptr, nullptr, SW_SHOW);
 }
 
+void CQVClientSocket::OpenServerPage(const std::string& strPage)
+{
+    if (IsWebAddress(strPage))
+        ShellOpenPage(strPage.c_str());
+    else
+        theLog.WriteLine("[CQVClientSocket::OpenServerPage] refused to open \"%s\": not a web address", strPage.c_str());
+}
+
 void CQVClientSocket::HandleOpenPage(const CGameFrame& frame)
 {
     OpenPageOrder order;
@@ -374,32 +382,34 @@ void CQVClientSocket::HandleOpenPage(const CGameFrame& frame)
         return;
     }
     std::string strPage = order.strFirstText;
-    BOOL bOpen = TRUE;
-    // A box before the session ends is the last the player reads: it waits for the OK.
+    std::string strText;
+    if (order.dwBoxSelector == 0) {
+        std::vector<char> text(order.strFirstText.begin(), order.strFirstText.end());
+        text.resize(text.size() * 2 + 16, '\0');  // room for a longer form in the process code page
+        if (m_pfnConvertText && order.dwCodePage != 0)
+            m_pfnConvertText(text.data(), (int)text.size(), order.dwCodePage);
+        strText = text.data();
+        strPage = order.strSecondText;
+    }
+    if (order.dwOpenFlag == OPEN_NOTHING)
+        strPage.clear();
+    // A box before the session ends is the last the player reads: it waits for the OK. Any other
+    // box is a question, asked once the message has been handled; its answer may open the page.
     BOOL bEnds = order.dwCloseFlag != 0 || order.dwQuitFlag != 0;
-    UINT nBoxType = order.dwBoxType | (bEnds ? MB_QV_ENDS_PROGRAM : 0);
-    BOOL bShown = FALSE;
-    if (order.dwBoxSelector != NO_BOX) {
-        int nPressed;
-        bShown = TRUE;
-        if (order.dwBoxSelector != 0) {
-            nPressed = ShowResMessage(order.dwBoxSelector, nBoxType, 0);
-        } else {
-            std::vector<char> text(order.strFirstText.begin(), order.strFirstText.end());
-            text.resize(text.size() * 2 + 16, '\0');  // room for a longer form in the process code page
-            if (m_pfnConvertText && order.dwCodePage != 0)
-                m_pfnConvertText(text.data(), (int)text.size(), order.dwCodePage);
-            nPressed = ShowTextMessage(text.data(), nBoxType, 0);
-            strPage = order.strSecondText;
-        }
+    UINT nStringId = order.dwBoxSelector != 0 ? order.dwBoxSelector : 0;
+    if (order.dwBoxSelector != NO_BOX && !bEnds) {
+        AskLater(strText.c_str(), nStringId, order.dwBoxType, 0, nullptr, strPage, order.dwExpectedButton);
+        return;
+    }
+    BOOL bShown = order.dwBoxSelector != NO_BOX;
+    BOOL bOpen = TRUE;
+    if (bShown) {
+        UINT nBoxType = order.dwBoxType | MB_QV_ENDS_PROGRAM;
+        int nPressed = nStringId != 0 ? ShowResMessage(nStringId, nBoxType, 0) : ShowTextMessage(strText.c_str(), nBoxType, 0);
         bOpen = (DWORD)nPressed == order.dwExpectedButton;
     }
-    if (bOpen && order.dwOpenFlag != OPEN_NOTHING && !strPage.empty()) {
-        if (IsWebAddress(strPage))
-            ShellOpenPage(strPage.c_str());
-        else
-            theLog.WriteLine("[CQVClientSocket::HandleOpenPage] refused to open \"%s\": not a web address", strPage.c_str());
-    }
+    if (bOpen && !strPage.empty())
+        OpenServerPage(strPage);
     if (order.dwQuitFlag) {
         m_bLeaveAllowed = TRUE;
         m_bServerClosing = TRUE;
@@ -424,7 +434,7 @@ void CQVClientSocket::HandleMessageBox(const CGameFrame& frame)
 }
 
 void CQVClientSocket::AskLater(LPCSTR pszText, UINT nStringId, UINT nType, UINT nHelpId,
-                               const MessageBoxRequest* pAnswerFor)
+                               const MessageBoxRequest* pAnswerFor, const std::string& strPage, DWORD dwPageButton)
 {
     Question question;
     question.strText = pszText ? pszText : "";
@@ -434,6 +444,8 @@ void CQVClientSocket::AskLater(LPCSTR pszText, UINT nStringId, UINT nType, UINT 
     question.bAnswered = pAnswerFor != nullptr;
     if (pAnswerFor)
         question.request = *pAnswerFor;
+    question.strPage = strPage;
+    question.dwPageButton = dwPageButton;
     m_questions.push_back(std::move(question));
     // Dispatch posts the turn that asks it once the message's handling is over.
 }
@@ -455,6 +467,8 @@ void CQVClientSocket::AskKeptQuestions()
             SendOrKeep(BuildMessageBoxAnswer(request.dwRequestId, (DWORD)nPressed,
                                              request.dwWantText ? request.strText.c_str() : nullptr));
         }
+        if (!question.strPage.empty() && (DWORD)nPressed == question.dwPageButton)
+            OpenServerPage(question.strPage);
     }
     m_bAsking = FALSE;
 }

@@ -585,6 +585,7 @@ TEST_F(GameChannelTest, TheChannelsBoxesWaitHoldOrGoOnAsTheirKindSays)
         CGameFrame frame;
         std::string strShown;
         Kind kind;
+        const char* pszOpened = nullptr;  // the page the answer OK opens
     };
     ScoreRecord score = {};
     lstrcpynA(score.szName, "bob", 20);
@@ -599,6 +600,8 @@ TEST_F(GameChannelTest, TheChannelsBoxesWaitHoldOrGoOnAsTheirKindSays)
         {"plain text box", BuildShowMessage({0, MB_OK, 5, "note"}), "note", NOTICE},
         {"text question", BuildShowMessage({0, MB_YESNO, 5, "sure?"}), "sure?", QUESTION},
         {"server question", BuildMessageBox({45, MB_OKCANCEL, 0, 0, "ok?"}), "ok?", QUESTION},
+        {"page box", BuildOpenPage({0, MB_OKCANCEL, IDOK, 1, 0, 0, 936, "look", "http://example.test/g"}, FALSE),
+         "look@936", QUESTION, "http://example.test/g"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.pszWhat);
@@ -627,6 +630,7 @@ TEST_F(GameChannelTest, TheChannelsBoxesWaitHoldOrGoOnAsTheirKindSays)
             EXPECT_EQ(bGameWentOnUnder, test.kind == QUESTION);
             EXPECT_TRUE(channel.IsConnected());
         }
+        EXPECT_EQ(channel.m_opened, test.pszOpened ? std::vector<std::string>{test.pszOpened} : std::vector<std::string>{});
         g_whileShown = nullptr;
         channel.Close();
         peer.Join();
@@ -1254,7 +1258,8 @@ TEST_F(GameChannelTest, OpenPageOrdersOpenOnlyWebAddresses)
         channel.UseCallback();
         ServeFrames(peer, {BuildOpenPage(test.order, TRUE), GameMessage(0x8002F004, 0)}, log);
         ASSERT_TRUE(channel.Connect("127.0.0.1", peer.GetPort()));
-        ASSERT_TRUE(PumpUntil([&] { return !channel.m_calls.empty(); }));
+        // A box is asked once the message has been handled: its page opens after the game message.
+        ASSERT_TRUE(PumpUntil([&] { return !channel.m_calls.empty() && g_shown.size() >= test.shown.size(); }));
         EXPECT_EQ(channel.m_opened, test.opened);
         EXPECT_EQ(ShownTexts(), test.shown);
         EXPECT_TRUE(channel.IsConnected());
