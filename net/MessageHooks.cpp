@@ -1,5 +1,6 @@
 #include "MessageHooks.h"
 
+#include "LogFile.h"
 #include "afxwin.h"
 
 #include <stdio.h>
@@ -14,9 +15,9 @@ void LoadMessageString(UINT nStringId, char* pszText, int nSize)
 
 int DefaultTextMessage(LPCSTR pszText, UINT nType, UINT nHelpId)
 {
-    CWnd* pMainWnd = AfxGetMainWnd();
-    return MessageBoxA(pMainWnd->GetSafeHwnd(), pszText ? pszText : "", AfxGetAppName() ? AfxGetAppName() : "",
-                       nType & ~MB_QV_ENDS_PROGRAM);
+    // Boxes open only through the application's own hooks: without them nothing is shown.
+    theLog.WriteLine("[DefaultTextMessage] no message box is installed; not shown: %s", pszText ? pszText : "");
+    return 0;
 }
 
 int DefaultResMessage(UINT nStringId, UINT nType, UINT nHelpId)

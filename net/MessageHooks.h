@@ -1,7 +1,7 @@
 // How the network client speaks to the user: two replaceable hooks, one showing a text, one showing
 // a string of the resource library by id. Both take the message-box style word and a help id and
-// return the pressed button. Until the skinned message boxes replace them, the defaults use the
-// system's message box.
+// return the pressed button. The network client opens no box of its own: the application installs
+// its boxes; until it has, the defaults show nothing (one log line) and return 0, no button.
 #pragma once
 
 #include <windows.h>
@@ -13,10 +13,10 @@ constexpr UINT MB_QV_ENDS_PROGRAM = 0x40000000;
 typedef int (*PFN_RES_MESSAGE)(UINT nStringId, UINT nType, UINT nHelpId);
 
 // A notice: an information box that holds nothing (its hook shows it and returns at once, the box
-// closing by itself). The default is the system's box.
+// closing by itself). Without one a notice goes to the text hook.
 typedef int (*PFN_NOTICE)(LPCSTR pszText, UINT nType);
 
-// The system message box with the text, owned by the main window.
+// Shows nothing: logs the text and returns 0.
 int DefaultTextMessage(LPCSTR pszText, UINT nType, UINT nHelpId);
 // The string from the resource module (its number when the string is missing), as above.
 int DefaultResMessage(UINT nStringId, UINT nType, UINT nHelpId);

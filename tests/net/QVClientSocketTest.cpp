@@ -6,6 +6,8 @@
 #include "TestGamePeer.h"
 #include "WireTestFrames.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <functional>
 #include <random>
@@ -914,4 +916,40 @@ TEST_F(QVClientSocketTest, NoToTheQuestionWhetherToWaitIsTheLastBox)
         g_pClockSocket = nullptr;
         EXPECT_TRUE(peer.Join());
     }
+}
+
+namespace {
+
+int g_nSystemBoxes = 0;
+
+BOOL CALLBACK CloseSystemBox(HWND hWnd, LPARAM)
+{
+    char szClass[16] = {};
+    GetClassNameA(hWnd, szClass, sizeof(szClass));
+    if (strcmp(szClass, "#32770") == 0 && IsWindowVisible(hWnd)) {
+        g_nSystemBoxes++;
+        PostMessageA(hWnd, WM_COMMAND, IDOK, 0);
+    }
+    return TRUE;
+}
+
+void CALLBACK LookForSystemBoxes(HWND, UINT, UINT_PTR, DWORD)
+{
+    EnumThreadWindows(GetCurrentThreadId(), CloseSystemBox, 0);
+}
+
+}  // namespace
+
+TEST(ChannelDefaultBoxes, ShowNothingUntilTheApplicationInstallsItsBoxes)
+{
+    // The network client opens no box of its own (a modal loop nobody let in): without the
+    // application's hooks a box is not shown and no button is pressed. A timer closes any box
+    // that opens all the same, and counts it.
+    g_nSystemBoxes = 0;
+    UINT_PTR nTimer = SetTimer(nullptr, 0, 100, LookForSystemBoxes);
+    ASSERT_NE(nTimer, 0u);
+    EXPECT_EQ(DefaultTextMessage("hello", MB_OK, 0), 0);
+    EXPECT_EQ(DefaultResMessage(1, MB_OK | MB_QV_ENDS_PROGRAM, 0), 0);
+    KillTimer(nullptr, nTimer);
+    EXPECT_EQ(g_nSystemBoxes, 0);
 }
