@@ -117,12 +117,40 @@ prepare_run_prefix() {
     prepare_prefix x11 run_prefix_settings
 }
 
+# window_manager_runs: true when a window manager runs on $DISPLAY. A manager of any age holds the
+# root window's redirection of its children's placement (only one client can): asking for it fails
+# then. Asked through the X library the wine's X11 driver uses.
+window_manager_runs() {
+    python3 - <<'PYTHON' 2>/dev/null
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+refused = []
+on_error = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: refused.append(1) or 0)
+x11.XSetErrorHandler(on_error)
+SUBSTRUCTURE_REDIRECT = 1 << 20
+x11.XSelectInput(display, x11.XDefaultRootWindow(display), SUBSTRUCTURE_REDIRECT)
+x11.XSync(display, 0)
+x11.XCloseDisplay(display)
+sys.exit(0 if refused else 1)
+PYTHON
+}
+
 run_prefix_settings() {
     register_game_folders || return
-    # On a display without a window manager ($DISPLAY names no supporting window) the X11 driver is
-    # told to manage no window: hiding or destroying a window that it hands to a manager otherwise
-    # waits up to 2 s for the manager's word. With a manager the driver's default stands.
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    # On a display without a window manager the X11 driver is told to manage no window: hiding or
+    # destroying a window that it hands to a manager otherwise waits up to 2 s for the manager's
+    # word. With a manager the driver's default stands.
+    if window_manager_runs; then
         wine64 reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >>"$WINEPREFIX.setup.log" 2>&1 </dev/null || true
     else
         prefix_step "managing no window on a display without a window manager" \

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Runs the whole-game test program (e2e_whole_game) in the end-to-end prefix on a display of its
-# own, then checks that nothing it started is left running.
+# own, then checks that nothing it started is left running. With --twm first the display has a
+# window manager (twm); without it none, as the run script's own display.
 source "$(dirname "$0")/e2e-common.sh"
 start_display
+if [ "${1:-}" = --twm ]; then
+    shift
+    start_window_manager
+fi
 prepare_e2e_prefix >/dev/null || finish_now
 (
     source "$ROOT/scripts/wine-env.sh"

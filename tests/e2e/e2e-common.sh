@@ -39,6 +39,24 @@ start_display() {
     export DISPLAY=":$(head -n1 "$WORK/display")"
 }
 
+# start_window_manager: twm on the test's display, placing each window where it asks to be (no
+# placement by hand) and with the core fonts every X server has; waits until it manages the display.
+wm_pid=""
+start_window_manager() {
+    command -v twm >/dev/null || { echo "FAILED: twm is missing (scripts/setup.sh installs it)"; finish_now; }
+    printf '%s\n' 'TitleFont "fixed"' 'ResizeFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' \
+        'IconManagerFont "fixed"' 'RandomPlacement' 'UsePPosition "on"' 'NoGrabServer' >"$WORK/twmrc"
+    twm -f "$WORK/twmrc" >"$WORK/twm.log" 2>&1 </dev/null &
+    wm_pid=$!
+    local _
+    for _ in $(seq 100); do
+        (source "$ROOT/scripts/wine-env.sh" && window_manager_runs) && return 0
+        sleep 0.1
+    done
+    echo "FAILED: twm does not manage the display (see $WORK/twm.log)"
+    finish_now
+}
+
 # prepare_e2e_prefix [PREFIX]: the prefix (E2E_PREFIX when none is named) made ready as the run
 # script makes it, with the game's data folder (My Documents) inside the prefix instead of wine's
 # link to the home folder: the tests leave the user's files alone. Prints the data folder of the
@@ -168,6 +186,7 @@ finish() {
     for prefix in "${e2e_prefixes[@]}"; do
         for pid in $(prefix_processes "$prefix"); do kill "$pid" 2>/dev/null; done
     done
+    if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null; fi
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
     if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
     echo "all checks passed"
