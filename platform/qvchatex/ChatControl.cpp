@@ -73,6 +73,8 @@ void CChatControl::OnWindowCreated()
         if (m_nInputLimit > 0)
             SendMessageA(m_hInput, EM_LIMITTEXT, (WPARAM)m_nInputLimit, 0);
     }
+    // The list's font, columns, rows and place as one change.
+    CMembersChange change(*this);
     ApplyFont();
     FillColumns();
     FillRows();
@@ -345,8 +347,11 @@ void CChatControl::ApplyFont()
     HGDIOBJ hFont = m_hFont != nullptr ? (HGDIOBJ)m_hFont : GetStockObject(DEFAULT_GUI_FONT);
     if (m_hInput != nullptr)
         SendMessageA(m_hInput, WM_SETFONT, (WPARAM)hFont, TRUE);
-    if (m_hMembers != nullptr)
+    if (m_hMembers != nullptr) {
+        CMembersChange change(*this);
+        EditMembers();
         SendMessageA(m_hMembers, WM_SETFONT, (WPARAM)hFont, TRUE);
+    }
     if (GetWindow() != nullptr)
         InvalidateRect(GetWindow(), nullptr, FALSE);
 }
