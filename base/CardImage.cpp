@@ -8,6 +8,7 @@
 #include "BitmapToolkit.h"
 #include "FileUtil.h"
 #include "LogFile.h"
+#include "PictureDecodes.h"
 #include "WindowHelpers.h"
 #include "afxwin.h"
 
@@ -25,7 +26,8 @@ const struct
 
 CCardBitmaps::CCardBitmaps()
     : m_hLibrary(nullptr), m_hSavedResource(nullptr), m_hSheets{}, m_hSourceDC(nullptr), m_hWorkDC(nullptr),
-      m_hWorkBitmap(nullptr), m_hOldWorkBitmap(nullptr), m_nWorkWidth(0), m_nWorkHeight(0), m_wLoaded(0)
+      m_hWorkBitmap(nullptr), m_hOldWorkBitmap(nullptr), m_nWorkWidth(0), m_nWorkHeight(0), m_wLoaded(0),
+      m_wPending(0), m_szFolder{}
 {
 }
 
@@ -55,6 +57,7 @@ void CCardBitmaps::Free()
         m_hSourceDC = nullptr;
     }
     m_wLoaded = 0;
+    m_wPending = 0;
 }
 
 int CCardBitmaps::SetIndex(WORD wSet)
@@ -77,13 +80,44 @@ BOOL CCardBitmaps::GetCardSize(WORD wSet, int* pnWidth, int* pnHeight)
     return TRUE;
 }
 
-HBITMAP CCardBitmaps::GetSheet(WORD wSet) const
+HBITMAP CCardBitmaps::GetSheet(WORD wSet)
 {
     int i = SetIndex(wSet);
-    return i >= 0 ? m_hSheets[i] : nullptr;
+    if (i < 0)
+        return nullptr;
+    LoadPendingSet(wSet);
+    return m_hSheets[i];
 }
 
 BOOL CCardBitmaps::Load(WORD wSets, LPCSTR pszFolder)
+{
+    SetFolder(pszFolder);
+    return LoadSheets(wSets);
+}
+
+void CCardBitmaps::LoadWhenDrawn(WORD wSets, LPCSTR pszFolder)
+{
+    SetFolder(pszFolder);
+    m_wPending |= wSets & (CARDSET_54X72 | CARDSET_42X56 | CARDSET_27X38 | CARDSET_71X96) & ~m_wLoaded;
+}
+
+void CCardBitmaps::SetFolder(LPCSTR pszFolder)
+{
+    m_szFolder[0] = '\0';
+    if (pszFolder != nullptr && strlen(pszFolder) < MAX_PATH)
+        strcpy(m_szFolder, pszFolder);
+}
+
+BOOL CCardBitmaps::LoadPendingSet(WORD wSet)
+{
+    if (!(m_wPending & wSet))
+        return (m_wLoaded & wSet) != 0;
+    // Tried once: a library without the sheet is not opened again at every card.
+    m_wPending &= ~wSet;
+    return LoadSheets(wSet);
+}
+
+BOOL CCardBitmaps::LoadSheets(WORD wSets)
 {
     if (m_hSourceDC == nullptr) {
         HDC hScreen = ::GetDC(nullptr);
@@ -101,9 +135,9 @@ BOOL CCardBitmaps::Load(WORD wSets, LPCSTR pszFolder)
         m_nWorkHeight = 96;
     }
     char szPath[MAX_PATH + 16] = "QVCards.dll";
-    if (pszFolder != nullptr && pszFolder[0] != '\0' && strlen(pszFolder) < MAX_PATH) {
+    if (m_szFolder[0] != '\0') {
         char szCandidate[MAX_PATH + 16];
-        wsprintfA(szCandidate, "%s\\QVCards.dll", pszFolder);
+        wsprintfA(szCandidate, "%s\\QVCards.dll", m_szFolder);
         if (PathExists(szCandidate))
             strcpy(szPath, szCandidate);
     }
@@ -118,6 +152,9 @@ BOOL CCardBitmaps::Load(WORD wSets, LPCSTR pszFolder)
     for (int i = 0; i < 4 && bOk; i++) {
         if (!(wSets & kSets[i].wSet))
             continue;
+        char szSheet[32];
+        wsprintfA(szSheet, "QVCards.dll#%u", kSets[i].nResource);
+        NotePictureDecode(szSheet);
         HBITMAP hSheet = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kSets[i].nResource));
         if (hSheet == nullptr) {
             theLog.WriteLine("[CCardBitmaps::Load] the library has no sheet %u", kSets[i].nResource);
@@ -128,6 +165,7 @@ BOOL CCardBitmaps::Load(WORD wSets, LPCSTR pszFolder)
             DeleteObject(m_hSheets[i]);
         m_hSheets[i] = hSheet;
         m_wLoaded |= kSets[i].wSet;
+        m_wPending &= ~kSets[i].wSet;
     }
     AfxSetResourceHandle(m_hSavedResource);
     FreeLibrary(m_hLibrary);
@@ -199,6 +237,7 @@ int CCardImage::DrawCard(CDC* pDC, int nCode, int x, int y, int nWidth, int nHei
     int i = SetIndex(wSet);
     if (i < 0)
         return CARD_BAD_SET;
+    LoadPendingSet(wSet);
     if (!(m_wLoaded & wSet) || m_hSheets[i] == nullptr || m_hWorkDC == nullptr)
         return CARD_SET_NOT_LOADED;
     int nRow = (nCode >> 4) & 0x0F, nColumn = nCode & 0x0F;

@@ -39,8 +39,12 @@ public:
     // Loads the sheets of the sets in wSets from "<folder>\QVCards.dll" (or "QVCards.dll" by name when no
     // folder is given or it lacks the library). 0 at the first failure; the library is never kept.
     BOOL Load(WORD wSets, LPCSTR pszFolder);
+    // The same for each set when its first card is drawn or its sheet asked for: a set never drawn
+    // costs nothing. A set that then fails to load is not tried again.
+    void LoadWhenDrawn(WORD wSets, LPCSTR pszFolder);
     WORD GetLoadedSets() const { return m_wLoaded; }
-    HBITMAP GetSheet(WORD wSet) const;
+    // The set's sheet (loaded now when it waits to be drawn); null when the set is not loaded.
+    HBITMAP GetSheet(WORD wSet);
     // The card size of a set; false for a flag other than 1, 2, 4, 8.
     static BOOL GetCardSize(WORD wSet, int* pnWidth, int* pnHeight);
 
@@ -51,6 +55,8 @@ protected:
     void DrawCell(HDC hdc, int x, int y, int nWidth, int nHeight, HBITMAP hSheet, POINT ptFace, POINT ptMask,
                   const BLENDFUNCTION* pAlpha);
     void Free();
+    // Loads the set now when it waits to be drawn; whether it is loaded.
+    BOOL LoadPendingSet(WORD wSet);
 
     HMODULE m_hLibrary;
     HINSTANCE m_hSavedResource;
@@ -62,6 +68,13 @@ protected:
     int m_nWorkWidth;
     int m_nWorkHeight;
     WORD m_wLoaded;
+
+private:
+    void SetFolder(LPCSTR pszFolder);
+    BOOL LoadSheets(WORD wSets);
+
+    WORD m_wPending;
+    char m_szFolder[MAX_PATH];
 };
 
 class CCardImage : public CCardBitmaps

@@ -10,6 +10,7 @@
 #include "FreeImageShim.h"
 #include "ImageClip.h"
 #include "LogFile.h"
+#include "PictureDecodes.h"
 #include "ResourceBytes.h"
 
 namespace {
@@ -96,6 +97,7 @@ BOOL CFIBitmap::LoadFile(LPCSTR pszPath)
     BYTE* pFile = ReadFileRange(pszPath, &dwRead, 0, 0, 0, 0);
     if (pFile == nullptr)
         return FALSE;
+    NotePictureDecode(pszPath);
     int nFormat = fimg::FormatOfMemory(pFile, dwRead);
     if (nFormat < 0)
         nFormat = fimg::FormatOfName(pszPath);

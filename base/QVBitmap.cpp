@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "BitmapToolkit.h"
@@ -15,6 +16,7 @@
 #include "FileSystem.h"
 #include "IconUtil.h"
 #include "LogFile.h"
+#include "PictureDecodes.h"
 #include "ResourceBytes.h"
 #include "TextUtil.h"
 
@@ -149,6 +151,7 @@ BOOL CQVBitmap::LoadFromFile(LPCSTR pszPath, BOOL /*bFlag*/, DWORD dwOffset, DWO
         BYTE* pFile = ReadFileRange(pszPath, &dwRead, 0, 0, dwOffset, dwLength);
         if (pFile == nullptr)
             return FALSE;
+        NotePictureDecode(pszPath);
         BOOL bOk = FALSE;
         if (dwRead > sizeof(BITMAPFILEHEADER) && pFile[0] == 'B' && pFile[1] == 'M')
             bOk = LoadFromDibBytes(pFile + sizeof(BITMAPFILEHEADER), dwRead - (DWORD)sizeof(BITMAPFILEHEADER));
@@ -161,6 +164,7 @@ BOOL CQVBitmap::LoadFromFile(LPCSTR pszPath, BOOL /*bFlag*/, DWORD dwOffset, DWO
     BYTE* pFile = ReadFileRange(pszPath, &dwRead, 0, 0, 0, 0);
     if (pFile == nullptr)
         return FALSE;
+    NotePictureDecode(pszPath);
     HBITMAP hBitmap = LoadPictureFromBytes(pFile, dwRead);
     free(pFile);
     if (hBitmap == nullptr) {
@@ -170,6 +174,41 @@ BOOL CQVBitmap::LoadFromFile(LPCSTR pszPath, BOOL /*bFlag*/, DWORD dwOffset, DWO
     DeletePalette();
     DeleteObject();
     return Attach(hBitmap);
+}
+
+BOOL CQVBitmap::ReadFileSize(LPCSTR pszPath, SIZE* pSize)
+{
+    if (pszPath == nullptr || pSize == nullptr || StrFindNoCase(pszPath, ".bmp") == nullptr)
+        return FALSE;
+    // The file header and the first words of the core (12-byte) or info (40 bytes or more) header.
+    const DWORD kHeaders = sizeof(BITMAPFILEHEADER) + 12;
+    DWORD dwRead = 0;
+    BYTE* pFile = ReadFileRange(pszPath, &dwRead, 0, 0, 0, kHeaders);
+    if (pFile == nullptr)
+        return FALSE;
+    BOOL bOk = FALSE;
+    if (dwRead == kHeaders && pFile[0] == 'B' && pFile[1] == 'M') {
+        const BYTE* pInfo = pFile + sizeof(BITMAPFILEHEADER);
+        DWORD dwSize = 0;
+        memcpy(&dwSize, pInfo, 4);
+        LONG cx = 0, cy = 0;
+        if (dwSize == sizeof(BITMAPCOREHEADER)) {
+            WORD w = 0, h = 0;
+            memcpy(&w, pInfo + 4, 2);
+            memcpy(&h, pInfo + 6, 2);
+            cx = w;
+            cy = h;
+        } else if (dwSize >= sizeof(BITMAPINFOHEADER)) {
+            memcpy(&cx, pInfo + 4, 4);
+            memcpy(&cy, pInfo + 8, 4);
+            cy = cy == LONG_MIN ? 0 : cy < 0 ? -cy : cy;  // a top-down picture
+        }
+        bOk = cx > 0 && cy > 0 && cx <= 0xFFFF && cy <= 0xFFFF;
+        if (bOk)
+            *pSize = SIZE{cx, cy};
+    }
+    free(pFile);
+    return bOk;
 }
 
 BOOL CQVBitmap::GetSize(SIZE* pSize) const

@@ -58,6 +58,9 @@ public:
     BOOL DrawNinePart(CDC* pDC, const RECT* pRect, int nInflate, BOOL bCentre);
 
     BOOL GetSize(SIZE* pSize) const;
+    // The size of a .bmp file's picture from its headers alone (nothing decoded): FALSE for another
+    // kind of file, a file shorter than its headers, no pixels or more than 65535 pixels a side.
+    static BOOL ReadFileSize(LPCSTR pszPath, SIZE* pSize);
     int RealizePaletteFor(CWnd* pWnd, CDC* pDC, BOOL bForceBackground);
     int RealizePaletteIn(CDC* pDC, BOOL bForceBackground);
 

@@ -8,6 +8,7 @@
 #include "FileSystem.h"
 #include "IniFile.h"
 #include "LogFile.h"
+#include "PictureDecodes.h"
 #include "PackStore.h"
 
 CResPack::CLock::CLock(HANDLE hMutex) : m_hMutex(hMutex), m_bOwned(false)
@@ -81,6 +82,7 @@ bool CResPack::LoadPicture(LPCSTR pszName, CFIBitmap& picture)
         int nSize = 0;
         if (!m_pArchive->ReadEntry(pszName, &pData, &nSize, nullptr, nullptr))
             return false;
+        NotePictureDecode(pszName);
         bool bOk = picture.LoadFromMemory(pData, (DWORD)nSize) != FALSE;
         free(pData);
         return bOk;

@@ -383,7 +383,7 @@ BOOL CGameCanvas::Create(const CanvasCreateInfo* pInfo)
     BITMAP bm = {};
     GetObjectA(m_hClock, sizeof(bm), &bm);
     m_sizeClock = {bm.bmWidth, bm.bmHeight};
-    m_cards.Load(15, m_szAppFolder);
+    m_cards.LoadWhenDrawn(15, m_szAppFolder);
 
     char szFace[LF_FACESIZE] = {};
     LoadStringA(AfxGetResourceHandle(), 29931, szFace, sizeof(szFace));
@@ -459,10 +459,11 @@ void CGameCanvas::LoadScenePictures()
         if (!(szTheme[0] && JoinPath(szPath, szTheme, pszName) && FileExists(szPath)) &&
             !JoinPath(szPath, m_szAppFolder, pszName))
             return;
-        // The back image and the plain card sheet serve only a table without the room, and one of
-        // the two tables is laid at a time: they are read when first drawn or measured. The back
-        // image alone is a 1600 x 1200 picture to decode.
-        if (nPicture == PIC_BACK || nPicture == PIC_CARD1 || nPicture == PIC_SMALL_TABLE ||
+        // The back image and the plain card sheet serve only a table without the room, one of the
+        // two tables is laid at a time and the room's card sheet serves only cards in flight: they
+        // are read when first drawn or measured. The back image alone is a 1600 x 1200 picture to
+        // decode.
+        if (nPicture == PIC_BACK || nPicture == PIC_CARD1 || nPicture == PIC_CARD2 || nPicture == PIC_SMALL_TABLE ||
             nPicture == PIC_BIG_TABLE)
             lstrcpynA(m_szPendingPath[nPicture], szPath, MAX_PATH);
         else if (m_pictures[nPicture].LoadFromFile(szPath))

@@ -78,7 +78,7 @@ CGameCanvas::CardAtlas* CGameCanvas::GetCardAtlas(CDC* pDC, int nMode, int cx, i
         if (pAtlas->nMode == nMode && pAtlas->cx == cx && pAtlas->cy == cy)
             return pAtlas.get();
     int cxSet = 0, cySet = 0;
-    if (!(m_cards.GetLoadedSets() & nMode) || !CCardBitmaps::GetCardSize((WORD)nMode, &cxSet, &cySet) || cx <= 0 ||
+    if (m_cards.GetSheet((WORD)nMode) == nullptr || !CCardBitmaps::GetCardSize((WORD)nMode, &cxSet, &cySet) || cx <= 0 ||
         cy <= 0)
         return nullptr;
     // Another size is made from the set's own atlas, which must come first.

@@ -3,6 +3,7 @@
 #include "BitmapToolkit.h"
 #include "QVPub.h"
 #include "QVSysButtons.h"
+#include "ThemeFile.h"
 #include "ThemePaths.h"
 
 namespace {
@@ -139,9 +140,9 @@ BOOL CCoolButton::LoadDialogSkin(CWnd* pParent, UINT nId, LPCSTR pszSection, LPC
 {
     char szValue[MAX_PATH] = "";
     if (pszSection != nullptr && pszKey != nullptr)
-        ::GetPrivateProfileStringA(pszSection, pszKey, "", szValue, sizeof(szValue), theThemeSettings.szThemeFile);
+        ThemeGetString(pszSection, pszKey, "", szValue, sizeof(szValue));
     if (szValue[0] == '\0' && pszKey != nullptr)
-        ::GetPrivateProfileStringA("QVDLG", pszKey, "", szValue, sizeof(szValue), theThemeSettings.szThemeFile);
+        ThemeGetString("QVDLG", pszKey, "", szValue, sizeof(szValue));
     CString strName = szValue[0] != '\0' ? szValue : "dlgbutton.bmp";
     BOOL bShaped = FALSE;
     int nComma = strName.Find(',');

@@ -8,6 +8,7 @@
 #include "Countdown.h"
 #include "LogFile.h"
 #include "QVSysButtons.h"
+#include "ThemeFile.h"
 #include "ThemePaths.h"
 
 namespace {
@@ -262,7 +263,7 @@ BOOL CMsgBoxDlg::OnInitDialog()
     default: break;
     }
     char szIcon[MAX_PATH] = "";
-    ::GetPrivateProfileStringA(GetSkinSection(), pszIconKey, "", szIcon, sizeof(szIcon), theThemeSettings.szThemeFile);
+    ThemeGetString(GetSkinSection(), pszIconKey, "", szIcon, sizeof(szIcon));
     if (szIcon[0] != '\0')
     {
         if (IsThemeLibraryMode())

@@ -1,7 +1,9 @@
 #include "QVBitmapButton2.h"
 
 #include "BitmapToolkit.h"
+#include "LogFile.h"
 #include "QVPub.h"
+#include "ThemeFile.h"
 #include "ThemePaths.h"
 
 IMPLEMENT_DYNAMIC(CQVBitmapButton2, CButton)
@@ -14,6 +16,8 @@ BEGIN_MESSAGE_MAP(CQVBitmapButton2, CButton)
     ON_WM_SETFOCUS()
     ON_WM_KILLFOCUS()
     ON_WM_ERASEBKGND()
+    ON_WM_SHOWWINDOW()
+    ON_WM_WINDOWPOSCHANGING()
 END_MESSAGE_MAP()
 
 CQVBitmapButton2::CQVBitmapButton2()
@@ -38,8 +42,9 @@ CQVBitmapButton2::~CQVBitmapButton2()
         ::DeleteObject(m_hShape);
 }
 
-HBITMAP CQVBitmapButton2::GetPicture(int nWhich) const
+HBITMAP CQVBitmapButton2::GetPicture(int nWhich)
 {
+    LoadPendingStrip();
     const CQVBitmap* pictures[] = {&m_bmpNormal, &m_bmpDown, &m_bmpFocus, &m_bmpDisabled, &m_bmpSecond};
     return nWhich >= 0 && nWhich < 5 ? (HBITMAP)pictures[nWhich]->GetSafeHandle() : nullptr;
 }
@@ -52,6 +57,7 @@ BOOL CQVBitmapButton2::LoadBitmaps(UINT nUp, UINT nDown, UINT nFocus, UINT nDisa
 
 BOOL CQVBitmapButton2::LoadBitmaps(LPCSTR pszUp, LPCSTR pszDown, LPCSTR pszFocus, LPCSTR pszDisabled)
 {
+    m_strPendingStrip.Empty();
     m_bmpNormal.DeleteObject();
     m_bmpDown.DeleteObject();
     m_bmpFocus.DeleteObject();
@@ -96,10 +102,19 @@ BOOL CQVBitmapButton2::TakeStrip(HBITMAP hStrip, BOOL bShaped)
 {
     if (hStrip == nullptr)
         return FALSE;
+    m_strPendingStrip.Empty();
     m_bmpNormal.DeleteObject();
     m_bmpNormal.Attach(hStrip);
     SIZE size = {0, 0};
     m_bmpNormal.GetSize(&size);
+    SetStripSize(size, bShaped);
+    if (m_hWnd != nullptr && bShaped)
+        MakeShapedRegion();
+    return TRUE;
+}
+
+void CQVBitmapButton2::SetStripSize(SIZE size, BOOL bShaped)
+{
     m_bShaped = bShaped;
     m_nMode = bShaped ? MODE_SHAPED_STRIP : MODE_STRIP;
     m_nFrameWidth = size.cx / (bShaped ? 5 : 4);
@@ -108,10 +123,29 @@ BOOL CQVBitmapButton2::TakeStrip(HBITMAP hStrip, BOOL bShaped)
     {
         ::SetWindowLongA(m_hWnd, GWL_STYLE, (::GetWindowLongA(m_hWnd, GWL_STYLE) & ~BS_TYPEMASK) | BS_OWNERDRAW);
         SetWindowPos(nullptr, 0, 0, m_nFrameWidth, m_nFrameHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (bShaped)
-            MakeShapedRegion();
     }
-    return TRUE;
+}
+
+void CQVBitmapButton2::LoadPendingStrip()
+{
+    if (m_strPendingStrip.IsEmpty())
+        return;
+    CString strPath = m_strPendingStrip;
+    m_strPendingStrip.Empty();
+    CQVBitmap bmp;
+    SIZE size = {0, 0};
+    if (!bmp.LoadFromFile(strPath) || !bmp.GetSize(&size))
+    {
+        theLog.WriteLine("[CQVBitmapButton2::LoadPendingStrip] cannot decode %s", (LPCSTR)strPath);
+        return;
+    }
+    m_bmpNormal.DeleteObject();
+    m_bmpNormal.Attach(bmp.Detach());
+    // The header promised this size; a picture of another one sizes the button again.
+    if (size.cx / (m_bShaped ? 5 : 4) != m_nFrameWidth || size.cy != m_nFrameHeight)
+        SetStripSize(size, m_bShaped);
+    if (m_hWnd != nullptr && m_bShaped)
+        MakeShapedRegion();
 }
 
 void CQVBitmapButton2::MakeShapedRegion()
@@ -151,15 +185,27 @@ BOOL CQVBitmapButton2::SetSkin(UINT nId, LPCSTR pszSection, LPCSTR pszKey, CWnd*
         return FALSE;
     char szName[MAX_PATH] = "";
     if (pszSection != nullptr && pszKey != nullptr)
-        ::GetPrivateProfileStringA(pszSection, pszKey, "", szName, sizeof(szName), theThemeSettings.szThemeFile);
+        ThemeGetString(pszSection, pszKey, "", szName, sizeof(szName));
     if (szName[0] == '\0' && pszKey != nullptr)
-        ::GetPrivateProfileStringA("QVDLG", pszKey, "", szName, sizeof(szName), theThemeSettings.szThemeFile);
+        ThemeGetString("QVDLG", pszKey, "", szName, sizeof(szName));
     if (szName[0] == '\0')
         return FALSE;
-    CQVBitmap bmp;
-    if (!bmp.LoadFromFile(CString(theThemeSettings.szThemeFolder) + szName))
-        return FALSE;
-    TakeStrip((HBITMAP)bmp.Detach(), bShaped);
+    CString strPath = CString(theThemeSettings.szThemeFolder) + szName;
+    SIZE size = {0, 0};
+    if (m_hWnd != nullptr && !(GetStyle() & WS_VISIBLE) && CQVBitmap::ReadFileSize(strPath, &size))
+    {
+        // Not shown yet: sized from the header now, decoded when first shown or drawn.
+        m_bmpNormal.DeleteObject();
+        SetStripSize(size, bShaped);
+        m_strPendingStrip = strPath;
+    }
+    else
+    {
+        CQVBitmap bmp;
+        if (!bmp.LoadFromFile(strPath))
+            return FALSE;
+        TakeStrip((HBITMAP)bmp.Detach(), bShaped);
+    }
     m_nHoverSound = nHoverSound;
     m_nPressSound = nPressSound;
     m_bSoundOn = TRUE;
@@ -193,6 +239,7 @@ BOOL CQVBitmapButton2::ReloadSkin(BOOL bSecond, LPCSTR pszResource)
     CQVBitmap bmp;
     if (!bmp.LoadFromResource(pszResource, FALSE))
         return FALSE;
+    m_strPendingStrip.Empty();
     m_bmpNormal.DeleteObject();
     m_bmpNormal.Attach(bmp.Detach());
     SIZE size = {0, 0};
@@ -237,7 +284,7 @@ BOOL CQVBitmapButton2::LoadSecondPicture(LPCSTR pszPath)
 BOOL CQVBitmapButton2::LoadSecondPictureFromTheme(LPCSTR pszSection, LPCSTR pszKey)
 {
     char szName[MAX_PATH] = "";
-    ::GetPrivateProfileStringA(pszSection, pszKey, "", szName, sizeof(szName), theThemeSettings.szThemeFile);
+    ThemeGetString(pszSection, pszKey, "", szName, sizeof(szName));
     if (szName[0] == '\0')
         return FALSE;
     CQVBitmap bmp;
@@ -258,6 +305,7 @@ void CQVBitmapButton2::DrawItem(LPDRAWITEMSTRUCT lpDIS)
 {
     if (lpDIS == nullptr)
         return;
+    LoadPendingStrip();
     const UINT nState = lpDIS->itemState;
     CQVBitmap* pBitmap = &m_bmpNormal;
     if ((nState & ODS_SELECTED) && m_bmpDown.GetSafeHandle() != nullptr)
@@ -417,4 +465,19 @@ void CQVBitmapButton2::OnKillFocus(CWnd* pNewWnd)
 BOOL CQVBitmapButton2::OnEraseBkgnd(CDC*)
 {
     return TRUE;
+}
+
+// The face and the outline before the button shows: by ShowWindow or by a move that shows it.
+void CQVBitmapButton2::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    if (bShow)
+        LoadPendingStrip();
+    CButton::OnShowWindow(bShow, nStatus);
+}
+
+void CQVBitmapButton2::OnWindowPosChanging(WINDOWPOS* pPos)
+{
+    CButton::OnWindowPosChanging(pPos);
+    if (pPos != nullptr && (pPos->flags & SWP_SHOWWINDOW))
+        LoadPendingStrip();
 }

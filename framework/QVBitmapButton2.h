@@ -1,6 +1,8 @@
 // CQVBitmapButton2: an owner-drawn push button drawn from pictures: four separate pictures named after
 // the button's text (normal, down, focus, disabled), optionally each with its mask in its right half,
-// or one strip of state frames from the theme, optionally cut to a picture-shaped region. It takes the
+// or one strip of state frames from the theme, optionally cut to a picture-shaped region (a theme strip
+// of a button not shown yet is sized from the file's header and decoded when the button is first shown
+// or drawn). It takes the
 // focus while the mouse is over it (the hover look is the focus picture) and plays a sound on hover
 // and on press.
 #pragma once
@@ -39,7 +41,7 @@ public:
     SIZE GetFrameSize() const { return SIZE{m_nFrameWidth, m_nFrameHeight}; }
     BOOL IsOutside() const { return m_bOutside; }
     BOOL IsShaped() const { return m_bShaped; }
-    HBITMAP GetPicture(int nWhich) const;  // 0 normal, 1 down, 2 focus, 3 disabled, 4 second
+    HBITMAP GetPicture(int nWhich);  // 0 normal, 1 down, 2 focus, 3 disabled, 4 second
     // Whether the cursor is over the button (the topmost visible child of the owner there).
     BOOL IsCursorOver() const;
 
@@ -53,10 +55,16 @@ protected:
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnKillFocus(CWnd* pNewWnd);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    afx_msg void OnWindowPosChanging(WINDOWPOS* pPos);
     DECLARE_MESSAGE_MAP()
 
 private:
     BOOL TakeStrip(HBITMAP hStrip, BOOL bShaped);
+    // The mode and frame size of a strip of the size; the window takes the frame's size.
+    void SetStripSize(SIZE size, BOOL bShaped);
+    // Decodes the strip that waits to be shown, once.
+    void LoadPendingStrip();
     void MakeShapedRegion();
     void EnterOnPress();
     void PlaySound(UINT nSound) const;
@@ -78,4 +86,6 @@ private:
     int m_nFrameHeight;
     // The outline of a shaped strip's face, before the window's region was widened; owned.
     HRGN m_hShape;
+    // The theme strip decoded when the button is first shown or drawn (empty: none waits).
+    CString m_strPendingStrip;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "LogFile.h"
+#include "ThemeFile.h"
 #include "ThemePaths.h"
 #include "WindowHelpers.h"
 
@@ -29,7 +30,7 @@ LPCSTR ThemeFile()
 CString ReadText(LPCSTR pszSection, LPCSTR pszKey)
 {
     char szValue[MAX_PATH] = "";
-    ::GetPrivateProfileStringA(pszSection, pszKey, "", szValue, sizeof(szValue), ThemeFile());
+    ThemeGetString(pszSection, pszKey, "", szValue, sizeof(szValue));
     return szValue;
 }
 
@@ -45,8 +46,8 @@ CString ReadTextOwnFirst(LPCSTR pszOwn, LPCSTR pszKey, LPCSTR pszDefault)
 // "QVDLG" (or the default) is the default of the own section.
 int ReadInt(LPCSTR pszOwn, LPCSTR pszKey, int nDefault)
 {
-    int n = (int)::GetPrivateProfileIntA(kDefaultSection, pszKey, nDefault, ThemeFile());
-    return (int)::GetPrivateProfileIntA(pszOwn, pszKey, n, ThemeFile());
+    int n = ThemeGetInt(kDefaultSection, pszKey, nDefault);
+    return ThemeGetInt(pszOwn, pszKey, n);
 }
 
 COLORREF ReadColor(LPCSTR pszOwn, LPCSTR pszKey, COLORREF crDefault)
@@ -278,7 +279,7 @@ int CQVDialog::ReadSkin(int nWindowWidth)
     m_sizeCorner.cy = sizeBack.cy / 3;
 
     m_bAnomalyFrame = ReadInt(pszOwn, "AnomalyFrame", 1);
-    m_bResize = (BOOL)::GetPrivateProfileIntA(pszOwn, "Resize", 0, ThemeFile());
+    m_bResize = (BOOL)ThemeGetInt(pszOwn, "Resize", 0);
     m_bUseTitleMax = ReadInt(pszOwn, "usetitlemax", 0);
 
     if (m_bAnomalyFrame)

@@ -1,5 +1,6 @@
 #include "QVSysButtons.h"
 
+#include "ThemeFile.h"
 #include "ThemePaths.h"
 
 namespace {
@@ -11,9 +12,9 @@ CString ReadThemeText(LPCSTR pszSection, LPCSTR pszKey)
 {
     char szValue[MAX_PATH] = "";
     if (pszSection != nullptr && pszSection[0] != '\0')
-        ::GetPrivateProfileStringA(pszSection, pszKey, "", szValue, sizeof(szValue), theThemeSettings.szThemeFile);
+        ThemeGetString(pszSection, pszKey, "", szValue, sizeof(szValue));
     if (szValue[0] == '\0')
-        ::GetPrivateProfileStringA(kDefaultSection, pszKey, "", szValue, sizeof(szValue), theThemeSettings.szThemeFile);
+        ThemeGetString(kDefaultSection, pszKey, "", szValue, sizeof(szValue));
     return szValue;
 }
 

@@ -8,6 +8,7 @@
 
 #include "LogFile.h"
 #include "SkinPackageMgr.h"
+#include "ThemeFile.h"
 
 ThemeSettings theThemeSettings = {};
 
@@ -90,7 +91,7 @@ void SetThemePaths(LPCSTR pszModuleFolder, LPCSTR pszGameName, BOOL bSharedFolde
 BOOL UseThemeResDll(LPCSTR pszThemeName)
 {
     ThemeSettings& s = theThemeSettings;
-    s.nThemeResMode = (int)::GetPrivateProfileIntA("Settings", "UseThemeResDll", s.nThemeResMode, s.szThemeFile);
+    s.nThemeResMode = ThemeGetInt("Settings", "UseThemeResDll", s.nThemeResMode);
     if (s.nThemeResMode == 0)
         return TRUE;
     if (s.nThemeResMode == 1) {
@@ -120,7 +121,7 @@ void FreeThemeResDll()
 COLORREF ReadIniColor(LPCSTR pszSection, LPCSTR pszKey, COLORREF crDefault, LPCSTR pszIniFile)
 {
     char szValue[64] = {};
-    ::GetPrivateProfileStringA(pszSection, pszKey, "", szValue, sizeof(szValue), pszIniFile);
+    ThemeGetString(pszSection, pszKey, "", szValue, sizeof(szValue), pszIniFile);
     size_t nLength = strlen(szValue);
     if (nLength == 0)
         return crDefault;
@@ -146,7 +147,7 @@ COLORREF ReadIniColor(LPCSTR pszSection, LPCSTR pszKey, COLORREF crDefault, LPCS
 void ReadIniPair(LPCSTR pszSection, LPCSTR pszKey, POINT& pair, LPCSTR pszIniFile)
 {
     char szValue[64] = {};
-    ::GetPrivateProfileStringA(pszSection, pszKey, "", szValue, sizeof(szValue), pszIniFile);
+    ThemeGetString(pszSection, pszKey, "", szValue, sizeof(szValue), pszIniFile);
     if (szValue[0] == '\0')
         return;
     pair.x = atoi(szValue);

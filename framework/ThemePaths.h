@@ -37,6 +37,7 @@ BOOL UseThemeResDll(LPCSTR pszThemeName);
 // Frees the theme resource library when mode 1 loaded it.
 void FreeThemeResDll();
 
+// The two readers below take the file's values from its parsed copy (ThemeFile.h).
 // A colour of the ini file: "r,g,b" in decimal (missing parts 0), or one number (decimal, or
 // hexadecimal after "0x") taken as 0xRRGGBB; returned as a COLORREF. Empty: crDefault.
 COLORREF ReadIniColor(LPCSTR pszSection, LPCSTR pszKey, COLORREF crDefault, LPCSTR pszIniFile);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "QVSysButtons.h"
+#include "ThemeFile.h"
 #include "ThemePaths.h"
 
 namespace {
@@ -61,7 +62,7 @@ BOOL CWaitDlg::OnInitDialog()
     m_stText.SetTextColor(GetCtrlTextColor());
     m_btnCancel.LoadDialogSkin(this, IDC_QV_WAIT_CANCEL, GetSkinSection(), "IDCANCEL", 0, 0, TRUE);
     char szIcon[MAX_PATH] = "";
-    ::GetPrivateProfileStringA(GetSkinSection(), "Icon", "", szIcon, sizeof(szIcon), theThemeSettings.szThemeFile);
+    ThemeGetString(GetSkinSection(), "Icon", "", szIcon, sizeof(szIcon));
     if (szIcon[0] != '\0')
     {
         if (IsThemeLibraryMode())

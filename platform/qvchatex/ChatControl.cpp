@@ -73,6 +73,8 @@ void CChatControl::OnWindowCreated()
         if (m_nInputLimit > 0)
             SendMessageA(m_hInput, EM_LIMITTEXT, (WPARAM)m_nInputLimit, 0);
     }
+    // The list's font, columns, rows and place as one change.
+    CMembersChange change(*this);
     ApplyFont();
     FillColumns();
     FillRows();
@@ -152,6 +154,39 @@ void CChatControl::SubmitInput()
         SendMessageA(hTarget, m_msgSelf, 0, (LPARAM)strText.c_str());
 }
 
+CChatControl::CMembersChange::CMembersChange(CChatControl& control) : m_control(control)
+{
+    m_control.m_nMembersChanges++;
+}
+
+CChatControl::CMembersChange::~CMembersChange()
+{
+    if (--m_control.m_nMembersChanges > 0 || !m_control.m_bMembersHeld)
+        return;
+    m_control.m_bMembersHeld = FALSE;
+    if (m_control.m_hMembers != nullptr)
+        SendMessageA(m_control.m_hMembers, WM_SETREDRAW, TRUE, 0);
+}
+
+void CChatControl::EditMembers()
+{
+    if (m_nMembersChanges == 0 || m_bMembersHeld || m_hMembers == nullptr)
+        return;
+    m_bMembersHeld = TRUE;
+    SendMessageA(m_hMembers, WM_SETREDRAW, FALSE, 0);
+}
+
+void CChatControl::PlaceMembers(int x, int y, int cx, int cy)
+{
+    RECT rc = {};
+    GetWindowRect(m_hMembers, &rc);
+    MapWindowPoints(nullptr, GetWindow(), (POINT*)&rc, 2);
+    if (rc.left == x && rc.top == y && rc.right - rc.left == cx && rc.bottom - rc.top == cy)
+        return;
+    EditMembers();
+    MoveWindow(m_hMembers, x, y, cx, cy, TRUE);
+}
+
 void CChatControl::Layout()
 {
     HWND hWnd = GetWindow();
@@ -174,12 +209,13 @@ void CChatControl::Layout()
     if (m_hClear != nullptr)
         MoveWindow(m_hClear, 2, 2, 60, TOOL_HEIGHT - 4, TRUE);
     if (m_hMembers != nullptr) {
+        CMembersChange change(*this);
         if (IsVerticalLayout()) {
             int nHeight = (nInputTop - nTop) * 2 / 5;
-            MoveWindow(m_hMembers, 0, nInputTop - nHeight, cx, nHeight, TRUE);
+            PlaceMembers(0, nInputTop - nHeight, cx, nHeight);
         } else {
             int nWidth = m_nMemberWidth < cx ? m_nMemberWidth : cx;
-            MoveWindow(m_hMembers, cx - nWidth, nTop, nWidth, nInputTop - nTop, TRUE);
+            PlaceMembers(cx - nWidth, nTop, nWidth, nInputTop - nTop);
         }
         FitColumns();
     }
@@ -311,8 +347,11 @@ void CChatControl::ApplyFont()
     HGDIOBJ hFont = m_hFont != nullptr ? (HGDIOBJ)m_hFont : GetStockObject(DEFAULT_GUI_FONT);
     if (m_hInput != nullptr)
         SendMessageA(m_hInput, WM_SETFONT, (WPARAM)hFont, TRUE);
-    if (m_hMembers != nullptr)
+    if (m_hMembers != nullptr) {
+        CMembersChange change(*this);
+        EditMembers();
         SendMessageA(m_hMembers, WM_SETFONT, (WPARAM)hFont, TRUE);
+    }
     if (GetWindow() != nullptr)
         InvalidateRect(GetWindow(), nullptr, FALSE);
 }
@@ -372,6 +411,8 @@ void CChatControl::FillColumns()
 {
     if (m_hMembers == nullptr)
         return;
+    CMembersChange change(*this);
+    EditMembers();
     SendMessageA(m_hMembers, LVM_DELETEALLITEMS, 0, 0);
     while (SendMessageA(m_hMembers, LVM_DELETECOLUMN, 0, 0))
         ;
@@ -392,6 +433,7 @@ void CChatControl::FitColumns()
 {
     if (m_hMembers == nullptr)
         return;
+    CMembersChange change(*this);
     // Each column as wide as its caption or its widest value, whichever is wider; when the list is
     // too narrow for that, the widest columns give way (their values end in an ellipsis) down to
     // their captions, so that every caption reads whole and no sideways scroll bar is needed.
@@ -422,8 +464,10 @@ void CChatControl::FitColumns()
     std::vector<int> widths = FitColumnWidths(wanted, floors, rc.right - rc.left);
     // A column keeps a width it already has: each new width lays out the header and the scroll bars.
     for (int i = 0; i < nColumns; ++i)
-        if ((int)SendMessageA(m_hMembers, LVM_GETCOLUMNWIDTH, (WPARAM)i, 0) != widths[i])
+        if ((int)SendMessageA(m_hMembers, LVM_GETCOLUMNWIDTH, (WPARAM)i, 0) != widths[i]) {
+            EditMembers();
             SendMessageA(m_hMembers, LVM_SETCOLUMNWIDTH, (WPARAM)i, MAKELPARAM(widths[i], 0));
+        }
 }
 
 void CChatControl::ShowRow(int nRow, const std::vector<std::string>& texts)
@@ -434,6 +478,7 @@ void CChatControl::ShowRow(int nRow, const std::vector<std::string>& texts)
         item.mask = LVIF_TEXT;
         item.iItem = nCount;
         item.pszText = const_cast<char*>(texts.empty() ? "" : texts[0].c_str());
+        EditMembers();
         nRow = (int)SendMessageA(m_hMembers, LVM_INSERTITEMA, 0, (LPARAM)&item);
         for (size_t i = 1; nRow >= 0 && i < texts.size(); ++i) {
             LVITEMA sub = {};
@@ -464,6 +509,7 @@ void CChatControl::FillRows()
 {
     if (m_hMembers == nullptr)
         return;
+    CMembersChange change(*this);
     // The rows already shown are updated where they differ, not made again: every row made or
     // removed lays out the list, its header and its scroll bars.
     int nRow = 0;
@@ -490,8 +536,10 @@ void CChatControl::FillRows()
             texts[nColumns - 1] = std::to_string(member.nValue);
         ShowRow(nRow++, texts);
     }
-    for (int nCount = (int)SendMessageA(m_hMembers, LVM_GETITEMCOUNT, 0, 0); nCount > nRow; --nCount)
+    for (int nCount = (int)SendMessageA(m_hMembers, LVM_GETITEMCOUNT, 0, 0); nCount > nRow; --nCount) {
+        EditMembers();
         SendMessageA(m_hMembers, LVM_DELETEITEM, (WPARAM)(nCount - 1), 0);
+    }
     FitColumns();
 }
 

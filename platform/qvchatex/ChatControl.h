@@ -103,6 +103,24 @@ private:
     void ApplyFont();
     void ShowToolStrip(BOOL bShow);
     void ShowOwnName(BOOL bShow);
+    // Changes of the member list made as one: once a change adds or removes rows or columns, sets a
+    // width or sizes the list (EditMembers first), the list lays out its header and scroll bars and
+    // paints when the outermost change ends, once, instead of at each of them; a change that only
+    // sets texts leaves the list's layout alone.
+    class CMembersChange
+    {
+    public:
+        explicit CMembersChange(CChatControl& control);
+        ~CMembersChange();
+        CMembersChange(const CMembersChange&) = delete;
+        CMembersChange& operator=(const CMembersChange&) = delete;
+
+    private:
+        CChatControl& m_control;
+    };
+    void EditMembers();
+    // Moves the list when its place differs from the one it has.
+    void PlaceMembers(int x, int y, int cx, int cy);
 
     std::deque<Line> m_lines;
     size_t m_nMaxLines;
@@ -132,6 +150,8 @@ private:
     UINT m_msgOther;
     HWND m_hInput;
     HWND m_hMembers;
+    int m_nMembersChanges = 0;     // the member list changes under way
+    BOOL m_bMembersHeld = FALSE;   // the list's layout and painting wait for their end
     HWND m_hClear;
     HWND m_hOwnName;
     WNDPROC m_pfnInputProc;

@@ -1,11 +1,13 @@
 #include <windows.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "CardImage.h"
 #include "DibTestUtil.h"
+#include "PictureDecodes.h"
 #include "QuonGTest.h"
 #include "TestPaths.h"
 #include "afxwin.h"
@@ -81,6 +83,45 @@ TEST(CardImage, DrawsCellsOfTheSheetsThroughTheMask)
 }
 
 const WORD kSets[] = {CARDSET_54X72, CARDSET_42X56, CARDSET_27X38, CARDSET_71X96};
+
+// Sets asked for when drawn cost nothing until then; each is decoded once, at its first card or
+// sheet, and a library without the sets fails once, not at every card.
+TEST(CardImage, SetsLoadedWhenDrawnAreDecodedAtTheirFirstCardOnly)
+{
+    ResetPictureDecodes();
+    CCardImage cards;
+    cards.LoadWhenDrawn(CARDSET_71X96 | CARDSET_27X38, quontest::ProgramFolder().c_str());
+    EXPECT_EQ(cards.GetLoadedSets(), 0);
+    EXPECT_TRUE(GetPictureDecodes().empty());
+
+    Canvas canvas(80, 100, kTable);
+    CanvasDC dc(canvas);
+    ASSERT_EQ(cards.DrawCard(&dc, 0x11, 0, 0, 0, 0, CARDSET_71X96), CARD_DRAWN);
+    ExpectCell(canvas, cards.GetSheet(CARDSET_71X96), 0, 0, 71, 96);
+    ASSERT_EQ(cards.DrawCard(&dc, 0x3D, 0, 0, 0, 0, CARDSET_71X96), CARD_DRAWN);
+    EXPECT_EQ(cards.GetLoadedSets(), CARDSET_71X96);
+    EXPECT_EQ(GetPictureDecodes(), (std::map<std::string, int>{{"qvcards.dll#131", 1}}));
+    EXPECT_NE(cards.GetSheet(CARDSET_27X38), nullptr);
+    EXPECT_EQ(GetPictureDecodes(), (std::map<std::string, int>{{"qvcards.dll#131", 1}, {"qvcards.dll#132", 1}}));
+    // A set not asked for stays out.
+    EXPECT_EQ(cards.DrawCard(&dc, 0x11, 0, 0, 0, 0, CARDSET_54X72), CARD_SET_NOT_LOADED);
+
+    ResetPictureDecodes();
+    CCardImage missing;
+    std::string folder = quontest::ScratchFolder("cards_missing");
+    {
+        // Neither in the folder nor by name from the current one.
+        char szOld[MAX_PATH];
+        GetCurrentDirectoryA(MAX_PATH, szOld);
+        SetCurrentDirectoryA(folder.c_str());
+        missing.LoadWhenDrawn(CARDSET_71X96, folder.c_str());
+        EXPECT_EQ(missing.DrawCard(&dc, 0x11, 0, 0, 0, 0, CARDSET_71X96), CARD_SET_NOT_LOADED);
+        EXPECT_EQ(missing.DrawCard(&dc, 0x11, 0, 0, 0, 0, CARDSET_71X96), CARD_SET_NOT_LOADED);
+        EXPECT_EQ(missing.GetSheet(CARDSET_71X96), nullptr);
+        SetCurrentDirectoryA(szOld);
+    }
+    EXPECT_TRUE(GetPictureDecodes().empty());
+}
 
 // Each face is laid over the shared mask with SRCPAINT: it must be black wherever the mask leaves the
 // table, and the mask must be a rounded card of pure black on pure white.

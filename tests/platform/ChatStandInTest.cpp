@@ -377,3 +377,114 @@ TEST_F(ChatStandInTest, VersionGatedMethodsNeedANewEnoughFile)
 }
 
 }  // namespace
+
+namespace {
+
+// The member list's header: how often it is positioned, and how often that changed its place.
+struct HeaderMoves
+{
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
+    {
+        if (nMessage == WM_WINDOWPOSCHANGING && s_pMoves != nullptr)
+            s_pMoves->nCalls++;
+        if (nMessage == WM_WINDOWPOSCHANGED && s_pMoves != nullptr) {
+            const WINDOWPOS* pPos = (const WINDOWPOS*)lParam;
+            RECT rc = {pPos->x, pPos->y, pPos->x + pPos->cx, pPos->y + pPos->cy};
+            if ((pPos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) && !EqualRect(&rc, &s_pMoves->rcLast)) {
+                s_pMoves->nChanges++;
+                s_pMoves->rcLast = rc;
+            }
+        }
+        return CallWindowProcA(s_pOld, hWnd, nMessage, wParam, lParam);
+    }
+    explicit HeaderMoves(HWND hHeader)
+    {
+        GetWindowRect(hHeader, &rcLast);
+        MapWindowPoints(nullptr, GetParent(hHeader), (POINT*)&rcLast, 2);
+        s_pMoves = this;
+        s_pOld = (WNDPROC)SetWindowLongPtrA(hHeader, GWLP_WNDPROC, (LONG_PTR)Proc);
+        m_hHeader = hHeader;
+    }
+    ~HeaderMoves()
+    {
+        SetWindowLongPtrA(m_hHeader, GWLP_WNDPROC, (LONG_PTR)s_pOld);
+        s_pMoves = nullptr;
+    }
+    int nCalls = 0;
+    int nChanges = 0;
+    RECT rcLast = {};
+    HWND m_hHeader = nullptr;
+    static inline HeaderMoves* s_pMoves = nullptr;
+    static inline WNDPROC s_pOld = nullptr;
+};
+
+}  // namespace
+
+// What one update of a list view of the member list's kind costs its header: one row added, and
+// the list sized again (the system's own share, paid once per update).
+void BareListCosts(HWND hParent, int* pnRow, int* pnSize)
+{
+    HWND hList = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL |
+                                 LVS_NOSORTHEADER | LVS_SHOWSELALWAYS, 0, 0, 150, 276, hParent, nullptr, nullptr, nullptr);
+    ASSERT_NE(hList, nullptr);
+    LVCOLUMNA column = {};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = const_cast<char*>("c");
+    column.cx = 50;
+    SendMessageA(hList, LVM_INSERTCOLUMNA, 0, (LPARAM)&column);
+    {
+        HeaderMoves moves(ListView_GetHeader(hList));
+        LVITEMA item = {};
+        item.mask = LVIF_TEXT;
+        item.pszText = const_cast<char*>("row");
+        SendMessageA(hList, LVM_INSERTITEMA, 0, (LPARAM)&item);
+        *pnRow = moves.nCalls;
+    }
+    {
+        HeaderMoves moves(ListView_GetHeader(hList));
+        MoveWindow(hList, 0, 0, 150, 300, TRUE);
+        *pnSize = moves.nCalls;
+    }
+    DestroyWindow(hList);
+}
+
+// The start of a table: the set-up, the four seats one by one and again as their values come, the
+// pane sized as the frame lays itself out, the list's width asked for. A change of texts alone and
+// a size that is the one the pane has cost the header nothing; a new row, a new size or width cost
+// it one update of the list, whatever the number of rows, cells and widths it changes.
+TEST_F(ChatStandInTest, TheMemberListHeaderIsLaidOutOncePerChangeOfTheList)
+{
+    int nRowCost = 0, nSizeCost = 0;
+    BareListCosts(host.GetSafeHwnd(), &nRowCost, &nSizeCost);
+    ASSERT_GT(nRowCost, 0);
+    ASSERT_GT(nSizeCost, 0);
+
+    FillLaunchRecord();
+    HeaderMoves moves(ListView_GetHeader(Members()));
+    SetupChatControl(&chat, 29925, 29926, "附加", 0, 0);  // the columns, then the own row: two updates
+    EXPECT_LE(moves.nCalls, 2 * nRowCost);
+    const char* kSeats[][2] = {{"acct01", "小明"}, {"Table1", "电脑1"}, {"Table2", "电脑2"}, {"Table3", "电脑3"}};
+    int nBefore = moves.nCalls;
+    for (const auto& seat : kSeats)
+        chat.SetMember(seat[0], 0, seat[1]);
+    EXPECT_LE(moves.nCalls - nBefore, 3 * nRowCost);  // the own row's value, three new rows
+    nBefore = moves.nCalls;
+    for (int nRound = 1; nRound < 4; ++nRound)
+        for (const auto& seat : kSeats)
+            chat.SetMember(seat[0], nRound, seat[1]);
+    EXPECT_EQ(moves.nCalls, nBefore);  // values alone
+    ASSERT_EQ(RowCount(), 4);
+    EXPECT_EQ(CellText(3, 4), "3");
+
+    nBefore = moves.nCalls;
+    for (int cy : {300, 300, 420, 420})
+        chat.SetWindowPos(nullptr, 0, 0, 500, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(chat.SetMemberListWidth(260));
+    EXPECT_TRUE(chat.SetMemberListWidth(260));
+    EXPECT_LE(moves.nCalls - nBefore, 2 * (nSizeCost + nRowCost));  // the height once, the width once
+    CRect rc;
+    ::GetClientRect(Members(), &rc);
+    CRect rcHeader;
+    ::GetWindowRect(ListView_GetHeader(Members()), &rcHeader);
+    EXPECT_EQ(rcHeader.Width(), rc.Width());
+}
