@@ -32,14 +32,6 @@ focused() {
     done
     return 1
 }
-# widest_window NAME: the geometry (X Y WIDTH HEIGHT) of the widest X window with NAME in its name.
-widest_window() {
-    local w best=0 G_X G_Y G_WIDTH G_HEIGHT
-    for w in $(xdotool search --name "$1" 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$w" | sed 's/^/G_/')"
-        if [ "${G_WIDTH:-0}" -gt "$best" ]; then best=$G_WIDTH; echo "$G_X $G_Y $G_WIDTH $G_HEIGHT"; fi
-    done | tail -n1
-}
 read -r X1 Y1 W1 H1 <<<"$(widest_window 复盘)"
 read -r X2 Y2 W2 H2 <<<"$(widest_window player1)"
 echo "viewer at $X1,$Y1 ${W1}x$H1; table at $X2,$Y2 ${W2}x$H2"
