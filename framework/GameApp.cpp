@@ -18,6 +18,7 @@
 #include "LogFile.h"
 #include "MessageOutput.h"
 #include "ODCtrl.h"
+#include "PointerFocus.h"
 #include "QVGameChannel.h"
 #include "ResLibrary.h"
 
@@ -106,6 +107,7 @@ BOOL CQVGameApp::InitInstance()
     m_nScreenCX = ::GetSystemMetrics(SM_CXSCREEN);
     m_nScreenCY = ::GetSystemMetrics(SM_CYSCREEN);
     SetUpTheme();
+    InstallPointerFocus();
     if (!ReadPlayerList()) {
         WriteLog("[InitInstance] read player list fail!");
         return FALSE;
@@ -115,6 +117,7 @@ BOOL CQVGameApp::InitInstance()
 
 int CQVGameApp::ExitInstance()
 {
+    RemovePointerFocus();
     DeletePlayers();
     if (m_hResDll != nullptr) {
         if (m_hResDll == GetResLibrary())

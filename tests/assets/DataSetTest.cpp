@@ -238,7 +238,9 @@ TEST_F(ThemeTest, EveryTableButtonTakesItsShapedStrip)
         CRect rc;
         button.GetWindowRect(&rc);
         EXPECT_EQ(frame.cx, rc.Width()) << pszKey;
-        // The window region follows the face: its corner pixel lies outside, its centre inside.
+        // The window region follows the face, cut when the button first shows: its corner pixel lies
+        // outside, its centre inside.
+        button.ShowWindow(SW_SHOW);
         HRGN hRgn = CreateRectRgn(0, 0, 0, 0);
         ASSERT_NE(ERROR, GetWindowRgn(button.GetSafeHwnd(), hRgn)) << pszKey << ": no window region";
         EXPECT_FALSE(PtInRegion(hRgn, 0, 0)) << pszKey << ": corner inside the region";

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -91,6 +92,58 @@ TEST(QVBitmap, LoadsBmpFilesByNameInAnyCase)
     EXPECT_EQ(bitmap.GetPalette(), nullptr);
     EXPECT_EQ(PixelOf((HBITMAP)bitmap.m_hObject, 1, 1), RGB(200, 100, 50));
     EXPECT_TRUE(IsSection32((HBITMAP)bitmap.m_hObject));
+}
+
+// The size from the headers alone matches what the decode gives, for info and core headers and
+// either row order; anything else is refused without decoding.
+TEST(QVBitmap, ReadsThePictureSizeFromTheHeadersAlone)
+{
+    std::string bmp = MakeBmpFile(7, 5, 24, {}, [](int x, int y) { return RGB(x, y, 1); });
+    // A top-down picture: the same bytes with the height negated.
+    std::string topDown = bmp;
+    LONG nHeight = -5;
+    memcpy(&topDown[22], &nHeight, 4);
+    // A core (12-byte) header: file header, bcSize, 16-bit width and height, planes, depth.
+    std::string core = bmp.substr(0, 14) + std::string("\x0c\0\0\0\x09\0\x03\0\x01\0\x18\0", 12);
+    std::string zeroWide = bmp;
+    memset(&zeroWide[18], 0, 4);
+    struct Case
+    {
+        const char* pszName;
+        std::string bytes;
+        bool bOk;
+        SIZE size;
+    };
+    const Case cases[] = {
+        {"info.bmp", bmp, true, {7, 5}},
+        {"topdown.BMP", topDown, true, {7, 5}},
+        {"core.bmp", core, true, {9, 3}},
+        {"short.bmp", bmp.substr(0, 20), false, {}},
+        {"magic.bmp", "XX" + bmp.substr(2), false, {}},
+        {"zero.bmp", zeroWide, false, {}},
+        {"info.png", bmp, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        std::string path = WriteScratch(c.pszName, c.bytes);
+        SIZE size = {-1, -1};
+        EXPECT_EQ(CQVBitmap::ReadFileSize(path.c_str(), &size) != FALSE, c.bOk);
+        if (c.bOk) {
+            EXPECT_EQ(size.cx, c.size.cx);
+            EXPECT_EQ(size.cy, c.size.cy);
+        } else {
+            EXPECT_EQ(size.cx, -1);
+        }
+    }
+    SIZE size;
+    EXPECT_FALSE(CQVBitmap::ReadFileSize("Z:\\no\\such.bmp", &size));
+    EXPECT_FALSE(CQVBitmap::ReadFileSize(nullptr, &size));
+    // The decoded picture agrees.
+    CQVBitmap bitmap;
+    ASSERT_TRUE(bitmap.LoadFromFile(WriteScratch("agree.bmp", topDown).c_str()));
+    ASSERT_TRUE(bitmap.GetSize(&size));
+    EXPECT_EQ(size.cx, 7);
+    EXPECT_EQ(size.cy, 5);
 }
 
 // Every 32-bit word of a DIB section, the reserved byte too.

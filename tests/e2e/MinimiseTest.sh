@@ -16,11 +16,8 @@ check "the window shows the table" probe table player1 120
 [ "$failures" -eq 0 ] || finish_now
 
 # The window on the X screen: the widest X window named after the player.
-X=0; Y=0; WIDTH=0; HEIGHT=0
-for w in $(xdotool search --name player1 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$w" | sed 's/^/G_/')"
-    if [ "${G_WIDTH:-0}" -gt "$WIDTH" ]; then X=$G_X; Y=$G_Y; WIDTH=$G_WIDTH; HEIGHT=$G_HEIGHT; fi
-done
+read -r X Y WIDTH HEIGHT <<<"$(widest_window player1)"
+X=${X:-0}; Y=${Y:-0}; WIDTH=${WIDTH:-0}; HEIGHT=${HEIGHT:-0}
 echo "window at $X,$Y ${WIDTH}x$HEIGHT"
 check "the window is on the X screen" test "$WIDTH" -gt 600
 [ "$failures" -eq 0 ] || finish_now

@@ -114,6 +114,16 @@ close_windows() {
     grep -q '^probe: asked [1-9]' "$probe_out"
 }
 
+# widest_window NAME: the geometry (X Y WIDTH HEIGHT) of the widest X window with NAME in its name;
+# nothing when there is none.
+widest_window() {
+    local w best=0 G_X G_Y G_WIDTH G_HEIGHT
+    for w in $(xdotool search --name "$1" 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$w" | sed 's/^/G_/')"
+        if [ "${G_WIDTH:-0}" -gt "$best" ]; then best=$G_WIDTH; echo "$G_X $G_Y $G_WIDTH $G_HEIGHT"; fi
+    done | tail -n1
+}
+
 # Processes of the prefix still running (their pids), none when all is gone.
 source "$ROOT/scripts/prefix-processes.sh"
 e2e_processes() {
