@@ -176,8 +176,9 @@ void CCanvas::Redraw(DWORD dwMask, const RECT* pRect)
         return;
     if (LayerRank(dwMask) <= LayerRank(m_dwStale))
         return;
-    // A layer below the stale one rendered in the whole view renders that one too.
-    if (pRect == nullptr)
+    // A layer below the stale one rendered in the whole view renders that one too, but on the
+    // cartoon thread, which draws what the last render was given, not what was marked since.
+    if (pRect == nullptr && !IsCartoonThread())
         m_dwStale = 0;
     RECT rcClip = {m_xView, m_yView, m_xView + m_cxView, m_yView + m_cyView};
     if (pRect != nullptr) {
