@@ -76,6 +76,7 @@ BOOL CCanvas::Destroy()
     m_pCartoon = nullptr;
     m_nCartoonInterval = 0;
     m_dwStyle = 0;
+    m_dwStale = 0;
     // A canvas made again starts from nothing: its sizes are set anew, so that the layers and the
     // pictures of the derived canvas are made for them again.
     m_cxCanvas = m_cyCanvas = m_cxView = m_cyView = m_xView = m_yView = 0;
@@ -173,6 +174,12 @@ void CCanvas::Redraw(DWORD dwMask, const RECT* pRect)
     // A round that waited for the lock while the thread was being stopped draws nothing.
     if (m_nStopping != 0 && IsCartoonThread())
         return;
+    if (LayerRank(dwMask) <= LayerRank(m_dwStale))
+        return;
+    // A layer below the stale one rendered in the whole view renders that one too, but on the
+    // cartoon thread, which draws what the last render was given, not what was marked since.
+    if (pRect == nullptr && !IsCartoonThread())
+        m_dwStale = 0;
     RECT rcClip = {m_xView, m_yView, m_xView + m_cxView, m_yView + m_cyView};
     if (pRect != nullptr) {
         RECT rcView = rcClip;
@@ -180,6 +187,32 @@ void CCanvas::Redraw(DWORD dwMask, const RECT* pRect)
             return;
     }
     Guarded([&] { OnRender(dwMask, &rcClip); }, "[exception]call OnRender() failed!");
+}
+
+void CCanvas::MarkStale(DWORD dwMask)
+{
+    DWORD dwLayer = dwMask & m_dwStyle & (CANVAS_BACKGROUND | CANVAS_FOREGROUND | CANVAS_CARTOON);
+    CDrawLock lock(this);
+    if (LayerRank(dwLayer) > LayerRank(m_dwStale))
+        m_dwStale = dwLayer;
+}
+
+void CCanvas::RenderStale()
+{
+    if (IsCartoonThread())
+        return;
+    CDrawLock lock(this);
+    DWORD dwStale = m_dwStale;
+    m_dwStale = 0;
+    if (dwStale != 0)
+        Redraw(dwStale);
+}
+
+DWORD CCanvas::GetStale()
+{
+    CDrawLock lock(this);
+    int nRank = LayerRank(m_dwStale);
+    return nRank == 3 ? CANVAS_BACKGROUND : nRank == 2 ? CANVAS_FOREGROUND : nRank == 1 ? CANVAS_CARTOON : 0;
 }
 
 void CCanvas::RaiseRedraw(DWORD dwMask)

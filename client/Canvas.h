@@ -69,7 +69,17 @@ public:
     void CanvasToClient(POINT* pPoint) const;
 
     // Rebuilds from the lowest layer of dwMask within pRect (canvas coordinates; null: the view).
+    // Nothing while that layer, or one below it, is marked stale: the stale render rebuilds it.
     void Redraw(DWORD dwMask, const RECT* pRect = nullptr);
+    // Marks the lowest layer of dwMask stale in the whole view: it is rendered once, by the next
+    // RenderStale (the window's paint), however often it is marked until then. The caller invalidates
+    // the window.
+    void MarkStale(DWORD dwMask);
+    // Renders what is marked stale, the whole view from its lowest layer up; nothing when none is.
+    // Not on the cartoon thread, whose rounds draw what the last render was given.
+    void RenderStale();
+    // The lowest layer marked stale (0 for none).
+    DWORD GetStale();
     // Makes the running cartoon round rebuild from a lower layer; never raises it less.
     void RaiseRedraw(DWORD dwMask);
 
@@ -160,5 +170,6 @@ private:
     // Set once the thread is told to stop: a round that gets the drawing lock after it draws nothing.
     volatile LONG m_nStopping = 0;
     DWORD m_dwStopBound = kDefaultStopBound;
+    DWORD m_dwStale = 0;  // the lowest layer marked stale, under the drawing lock
     BOOL m_bLeftRunning = FALSE;  // the thread outlasted a stop's bound
 };

@@ -1195,23 +1195,47 @@ void CGameCanvas::DrawFlight(CDC* pDC, CartoonItem* pItem)
     FlyingCard* pCards = reinterpret_cast<FlyingCard*>(pItem->nData7);
     if (!pCards)
         return;
-    int nFrames = pItem->nFrameCount;
     for (INT_PTR i = 0; i < pItem->nData0; i++)
     {
         FlyingCard& card = pCards[i];
-        if (nFrames <= 0)
-        {
-            // No frames to travel: the card is where it goes.
-            card.x = card.xEnd;
-            card.y = card.yEnd;
-        }
-        else
-        {
-            card.x = card.xStart + (card.xEnd - card.xStart) * pItem->nFrame / nFrames;
-            card.y = card.yStart + (card.yEnd - card.yStart) * pItem->nFrame / nFrames;
-        }
+        POINT pt = FlightPoint(pItem, card);
+        card.x = pt.x;
+        card.y = pt.y;
         DrawCard(pDC, card.nCard, card.x, card.y, (int)pItem->nData1);
     }
+}
+
+POINT CGameCanvas::FlightPoint(const CartoonItem* pItem, const FlyingCard& card)
+{
+    int nFrames = pItem->nFrameCount;
+    // No frames to travel: the card is where it goes.
+    if (nFrames <= 0)
+        return {card.xEnd, card.yEnd};
+    return {(LONG)(card.xStart + (card.xEnd - card.xStart) * pItem->nFrame / nFrames),
+        (LONG)(card.yStart + (card.yEnd - card.yStart) * pItem->nFrame / nFrames)};
+}
+
+int CGameCanvas::GetFlightAreas(const CartoonItem* pItem, RECT* pAreas)
+{
+    const FlyingCard* pCards = reinterpret_cast<const FlyingCard*>(pItem->nData7);
+    if (!pCards || pItem->nData0 <= 0)
+        return 0;
+    SIZE card = FlightCardSize((int)pItem->nData1);
+    if (card.cx <= 0 || card.cy <= 0)
+        return 0;  // no card is drawn
+    // A card each; more cards than areas share one around them all.
+    int nAreas = 0;
+    bool bEach = pItem->nData0 <= kMaxCartoonAreas;
+    for (INT_PTR i = 0; i < pItem->nData0; i++)
+    {
+        POINT pt = FlightPoint(pItem, pCards[i]);
+        RECT rc = {pt.x, pt.y, pt.x + card.cx, pt.y + card.cy};
+        if (bEach || i == 0)
+            pAreas[nAreas++] = rc;
+        else
+            UnionRect(&pAreas[0], &pAreas[0], &rc);
+    }
+    return nAreas;
 }
 
 void CGameCanvas::DrawClock(CDC* pDC, CartoonItem* pItem)
@@ -1276,7 +1300,7 @@ int CGameCanvas::GetCartoonAreas(const CartoonItem* pItem, RECT* pAreas)
         return IsRectEmpty(&pAreas[0]) ? 0 : 1;
     }
     case SCENE_CARTOON_FLIGHT:
-        return -1;
+        return GetFlightAreas(pItem, pAreas);
     default:
         return 0;
     }

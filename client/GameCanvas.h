@@ -264,7 +264,7 @@ protected:
     void OnUpdateBackground(CDC* pDC, const RECT* prcView, const RECT* prcClip) override;
     void OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* prcClip) override;
     void OnUpdateCartoon(CDC* pDC, const RECT* prcView, CartoonItem* pItem) override;
-    // Lanterns and the clock by their pictures; flights are not told (the whole view is redrawn).
+    // Lanterns and the clock by their pictures, cards in flight by their places at the item's frame.
     int GetCartoonAreas(const CartoonItem* pItem, RECT* pAreas) override;
 
 private:
@@ -308,6 +308,10 @@ private:
     // The size a card in flight is drawn at in a card mode.
     SIZE FlightCardSize(int nMode);
     void DrawFlight(CDC* pDC, CartoonItem* pItem);
+    // Where a card in flight lies at the item's frame.
+    static POINT FlightPoint(const CartoonItem* pItem, const FlyingCard& card);
+    // The cards of a flight at the item's frame: one area each, or one around all of them.
+    int GetFlightAreas(const CartoonItem* pItem, RECT* pAreas);
     void DrawClock(CDC* pDC, CartoonItem* pItem);
 
 public:

@@ -148,8 +148,9 @@ void CGameView::Repaint()
         return;
     }
     LayOut();
+    // Rendered once at the next paint, however many changes come before it.
     if (m_bCanvasMade)
-        m_canvas.Redraw(CANVAS_BACKGROUND);
+        m_canvas.MarkStale(CANVAS_BACKGROUND);
     InvalidateRect(nullptr, FALSE);
 }
 
@@ -163,7 +164,7 @@ void CGameView::LightRepaint()
     }
     // The room is composed again where the hand moved the right-hand panel's foot.
     if (m_bCanvasMade)
-        m_canvas.Redraw(m_canvas.IsBackdropStale() ? CANVAS_BACKGROUND : CANVAS_FOREGROUND);
+        m_canvas.MarkStale(m_canvas.IsBackdropStale() ? CANVAS_BACKGROUND : CANVAS_FOREGROUND);
     InvalidateRect(nullptr, FALSE);
 }
 

@@ -21,6 +21,17 @@ void CopyRect(CDC& dcTo, CDC& dcFrom, const RECT& rc)
     dcTo.BitBlt(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, &dcFrom, rc.left, rc.top, SRCCOPY);
 }
 
+// Copies within a region alone (and the DC's own clip).
+void CopyRegion(CDC& dcTo, CDC& dcFrom, HRGN hRegion)
+{
+    int nSaved = dcTo.SaveDC();
+    ExtSelectClipRgn(dcTo.GetSafeHdc(), hRegion, RGN_AND);
+    RECT rcBox;
+    GetRgnBox(hRegion, &rcBox);
+    CopyRect(dcTo, dcFrom, rcBox);
+    dcTo.RestoreDC(nSaved);
+}
+
 // Selects a bitmap into a DC for one scope.
 class CSelectBitmap
 {
@@ -66,6 +77,8 @@ BOOL CMemCanvas::Create(const CanvasCreateInfo* pInfo)
     if (bOk)
         bOk = m_dcScratch.Attach(CreateCompatibleDC(hWndDC));
     ReleaseDC(m_hWnd, hWndDC);
+    if (bOk && (m_dwStyle & CANVAS_FOREGROUND))
+        bOk = (m_hrgnKept = CreateRectRgn(0, 0, 0, 0)) != nullptr && (m_hrgnWork = CreateRectRgn(0, 0, 0, 0)) != nullptr;
     if (!bOk) {
         theLog.WriteLine("[CMemCanvas::Create] create memory DC failed!");
         Destroy();
@@ -87,6 +100,11 @@ BOOL CMemCanvas::Destroy()
         m_dcBackground.DeleteDC();
         m_dcForeground.DeleteDC();
         m_dcScratch.DeleteDC();
+        for (HRGN* phrgn : {&m_hrgnKept, &m_hrgnWork}) {
+            if (*phrgn != nullptr)
+                DeleteObject(*phrgn);
+            *phrgn = nullptr;
+        }
     }
     return CCanvas::Destroy();
 }
@@ -106,6 +124,9 @@ void CMemCanvas::ReleaseBitmaps()
         *phbm = nullptr;
     }
     m_cxBitmap = m_cyBitmap = 0;
+    // Nothing is kept aside of bitmaps made anew.
+    if (m_hrgnKept != nullptr)
+        SetRectRgn(m_hrgnKept, 0, 0, 0, 0);
 }
 
 void CMemCanvas::OnSetViewSize(int cx, int cy)
@@ -140,7 +161,7 @@ void CMemCanvas::OnSetViewSize(int cx, int cy)
     m_cyBitmap = cyNew;
 }
 
-void CMemCanvas::DrawCartoonLayer(const RECT* prcView)
+void CMemCanvas::DrawCartoonLayer(const RECT* prcView, const RECT& rcDC)
 {
     CCartoonList* pList = m_pCartoon;
     if (pList == nullptr)
@@ -149,10 +170,58 @@ void CMemCanvas::DrawCartoonLayer(const RECT* prcView)
     int nCount = pList->GetCartoonCount();
     for (int i = 0; i < nCount; i++) {
         CartoonItem* pItem = pList->GetCartoon(i);
-        if (pItem != nullptr && pItem->nState != CARTOON_STATE_NEW)
-            OnUpdateCartoon(&m_dcCompose, prcView, pItem);
+        if (pItem == nullptr || pItem->nState == CARTOON_STATE_NEW)
+            continue;
+        if (HasForegroundCache()) {
+            // What the item is drawn over is kept aside first: all of its areas where the canvas
+            // knows them (a painter may compose them from the cache), else the part repainted now.
+            RECT areas[kMaxCartoonAreas];
+            int nAreas = GetCartoonAreas(pItem, areas);
+            if (nAreas < 0 || nAreas > kMaxCartoonAreas)
+                KeepUnder(rcDC);
+            for (int n = 0; n < nAreas && n < kMaxCartoonAreas; n++)
+                KeepUnder(areas[n]);
+        }
+        OnUpdateCartoon(&m_dcCompose, prcView, pItem);
     }
     pList->Unlock();
+}
+
+void CMemCanvas::KeepUnder(const RECT& rc)
+{
+    RECT rcBitmap = {0, 0, m_cxBitmap, m_cyBitmap}, rcKeep;
+    if (!IntersectRect(&rcKeep, &rc, &rcBitmap))
+        return;
+    SetRectRgn(m_hrgnWork, rcKeep.left, rcKeep.top, rcKeep.right, rcKeep.bottom);
+    int nKind = CombineRgn(m_hrgnWork, m_hrgnWork, m_hrgnKept, RGN_DIFF);
+    if (nKind == ERROR) {
+        // The part is kept whole: what lay kept there already is taken again.
+        theLog.WriteLine("[CMemCanvas::KeepUnder] region of %d,%d-%d,%d failed", (int)rcKeep.left, (int)rcKeep.top,
+                         (int)rcKeep.right, (int)rcKeep.bottom);
+        CopyRect(m_dcForeground, m_dcCompose, rcKeep);
+        SetRectRgn(m_hrgnWork, rcKeep.left, rcKeep.top, rcKeep.right, rcKeep.bottom);
+    } else if (nKind != NULLREGION) {
+        CopyRegion(m_dcForeground, m_dcCompose, m_hrgnWork);
+    }
+    CombineRgn(m_hrgnKept, m_hrgnKept, m_hrgnWork, RGN_OR);
+}
+
+void CMemCanvas::RestoreKept(const RECT& rcDC)
+{
+    SetRectRgn(m_hrgnWork, rcDC.left, rcDC.top, rcDC.right, rcDC.bottom);
+    int nKind = CombineRgn(m_hrgnWork, m_hrgnWork, m_hrgnKept, RGN_AND);
+    if (nKind == ERROR) {
+        theLog.WriteLine("[CMemCanvas::RestoreKept] region failed: the part is restored whole");
+        CopyRect(m_dcCompose, m_dcForeground, rcDC);
+    } else if (nKind != NULLREGION) {
+        CopyRegion(m_dcCompose, m_dcForeground, m_hrgnWork);
+    }
+}
+
+void CMemCanvas::ForgetKept(const RECT& rcDC)
+{
+    SetRectRgn(m_hrgnWork, rcDC.left, rcDC.top, rcDC.right, rcDC.bottom);
+    CombineRgn(m_hrgnKept, m_hrgnKept, m_hrgnWork, RGN_DIFF);
 }
 
 void CMemCanvas::OnRender(DWORD dwMask, const RECT* pClip)
@@ -173,38 +242,44 @@ void CMemCanvas::OnRender(DWORD dwMask, const RECT* pClip)
     bool bBackground = (dwMask & CANVAS_BACKGROUND) != 0;
     bool bForeground = !bBackground && (dwMask & CANVAS_FOREGROUND) != 0;
     bool bCartoon = !bBackground && !bForeground && (dwMask & CANVAS_CARTOON) != 0;
+    if (bBackground || bForeground)
+        OnCacheChanged(rcDC);
+
+    // Each layer is drawn once, into the surface that keeps it: the background into its cache, the
+    // foreground over a copy of it into the composition, which the window is shown from. What the
+    // animations cover of the foreground is kept aside (the foreground cache) as they are drawn.
+    if (bBackground && HasBackgroundCache()) {
+        m_nBackgroundRenders++;
+        int nSaved = m_dcBackground.SaveDC();
+        m_dcBackground.IntersectClipRect(&rcDC);
+        OnUpdateBackground(&m_dcBackground, &rcView, pClip);
+        m_dcBackground.RestoreDC(nSaved);
+    }
 
     // Painters repaint only the clip.
     int nSaved = m_dcCompose.SaveDC();
     m_dcCompose.IntersectClipRect(&rcDC);
-
-    // Restore the layers below the one asked for.
-    if (bCartoon) {
-        if (HasForegroundCache())
-            CopyRect(m_dcCompose, m_dcForeground, rcDC);
-        else if (HasBackgroundCache())
-            CopyRect(m_dcCompose, m_dcBackground, rcDC);
-    } else if (bForeground && HasBackgroundCache()) {
+    if (bBackground && !HasBackgroundCache()) {
+        m_nBackgroundRenders++;
+        OnUpdateBackground(&m_dcCompose, &rcView, pClip);
+    } else if ((bBackground || bForeground) && HasBackgroundCache()) {
         CopyRect(m_dcCompose, m_dcBackground, rcDC);
     }
-
-    if (bBackground || bForeground)
-        OnCacheChanged(rcDC);
-    if (bBackground) {
-        OnUpdateBackground(&m_dcCompose, &rcView, pClip);
-        if (HasBackgroundCache())
-            CopyRect(m_dcBackground, m_dcCompose, rcDC);
-        if (HasForegroundCache()) {
-            OnUpdateForeground(&m_dcCompose, &rcView, pClip);
-            CopyRect(m_dcForeground, m_dcCompose, rcDC);
-        }
-    } else if (bForeground) {
+    if (bForeground || (bBackground && HasForegroundCache())) {
         OnUpdateForeground(&m_dcCompose, &rcView, pClip);
+        // What was kept aside there is of the foreground before.
         if (HasForegroundCache())
-            CopyRect(m_dcForeground, m_dcCompose, rcDC);
+            ForgetKept(rcDC);
+    }
+    // Restore the layers below the animations.
+    if (bCartoon) {
+        if (HasForegroundCache())
+            RestoreKept(rcDC);
+        else if (HasBackgroundCache())
+            CopyRect(m_dcCompose, m_dcBackground, rcDC);
     }
     if (bCartoon || (m_dwStyle & CANVAS_CARTOON))
-        DrawCartoonLayer(&rcView);
+        DrawCartoonLayer(&rcView, rcDC);
 
     m_dcCompose.RestoreDC(nSaved);
 }
@@ -214,6 +289,8 @@ void CMemCanvas::BlitTo(CDC* pDC, int x, int y, int cx, int cy)
     if (pDC == nullptr)
         return;
     CDrawLock lock(this);
+    // What is shown is never stale.
+    RenderStale();
     if (m_hbmCompose == nullptr)
         return;
     if (cx == 0)

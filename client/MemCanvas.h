@@ -1,7 +1,8 @@
 // The three-layer canvas composed off screen: the scene is built in a memory DC and copied to the
-// window in one blit. Finished background and foreground layers are cached, so that a cartoon frame
-// only repaints the animations on top of the cached foreground. Also the bitmap blits of the scene
-// painter, with a transparent blit that works on the Windows 9x line.
+// window in one blit. The background is rendered into a cache of its own; the foreground is rendered
+// over a copy of it into the composition, and what the animations cover of it is kept aside before
+// they are drawn, so that a cartoon frame only puts that back and draws the animations again. Also
+// the bitmap blits of the scene painter, with a transparent blit that works on the Windows 9x line.
 #pragma once
 
 #include <afxwin.h>
@@ -19,8 +20,8 @@ public:
     BOOL Create(const CanvasCreateInfo* pInfo) override;
     BOOL Destroy() override;
 
-    // Copies the composed view to (x, y) of pDC; cx or cy 0 means the view size; another size than
-    // the view's is stretched.
+    // Copies the composed view to (x, y) of pDC, having rendered what is marked stale; cx or cy 0
+    // means the view size; another size than the view's is stretched.
     void BlitTo(CDC* pDC, int x, int y, int cx = 0, int cy = 0);
 
     // Blits (sx, sy) of a bitmap with a raster operation; FALSE for no bitmap or a non-positive size.
@@ -37,6 +38,8 @@ public:
     BOOL HasForegroundCache() const { return m_dcForeground.GetSafeHdc() != nullptr; }
     // The size of the layer bitmaps (they only grow).
     SIZE GetBitmapSize() const { return {m_cxBitmap, m_cyBitmap}; }
+    // How many times the background layer was rendered (in any part of the view).
+    int GetBackgroundRenders() const { return m_nBackgroundRenders; }
 
 protected:
     void OnSetViewSize(int cx, int cy) override;
@@ -51,7 +54,8 @@ protected:
     // stale.
     virtual void OnCacheChanged(const RECT& rcDC) {}
     // The cached foreground (the background and the foreground as they lie under the animations), or
-    // null when the canvas keeps none.
+    // null when the canvas keeps none. It holds them where an animation was drawn since they were
+    // rendered: all the areas of the item being drawn, where the canvas tells them.
     CDC* GetForegroundCache() { return HasForegroundCache() && m_hbmForeground != nullptr ? &m_dcForeground : nullptr; }
     // The background layer as cached is not what it should be (a painter failed in it): the next
     // render of any layer renders the whole view from the background up.
@@ -62,7 +66,15 @@ private:
     // Selects the bitmap into the scratch DC under the drawing lock and runs the blit.
     template <typename Fn>
     BOOL ScratchBlit(CDC* pDC, int cx, int cy, HBITMAP hBitmap, Fn fnBlit);
-    void DrawCartoonLayer(const RECT* prcView);
+    // Draws the animations over the composition within rcDC, each after what it covers was kept aside.
+    void DrawCartoonLayer(const RECT* prcView, const RECT& rcDC);
+    // The foreground cache keeps what the composition holds within rc where it keeps nothing yet
+    // (there the composition holds the foreground as rendered).
+    void KeepUnder(const RECT& rc);
+    // The composition gets back what is kept aside within rcDC: the foreground without animations.
+    void RestoreKept(const RECT& rcDC);
+    // What is kept aside within rcDC is of a foreground rendered over since.
+    void ForgetKept(const RECT& rcDC);
 
     CDC m_dcCompose;
     CDC m_dcBackground;
@@ -78,4 +90,9 @@ private:
     int m_cyBitmap = 0;
     BOOL m_bOldSystem = FALSE;
     BOOL m_bBackgroundStale = FALSE;  // under the drawing lock
+    // Where the foreground cache holds what lies under the animations (view coordinates); elsewhere
+    // the composition holds the foreground itself.
+    HRGN m_hrgnKept = nullptr;
+    HRGN m_hrgnWork = nullptr;  // the part being kept, restored or forgotten
+    int m_nBackgroundRenders = 0;
 };

@@ -423,8 +423,50 @@ TEST_F(GameCanvasTest, ClockAreaHoldsAllItDraws)
                 }
         EXPECT_GT(nDrawn, 0) << nSeat;
     }
-    item.nData6 = SCENE_CARTOON_FLIGHT;  // flights do not tell: the whole view is redrawn
-    EXPECT_EQ(canvas.GetCartoonAreas(&item, areas), -1);
+    item.nData6 = SCENE_CARTOON_FLIGHT;  // a flight without cards draws nothing
+    EXPECT_EQ(canvas.GetCartoonAreas(&item, areas), 0);
+}
+
+// Cards in flight tell where they lie at the item's frame: a card each, or one area around them all
+// when there are more cards than areas; every pixel drawn lies in them.
+TEST_F(GameCanvasTest, FlightAreasHoldAllItDraws)
+{
+    ASSERT_TRUE(WriteBmp(m_strApp + "\\theme\\respic\\Card1.bmp", 13 * 4, 5 * 4, [](int, int) { return kBlue; }));
+    CTestGameCanvas canvas;
+    ASSERT_TRUE(Create(canvas, 400));
+    const struct
+    {
+        int nCards;
+        int nAreas;
+    } kCases[] = {{1, 1}, {4, 4}, {6, 1}};
+    for (const auto& c : kCases) {
+        std::vector<FlyingCard> cards;
+        for (int i = 0; i < c.nCards; i++)
+            cards.push_back({-1, 10 + 30 * i, 20, 200 - 10 * i, 150 + 7 * i, 0, 0});
+        CartoonItem item = {};
+        item.nData6 = SCENE_CARTOON_FLIGHT;
+        item.nData0 = c.nCards;
+        item.nData7 = reinterpret_cast<INT_PTR>(cards.data());
+        item.nFrameCount = 8;
+        for (int nFrame : {0, 3, 8}) {
+            item.nFrame = nFrame;
+            RECT areas[CCanvas::kMaxCartoonAreas];
+            ASSERT_EQ(canvas.GetCartoonAreas(&item, areas), c.nAreas) << c.nCards;
+            CDibCanvas dib(400, 300, kWhite);
+            canvas.OnUpdateCartoon(&dib.dc, nullptr, &item);
+            int nDrawn = 0;
+            for (int y = 0; y < 300; y++)
+                for (int x = 0; x < 400; x++)
+                    if (dib.At(x, y) != kWhite) {
+                        nDrawn++;
+                        bool bIn = false;
+                        for (int n = 0; n < c.nAreas; n++)
+                            bIn = bIn || PtInRect(&areas[n], POINT{x, y});
+                        ASSERT_TRUE(bIn) << c.nCards << " cards, frame " << nFrame << ": " << x << "," << y;
+                    }
+            EXPECT_EQ(nDrawn, 16 * c.nCards) << c.nCards << " cards, frame " << nFrame;
+        }
+    }
 }
 
 TEST_F(GameCanvasTest, CardsInFlightMoveByFrame)

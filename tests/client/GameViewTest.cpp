@@ -1186,3 +1186,45 @@ TEST_F(GameViewTest, AMovedShapedButtonLeavesNothingBehindAndTheTableFillsItsCor
     }
     EXPECT_EQ(placeOf(), rcResult);
 }
+
+// Board callbacks in a row (seats getting ready, an import with its schedule) each ask for the table
+// to be repainted: they mark its background stale, and the next paint renders it once (the paint
+// after renders nothing), with the picture a render at each callback left.
+TEST_F(GameViewTest, CallbacksInARowRenderTheBackgroundOnceAtTheNextPaint)
+{
+    CGameCanvas& canvas = m_view.GetCanvas();
+    CRect rc;
+    m_view.GetClientRect(&rc);
+    auto paint = [&] {
+        auto pDib = std::make_unique<dibtest::Canvas>(rc.Width(), rc.Height(), RGB(255, 0, 255));
+        m_view.PaintTable(CDC::FromHandle(pDib->hdc));
+        ::GdiFlush();
+        return pDib;
+    };
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_RESET); });
+    // The animations hold still, so that every picture shows them alike.
+    canvas.PauseCartoon(-1);
+    paint();
+    const int nRenders = canvas.GetBackgroundRenders();
+    for (int nSeat : {0, 2, 3})
+        Feed(ServerMessage(0x8002F004, {nSeat, 1, -1, 0, 0, 0, 0, 1}));
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_RESET); });
+    canvas.PauseCartoon(-1);
+    EXPECT_EQ(canvas.GetBackgroundRenders(), nRenders);
+    EXPECT_EQ(canvas.GetStale(), CANVAS_BACKGROUND);
+
+    auto pDeferred = paint();
+    EXPECT_EQ(canvas.GetBackgroundRenders(), nRenders + 1);
+    paint();
+    EXPECT_EQ(canvas.GetBackgroundRenders(), nRenders + 1);
+
+    canvas.Redraw(CANVAS_BACKGROUND);  // as a render at the last callback
+    auto pEager = paint();
+    int nWrong = 0;
+    for (int y = 0; y < rc.Height(); y++)
+        for (int x = 0; x < rc.Width(); x++)
+            if (pDeferred->pBits[(size_t)y * rc.Width() + x] != pEager->pBits[(size_t)y * rc.Width() + x] &&
+                nWrong++ < 3)
+                ADD_FAILURE() << "(" << x << ", " << y << ")";
+    EXPECT_EQ(nWrong, 0);
+}

@@ -4,6 +4,8 @@
 
 #include <afxwin.h>
 
+#include <functional>
+
 #include "../odctrl/DibCanvas.h"
 #include "CartoonList.h"
 #include "MemCanvas.h"
@@ -20,10 +22,18 @@ public:
     ~CTestMemCanvas() override { Destroy(); }
     void UseList(CCartoonList* pList) { m_pCartoon = pList; }
 
-    COLORREF crBackground = kRed;
+    COLORREF crBackground = kRed, crForeground = kGreen;
     int nBackground = 0, nForeground = 0, nCartoon = 0;
+    bool bTellsAreas = false;  // each cartoon tells its square
 
 protected:
+    int GetCartoonAreas(const CartoonItem* pItem, RECT* pAreas) override
+    {
+        if (!bTellsAreas)
+            return -1;
+        SetRect(pAreas, (int)pItem->nData0, (int)pItem->nData1, (int)pItem->nData0 + 5, (int)pItem->nData1 + 5);
+        return 1;
+    }
     void OnUpdateBackground(CDC* pDC, const RECT* prcView, const RECT* prcClip) override
     {
         nBackground++;
@@ -32,7 +42,7 @@ protected:
     void OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* prcClip) override
     {
         nForeground++;
-        pDC->FillSolidRect(10, 10, 20, 20, kGreen);
+        pDC->FillSolidRect(10, 10, 20, 20, crForeground);
     }
     void OnUpdateCartoon(CDC* pDC, const RECT* prcView, CartoonItem* pItem) override
     {
@@ -247,6 +257,101 @@ TEST_F(MemCanvasTest, MaskedAndPlainBlits)
     EXPECT_FALSE(canvas.DrawBitmap(&target.dc, 0, 0, 0, 1, hbm, 0, 0, SRCCOPY));
     EXPECT_FALSE(canvas.DrawBitmap(&target.dc, 0, 0, 1, 1, nullptr, 0, 0, SRCCOPY));
     source.hOld = source.dc.SelectObject(source.bitmap.GetSafeHandle());
+}
+
+// Animations whose areas the canvas knows are drawn over the foreground rendered into the
+// composition, with what they cover kept aside: as they move over each other and over layers
+// rendered again, in parts or whole, the view is always what a render of everything shows.
+TEST_F(MemCanvasTest, AnimationsOverTheKeptForegroundLookAsAWholeRender)
+{
+    CCartoonList list;
+    int nA = AddPlaying(list, 12, 12);  // over the foreground's square
+    int nB = AddPlaying(list, 100, 50);
+    CTestMemCanvas canvas, whole;
+    for (CTestMemCanvas* p : {&canvas, &whole}) {
+        p->bTellsAreas = true;
+        p->UseList(&list);
+        ASSERT_TRUE(CreateCanvas(*p, CANVAS_BACKGROUND | CANVAS_FOREGROUND | CANVAS_CARTOON));
+    }
+    // An item moves: its old and its new square are drawn again, as the cartoon thread does.
+    auto move = [&](int nId, int x, int y) {
+        CartoonItem* pItem = list.FindCartoon(nId);
+        RECT rcOld = {(int)pItem->nData0, (int)pItem->nData1, (int)pItem->nData0 + 5, (int)pItem->nData1 + 5};
+        pItem->nData0 = x;
+        pItem->nData1 = y;
+        RECT rcNew = {x, y, x + 5, y + 5};
+        canvas.Redraw(CANVAS_CARTOON, &rcOld);
+        canvas.Redraw(CANVAS_CARTOON, &rcNew);
+    };
+    const RECT rcSquare = {10, 10, 30, 30};
+    const struct
+    {
+        const char* pszStep;
+        std::function<void()> step;
+    } kSteps[] = {
+        {"first frame", [&] { canvas.Redraw(CANVAS_CARTOON); }},
+        {"A on the square's edge", [&] { move(nA, 26, 14); }},
+        {"the square in another colour", [&] {
+             canvas.crForeground = whole.crForeground = RGB(255, 255, 0);
+             canvas.Redraw(CANVAS_FOREGROUND, &rcSquare);
+         }},
+        {"A over B", [&] { move(nA, 102, 52); }},
+        {"the background in another colour", [&] {
+             canvas.crBackground = whole.crBackground = RGB(255, 255, 255);
+             canvas.Redraw(CANVAS_BACKGROUND);
+         }},
+        {"B away from A", [&] { move(nB, 150, 80); }},
+        {"A back over the square", [&] { move(nA, 8, 20); }},
+        {"the whole cartoon layer", [&] { canvas.Redraw(CANVAS_CARTOON); }},
+    };
+    for (const auto& s : kSteps) {
+        s.step();
+        whole.Redraw(CANVAS_BACKGROUND);
+        CDibCanvas shown(200, 100), expected(200, 100);
+        canvas.BlitTo(&shown.dc, 0, 0);
+        whole.BlitTo(&expected.dc, 0, 0);
+        int nWrong = 0;
+        for (int y = 0; y < 100; y++)
+            for (int x = 0; x < 200; x++)
+                if (shown.At(x, y) != expected.At(x, y) && nWrong++ < 3)
+                    ADD_FAILURE() << s.pszStep << ": (" << x << ", " << y << ")";
+        EXPECT_EQ(nWrong, 0) << s.pszStep;
+    }
+}
+
+// Marks in a row leave the stale layer to the next time the view is shown, which renders it once;
+// redraws of that layer or of one above it wait for it, a whole render of a lower layer takes it.
+TEST_F(MemCanvasTest, AStaleLayerIsRenderedOnceWhenTheViewIsShown)
+{
+    CTestMemCanvas canvas;
+    ASSERT_TRUE(CreateCanvas(canvas, CANVAS_BACKGROUND | CANVAS_FOREGROUND | CANVAS_CARTOON));
+    const int nBackground = canvas.nBackground, nForeground = canvas.nForeground;
+    canvas.crBackground = kBlue;
+    for (int i = 0; i < 5; i++)
+        canvas.MarkStale(CANVAS_BACKGROUND);
+    canvas.MarkStale(CANVAS_FOREGROUND);  // never less than what is marked
+    EXPECT_EQ(canvas.GetStale(), CANVAS_BACKGROUND);
+    canvas.Redraw(CANVAS_FOREGROUND);
+    canvas.Redraw(CANVAS_BACKGROUND, nullptr);
+    RECT rcPart = {0, 0, 50, 50};
+    canvas.Redraw(CANVAS_CARTOON, &rcPart);
+    EXPECT_EQ(canvas.nBackground, nBackground);
+    EXPECT_EQ(canvas.nForeground, nForeground);
+    EXPECT_EQ(kBlue, Pixel(canvas, 0, 0));
+    EXPECT_EQ(kGreen, Pixel(canvas, 15, 15));
+    EXPECT_EQ(canvas.nBackground, nBackground + 1);
+    EXPECT_EQ(canvas.nForeground, nForeground + 1);
+    EXPECT_EQ(canvas.GetStale(), 0u);
+
+    canvas.MarkStale(CANVAS_FOREGROUND);
+    canvas.Redraw(CANVAS_BACKGROUND, &rcPart);  // a part: the rest is still to render
+    EXPECT_EQ(canvas.GetStale(), CANVAS_FOREGROUND);
+    canvas.Redraw(CANVAS_BACKGROUND);
+    EXPECT_EQ(canvas.GetStale(), 0u);
+    EXPECT_EQ(canvas.nBackground, nBackground + 3);
+    EXPECT_EQ(canvas.nForeground, nForeground + 3);
+    EXPECT_EQ(kBlue, Pixel(canvas, 0, 0));
+    EXPECT_EQ(canvas.nForeground, nForeground + 3);
 }
 
 // The cartoon thread composes while this thread resizes, redraws and blits; then the canvas goes
