@@ -357,9 +357,20 @@ void CGameCanvas::SetAppFolder(LPCSTR pszFolder)
 
 CQVBitmap* CGameCanvas::GetIdPicture(int nId)
 {
-    for (int i = 0; i < kIdPictures; i++)
-        if (kIdPictureIds[i] == nId)
-            return &m_idPictures[i];
+    for (int i = 0; i < kIdPictures; i++) {
+        if (kIdPictureIds[i] != nId)
+            continue;
+        // Most marks wait for a stage of the game: each is read when first drawn, once. The view
+        // measures the result frame on its own thread.
+        CDrawLock lock(this);
+        if (!m_abIdPictureRead[i]) {
+            m_abIdPictureRead[i] = TRUE;
+            char szPath[MAX_PATH];
+            if (ThemePicturePath(m_szAppFolder, nId, szPath))
+                m_idPictures[i].LoadFromFile(szPath);
+        }
+        return &m_idPictures[i];
+    }
     return nullptr;
 }
 
@@ -370,9 +381,6 @@ BOOL CGameCanvas::Create(const CanvasCreateInfo* pInfo)
     m_pHost = static_cast<const GameCanvasCreateInfo*>(pInfo)->pHost;
     SetCartoon(this, kDefaultCartoonInterval);
     char szPath[MAX_PATH];
-    for (int i = 0; i < kIdPictures; i++)
-        if (ThemePicturePath(m_szAppFolder, kIdPictureIds[i], szPath))
-            m_idPictures[i].LoadFromFile(szPath);
     if (!ThemePicturePath(m_szAppFolder, 8048, szPath) ||
         !(m_hClock = (HBITMAP)LoadImageA(nullptr, szPath, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)))
     {
@@ -420,8 +428,10 @@ BOOL CGameCanvas::Destroy()
         ReleaseScenePictures();
         ReleaseCardAtlases();
         m_dcRoom.DeleteDC();
-        for (CQVBitmap& picture : m_idPictures)
-            picture.DeleteObject();
+        for (int i = 0; i < kIdPictures; i++) {
+            m_idPictures[i].DeleteObject();
+            m_abIdPictureRead[i] = FALSE;
+        }
         if (m_hClock)
             DeleteObject(m_hClock);
         m_hClock = nullptr;

@@ -416,7 +416,8 @@ private:
     char m_szPendingPath[PIC_COUNT][MAX_PATH];
     // A picture whose file is there could not be read.
     BOOL m_abPictureFailed[PIC_COUNT] = {};
-    CQVBitmap m_idPictures[kIdPictures];
+    CQVBitmap m_idPictures[kIdPictures];  // read when first asked for (under the drawing lock)
+    BOOL m_abIdPictureRead[kIdPictures] = {};
     HBITMAP m_hClock = nullptr;
     SIZE m_sizeClock = {0, 0};
     CFont m_fonts[4];
