@@ -182,8 +182,11 @@ private:
         auto* pThis = (CSameCallsPingPong*)GetWindowLongPtrA(hWnd, GWLP_USERDATA);
         if (uMsg != kNotify || pThis == nullptr || WSAGETSELECTEVENT(lParam) == FD_WRITE)
             return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+        // A notice left over from a completed answer reads nothing (the next trip starts afresh).
         int nRoom = (int)sizeof(pThis->m_abFrame) - pThis->m_nReceived;
-        int n = nRoom > 0 ? recv(pThis->m_hClient, pThis->m_abFrame + pThis->m_nReceived, nRoom, 0) : 0;
+        if (nRoom <= 0)
+            return 0;
+        int n = recv(pThis->m_hClient, pThis->m_abFrame + pThis->m_nReceived, nRoom, 0);
         if (n > 0)
             pThis->m_nReceived += n;
         else if (n == 0 || WSAGetLastError() != WSAEWOULDBLOCK)
