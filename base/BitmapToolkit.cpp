@@ -37,13 +37,10 @@ bool FlushRegion(RGNDATA* pData, HRGN* phResult)
     return true;
 }
 
-// A memory DC compatible with the screen.
+// A memory DC compatible with the screen (made without asking the server for the screen's DC).
 HDC ScreenMemoryDC()
 {
-    HDC hScreen = GetDC(nullptr);
-    HDC hdc = CreateCompatibleDC(hScreen);
-    ReleaseDC(nullptr, hScreen);
-    return hdc;
+    return CreateCompatibleDC(nullptr);
 }
 
 } // namespace
@@ -280,9 +277,8 @@ BOOL CopyBitmapToBits(HBITMAP hBitmap, const BITMAPINFO* pInfo, void* pBits, siz
     if (hBitmap == nullptr || pInfo == nullptr || pBits == nullptr)
         return FALSE;
     void* pSectionBits = nullptr;
-    HDC hScreen = GetDC(nullptr);
-    HBITMAP hSection = CreateDIBSection(hScreen, pInfo, DIB_RGB_COLORS, &pSectionBits, nullptr, 0);
-    ReleaseDC(nullptr, hScreen);
+    // RGB colours: the section needs no DC.
+    HBITMAP hSection = CreateDIBSection(nullptr, pInfo, DIB_RGB_COLORS, &pSectionBits, nullptr, 0);
     if (hSection == nullptr)
         return FALSE;
     BOOL bOk = CopyBitmapToBitmap(hSection, hBitmap, nullptr, nullptr, nullptr);

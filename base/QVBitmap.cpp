@@ -75,31 +75,30 @@ BOOL CQVBitmap::LoadFromDib(const void* pPackedDib, BOOL /*bFlag*/)
     DWORD dwOffset = pHeader->biSize + 4 * (DWORD)m_nPaletteColors;
     if (pHeader->biCompression == BI_BITFIELDS && pHeader->biSize == sizeof(BITMAPINFOHEADER))
         dwOffset += 12;
-    HDC hScreen = ::GetDC(nullptr);
-    HPALETTE hOld = nullptr;
-    if (m_hPalette != nullptr) {
-        hOld = SelectPalette(hScreen, m_hPalette, m_bPaletteBackground);
-        ::RealizePalette(hScreen);
-    }
-    // A 32-bit section, converted as the screen's bitmap would be; only a palette screen gets a
-    // bitmap of its own form. Sections are drawn without asking the server about the display.
-    HBITMAP hBitmap = nullptr;
-    if (m_hPalette != nullptr) {
-        hBitmap = CreateDIBitmap(hScreen, pHeader, CBM_INIT, (const BYTE*)pHeader + dwOffset,
-                                 (const BITMAPINFO*)pHeader, DIB_RGB_COLORS);
-    } else if ((hBitmap = CreateSection32FromDib(pHeader, (const BYTE*)pHeader + dwOffset)) == nullptr) {
-        // Forms GDI converts itself (bit fields, run-length coded rows).
-        LONG cy = pHeader->biHeight < 0 ? -pHeader->biHeight : pHeader->biHeight;
-        hBitmap = CreateTopDownDIB(pHeader->biWidth, cy, 32, nullptr);
-        if (hBitmap != nullptr && SetDIBits(hScreen, hBitmap, 0, (UINT)cy, (const BYTE*)pHeader + dwOffset,
-                                            (const BITMAPINFO*)pHeader, DIB_RGB_COLORS) == 0) {
-            ::DeleteObject(hBitmap);
-            hBitmap = nullptr;
+    const BYTE* pBits = (const BYTE*)pHeader + dwOffset;
+    // A 32-bit section, converted as the screen's bitmap would be, needs no screen: only a palette
+    // screen's bitmap of its own form and the forms GDI converts itself (bit fields, run-length coded
+    // rows) ask the server for the screen's DC. Sections are drawn without asking about the display.
+    HBITMAP hBitmap = m_hPalette == nullptr ? CreateSection32FromDib(pHeader, pBits) : nullptr;
+    if (hBitmap == nullptr) {
+        HDC hScreen = ::GetDC(nullptr);
+        if (m_hPalette != nullptr) {
+            HPALETTE hOld = SelectPalette(hScreen, m_hPalette, m_bPaletteBackground);
+            ::RealizePalette(hScreen);
+            hBitmap = CreateDIBitmap(hScreen, pHeader, CBM_INIT, pBits, (const BITMAPINFO*)pHeader, DIB_RGB_COLORS);
+            if (hOld != nullptr)
+                SelectPalette(hScreen, hOld, TRUE);
+        } else {
+            LONG cy = pHeader->biHeight < 0 ? -pHeader->biHeight : pHeader->biHeight;
+            hBitmap = CreateTopDownDIB(pHeader->biWidth, cy, 32, nullptr);
+            if (hBitmap != nullptr &&
+                SetDIBits(hScreen, hBitmap, 0, (UINT)cy, pBits, (const BITMAPINFO*)pHeader, DIB_RGB_COLORS) == 0) {
+                ::DeleteObject(hBitmap);
+                hBitmap = nullptr;
+            }
         }
+        ::ReleaseDC(nullptr, hScreen);
     }
-    if (hOld != nullptr)
-        SelectPalette(hScreen, hOld, TRUE);
-    ::ReleaseDC(nullptr, hScreen);
     if (hBitmap == nullptr) {
         theLog.WriteLine("[CQVBitmap::LoadFromDib] no bitmap of the DIB");
         return FALSE;
