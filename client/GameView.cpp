@@ -723,42 +723,12 @@ void CGameView::OnPaint()
     PaintTable(&dc);
 }
 
-namespace {
-
-// Leaves a visible child window out of pDC's clip: its window region where it has one, else its
-// rectangle (hParent's client coordinates).
-void ExcludeChildWindow(CDC* pDC, HWND hParent, HWND hChild)
-{
-    if (hChild == nullptr || !::IsWindowVisible(hChild))
-        return;
-    RECT rc;
-    ::GetWindowRect(hChild, &rc);
-    ::MapWindowPoints(nullptr, hParent, (POINT*)&rc, 2);
-    HRGN hRegion = ::CreateRectRgn(0, 0, 0, 0);
-    int nKind = hRegion != nullptr ? ::GetWindowRgn(hChild, hRegion) : ERROR;
-    if (nKind == SIMPLEREGION || nKind == COMPLEXREGION) {
-        ::OffsetRgn(hRegion, rc.left, rc.top);
-        ::ExtSelectClipRgn(pDC->GetSafeHdc(), hRegion, RGN_DIFF);
-    } else if (nKind != NULLREGION) {
-        pDC->ExcludeClipRect(&rc);
-    }
-    if (hRegion != nullptr)
-        ::DeleteObject(hRegion);
-}
-
-}  // namespace
-
 void CGameView::PaintTable(CDC* pDC)
 {
     CRect rc;
     GetClientRect(&rc);
-    for (int i = 0; i < kViewButtons; i++)
-        ExcludeChildWindow(pDC, m_hWnd, m_aButtons[i].GetSafeHwnd());
-    ExcludeChildWindow(pDC, m_hWnd, m_ticker.GetSafeHwnd());
-    for (int nSeat = 0; nSeat < 4; nSeat++) {
-        if (m_abAvatarMade[nSeat])
-            ExcludeChildWindow(pDC, m_hWnd, m_aAvatars[nSeat].GetSafeHwnd());
-    }
+    // The view clips its children: the system leaves each child's own outline (its window region)
+    // out of the paint, so a shaped button's corners show the table.
     if (!m_bCanvasMade) {
         pDC->FillSolidRect(&rc, RGB(0, 0, 0));
         return;

@@ -172,6 +172,10 @@ void CQVBitmapButton2::MakeShapedRegion()
     ::CombineRgn(hMoved, hRgn, nullptr, RGN_COPY);
     ::OffsetRgn(hMoved, 1, 0);
     ::CombineRgn(hRgn, hRgn, hMoved, RGN_OR);
+    // Kept inside the window: the X driver leaves a region's part beyond the window out of the
+    // parent's painting too, where the button cannot paint it either.
+    ::SetRectRgn(hMoved, 0, 0, m_nFrameWidth, m_nFrameHeight);
+    ::CombineRgn(hRgn, hRgn, hMoved, RGN_AND);
     ::DeleteObject(hMoved);
     // The window owns the region it is given; the old one went with the previous SetWindowRgn.
     ::SetWindowRgn(m_hWnd, hRgn, TRUE);
@@ -336,18 +340,30 @@ void CQVBitmapButton2::DrawItem(LPDRAWITEMSTRUCT lpDIS)
         if (m_nMode == MODE_SHAPED_STRIP && m_hShape != nullptr)
         {
             // The face through its outline alone: around the outline the shape frame holds the key
-            // colour, which a masked draw would blend into whatever lies under the button.
-            int nSaved = pDC->SaveDC();
-            HRGN hClip = ::CreateRectRgn(0, 0, 0, 0);
-            if (hClip != nullptr && ::CombineRgn(hClip, m_hShape, nullptr, RGN_COPY) != ERROR)
+            // colour, which a masked draw would blend into whatever lies under the button. The window
+            // reaches one pixel right of the outline, where nothing else paints: that column takes the
+            // outline's own edge, the face drawn one pixel to the right.
+            HRGN hShape = ::CreateRectRgn(0, 0, 0, 0), hColumn = ::CreateRectRgn(0, 0, 0, 0);
+            if (hShape != nullptr && hColumn != nullptr && ::CombineRgn(hShape, m_hShape, nullptr, RGN_COPY) != ERROR &&
+                ::CombineRgn(hColumn, m_hShape, nullptr, RGN_COPY) != ERROR)
             {
-                ::OffsetRgn(hClip, x, y);
-                ::ExtSelectClipRgn(pDC->GetSafeHdc(), hClip, RGN_AND);
-                pBitmap->DrawEx(pDC, x, y, m_nFrameWidth, m_nFrameHeight, 0, &ptSource, nullptr, &sizeFrame);
+                ::OffsetRgn(hShape, x, y);
+                ::OffsetRgn(hColumn, x + 1, y);
+                ::CombineRgn(hColumn, hColumn, hShape, RGN_DIFF);
+                const struct { HRGN hClip; int xAt; } draws[] = {{hShape, x}, {hColumn, x + 1}};
+                for (const auto& draw : draws)
+                {
+                    int nSaved = pDC->SaveDC();
+                    ::ExtSelectClipRgn(pDC->GetSafeHdc(), draw.hClip, RGN_AND);
+                    pDC->IntersectClipRect(x, y, x + m_nFrameWidth, y + m_nFrameHeight);
+                    pBitmap->DrawEx(pDC, draw.xAt, y, m_nFrameWidth, m_nFrameHeight, 0, &ptSource, nullptr, &sizeFrame);
+                    pDC->RestoreDC(nSaved);
+                }
             }
-            if (hClip != nullptr)
-                ::DeleteObject(hClip);
-            pDC->RestoreDC(nSaved);
+            if (hShape != nullptr)
+                ::DeleteObject(hShape);
+            if (hColumn != nullptr)
+                ::DeleteObject(hColumn);
         }
         else if (m_nMode == MODE_SHAPED_STRIP)
         {

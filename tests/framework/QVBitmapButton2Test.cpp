@@ -116,7 +116,8 @@ TEST_F(QVBitmapButton2Test, ShapedStripCutsTheWindowAndWidensItByOnePixel)
 
 // A table's button strip as the theme has it: faces with dark corners, the shape frame black inside
 // the outline and magenta (its last pixel, the key) around it. Every state shows its face inside the
-// outline and leaves what lies under the button untouched around it: never a trace of the key.
+// outline, and its edge in the column the window reaches to the right of the outline (nothing else
+// paints there), and leaves what lies under the button untouched around it: never a trace of the key.
 TEST_F(QVBitmapButton2Test, ShapedStripShowsItsFaceInsideTheOutlineAndNothingAroundIt)
 {
     std::string folder = quontest::ScratchFolder("shapedbutton") + "\\";
@@ -131,6 +132,16 @@ TEST_F(QVBitmapButton2Test, ShapedStripShowsItsFaceInsideTheOutlineAndNothingAro
     ::WritePrivateProfileStringA("QVDLG", "rounded", "rounded.bmp", theThemeSettings.szThemeFile);
     CQVBitmapButton2 button;
     ASSERT_TRUE(button.SetSkin(IDC_SKIN_BUTTON, nullptr, "rounded", &m_dlg, 0, 0, TRUE, TRUE));
+    // The region takes the column right of the outline but stays inside the window: beyond it neither
+    // the button nor its parent would paint.
+    HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(::GetWindowRgn(button.m_hWnd, hRgn), ERROR);
+    RECT rcBox = {};
+    ::GetRgnBox(hRgn, &rcBox);
+    EXPECT_EQ(rcBox.right, 20);
+    EXPECT_TRUE(::PtInRegion(hRgn, 17, 1));
+    EXPECT_FALSE(::PtInRegion(hRgn, 18, 1));
+    ::DeleteObject(hRgn);
     for (UINT nState : {0u, (UINT)ODS_FOCUS, (UINT)(ODS_SELECTED | ODS_FOCUS), (UINT)ODS_DISABLED}) {
         CTestCanvas canvas(24, 16, crUnder);
         DRAWITEMSTRUCT dis = {};
@@ -143,7 +154,8 @@ TEST_F(QVBitmapButton2Test, ShapedStripShowsItsFaceInsideTheOutlineAndNothingAro
         int nWrong = 0;
         for (int y = 0; y < 16; y++) {
             for (int x = 0; x < 24; x++) {
-                bool bFace = x >= 2 && x < 22 && y >= 2 && y < 14 && inside(x - 2, y - 2);
+                auto outline = [&](int u, int v) { return u >= 0 && u < 20 && v >= 0 && v < 12 && inside(u, v); };
+                bool bFace = x >= 2 && x < 22 && (outline(x - 2, y - 2) || outline(x - 3, y - 2));
                 if (canvas.Pixel(x, y) != (bFace ? crFace : crUnder) && nWrong++ < 3)
                     ADD_FAILURE() << "state " << nState << " (" << x << ", " << y << ") " << std::hex
                                   << canvas.Pixel(x, y);
