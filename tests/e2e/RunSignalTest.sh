@@ -28,6 +28,7 @@ signalled() {
     cat "$out"
     check "$name: the run ends with code $code (got $rc)" test "$rc" -eq "$code"
     check "$name: nothing of the run is left running" nothing_left
+    check "$name: nothing of the run holds its prefix" prefix_released "$E2E_PREFIX"
 }
 
 # A healthy window before Start, on the display of the test.

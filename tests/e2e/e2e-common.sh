@@ -185,6 +185,20 @@ nothing_left() {
     [ -z "$left" ] || { echo "left running:"; ps -o pid,args -p "$(echo $left | tr ' ' ',')"; return 1; }
 }
 
+# prefix_released PREFIX: nothing a run started holds the run's lock on PREFIX any more (a process
+# that outlives the run, even a moment, makes the next run take another prefix); names the holders
+# when the lock is still held after 60 s.
+prefix_released() {
+    local lock="$1.lock" p
+    [ -e "$lock" ] || return 0
+    flock -w 60 "$lock" true && return 0
+    echo "still holding $lock:"
+    for p in /proc/[0-9]*; do
+        ls -l "$p/fd" 2>/dev/null | grep -q " $lock\$" && ps -o pid,args -p "${p#/proc/}" | tail -n +2
+    done
+    return 1
+}
+
 # finish_now: ends the test at once (a step that everything after it needs failed).
 finish_now() {
     failures=$((failures + 1))
