@@ -1120,8 +1120,8 @@ TEST_F(GameViewTest, TheLanternNeverHangsOverTheTopSeat)
 
 // A rounded 保存游戏 (its faces and the shape frame magenta around the outline) moved from the result
 // position (below the result panel of a narrow table) to the play position and back: the table repaints the whole rectangle the button left,
-// and painting the table leaves out the button's outline alone, so no pixel outside it keeps what
-// was there before (a DIB filled with the key colour).
+// and the table paints every pixel outside the button's outline (the system leaves the outline to the
+// button), so none keeps what was there before (a DIB filled with the key colour).
 TEST_F(GameViewTest, AMovedShapedButtonLeavesNothingBehindAndTheTableFillsItsCorners)
 {
     const COLORREF crKey = RGB(255, 0, 255);

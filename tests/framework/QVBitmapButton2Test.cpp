@@ -33,17 +33,23 @@ protected:
     }
     void TearDown() override { m_dlg.DestroyWindow(); }
 
-    // The colour at (2, 2) of the button drawn with these item states.
-    static COLORREF Drawn(CQVBitmapButton2& button, UINT nItemState)
+    // The button drawn into the canvas at rcItem with these item states, as its owner asks it.
+    static void DrawInto(CQVBitmapButton2& button, UINT nItemState, CTestCanvas& canvas, const CRect& rcItem)
     {
-        CTestCanvas canvas(100, 20);
         DRAWITEMSTRUCT dis = {};
         dis.CtlType = ODT_BUTTON;
         dis.itemState = nItemState;
         dis.hwndItem = button.m_hWnd;
         dis.hDC = canvas.DC()->GetSafeHdc();
-        dis.rcItem = CRect(0, 0, 20, 12);
+        dis.rcItem = rcItem;
         button.DrawItem(&dis);
+    }
+
+    // The colour at (2, 2) of the button drawn with these item states.
+    static COLORREF Drawn(CQVBitmapButton2& button, UINT nItemState)
+    {
+        CTestCanvas canvas(100, 20);
+        DrawInto(button, nItemState, canvas, CRect(0, 0, 20, 12));
         return canvas.Pixel(2, 2);
     }
 
@@ -142,19 +148,13 @@ TEST_F(QVBitmapButton2Test, ShapedStripShowsItsFaceInsideTheOutlineAndNothingAro
     EXPECT_TRUE(::PtInRegion(hRgn, 17, 1));
     EXPECT_FALSE(::PtInRegion(hRgn, 18, 1));
     ::DeleteObject(hRgn);
+    auto outline = [&](int u, int v) { return u >= 0 && u < 20 && v >= 0 && v < 12 && inside(u, v); };
     for (UINT nState : {0u, (UINT)ODS_FOCUS, (UINT)(ODS_SELECTED | ODS_FOCUS), (UINT)ODS_DISABLED}) {
         CTestCanvas canvas(24, 16, crUnder);
-        DRAWITEMSTRUCT dis = {};
-        dis.CtlType = ODT_BUTTON;
-        dis.itemState = nState;
-        dis.hwndItem = button.m_hWnd;
-        dis.hDC = canvas.DC()->GetSafeHdc();
-        dis.rcItem = CRect(2, 2, 22, 14);
-        button.DrawItem(&dis);
+        DrawInto(button, nState, canvas, CRect(2, 2, 22, 14));
         int nWrong = 0;
         for (int y = 0; y < 16; y++) {
             for (int x = 0; x < 24; x++) {
-                auto outline = [&](int u, int v) { return u >= 0 && u < 20 && v >= 0 && v < 12 && inside(u, v); };
                 bool bFace = x >= 2 && x < 22 && (outline(x - 2, y - 2) || outline(x - 3, y - 2));
                 if (canvas.Pixel(x, y) != (bFace ? crFace : crUnder) && nWrong++ < 3)
                     ADD_FAILURE() << "state " << nState << " (" << x << ", " << y << ") " << std::hex
