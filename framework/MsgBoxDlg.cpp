@@ -41,10 +41,30 @@ void StartCountdown(CWnd* pDlg, CCountdown& countdown, int nSeconds)
     pDlg->SetTimer(kCountdownTimer, CCountdown::kTickMs, nullptr);
 }
 
-// One tick: shows the seconds left; true when the deadline has passed (the timer is then stopped,
-// the capture released).
-bool CountdownTick(CWnd* pDlg, CCountdown& countdown)
+// A notice lies over its owner, as every owned window. The system does not always keep it there: a
+// notice shown while the program starts, on a display without a window manager, was found under the
+// table (its owner put above it without any call of the program's), where the player never saw it.
+// Each tick of the count-down puts a notice that lies under its owner back on top.
+void KeepNoticeOverOwner(CWnd* pDlg)
 {
+    HWND hOwner = ::GetWindow(pDlg->m_hWnd, GW_OWNER);
+    if (hOwner == nullptr || !::IsWindowVisible(pDlg->m_hWnd))
+        return;
+    for (HWND hAbove = ::GetWindow(pDlg->m_hWnd, GW_HWNDPREV); hAbove != nullptr;
+         hAbove = ::GetWindow(hAbove, GW_HWNDPREV)) {
+        if (hAbove == hOwner) {
+            ::SetWindowPos(pDlg->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return;
+        }
+    }
+}
+
+// One tick: shows the seconds left; true when the deadline has passed (the timer is then stopped,
+// the capture released). A notice is kept over its owner.
+bool CountdownTick(CWnd* pDlg, BOOL bNotice, CCountdown& countdown)
+{
+    if (bNotice)
+        KeepNoticeOverOwner(pDlg);
     if (!countdown.HasEnded()) {
         CString str;
         str.Format("%d", countdown.SecondsLeft());
@@ -422,7 +442,7 @@ void CMsgBoxDlg::OnTimer(UINT_PTR nIDEvent)
         CQVDialog::OnTimer(nIDEvent);
         return;
     }
-    if (m_countdown.IsRunning() && CountdownTick(this, m_countdown))
+    if (m_countdown.IsRunning() && CountdownTick(this, m_bModeless, m_countdown))
         EndWith(m_nTimeoutResult);
 }
 
@@ -616,6 +636,6 @@ int CPlainMsgBoxDlg::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT mess
 void CPlainMsgBoxDlg::OnTimer(UINT_PTR nIDEvent)
 {
     CDialog::OnTimer(nIDEvent);
-    if (nIDEvent == kCountdownTimer && m_countdown.IsRunning() && CountdownTick(this, m_countdown))
+    if (nIDEvent == kCountdownTimer && m_countdown.IsRunning() && CountdownTick(this, m_bModeless, m_countdown))
         EndWith(m_nTimeoutResult);
 }

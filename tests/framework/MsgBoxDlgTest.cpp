@@ -375,6 +375,47 @@ TEST_F(MsgBoxDlgTest, ModelessBoxEndsByItsButtonAndHandsItsFieldsBack)
     EXPECT_FALSE(plain.GetSafeHwnd() != nullptr && plain.IsWindowVisible());
 }
 
+// True when hWnd lies above hOther among the top-level windows.
+bool LiesAbove(HWND hWnd, HWND hOther)
+{
+    for (HWND h = ::GetTopWindow(nullptr); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (h == hWnd)
+            return true;
+        if (h == hOther)
+            return false;
+    }
+    return false;
+}
+
+// A notice put under its owner (as the system was seen to do at the program's start) is back over it at the next tick of its count-down, skinned or plain.
+TEST_F(MsgBoxDlgTest, ANoticeUnderItsOwnerIsBackOverItAtTheNextTick)
+{
+    CTestClock clock;
+    HWND hOwner = quontest::CreateTestWindow("MsgBoxTestOwner", DefWindowProcA, "owner", WS_POPUP | WS_VISIBLE, 300, 200);
+    ASSERT_NE(hOwner, nullptr);
+    CWnd* pOwner = CWnd::FromHandle(hOwner);
+    CMsgBoxDlg skinned(pOwner, "文件加载成功", MB_OK, 10);
+    CPlainMsgBoxDlg plain(pOwner, "文件加载成功", MB_OK, 10);
+    for (CWnd* pBox : {static_cast<CWnd*>(&skinned), static_cast<CWnd*>(&plain)}) {
+        BOOL bMade = pBox == &skinned ? skinned.CreateModeless() : plain.CreateModeless();
+        ASSERT_TRUE(bMade);
+        HWND hBox = pBox->m_hWnd;
+        ASSERT_TRUE(LiesAbove(hBox, hOwner));
+        // The system keeps an owned window over its owner when either moves: the notice is put under
+        // it while owned by nothing.
+        ::SetWindowLongPtrA(hBox, GWLP_HWNDPARENT, 0);
+        ::SetWindowPos(hBox, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ::SetWindowLongPtrA(hBox, GWLP_HWNDPARENT, (LONG_PTR)hOwner);
+        ASSERT_EQ(::GetWindow(hBox, GW_OWNER), hOwner);
+        ASSERT_TRUE(LiesAbove(hOwner, hBox));
+        ::SendMessageA(hBox, WM_TIMER, 1, 0);
+        EXPECT_TRUE(LiesAbove(hBox, hOwner));
+        EXPECT_EQ(::GetForegroundWindow() == hBox, false);
+        pBox->DestroyWindow();
+    }
+    ::DestroyWindow(hOwner);
+}
+
 TEST_F(MsgBoxDlgTest, ANoticeStaysUpWhileTheCallerGoesOnAndCountsTenSeconds)
 {
     CTestClock clock;
