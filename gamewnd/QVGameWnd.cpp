@@ -11,6 +11,7 @@
 #include "GameApp.h"
 #include "GameBoxes.h"
 #include "GridElement.h"
+#include "IniFile.h"
 #include "LogFile.h"
 #include "ProfileSection.h"
 #include "QVGameChannel.h"
