@@ -22,6 +22,23 @@
 
 IMPLEMENT_DYNAMIC(CQVBitmap, CBitmap)
 
+namespace {
+
+// The screen's colour depth, asked of the screen's DC once per process rather than per picture: only
+// a palette screen gives a paletted picture a palette of its own.
+int ScreenBitsPerPixel()
+{
+    static const int s_nBits = [] {
+        HDC hScreen = ::GetDC(nullptr);
+        int nBits = GetDeviceCaps(hScreen, BITSPIXEL);
+        ::ReleaseDC(nullptr, hScreen);
+        return nBits;
+    }();
+    return s_nBits;
+}
+
+}  // namespace
+
 CQVBitmap::CQVBitmap() : m_dwRop(SRCCOPY), m_bPaletteBackground(TRUE), m_hPalette(nullptr), m_nPaletteColors(0)
 {
 }
@@ -49,10 +66,7 @@ void CQVBitmap::BuildPalette(const BITMAPINFOHEADER* pHeader)
     m_nPaletteColors = std::min(m_nPaletteColors, 256);
     if (m_nPaletteColors == 0)
         return;
-    HDC hScreen = ::GetDC(nullptr);
-    int nScreenBits = GetDeviceCaps(hScreen, BITSPIXEL);
-    ::ReleaseDC(nullptr, hScreen);
-    if (nScreenBits >= 9)
+    if (ScreenBitsPerPixel() >= 9)
         return;
     std::vector<BYTE> block(sizeof(LOGPALETTE) + m_nPaletteColors * sizeof(PALETTEENTRY));
     LOGPALETTE* pLog = (LOGPALETTE*)block.data();

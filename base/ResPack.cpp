@@ -41,10 +41,11 @@ int CResPack::Open(LPCSTR pszPath)
     Close();
     if (pszPath == nullptr || pszPath[0] == '\0')
         return OPEN_NOT_FOUND;
-    HANDLE hFile = CreateFileA(pszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (hFile != INVALID_HANDLE_VALUE) {
-        CloseHandle(hFile);
+    // The path's kind decides: a folder is never tried as a package (an open that can only fail).
+    DWORD dwAttributes = GetFileAttributesA(pszPath);
+    if (dwAttributes == INVALID_FILE_ATTRIBUTES)
+        return OPEN_NOT_FOUND;
+    if ((dwAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         CPackStore* pArchive = new (std::nothrow) CPackStore;
         if (pArchive == nullptr)
             return OPEN_NO_MEMORY;
@@ -56,8 +57,6 @@ int CResPack::Open(LPCSTR pszPath)
         m_pArchive = pArchive;
         return OPEN_OK;
     }
-    if (GetFileAttributesA(pszPath) == INVALID_FILE_ATTRIBUTES)
-        return OPEN_NOT_FOUND;
     m_strFolder = pszPath;
     if (m_strFolder.back() != '\\')
         m_strFolder += '\\';

@@ -93,10 +93,18 @@ void CChatView::PlaceBrowser(int cx, int cy)
 {
     if (m_browser.GetSafeHwnd() == nullptr || cx == 0 || cy == 0)
         return;
-    m_browser.MoveWindow(BrowserRect(cx, cy, m_bFrame));
-    m_browser.ShowWindow(HasBrowserStrip(cx, m_bFrame) ? SW_SHOW : SW_HIDE);
-    // The strip's frame is drawn by this view's background.
-    Invalidate();
+    CRect rcOld;
+    m_browser.GetWindowRect(&rcOld);
+    ScreenToClient(&rcOld);
+    BOOL bWasShown = (m_browser.GetStyle() & WS_VISIBLE) != 0;
+    CRect rcNew = BrowserRect(cx, cy, m_bFrame);
+    BOOL bShown = HasBrowserStrip(cx, m_bFrame);
+    m_browser.MoveWindow(rcNew);
+    m_browser.ShowWindow(bShown ? SW_SHOW : SW_HIDE);
+    // The strip's frame is drawn by this view's background: repainted when it moved, came or went
+    // (a strip that stays hidden leaves the view, the chat control and its lists as they were).
+    if ((bWasShown || bShown) && (bWasShown != bShown || rcOld != rcNew))
+        Invalidate();
 }
 
 void CChatView::Navigate(LPCSTR pszAddress)

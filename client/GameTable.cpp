@@ -347,6 +347,8 @@ int CGameTable::OnBoardCallback(const BoardNotice& notice)
         return 1;
     case BCN_READY:
         m_ui.PlaySeatSound(SND_READY, a);
+        // Another seat's readiness changes nothing the table draws: only the own seat's is repainted
+        // (its hand, prompt and buttons change), not the whole room once for each seat that is ready.
         if (a == m_nOwnSeat) {
             m_ui.ShowButton(ID_BTN_START, false);
             HideSavedGameButton();
@@ -355,8 +357,8 @@ int CGameTable::OnBoardCallback(const BoardNotice& notice)
             m_pRecord->Clear();
             m_bNotRecording = false;
             m_bGameEnded = false;
+            m_ui.Repaint();
         }
-        m_ui.Repaint();
         return 1;
     case BCN_SUIT_CHOICE: {
         int nSuit = m_ui.ChooseSuit();

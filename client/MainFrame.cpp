@@ -12,6 +12,7 @@
 #include "LogFile.h"
 #include "MessageOutput.h"
 #include "PictureElement.h"
+#include "ProfileSection.h"
 #include "QVChatEx.h"
 #include "QVGameChannel.h"
 #include "QuonApp.h"
@@ -117,8 +118,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
 
     CWinApp* pApp = AfxGetApp();
     BOOL bDiffers = FALSE;
-    for (const KeyValue& kv : kKeyValues)
-        bDiffers |= (int)pApp->GetProfileInt("", kv.pszName, 0) != kv.nValue;
+    {
+        CProfileSection section(pApp, "");
+        for (const KeyValue& kv : kKeyValues)
+            bDiffers |= (int)section.GetInt(kv.pszName, 0) != kv.nValue;
+    }
     if (bDiffers) {
         for (const KeyValue& kv : kKeyValues)
             pApp->WriteProfileInt("", kv.pszName, kv.nValue);

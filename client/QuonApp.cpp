@@ -15,6 +15,7 @@
 #include "LogFile.h"
 #include "MainFrame.h"
 #include "MessageOutput.h"
+#include "ProfileSection.h"
 #include "QVChatEx.h"
 #include "QVGameChannel.h"
 #include "QuonSettings.h"
@@ -225,8 +226,9 @@ CString CQuonApp::GetUserDataFolder()
 
 BOOL CQuonApp::LoadSettings(GameSettings& settings)
 {
+    CProfileSection section(this, kSettingsSection);
     for (const SettingKey& key : kSettingKeys)
-        settings.*key.pValue = (int32_t)GetProfileInt(kSettingsSection, key.pszName, key.nDefault);
+        settings.*key.pValue = (int32_t)section.GetInt(key.pszName, key.nDefault);
     QuonUserSettings user;
     LoadUserSettings(GetUserDataFolder(), user);
     m_bAutoSave = user.bAutoSave;

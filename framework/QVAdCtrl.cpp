@@ -77,10 +77,18 @@ void ReplaceNames(char* pszText, LPCSTR pszS1, LPCSTR pszS2)
 
 // ---- the shell ---------------------------------------------------------------------------------------
 
-CQVAdCtrl::CQVAdCtrl() : m_bUsable(FALSE), m_bPageShown(FALSE)
+CQVAdCtrl::CQVAdCtrl() : m_bUsable(FALSE), m_bUsableKnown(FALSE), m_bPageShown(FALSE)
 {
-    CComponentInfo info;
-    m_bUsable = info.LoadFromFolder("QVAdCtrl.ocx", nullptr) && info.IsAtLeast(kMinimumVersion);
+}
+
+BOOL CQVAdCtrl::IsControlUsable() const
+{
+    if (!m_bUsableKnown) {
+        CComponentInfo info;
+        m_bUsable = info.LoadFromFolder("QVAdCtrl.ocx", nullptr) && info.IsAtLeast(kMinimumVersion);
+        m_bUsableKnown = TRUE;
+    }
+    return m_bUsable;
 }
 
 CQVAdCtrl::~CQVAdCtrl()
@@ -162,7 +170,7 @@ BOOL CQVAdCtrl::ShowPage(LPCSTR pszPage, BOOL bWithFallback)
     if (pszPage == nullptr || *pszPage == '\0')
         return FALSE;
     m_bPageShown = TRUE;
-    if (m_bUsable) {
+    if (IsControlUsable()) {
         NavigateAdvert(pszPage);
         if (bWithFallback)
             ShowAdvertPages(0, nullptr, nullptr, nullptr, 0, 0);

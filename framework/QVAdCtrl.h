@@ -50,11 +50,16 @@ public:
     BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
                 CCreateContext* pContext = nullptr) override;
 
-    BOOL IsAdvertUsable() const { return m_bPageShown ? m_bUsable : TRUE; }
-    BOOL IsAdvertReady() const { return m_bPageShown && m_bUsable; }
-    // For tests and the version check: the installed control is new enough ("2.2.0.0").
-    BOOL IsControlUsable() const { return m_bUsable; }
-    void SetControlUsable(BOOL bUsable) { m_bUsable = bUsable; }
+    BOOL IsAdvertUsable() const { return m_bPageShown ? IsControlUsable() : TRUE; }
+    BOOL IsAdvertReady() const { return m_bPageShown && IsControlUsable(); }
+    // The installed control is new enough ("2.2.0.0"); its file's version is read when first asked
+    // for (a table whose layout shows no advert never reads it). Tests set it.
+    BOOL IsControlUsable() const;
+    void SetControlUsable(BOOL bUsable)
+    {
+        m_bUsable = bUsable;
+        m_bUsableKnown = TRUE;
+    }
 
     BOOL ShowPage(LPCSTR pszPage, BOOL bWithFallback);
     void ShowPlainPage(LPCSTR pszPage);
@@ -72,7 +77,8 @@ public:
 protected:
     BOOL Call(LPCSTR pszName, DISPID dispid, VARTYPE vtRet, void* pvRet, const BYTE* pbParams, ...);
 
-    BOOL m_bUsable;
+    mutable BOOL m_bUsable;
+    mutable BOOL m_bUsableKnown;
     BOOL m_bPageShown;
 };
 

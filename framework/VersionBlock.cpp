@@ -2,25 +2,88 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
-BYTE* ReadBlock(LPCSTR pszFile, BOOL* pbNoMemory)
+// What a file's version resource was when read, and the file's size and write time then.
+struct CachedBlock
+{
+    bool bRead = false;
+    FILETIME ftWrite = {};
+    DWORD dwSizeHigh = 0;
+    DWORD dwSizeLow = 0;
+    std::vector<BYTE> block;  // empty: the file has none
+};
+
+SRWLOCK g_cacheLock = SRWLOCK_INIT;
+std::map<std::string, CachedBlock> g_cache;
+
+// The version resource as the system reads it into block; FALSE when there is none.
+BOOL ReadBlock(LPCSTR pszFile, std::vector<BYTE>& block)
 {
     DWORD dwHandle = 0;
     DWORD dwSize = ::GetFileVersionInfoSizeA(pszFile, &dwHandle);
     if (dwSize == 0)
+        return FALSE;
+    block.assign(dwSize, 0);
+    if (!::GetFileVersionInfoA(pszFile, 0, dwSize, block.data())) {
+        block.clear();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void ReadFileBlock(LPCSTR pszFile, std::vector<BYTE>& block)
+{
+    if (ReadBlock(pszFile, block))
+        return;
+    // The system reads the version resource of a library built as winelib code only while that
+    // library is loaded; it is loaded for the read without running its code or resolving its imports.
+    HMODULE hModule = ::LoadLibraryExA(pszFile, nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    if (hModule == nullptr)
+        return;
+    ReadBlock(pszFile, block);
+    ::FreeLibrary(hModule);
+}
+
+BOOL IsSameFile(const CachedBlock& cached, const WIN32_FILE_ATTRIBUTE_DATA& data)
+{
+    return CompareFileTime(&cached.ftWrite, &data.ftLastWriteTime) == 0 && cached.dwSizeHigh == data.nFileSizeHigh
+           && cached.dwSizeLow == data.nFileSizeLow;
+}
+
+// The file's block as last read, read again when the file has changed since.
+const std::vector<BYTE>& CachedFileBlock(LPCSTR pszFile, const WIN32_FILE_ATTRIBUTE_DATA& data)
+{
+    CachedBlock& cached = g_cache[std::string(pszFile)];
+    if (cached.bRead && IsSameFile(cached, data))
+        return cached.block;
+    cached.bRead = false;
+    cached.block.clear();
+    ReadFileBlock(pszFile, cached.block);
+    cached.ftWrite = data.ftLastWriteTime;
+    cached.dwSizeHigh = data.nFileSizeHigh;
+    cached.dwSizeLow = data.nFileSizeLow;
+    cached.bRead = true;
+    return cached.block;
+}
+
+// A copy of the block for the caller (null for none); *pbNoMemory set when memory was short.
+BYTE* CopyBlock(const std::vector<BYTE>& block, BOOL* pbNoMemory)
+{
+    if (block.empty())
         return nullptr;
-    BYTE* pBlock = (BYTE*)malloc(dwSize);
+    BYTE* pBlock = (BYTE*)malloc(block.size());
     if (pBlock == nullptr) {
-        if (pbNoMemory != nullptr)
-            *pbNoMemory = TRUE;
+        *pbNoMemory = TRUE;
         return nullptr;
     }
-    if (!::GetFileVersionInfoA(pszFile, 0, dwSize, pBlock)) {
-        free(pBlock);
-        return nullptr;
-    }
+    memcpy(pBlock, block.data(), block.size());
     return pBlock;
 }
 
@@ -28,20 +91,34 @@ BYTE* ReadBlock(LPCSTR pszFile, BOOL* pbNoMemory)
 
 BYTE* LoadVersionBlock(LPCSTR pszFile, BOOL* pbNoMemory)
 {
+    BOOL bNoMemory = FALSE;
+    BYTE* pBlock = nullptr;
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (pszFile == nullptr) {
+        // nothing to read
+    } else if (!::GetFileAttributesExA(pszFile, GetFileExInfoStandard, &data)) {
+        // A name the system finds by its own search (a module of the process, say) is read as it is.
+        try {
+            std::vector<BYTE> block;
+            ReadBlock(pszFile, block);
+            pBlock = CopyBlock(block, &bNoMemory);
+        } catch (const std::bad_alloc&) {
+            bNoMemory = TRUE;
+        }
+    } else if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        // Each file's block is read once per process (a library loaded for it once), again only
+        // when the file has changed.
+        ::AcquireSRWLockExclusive(&g_cacheLock);
+        try {
+            pBlock = CopyBlock(CachedFileBlock(pszFile, data), &bNoMemory);
+        } catch (const std::bad_alloc&) {
+            g_cache.erase(std::string(pszFile));
+            bNoMemory = TRUE;
+        }
+        ::ReleaseSRWLockExclusive(&g_cacheLock);
+    }
     if (pbNoMemory != nullptr)
-        *pbNoMemory = FALSE;
-    BYTE* pBlock = ReadBlock(pszFile, pbNoMemory);
-    if (pBlock != nullptr || (pbNoMemory != nullptr && *pbNoMemory))
-        return pBlock;
-    // The system reads the version resource of a library built as winelib code only while that
-    // library is loaded; load an existing file for the read.
-    if (pszFile == nullptr || ::GetFileAttributesA(pszFile) == INVALID_FILE_ATTRIBUTES)
-        return nullptr;
-    HMODULE hModule = ::LoadLibraryExA(pszFile, nullptr, 0);
-    if (hModule == nullptr)
-        return nullptr;
-    pBlock = ReadBlock(pszFile, pbNoMemory);
-    ::FreeLibrary(hModule);
+        *pbNoMemory = bNoMemory;
     return pBlock;
 }
 

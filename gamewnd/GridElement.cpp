@@ -9,6 +9,7 @@
 #include "ElementHost.h"
 #include "FIBitmap.h"
 #include "IniFile.h"
+#include "ProfileSection.h"
 #include "ResPack.h"
 #include "SkinText.h"
 #include "TitleButton.h"
@@ -134,10 +135,10 @@ void CGridElement::ReadProfile()
     CWinApp* pApp = AfxGetApp();
     if (pApp == nullptr)
         return;
-    CString strSection = "GD_" + m_strSection;
+    CProfileSection section(pApp, "GD_" + m_strSection);
     // A stored zero never replaces the current value (a side hidden at exit shows again).
     auto Read = [&](LPCSTR pszKey, int nCurrent) {
-        int n = (int)pApp->GetProfileInt(strSection, pszKey, nCurrent);
+        int n = (int)section.GetInt(pszKey, nCurrent);
         return n != 0 ? n : nCurrent;
     };
     m_bForceHide = (BYTE)Read("ForceHide", m_bForceHide);
@@ -149,7 +150,7 @@ void CGridElement::ReadProfile()
     if (nLeft > 0 && nRight > 0 && nTotal > 0 && nLeft < 0x8000 && nRight < 0x8000 && nTotal < 0x8000) {
         m_nLeftPart = (SHORT)nLeft, m_nRightPart = (SHORT)nRight, m_nTotal = (SHORT)nTotal;
         // Stored widths of a kept-width grid are the pixels of its last layout (only those are saved).
-        m_bPixelParts = m_nKeepWidth != 0 && pApp->GetProfileInt(strSection, "TotalWidth", 0) != 0;
+        m_bPixelParts = m_nKeepWidth != 0 && section.GetInt("TotalWidth", 0) != 0;
     }
 }
 

@@ -11,7 +11,9 @@
 #include "GameApp.h"
 #include "GameBoxes.h"
 #include "GridElement.h"
+#include "IniFile.h"
 #include "LogFile.h"
+#include "ProfileSection.h"
 #include "QVGameChannel.h"
 #include "SceneElement.h"
 #include "SceneItem.h"
@@ -182,10 +184,11 @@ int CQVGameWnd::InitFrameMetrics()
     m_hSizeNS = ::LoadCursor(nullptr, IDC_SIZENS);
     m_hSizeWE = ::LoadCursor(nullptr, IDC_SIZEWE);
     if (CWinApp* pApp = AfxGetApp()) {
-        m_bResizeX = (int)pApp->GetProfileInt("MainFrame", "resizeX", 0);
-        m_bResizeY = (int)pApp->GetProfileInt("MainFrame", "resizeY", 0);
-        m_bResizeL = (int)pApp->GetProfileInt("MainFrame", "resizeL", 0);
-        m_bResizeX2 = (int)pApp->GetProfileInt("MainFrame", "resizeX", 0);
+        CProfileSection section(pApp, "MainFrame");
+        m_bResizeX = (int)section.GetInt("resizeX", 0);
+        m_bResizeY = (int)section.GetInt("resizeY", 0);
+        m_bResizeL = (int)section.GetInt("resizeL", 0);
+        m_bResizeX2 = (int)section.GetInt("resizeX", 0);
     }
     return 1;
 }
@@ -218,10 +221,11 @@ CRect CQVGameWnd::PlacementRect() const
     CWinApp* pApp = AfxGetApp();
     int x = 0, y = 0, w = 0, h = 0;
     if (pApp) {
-        x = (int)pApp->GetProfileInt("MainFrame", "left", 0);
-        y = (int)pApp->GetProfileInt("MainFrame", "top", 0);
-        w = (int)pApp->GetProfileInt("MainFrame", "width", 0);
-        h = (int)pApp->GetProfileInt("MainFrame", "height", 0);
+        CProfileSection section(pApp, "MainFrame");
+        x = (int)section.GetInt("left", 0);
+        y = (int)section.GetInt("top", 0);
+        w = (int)section.GetInt("width", 0);
+        h = (int)section.GetInt("height", 0);
     }
     if (w >= 1 && h >= 1) {
         w = std::max(w, (int)m_szMin.cx);

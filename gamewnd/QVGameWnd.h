@@ -7,6 +7,8 @@
 #include <afxcmn.h>
 #include <afxwin.h>
 
+#include <memory>
+
 #include "ElementHost.h"
 #include "FIBitmap.h"
 #include "AvatarPanel.h"
@@ -279,6 +281,10 @@ protected:
     CToolTipCtrl m_tooltip;
     CDrawElement* m_pRootElement;
     CResPack m_packNeverClose;
+    // The game-window ini as the last LoadGameInfo read it, and its path: the back image is made from
+    // it at each size, title or activation change without reading the file again.
+    std::unique_ptr<CIniFile> m_pGameInfo;
+    CString m_strGameInfoPath;
 
     UINT m_nAboutId;
     CRect m_rcNormal;           // the rectangle to restore from the large size

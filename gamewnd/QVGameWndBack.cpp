@@ -26,12 +26,15 @@ BOOL CQVGameWnd::MakeBackImage(CFIBitmap* pImage)
     CString strPath;
     GetGameInfoPath(&strPath);
     CString strLine;
-    CIniFile ini;
-    if (!ini.LoadFile(strPath, FALSE, nullptr, FALSE)) {
+    // The ini the layout was loaded from, when it is this one; else read now.
+    CIniFile read;
+    CIniFile* pIni = m_pGameInfo != nullptr && m_strGameInfoPath == strPath ? m_pGameInfo.get() : &read;
+    if (pIni == &read && !read.LoadFile(strPath, FALSE, nullptr, FALSE)) {
         strLine.Format("[MakeBackImage] load inifile %s failed!", (LPCSTR)strPath);
         WriteLog(strLine);
         return FALSE;
     }
+    CIniFile& ini = *pIni;
     CString strBk = IniString(&ini, "pack", "bk");
     if (strBk.IsEmpty())
         strBk = "picture";

@@ -65,7 +65,12 @@ BOOL CQVGameWnd::LoadGameInfo()
     CString strPath;
     GetGameInfoPath(&strPath);
     CString strFolder = strPath.Left(strPath.ReverseFind('\\') + 1);
-    CIniFile ini;
+    std::unique_ptr<CIniFile> pIni(new (std::nothrow) CIniFile);
+    if (pIni == nullptr) {
+        WriteLog("[LoadGameInfo] no memory for the ini file");
+        return FALSE;
+    }
+    CIniFile& ini = *pIni;
     if (!ini.LoadFile(strPath, FALSE, nullptr, FALSE)) {
         CString strLine;
         strLine.Format("[LoadGameInfo] load inifile %s failed!", (LPCSTR)strPath);
@@ -134,6 +139,8 @@ BOOL CQVGameWnd::LoadGameInfo()
         m_pCurScene->m_pPressedButton = nullptr;
     if (m_pRootElement && !m_rcLayout.IsRectEmpty())
         m_pRootElement->SetRect(m_rcLayout);
+    m_pGameInfo = std::move(pIni);
+    m_strGameInfoPath = strPath;
     return TRUE;
 }
 

@@ -7,25 +7,32 @@
 #     without one), the same measure for the program and every anchor, median of runs; also when it
 #     was first mapped and painted. Each ratio names its anchor: the minimal window (StartAnchor, the
 #     yardstick of the start), the anchor that makes the table's window tree first (StartAnchor tree:
-#     the system's own share of a start with the program's windows), and, as a diagnostic only, the
-#     anchor that first loads the program's libraries and reads its settings as the program does and
-#     then makes that tree (StartAnchor libs: it copies the program's own start-up choices);
+#     the system's own share of a start with the program's windows, the chat pane's web browser made
+#     once the window has painted, as the table makes it), the same tree without the browser
+#     (StartAnchor tree bare, "tree-bare": the tree anchor as measured before it had the browser),
+#     and, as a diagnostic only, the anchor that first loads the program's libraries and reads its
+#     settings as the program does and then makes that tree (StartAnchor libs: it copies the
+#     program's own start-up choices);
 #   - viewer: the history viewer opened on a saved game (the sample game), until complete, against
-#     the minimal window;
+#     the minimal window and against the anchor that makes the viewer's window tree with its browser
+#     (StartAnchor viewer, "viewer-tree");
+#   - resident size of each start once complete (the tree anchors': what the window tree and the
+#     browser cost in Wine, the floor of the memory goal);
 #   - idle: CPU of the process and of the prefix's wineserver over an interval at the table before
 #     Start (Quon) or at rest (the anchor);
-#   - memory: resident size after the start;
+#   - memory: resident size at rest, after the idle interval's start;
 #   - requests: wineserver requests of the process until its window is complete and quiet (wine's +server
 #     channel), by thread and by request, also for the anchors with the table's window tree and with
 #     the program's libraries and settings before it;
 #   - idle requests: wineserver requests per second of the process at rest, by thread and by request
 #     (--idle-requests, the anchor with its 500 ms timer and the rest anchor beside it).
-# The anchor is measured at rest three times: painted once and left alone, with a 500 ms timer that
+# The anchor is measured at rest four times: painted once and left alone, with a 500 ms timer that
 # repaints a small area (what the table's lanterns need at the least), and as the rest anchor
-# (StartAnchor rest: the table's window tree, focused input line, one-second idle clock and lantern
-# thread made of the same system calls as the program's, nothing of the program's own). The ratios
-# of the program's idle load and requests to the anchor with its timer and to the rest anchor close
-# the block. --runs 0 measures no start.
+# (StartAnchor rest: the table's window tree with the chat pane's browser, focused input line,
+# one-second idle clock and lantern thread made of the same system calls as the program's, nothing of
+# the program's own; "rest-bare" without the browser, as measured before it). The ratios of the
+# program's idle load and requests to the anchor with its timer and to the rest anchors close the
+# block. An anchor whose browser could not be made says so. --runs 0 measures no start.
 # Needs a build (scripts/build.sh). Prints one block of figures.
 #
 #   scripts/startprobe.sh [--managed N|Y] [--runs N] [--idle SECONDS] [--requests] [--idle-requests]
@@ -128,15 +135,17 @@ quon_command() {
     echo wine64 ./Quon.exe.so 1 player1 玩家1 quon 1 本地牌桌 127.0.0.1 "$table_port" local 127.0.0.1 0 - 0
 }
 
-# watch NAME COMMAND...: one start; appends "mapped painted complete" to $WORK/NAME.times, leaves the
-# pid in $watched_pid.
+# watch NAME COMMAND...: one start; appends "mapped painted complete resident-MiB" to $WORK/NAME.times
+# (resident once complete), leaves the pid in $watched_pid.
 watch_start() {
     local name="$1"; shift
     local line
     line="$("$WORK/PaintWatch" 1000 700 60000 "$@" </dev/null 2>"$WORK/$name.watch.err")" || true
     watched_pid="$(echo "$line" | awk '{print $8}')"
     [ -n "$watched_pid" ] && pids+=("$watched_pid")
-    echo "$line" | awk '{print $2, $4, $6}' >>"$WORK/$name.times"
+    local rss=-1
+    [ -n "$watched_pid" ] && rss="$(rss_mib "$watched_pid")"
+    echo "$line" | awk -v rss="$rss" '{print $2, $4, $6, rss}' >>"$WORK/$name.times"
 }
 
 viewer_command() {
@@ -144,7 +153,7 @@ viewer_command() {
 }
 
 cd "$BIN"
-rm -f "$WORK"/*.times
+rm -f "$WORK"/*.times "$WORK"/*.watch.err
 if [ "$runs" -gt 0 ] && [ ! -s "$WORK/sample.Quonh" ]; then
     wine64 ./SampleGame.exe.so "$(windows_path "$WORK/sample.Quonh")" >"$WORK/sample.log" 2>&1 </dev/null ||
         { echo "startprobe: cannot make the sample game (see $WORK/sample.log)" >&2; exit 1; }
@@ -153,6 +162,8 @@ for run in $(seq "$runs"); do
     watch_start anchor wine64 ./StartAnchor.exe.so
     stop_pid "$watched_pid"
     watch_start tree wine64 ./StartAnchor.exe.so tree
+    stop_pid "$watched_pid"
+    watch_start tree-bare wine64 ./StartAnchor.exe.so tree bare
     stop_pid "$watched_pid"
     watch_start libs wine64 ./StartAnchor.exe.so libs
     stop_pid "$watched_pid"
@@ -163,6 +174,8 @@ for run in $(seq "$runs"); do
     stop_pid "$host_pid"
     # shellcheck disable=SC2046
     watch_start viewer $(viewer_command)
+    stop_pid "$watched_pid"
+    watch_start viewer-tree wine64 ./StartAnchor.exe.so viewer
     stop_pid "$watched_pid"
 done
 
@@ -208,6 +221,9 @@ stop_pid "$watched_pid"
 watch_start rest-anchor-idle wine64 ./StartAnchor.exe.so rest
 measure_idle rest-anchor "$watched_pid"
 stop_pid "$watched_pid"
+watch_start rest-bare-idle wine64 ./StartAnchor.exe.so rest bare
+measure_idle rest-bare "$watched_pid"
+stop_pid "$watched_pid"
 start_host
 # shellcheck disable=SC2046
 watch_start quon-idle $(quon_command)
@@ -219,13 +235,15 @@ stop_pid "$host_pid"
 if [ "$runs" -gt 0 ]; then
 declare -A complete
 echo "Managed=$managed, $runs runs, load $(cut -d' ' -f1-3 /proc/loadavg) at the end, medians in ms:"
-for name in anchor tree libs quon viewer; do
+starts="anchor tree tree-bare libs quon viewer viewer-tree"
+for name in $starts; do
     complete[$name]="$(awk '{print $3}' "$WORK/$name.times" | median)"
-    printf '%-6s  mapped %s painted %s complete %s   (complete, all: %s)\n' "$name" \
+    printf '%-11s  mapped %s painted %s complete %s resident %s MiB   (complete, all: %s)\n' "$name" \
         "$(awk '{print $1}' "$WORK/$name.times" | median)" "$(awk '{print $2}' "$WORK/$name.times" | median)" \
-        "${complete[$name]}" "$(awk '{print $3}' "$WORK/$name.times" | tr '\n' ' ')"
+        "${complete[$name]}" "$(awk '{print $4}' "$WORK/$name.times" | median)" \
+        "$(awk '{print $3}' "$WORK/$name.times" | tr '\n' ' ')"
 done
-for name in anchor tree libs quon viewer; do
+for name in $starts; do
     never="$(awk '$3 < 0' "$WORK/$name.times" | wc -l)"
     [ "$never" -eq 0 ] || echo "$name: $never of $runs runs never complete (left out of the medians)"
 done
@@ -235,9 +253,11 @@ start_ratio() {
         'BEGIN {if (a > 0 && q > 0) printf "start ratio %s/%s (to complete): %.2fx%s\n", n, m, q / a, note}'
 }
 start_ratio quon anchor " (against the minimal window)"
-start_ratio quon tree " (against the table's window tree)"
+start_ratio quon tree " (against the table's window tree with its browser)"
+start_ratio quon tree-bare " (against the table's window tree without the browser, as before)"
 start_ratio quon libs " (diagnostic only: the anchor copies the program's start-up choices)"
 start_ratio viewer anchor " (history viewer against the minimal window)"
+start_ratio viewer viewer-tree " (history viewer against the viewer's window tree with its browser)"
 fi
 
 if [ "$requests" = 1 ] || [ "$idle_requests" = 1 ]; then
@@ -295,6 +315,9 @@ if [ "$requests" = 1 ]; then
     watch_start tree-trace wine64 ./StartAnchor.exe.so tree
     stop_pid "$watched_pid"
     echo "tree anchor requests until complete:"; count_requests "$watched_pid" tree
+    watch_start tree-bare-trace wine64 ./StartAnchor.exe.so tree bare
+    stop_pid "$watched_pid"
+    echo "tree anchor without the browser, requests until complete:"; count_requests "$watched_pid" tree-bare
     watch_start libs-trace wine64 ./StartAnchor.exe.so libs
     stop_pid "$watched_pid"
     echo "libs anchor requests until complete:"; count_requests "$watched_pid" libs
@@ -305,6 +328,7 @@ if [ "$requests" = 1 ]; then
     stop_pid "$host_pid"
     echo "quon requests until complete:"; count_requests "$watched_pid" quon
     ratio_line "requests until complete" "$WORK/start-requests.figures" quon tree
+    ratio_line "requests until complete" "$WORK/start-requests.figures" quon tree-bare
     ratio_line "requests until complete" "$WORK/start-requests.figures" quon libs
 fi
 if [ "$idle_requests" = 1 ]; then
@@ -360,7 +384,15 @@ fi
 echo "idle (process + wineserver) and requests per second at rest, quon against the anchors:"
 ratio_line idle "$WORK/idle.figures" quon anchor+timer
 ratio_line idle "$WORK/idle.figures" quon rest-anchor
+ratio_line idle "$WORK/idle.figures" quon rest-bare
 if [ "$idle_requests" = 1 ]; then
     ratio_line requests "$WORK/requests.figures" quon anchor+timer
     ratio_line requests "$WORK/requests.figures" quon rest-anchor
 fi
+# An anchor that could not make its browser measured less than its name says.
+for err in "$WORK"/*.watch.err; do
+    [ -e "$err" ] || continue
+    if grep -q '^\[MakeBrowser\]' "$err"; then
+        echo "$(basename "$err" .watch.err): $(grep -m1 '^\[MakeBrowser\]' "$err") (its figures lack the browser)"
+    fi
+done

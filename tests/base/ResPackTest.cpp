@@ -46,6 +46,15 @@ TEST(ResPack, OpensFoldersWithOneTrailingBackslash)
     // A file that is not a package.
     EXPECT_EQ(pack.Open((folder + "\\scene.ini").c_str()), CResPack::OPEN_BAD_ARCHIVE);
     EXPECT_FALSE(pack.IsArchive());
+    // The path's kind decides, not whether it opens: a file that another handle holds without
+    // sharing is a package that cannot be read, never a folder of that name.
+    std::string held = folder + "\\held.pak";
+    ASSERT_TRUE(basetest::WriteAll(held, kIni));
+    HANDLE hHeld = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(pack.Open(held.c_str()), CResPack::OPEN_BAD_ARCHIVE);
+    EXPECT_EQ(pack.GetFolder().GetLength(), 0);
+    CloseHandle(hHeld);
 }
 
 TEST(ResPack, CachesPicturesByNameWithUseCounts)

@@ -55,9 +55,17 @@ TEST_F(GameTableTest, ReadyOfTheOwnSeatSendsOnceAndClearsHandAndRecord)
     EXPECT_EQ(MessageWord(m_ui.m_sent[0], 0), 0x2F004);
     EXPECT_FALSE(m_ui.IsButtonShown(ID_BTN_START));
 
+    // Another seat's readiness is heard; the table draws nothing of it and is not repainted.
+    m_ui.m_nRepaints = m_ui.m_nLightRepaints = 0;
+    EXPECT_EQ(Feed(ServerMessage(0x8002F004, {kOwnSeat + 1, 1, 2, 0, 0, 0, 0, 3})), 1);
+    EXPECT_TRUE(m_ui.HasSound(SND_READY, kOwnSeat + 1));
+    EXPECT_EQ(m_ui.m_nRepaints + m_ui.m_nLightRepaints, 0);
+    EXPECT_EQ(std::string((LPCSTR)m_table.PopupText()), "S6050");
+
     m_table.Record().nDeals = 3;
     EXPECT_EQ(Feed(ServerMessage(0x8002F004, {kOwnSeat, 1, 2, 0, 0, 0, 0, 3})), 1);
     EXPECT_TRUE(m_ui.HasSound(SND_READY, kOwnSeat));
+    EXPECT_GE(m_ui.m_nRepaints, 1);
     EXPECT_EQ(std::string((LPCSTR)m_table.PopupText()), "S6051");
     EXPECT_EQ(m_table.HandCount(), 0);
     EXPECT_EQ(m_table.Record().nDeals, 0);

@@ -290,6 +290,25 @@ TEST_F(MainFrameFixture, TheBrowserStripComesAfterTheFirstPaint)
     pChat->GetClientRect(&rcChat);
     EXPECT_EQ(WindowRectIn(&pChat->GetBrowser(), pChat), CChatView::BrowserRect(rcChat.Width(), rcChat.Height(), FALSE));
     EXPECT_EQ(pChat->GetBrowser().IsWindowVisible(), CChatView::HasBrowserStrip(rcChat.Width(), FALSE));
+
+    // The view's background draws the strip's frame: the view is repainted when the strip comes, moves
+    // or goes, and left alone when it stays as it was (hidden at this width, or where it is).
+    const int cyChat = rcChat.Height(), cxNarrow = rcChat.Width(), cxWide = 2000;
+    ASSERT_FALSE(CChatView::HasBrowserStrip(cxNarrow, FALSE));
+    ASSERT_TRUE(CChatView::HasBrowserStrip(cxWide, FALSE));
+    struct Step
+    {
+        int cx;
+        bool bRepaints;
+    };
+    const Step steps[] = {{cxNarrow, false}, {cxWide, true}, {cxWide, false}, {cxWide + 10, true}, {cxNarrow, true},
+                          {cxNarrow, false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.cx);
+        pChat->ValidateRect(nullptr);
+        pChat->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(step.cx, cyChat));
+        EXPECT_EQ(::GetUpdateRect(pChat->GetSafeHwnd(), nullptr, FALSE) != FALSE, step.bRepaints);
+    }
 }
 
 // One one-second timer wakes the program: the frame's idle timer runs until the table's idle clock

@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,28 @@ TEST(AdvertShowPageTest, UsableControlNavigatesOthersShowTheLocalFallback)
     ASSERT_EQ(old.m_calls.size(), 1u);
     EXPECT_EQ(old.m_calls[0], "9 0 " + folder + "\\logo.htm - - 0 0");
     EXPECT_FALSE(old.IsAdvertUsable());
+}
+
+// The installed control's version is read when first asked for, not when the shell is made: a table
+// whose layout shows no advert reads no file for it.
+TEST(AdvertShowPageTest, TheControlsVersionIsReadWhenFirstAskedFor)
+{
+    std::string empty = quontest::ScratchFolder("advert_version_none");
+    std::string installed = quontest::ScratchFolder("advert_version_installed");
+    ASSERT_TRUE(CopyFileA((quontest::ProgramFolder() + "\\QVAdCtrl.ocx").c_str(), (installed + "\\QVAdCtrl.ocx").c_str(),
+                          FALSE));
+    std::unique_ptr<CQVAdCtrl> pShell;
+    {
+        fwtest::SharedFolderScope scope{empty};
+        pShell.reset(new CQVAdCtrl);
+    }
+    fwtest::SharedFolderScope scope{installed};
+    EXPECT_TRUE(pShell->IsControlUsable());
+    // Read once: it stays what it was found to be.
+    ASSERT_TRUE(DeleteFileA((installed + "\\QVAdCtrl.ocx").c_str()));
+    EXPECT_TRUE(pShell->IsControlUsable());
+    CQVAdCtrl none;
+    EXPECT_FALSE(none.IsControlUsable());
 }
 
 // ---- the stand-in -------------------------------------------------------------------------------------

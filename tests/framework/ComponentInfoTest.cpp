@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <string>
+
 #include "ComponentInfo.h"
 #include "QuonGTest.h"
 #include "RegistryTestSupport.h"
@@ -56,6 +58,36 @@ TEST(ComponentInfoTest, TheProgramItselfAndAFileInAGamesFolder)
     EXPECT_STREQ("", info.m_szVersion);
     EXPECT_FALSE(info.LoadFromFolder("FwOld_Res.dll", "FwNoSuchGame"));
     fwtest::DeleteKey(fwtest::GameKey("FwComponent"));
+}
+
+TEST(ComponentInfoTest, AFilesVersionIsReadOncePerProcessAndAgainWhenTheFileChanges)
+{
+    std::string folder = quontest::ScratchFolder("component_version_once");
+    std::string file = folder + "\\Component.dll";
+    ASSERT_TRUE(CopyFileA((quontest::ProgramFolder() + "\\FwOld_Res.dll").c_str(), file.c_str(), FALSE));
+    CComponentInfo first;
+    ASSERT_TRUE(first.Load(file.c_str()));
+    // Asked again while another handle holds the file unshared: the block read the first time.
+    HANDLE hHeld = CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hHeld);
+    CComponentInfo second;
+    EXPECT_TRUE(second.Load(file.c_str()));
+    CloseHandle(hHeld);
+    EXPECT_STREQ("1.0.0.5", second.m_szVersion);
+    EXPECT_STREQ("FwTestResource", second.GetStringValue("InternalName", 0xFFFF, 0xFFFF));
+
+    // Another file at the path (another size or write time) is read again.
+    ASSERT_TRUE(DeleteFileA(file.c_str()));
+    ASSERT_TRUE(CopyFileA((quontest::ProgramFolder() + "\\FwNew_Res.dll").c_str(), file.c_str(), FALSE));
+    HANDLE hFile = CreateFileA(file.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
+    FILETIME ftLater = {};
+    GetSystemTimeAsFileTime(&ftLater);
+    EXPECT_TRUE(SetFileTime(hFile, nullptr, nullptr, &ftLater));
+    CloseHandle(hFile);
+    CComponentInfo changed;
+    ASSERT_TRUE(changed.Load(file.c_str()));
+    EXPECT_STREQ("1.0.1.0", changed.m_szVersion);
 }
 
 }  // namespace

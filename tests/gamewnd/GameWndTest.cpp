@@ -226,6 +226,23 @@ TEST_F(GameWndFixture, ActivationSwitchesKeptLooksAndASizeChangeBuildsThemAnew)
     EXPECT_EQ(Back(100, 3), RGB(255, 255, 255));
 }
 
+// The game-window ini is read once per load: the back image of a new size or title is made from the
+// ini the layout came from, without reading the file again.
+TEST_F(GameWndFixture, TheBackImageIsMadeFromTheIniTheLayoutWasReadFrom)
+{
+    ASSERT_TRUE(Open(kIni));
+    ASSERT_TRUE(DeleteFileA((folder + "\\test_bk.bgd").c_str()));
+    CTestGameWnd::s_log.clear();
+    pWnd->MoveWindow(0, 0, 500, 360);
+    CRect rc;
+    pWnd->GetClientRect(&rc);
+    ASSERT_EQ(pWnd->GetBackImage().GetWidth(), rc.Width());
+    EXPECT_EQ(Back(100, 3), RGB(0, 0, 255));
+    EXPECT_EQ(Back(0, 100), RGB(0, 255, 0));
+    EXPECT_TRUE(pWnd->RebuildImages(rc.Width(), rc.Height()));
+    EXPECT_FALSE(CTestGameWnd::Logged("[MakeBackImage]"));
+}
+
 TEST_F(GameWndFixture, HitTestsOfCaptionAboutGripAndClient)
 {
     ASSERT_TRUE(Open(kIni));

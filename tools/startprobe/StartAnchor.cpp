@@ -4,13 +4,19 @@
 // lantern's frame), the yardstick of the idle load. With the argument "tree" it makes, before it shows
 // itself, the table's window tree as the program has it when first painted (a view, the row of
 // owner-drawn buttons with their tool tips, the chat pane's edit line and member list, four avatar
-// windows) with COM and WinSock started, each child placed once: what the system asks of that tree
-// at the least, apart from anything the program itself does.
+// windows) with COM and WinSock started, each child placed once, and once the window has painted the
+// chat pane's web browser as the table has it (made by its class id, activated in place in the pane by
+// the least container, child id 1000, hidden: the pane is too narrow for the browser's strip; not
+// navigated: the probe's table gives no chat page): what the system asks of that tree at the least,
+// apart from anything the program itself does. With "viewer" the tree is the history viewer's: the
+// view with the table's buttons hidden and the replay's five shown, no avatars, the chat pane and its
+// browser. With "bare" (beside "tree", "rest") the browser is left out: the anchor as it was measured
+// before it had one.
 //
 // With the argument "rest" it is the table at rest before Start, made of the same system calls and
-// nothing of the program's own: the window tree of "tree", the chat's input line focused (the frame
-// hands its focus to the chat control, which hands it to its edit line, whose caret then blinks),
-// the view's one-second idle clock (a 1000 ms timer on the view that only counts), and the view's
+// nothing of the program's own: the window tree of "tree" with its browser, the chat's input line
+// focused (the frame hands its focus to the chat control, which hands it to its edit line, whose
+// caret then blinks), the view's one-second idle clock (a 1000 ms timer on the view that only counts), and the view's
 // canvas with its cartoon thread swinging the two lanterns: three 32-bit top-down DIB sections of the
 // view's size (composition, background and foreground caches) in memory DCs made compatible with the
 // view's DC, one bitmap per lantern frame made compatible with the composition and composed once over
@@ -42,8 +48,11 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
+#include <ocidl.h>
+#include <ole2.h>
 #include <shlobj.h>
 
+#include <stdio.h>
 #include <string.h>
 
 namespace {
@@ -52,6 +61,11 @@ constexpr UINT_PTR kTimerId = 1;
 constexpr UINT kTimerMs = 500;
 const RECT kSwingArea = {100, 10, 140, 70};
 int s_nFrame = 0;
+
+// The chat pane's browser is made once the window has painted, at this timer of the frame.
+constexpr UINT_PTR kBrowserTimerId = 2;
+HWND s_hBrowserPane = nullptr;
+bool MakeBrowser(HWND hPane);
 
 LRESULT CALLBACK AnchorProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
@@ -70,6 +84,11 @@ LRESULT CALLBACK AnchorProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_TIMER:
+        if (wParam == kBrowserTimerId) {
+            KillTimer(hWnd, kBrowserTimerId);
+            MakeBrowser(s_hBrowserPane);
+            return 0;
+        }
         s_nFrame++;
         InvalidateRect(hWnd, &kSwingArea, FALSE);
         return 0;
@@ -108,17 +127,33 @@ HWND Child(LPCSTR pszClass, DWORD dwStyle, DWORD dwExStyle, HWND hParent, int nI
     return hWnd;
 }
 
-// What the rest mode uses of the tree: the view, the children its paint leaves out, the edit line.
+// The view's children: the row of owner-drawn buttons (those from the first shown on are visible)
+// and whether the four avatars are there.
+struct TreeShape
+{
+    int m_nButtons;
+    int m_nFirstShown;
+    bool m_bAvatars;
+};
+
+// The table before Start: its row of buttons shown as the anchor always had it, the avatars.
+const TreeShape kTableShape = {19, 0, true};
+// The history viewer: the table's buttons hidden, the five of the replay shown, no avatars.
+const TreeShape kViewerShape = {22, 17, false};
+
+// What the rest mode uses of the tree: the view, the children its paint leaves out, the edit line;
+// the chat pane, the browser's parent.
 struct TableTree
 {
     HWND m_hView = nullptr;
     HWND m_hEdit = nullptr;
+    HWND m_hPane = nullptr;
     HWND m_ahCovering[23] = {};
     int m_nCovering = 0;
 };
 
-// The table's windows under the frame; the view of the given class.
-TableTree MakeTableTree(HWND hFrame, LPCSTR pszViewClass)
+// The table's (or the viewer's) windows under the frame; the view of the given class.
+TableTree MakeTableTree(HWND hFrame, LPCSTR pszViewClass, const TreeShape& shape)
 {
     TableTree tree;
     CoInitialize(nullptr);
@@ -141,16 +176,18 @@ TableTree MakeTableTree(HWND hFrame, LPCSTR pszViewClass)
                     CW_USEDEFAULT, CW_USEDEFAULT, hFrame, nullptr, wc.hInstance, nullptr);
     CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                     CW_USEDEFAULT, CW_USEDEFAULT, hView, nullptr, wc.hInstance, nullptr);
-    for (int i = 0; i < 19; i++)
-        tree.m_ahCovering[tree.m_nCovering++] = Child("BUTTON", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, hView, 100 + i,
-                                                  {20 + 40 * i, 600, 56 + 40 * i, 630});
-    for (int i = 0; i < 4; i++) {
+    for (int i = 0; i < shape.m_nButtons; i++)
+        tree.m_ahCovering[tree.m_nCovering++] =
+            Child("BUTTON", (i >= shape.m_nFirstShown ? WS_VISIBLE : 0) | WS_CHILD | BS_OWNERDRAW, 0, hView, 100 + i,
+                  {20 + 40 * (i % 19), 600, 56 + 40 * (i % 19), 630});
+    for (int i = 0; shape.m_bAvatars && i < 4; i++) {
         HWND hOuter = Child("StartAnchorChild", dwChild, 0, hView, 200 + i, {100 + 150 * i, 100, 250 + 150 * i, 250});
         tree.m_ahCovering[tree.m_nCovering++] = hOuter;
         HWND hInner = Child("StartAnchorChild", dwChild, 0, hOuter, 300 + i, {1, 1, 149, 149});
         Child("StartAnchorChild", dwChild, 0, hInner, 400 + i, {0, 0, 148, 148});
     }
     HWND hPane = Child("StartAnchorChild", dwChild, 0, hFrame, 2, {802, 228, 1055, 795});
+    tree.m_hPane = hPane;
     tree.m_hEdit =
         Child("EDIT", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, hPane, 3, {0, 543, 253, 567});
     HWND hList = Child(WC_LISTVIEWA, WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER,
@@ -173,6 +210,124 @@ TableTree MakeTableTree(HWND hFrame, LPCSTR pszViewClass)
         SendMessageA(hList, LVM_INSERTITEMA, 0, (LPARAM)&item);
     }
     return tree;
+}
+
+// ---- The chat pane's web browser --------------------------------------------------------------
+
+// The system's web browser control.
+const CLSID kClsidWebBrowser = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
+constexpr int kBrowserId = 1000;
+
+// The least a container gives a control it activates in place: its client site and in-place site,
+// the parent window and the control's rectangle; no frame, no document window, no ambient properties.
+class CBrowserSite : public IOleClientSite, public IOleInPlaceSite
+{
+public:
+    HWND m_hParent = nullptr;
+    RECT m_rcPlace = {};
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (ppv == nullptr)
+            return E_POINTER;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IOleClientSite))
+            *ppv = static_cast<IOleClientSite*>(this);
+        else if (IsEqualIID(riid, IID_IOleWindow) || IsEqualIID(riid, IID_IOleInPlaceSite))
+            *ppv = static_cast<IOleInPlaceSite*>(this);
+        else {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        return S_OK;
+    }
+    // One site for the life of the process: nothing to count.
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+
+    STDMETHODIMP SaveObject() override { return E_NOTIMPL; }
+    STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker** ppmk) override
+    {
+        *ppmk = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP GetContainer(IOleContainer** ppContainer) override
+    {
+        *ppContainer = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP ShowObject() override { return S_OK; }
+    STDMETHODIMP OnShowWindow(BOOL) override { return S_OK; }
+    STDMETHODIMP RequestNewObjectLayout() override { return E_NOTIMPL; }
+
+    STDMETHODIMP GetWindow(HWND* phWnd) override
+    {
+        *phWnd = m_hParent;
+        return S_OK;
+    }
+    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP CanInPlaceActivate() override { return S_OK; }
+    STDMETHODIMP OnInPlaceActivate() override { return S_OK; }
+    STDMETHODIMP OnUIActivate() override { return S_OK; }
+    STDMETHODIMP GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPlaceUIWindow** ppDoc, LPRECT prcPos,
+                                  LPRECT prcClip, LPOLEINPLACEFRAMEINFO) override
+    {
+        *ppFrame = nullptr;
+        *ppDoc = nullptr;
+        *prcPos = m_rcPlace;
+        *prcClip = m_rcPlace;
+        return S_OK;
+    }
+    STDMETHODIMP Scroll(SIZE) override { return E_NOTIMPL; }
+    STDMETHODIMP OnUIDeactivate(BOOL) override { return S_OK; }
+    STDMETHODIMP OnInPlaceDeactivate() override { return S_OK; }
+    STDMETHODIMP DiscardUndoState() override { return E_NOTIMPL; }
+    STDMETHODIMP DeactivateAndUndo() override { return E_NOTIMPL; }
+    STDMETHODIMP OnPosRectChange(LPCRECT prcPos) override
+    {
+        m_rcPlace = *prcPos;
+        return S_OK;
+    }
+};
+
+CBrowserSite s_browserSite;
+IOleObject* s_pBrowser = nullptr;
+
+// The browser as the table has it in the chat pane: made by its class id, initialised, activated in
+// place in the pane, given its child id and, since the pane is too narrow for the browser's strip
+// beside the chat, left hidden at no size. The table is given no chat page in the probe's run, so
+// nothing is navigated.
+bool MakeBrowser(HWND hPane)
+{
+    if (hPane == nullptr ||
+        FAILED(CoCreateInstance(kClsidWebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, (void**)&s_pBrowser))) {
+        fprintf(stderr, "[MakeBrowser] create web browser failed\n");
+        return false;
+    }
+    s_browserSite.m_hParent = hPane;
+    s_pBrowser->SetClientSite(&s_browserSite);
+    IPersistStreamInit* pInit = nullptr;
+    if (SUCCEEDED(s_pBrowser->QueryInterface(IID_IPersistStreamInit, (void**)&pInit))) {
+        pInit->InitNew();
+        pInit->Release();
+    }
+    if (FAILED(s_pBrowser->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &s_browserSite, 0, hPane,
+                                  &s_browserSite.m_rcPlace))) {
+        fprintf(stderr, "[MakeBrowser] activate web browser failed\n");
+        return false;
+    }
+    IOleInPlaceObject* pInPlace = nullptr;
+    HWND hBrowser = nullptr;
+    if (SUCCEEDED(s_pBrowser->QueryInterface(IID_IOleInPlaceObject, (void**)&pInPlace))) {
+        pInPlace->GetWindow(&hBrowser);
+        pInPlace->Release();
+    }
+    if (hBrowser == nullptr) {
+        fprintf(stderr, "[MakeBrowser] web browser made no window\n");
+        return false;
+    }
+    SetWindowLongPtrA(hBrowser, GWLP_ID, kBrowserId);
+    ShowWindow(hBrowser, SW_HIDE);
+    return true;
 }
 
 // ---- The table at rest ---------------------------------------------------------------------------
@@ -462,7 +617,7 @@ bool MakeRest(HWND hFrame)
     wc.lpszClassName = "StartAnchorView";
     if (!RegisterClassA(&wc))
         return false;
-    s_rest.m_tree = MakeTableTree(hFrame, "StartAnchorView");
+    s_rest.m_tree = MakeTableTree(hFrame, "StartAnchorView", kTableShape);
     s_rest.m_hView = s_rest.m_tree.m_hView;
     if (s_rest.m_hView == nullptr || s_rest.m_tree.m_hEdit == nullptr)
         return false;
@@ -792,21 +947,34 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR pszCommandLine, int nSh
                                 761, nullptr, nullptr, hInstance, nullptr);
     if (hWnd == nullptr)
         return 1;
-    if (pszCommandLine != nullptr && strstr(pszCommandLine, "timer") != nullptr)
+    auto bArgument = [pszCommandLine](LPCSTR pszWord) {
+        return pszCommandLine != nullptr && strstr(pszCommandLine, pszWord) != nullptr;
+    };
+    if (bArgument("timer"))
         SetTimer(hWnd, kTimerId, kTimerMs, nullptr);
-    bool bRest = pszCommandLine != nullptr && strstr(pszCommandLine, "rest") != nullptr;
-    bool bLibs = pszCommandLine != nullptr && strstr(pszCommandLine, "libs") != nullptr;
+    bool bRest = bArgument("rest");
+    bool bLibs = bArgument("libs");
     if (bLibs)
         LoadProgramLibrariesAndSettings();
-    if (bLibs || (pszCommandLine != nullptr && strstr(pszCommandLine, "tree") != nullptr))
-        MakeTableTree(hWnd, "StartAnchorChild");
-    else if (bRest && !MakeRest(hWnd))
-        return 1;
+    TableTree tree;
+    if (bLibs || bArgument("tree"))
+        tree = MakeTableTree(hWnd, "StartAnchorChild", kTableShape);
+    else if (bArgument("viewer"))
+        tree = MakeTableTree(hWnd, "StartAnchorChild", kViewerShape);
+    else if (bRest) {
+        if (!MakeRest(hWnd))
+            return 1;
+        tree = s_rest.m_tree;
+    }
     ShowWindow(hWnd, nShow);
     UpdateWindow(hWnd);
     // The frame, once active, hands its focus down to the chat's input line.
     if (bRest)
         SetFocus(s_rest.m_tree.m_hEdit);
+    // The chat pane's browser, unless left out ("bare": the tree as it was measured before it).
+    s_hBrowserPane = bArgument("bare") ? nullptr : tree.m_hPane;
+    if (s_hBrowserPane != nullptr)
+        SetTimer(hWnd, kBrowserTimerId, 1, nullptr);
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
