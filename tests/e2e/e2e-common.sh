@@ -193,8 +193,9 @@ prefix_released() {
     [ -e "$lock" ] || return 0
     flock -w 60 "$lock" true && return 0
     echo "still holding $lock:"
+    # Any thread's files: a process whose first thread has ended shows them only under its others.
     for p in /proc/[0-9]*; do
-        ls -l "$p/fd" 2>/dev/null | grep -q " $lock\$" && ps -o pid,args -p "${p#/proc/}" | tail -n +2
+        ls -l "$p"/task/*/fd 2>/dev/null | grep -q " $lock\$" && ps -o pid,stat,args -p "${p#/proc/}" | tail -n +2
     done
     return 1
 }
