@@ -13,7 +13,6 @@ namespace {
 // What a file's version resource was when read, and the file's size and write time then.
 struct CachedBlock
 {
-    bool bRead = false;
     FILETIME ftWrite = {};
     DWORD dwSizeHigh = 0;
     DWORD dwSizeLow = 0;
@@ -57,20 +56,38 @@ BOOL IsSameFile(const CachedBlock& cached, const WIN32_FILE_ATTRIBUTE_DATA& data
            && cached.dwSizeLow == data.nFileSizeLow;
 }
 
-// The file's block as last read, read again when the file has changed since.
-const std::vector<BYTE>& CachedFileBlock(LPCSTR pszFile, const WIN32_FILE_ATTRIBUTE_DATA& data)
+// A copy of the file's block as last read into block; FALSE when it was not read or the file has
+// changed since.
+BOOL FindCachedBlock(LPCSTR pszFile, const WIN32_FILE_ATTRIBUTE_DATA& data, std::vector<BYTE>& block)
 {
-    CachedBlock& cached = g_cache[std::string(pszFile)];
-    if (cached.bRead && IsSameFile(cached, data))
-        return cached.block;
-    cached.bRead = false;
-    cached.block.clear();
-    ReadFileBlock(pszFile, cached.block);
-    cached.ftWrite = data.ftLastWriteTime;
-    cached.dwSizeHigh = data.nFileSizeHigh;
-    cached.dwSizeLow = data.nFileSizeLow;
-    cached.bRead = true;
-    return cached.block;
+    ::AcquireSRWLockShared(&g_cacheLock);
+    auto it = g_cache.find(std::string(pszFile));
+    BOOL bFound = it != g_cache.end() && IsSameFile(it->second, data);
+    try {
+        if (bFound)
+            block = it->second.block;
+    } catch (const std::bad_alloc&) {
+        ::ReleaseSRWLockShared(&g_cacheLock);
+        throw;
+    }
+    ::ReleaseSRWLockShared(&g_cacheLock);
+    return bFound;
+}
+
+// Keeps the block read from the file as it was when read.
+void StoreCachedBlock(LPCSTR pszFile, const WIN32_FILE_ATTRIBUTE_DATA& data, const std::vector<BYTE>& block)
+{
+    ::AcquireSRWLockExclusive(&g_cacheLock);
+    try {
+        CachedBlock& cached = g_cache[std::string(pszFile)];
+        cached.block = block;
+        cached.ftWrite = data.ftLastWriteTime;
+        cached.dwSizeHigh = data.nFileSizeHigh;
+        cached.dwSizeLow = data.nFileSizeLow;
+    } catch (const std::bad_alloc&) {
+        g_cache.erase(std::string(pszFile));
+    }
+    ::ReleaseSRWLockExclusive(&g_cacheLock);
 }
 
 // A copy of the block for the caller (null for none); *pbNoMemory set when memory was short.
@@ -107,15 +124,17 @@ BYTE* LoadVersionBlock(LPCSTR pszFile, BOOL* pbNoMemory)
         }
     } else if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         // Each file's block is read once per process (a library loaded for it once), again only
-        // when the file has changed.
-        ::AcquireSRWLockExclusive(&g_cacheLock);
+        // when the file has changed. The read itself runs outside the cache's lock.
         try {
-            pBlock = CopyBlock(CachedFileBlock(pszFile, data), &bNoMemory);
+            std::vector<BYTE> block;
+            if (!FindCachedBlock(pszFile, data, block)) {
+                ReadFileBlock(pszFile, block);
+                StoreCachedBlock(pszFile, data, block);
+            }
+            pBlock = CopyBlock(block, &bNoMemory);
         } catch (const std::bad_alloc&) {
-            g_cache.erase(std::string(pszFile));
             bNoMemory = TRUE;
         }
-        ::ReleaseSRWLockExclusive(&g_cacheLock);
     }
     if (pbNoMemory != nullptr)
         *pbNoMemory = bNoMemory;
