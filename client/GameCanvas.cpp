@@ -1090,36 +1090,38 @@ void CGameCanvas::OnUpdateCartoon(CDC* pDC, const RECT* prcView, CartoonItem* pI
 }
 
 // Frames side by side in the lantern pictures: the first lantern at item words 0 and 1, the second
-// at item words 7 and 1, half a swing later.
+// at item words 7 and 1, half a swing later. FALSE for a lantern left out or without frames.
+bool CGameCanvas::LanternPlace(const CartoonItem* pItem, int nLantern, RECT* pRect, int* pnFrame)
+{
+    if (pItem->nFrameCount <= 0 || (nLantern ? pItem->nData7 : pItem->nData0) == kLanternLeftOut)
+        return false;
+    SIZE size = PictureSize(m_pictures[PIC_LANTERN1 + nLantern]);
+    if (size.cx < pItem->nFrameCount)
+        return false;
+    int cx = size.cx / pItem->nFrameCount;
+    *pnFrame = (pItem->nFrame + nLantern * pItem->nFrameCount / 2) % pItem->nFrameCount;
+    int x = (int)(nLantern ? pItem->nData7 : pItem->nData0), y = (int)pItem->nData1;
+    SetRect(pRect, x, y, x + cx, y + size.cy);
+    return true;
+}
+
 void CGameCanvas::DrawLantern(CDC* pDC, CartoonItem* pItem)
 {
-    if (pItem->nFrameCount <= 0)
-        return;
     for (int i = 0; i < 2; i++)
     {
-        if ((i ? pItem->nData7 : pItem->nData0) == kLanternLeftOut)
+        RECT rc;
+        int nFrame = 0;
+        if (!LanternPlace(pItem, i, &rc, &nFrame))
             continue;
-        int nPicture = PIC_LANTERN1 + i;
-        SIZE size = PictureSize(m_pictures[nPicture]);
-        if (size.cx < pItem->nFrameCount)
-            continue;
-        int cx = size.cx / pItem->nFrameCount;
-        int nFrame = (pItem->nFrame + i * pItem->nFrameCount / 2) % pItem->nFrameCount;
-        int x = (int)(i ? pItem->nData7 : pItem->nData0), y = (int)pItem->nData1;
-        if (!DrawComposedLantern(pDC, pItem, i, nFrame, {x, y, x + cx, y + size.cy}))
-            DrawSprite(pDC, x, y, cx, size.cy, (HBITMAP)m_pictures[nPicture].GetSafeHandle(), nFrame * cx, 0,
-                kSceneKey);
+        if (!DrawComposedLantern(pDC, pItem, i, nFrame, rc))
+            DrawSprite(pDC, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                (HBITMAP)m_pictures[PIC_LANTERN1 + i].GetSafeHandle(), nFrame * (rc.right - rc.left), 0, kSceneKey);
     }
 }
 
-// Where the lantern hangs the drawing layer holds the cached foreground (restored there before the
-// animations are drawn), as long as no other animation lies there: the frame composed over that
-// foreground once is then the same as the frame drawn over the layer.
-BOOL CGameCanvas::DrawComposedLantern(CDC* pDC, const CartoonItem* pItem, int nLantern, int nFrame, const RECT& rc)
+// No other animation lies where the lantern hangs.
+bool CGameCanvas::IsLanternAlone(const CartoonItem* pItem, const RECT& rc)
 {
-    CDC* pForeground = GetForegroundCache();
-    if (!pForeground || IsRectEmpty(&rc))
-        return FALSE;
     Lock();
     bool bAlone = true;
     for (int i = 0; bAlone && i < GetCartoonCount(); i++)
@@ -1148,15 +1150,29 @@ BOOL CGameCanvas::DrawComposedLantern(CDC* pDC, const CartoonItem* pItem, int nL
             bAlone = !IntersectRect(&rcCommon, &areas[n], &rc);
     }
     Unlock();
-    if (!bAlone)
-        return FALSE;
-    // Each frame keeps its bitmap; a stale one is composed again in it.
-    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-    LanternFrame* pFrame = nullptr;
+    return bAlone;
+}
+
+CGameCanvas::LanternFrame* CGameCanvas::FindLanternFrame(int nLantern, int nFrame, int cx, int cy)
+{
     for (const std::unique_ptr<LanternFrame>& p : m_lanternFrames)
         if (p->nLantern == nLantern && p->nFrame == nFrame && p->rc.right - p->rc.left == cx &&
             p->rc.bottom - p->rc.top == cy)
-            pFrame = p.get();
+            return p.get();
+    return nullptr;
+}
+
+// Where the lantern hangs the drawing layer holds the cached foreground (restored there before the
+// animations are drawn), as long as no other animation lies there: the frame composed over that
+// foreground once is then the same as the frame drawn over the layer.
+BOOL CGameCanvas::DrawComposedLantern(CDC* pDC, const CartoonItem* pItem, int nLantern, int nFrame, const RECT& rc)
+{
+    CDC* pForeground = GetForegroundCache();
+    if (!pForeground || IsRectEmpty(&rc) || !IsLanternAlone(pItem, rc))
+        return FALSE;
+    // Each frame keeps its bitmap; a stale one is composed again in it.
+    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    LanternFrame* pFrame = FindLanternFrame(nLantern, nFrame, cx, cy);
     if (!pFrame)
     {
         auto pNew = std::make_unique<LanternFrame>();
@@ -1198,6 +1214,35 @@ void CGameCanvas::OnCacheChanged(const RECT& rcDC)
     for (const std::unique_ptr<LanternFrame>& p : m_lanternFrames)
         if (IntersectRect(&rcCommon, &p->rc, &rcDC))
             p->bValid = FALSE;
+}
+
+// A lantern whose frame is composed where it hangs alone is blitted whole over its place, the
+// foreground under it included: a part within it needs nothing put back first.
+BOOL CGameCanvas::CartoonsCoverWhole(const RECT& rcDC)
+{
+    if (!GetForegroundCache())
+        return FALSE;
+    BOOL bCovered = FALSE;
+    Lock();
+    for (int i = 0; i < GetCartoonCount(); i++)
+    {
+        const CartoonItem* pItem = CCartoonList::GetCartoon(i);
+        if (!pItem || pItem->nData6 != SCENE_CARTOON_LANTERN || pItem->nState == CARTOON_STATE_NEW)
+            continue;
+        for (int k = 0; k < 2; k++)
+        {
+            RECT rc, rcCommon;
+            int nFrame = 0;
+            if (!LanternPlace(pItem, k, &rc, &nFrame) || !IntersectRect(&rcCommon, &rc, &rcDC) ||
+                !EqualRect(&rcCommon, &rcDC))
+                continue;
+            const LanternFrame* pFrame = FindLanternFrame(k, nFrame, rc.right - rc.left, rc.bottom - rc.top);
+            bCovered = pFrame && pFrame->bValid && EqualRect(&pFrame->rc, &rc) && IsLanternAlone(pItem, rc);
+        }
+        break;
+    }
+    Unlock();
+    return bCovered;
 }
 
 void CGameCanvas::DrawFlight(CDC* pDC, CartoonItem* pItem)

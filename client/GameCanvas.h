@@ -301,10 +301,14 @@ private:
     void PaintHands(CDC* pDC, const BYTE* pBlock);
     void PaintTaskPanel(CDC* pDC, const BYTE* pBlock);
     void DrawLantern(CDC* pDC, CartoonItem* pItem);
+    // Where lantern nLantern (0 or 1) of the item hangs now, view coordinates, and its frame.
+    bool LanternPlace(const CartoonItem* pItem, int nLantern, RECT* pRect, int* pnFrame);
+    bool IsLanternAlone(const CartoonItem* pItem, const RECT& rc);
     // A lantern's frame as composed once over the cached foreground, blitted; FALSE when it cannot be
     // (no cache, or another animation lies where the lantern hangs).
     BOOL DrawComposedLantern(CDC* pDC, const CartoonItem* pItem, int nLantern, int nFrame, const RECT& rc);
     void OnCacheChanged(const RECT& rcDC) override;
+    BOOL CartoonsCoverWhole(const RECT& rcDC) override;
     // The size a card in flight is drawn at in a card mode.
     SIZE FlightCardSize(int nMode);
     void DrawFlight(CDC* pDC, CartoonItem* pItem);
@@ -452,6 +456,7 @@ private:
                 dc.SelectObject(hOld);
         }
     };
+    LanternFrame* FindLanternFrame(int nLantern, int nFrame, int cx, int cy);
     std::vector<std::unique_ptr<LanternFrame>> m_lanternFrames;
     // The last compositions, a line each, the oldest first (under the drawing lock).
     std::vector<CString> m_account;

@@ -273,10 +273,15 @@ void CMemCanvas::OnRender(DWORD dwMask, const RECT* pClip)
     }
     // Restore the layers below the animations.
     if (bCartoon) {
-        if (HasForegroundCache())
-            RestoreKept(rcDC);
-        else if (HasBackgroundCache())
+        if (HasForegroundCache()) {
+            // Where the animations cover the part whole, what lies kept there is not needed.
+            if (!CartoonsCoverWhole(rcDC)) {
+                m_nKeptRestores++;
+                RestoreKept(rcDC);
+            }
+        } else if (HasBackgroundCache()) {
             CopyRect(m_dcCompose, m_dcBackground, rcDC);
+        }
     }
     if (bCartoon || (m_dwStyle & CANVAS_CARTOON))
         DrawCartoonLayer(&rcView, rcDC);

@@ -40,6 +40,8 @@ public:
     SIZE GetBitmapSize() const { return {m_cxBitmap, m_cyBitmap}; }
     // How many times the background layer was rendered (in any part of the view).
     int GetBackgroundRenders() const { return m_nBackgroundRenders; }
+    // How many times an animation frame put back what was kept aside under the animations.
+    int GetKeptRestores() const { return m_nKeptRestores; }
 
 protected:
     void OnSetViewSize(int cx, int cy) override;
@@ -53,6 +55,9 @@ protected:
     // The cached layers changed within rcDC (view coordinates): what was composed from them there is
     // stale.
     virtual void OnCacheChanged(const RECT& rcDC) {}
+    // An animation frame will cover every pixel of rcDC (view coordinates) with what it draws alone,
+    // without what lies there: the kept foreground is not put back there first.
+    virtual BOOL CartoonsCoverWhole(const RECT& rcDC) { return FALSE; }
     // The cached foreground (the background and the foreground as they lie under the animations), or
     // null when the canvas keeps none. It holds them where an animation was drawn since they were
     // rendered: all the areas of the item being drawn, where the canvas tells them.
@@ -95,4 +100,5 @@ private:
     HRGN m_hrgnKept = nullptr;
     HRGN m_hrgnWork = nullptr;  // the part being kept, restored or forgotten
     int m_nBackgroundRenders = 0;
+    int m_nKeptRestores = 0;
 };

@@ -594,6 +594,14 @@ TEST_F(GameCanvasTest, LanternShowsOverTheForegroundAsItIsNow)
     EXPECT_EQ(dib.At(areas[0].left, areas[0].top + 5), kRed);
     BYTE g = (BYTE)(50 * (item.nFrame % 4 + 1));
     EXPECT_EQ(dib.At(areas[0].left + 5, areas[0].top + 5), RGB(g, g, g));
+    // Its frame composed, the lantern's next frame there covers its place whole: nothing kept is put
+    // back first, and it looks the same.
+    int nRestores = canvas.GetKeptRestores();
+    canvas.Redraw(CANVAS_CARTOON, &areas[0]);
+    EXPECT_EQ(canvas.GetKeptRestores(), nRestores);
+    canvas.BlitTo(&dib.dc, 0, 0);
+    EXPECT_EQ(dib.At(areas[0].left, areas[0].top + 5), kRed);
+    EXPECT_EQ(dib.At(areas[0].left + 5, areas[0].top + 5), RGB(g, g, g));
 
     // A card in flight under the lantern (a 4 x 4 cell of the card sheet, standing still): drawn
     // before the lantern, it shows through the lantern's key colour.
@@ -603,6 +611,13 @@ TEST_F(GameCanvasTest, LanternShowsOverTheForegroundAsItIsNow)
     FlyingCard card = {-1, areas[0].left, areas[0].top + 3, areas[0].left, areas[0].top + 3, 0, 0};
     ASSERT_NE(canvas.StartFlight(&card, 1, 1000, 1000), -1);
     canvas.Redraw(CANVAS_CARTOON);
+    canvas.BlitTo(&dib.dc, 0, 0);
+    EXPECT_EQ(dib.At(areas[0].left, areas[0].top + 5), kWhite);
+    EXPECT_EQ(dib.At(areas[0].left, areas[0].top + 10), kRed);
+    // With the card there the lantern's place is put back before each frame.
+    nRestores = canvas.GetKeptRestores();
+    canvas.Redraw(CANVAS_CARTOON, &areas[0]);
+    EXPECT_EQ(canvas.GetKeptRestores(), nRestores + 1);
     canvas.BlitTo(&dib.dc, 0, 0);
     EXPECT_EQ(dib.At(areas[0].left, areas[0].top + 5), kWhite);
     EXPECT_EQ(dib.At(areas[0].left, areas[0].top + 10), kRed);
