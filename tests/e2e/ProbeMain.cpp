@@ -226,6 +226,18 @@ int CommandReplay(const char* pszTitle)
     return 0;
 }
 
+// True when hWnd lies above hOther among the top-level windows.
+BOOL LiesAbove(HWND hWnd, HWND hOther)
+{
+    for (HWND h = GetTopWindow(nullptr); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+        if (h == hWnd)
+            return TRUE;
+        if (h == hOther)
+            return FALSE;
+    }
+    return FALSE;
+}
+
 // The history viewer's main window and its table view (the parent of the Play button).
 BOOL FindViewer(const char* pszTitle, TopWindow& window, HWND& hView)
 {
@@ -251,17 +263,18 @@ int CommandPlay(const char* pszTitle)
         BOOL bVisible = FALSE, bEnabled = FALSE;
         if (!ChildState(hView, kPlayButton, &bVisible, &bEnabled) || !bVisible || !bEnabled)
             return false;
+        // The box is up where the player sees it: over the viewer's window.
         BOOL bNotice = FALSE;
         for (const TopWindow& box : FindOtherWindows(window.dwProcessId, window.hWnd))
             for (const ChildWindow& child : ListChildren(box.hWnd))
-                if (child.strText.find(kLoadedText) != std::string::npos) {
+                if (child.strText.find(kLoadedText) != std::string::npos && LiesAbove(box.hWnd, window.hWnd)) {
                     strBox = box.strTitle;
                     bNotice = TRUE;
                 }
         return bNotice && GetWindowRect(GetDlgItem(hView, kPlayButton), &rcPlay) != FALSE;
     }, Left());
     if (!bReady) {
-        printf("probe: no history viewer \"%s\" with Play ready and a box up\n", pszTitle);
+        printf("probe: no history viewer \"%s\" with Play ready and a box up over it\n", pszTitle);
         return 1;
     }
     printf("probe: box \"%s\" up; Play at %ld %ld\n", strBox.c_str(), (long)(rcPlay.left + rcPlay.right) / 2,
