@@ -30,12 +30,15 @@ test_prefixes() {
     return 0
 }
 
-# end_prefixes: ends the servers (and so every process) of the tests' prefixes, each within its bound.
+# end_prefixes: ends the servers (and so every process) of the tests' prefixes, each within its bound;
+# then kills what of a prefix still runs without its server (a process whose first thread ended
+# while another waits for the server forever), which would hold the prefix's files and locks.
 end_prefixes() {
-    local p
+    local p pid
     while read -r p; do
         WINEPREFIX="$p" timeout -k 5 60 wineserver -k >/dev/null 2>&1 || true
         WINEPREFIX="$p" timeout -k 5 60 wineserver -w >/dev/null 2>&1 || true
+        for pid in $(prefix_processes "$p"); do kill -9 "$pid" 2>/dev/null || true; done
     done < <(test_prefixes)
 }
 
