@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "StandInControl.h"
+#include "TextWidths.h"
 
 extern const CLSID CLSID_ChatControl;
 
@@ -156,4 +157,5 @@ private:
     HWND m_hOwnName;
     WNDPROC m_pfnInputProc;
     HFONT m_hFont;
+    CTextWidths m_textWidths;   // the member list's texts in its font
 };

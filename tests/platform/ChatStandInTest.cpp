@@ -4,6 +4,7 @@
 // version-gated methods reach the control only when its file is new enough.
 #include "QuonGTest.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "QVChatEx.h"
 #include "platform/qvchatex/ChatColumns.h"
 #include "platform/qvchatex/ChatLine.h"
+#include "platform/qvchatex/TextWidths.h"
 #include "TestPaths.h"
 
 #include <commctrl.h>
@@ -223,6 +225,82 @@ TEST_F(ChatStandInTest, ColumnsFitANarrowPaneWithEveryCaptionWhole)
     }
     EXPECT_LE(nTotal, rc.right - rc.left);
     EXPECT_FALSE(::GetWindowLongA(Members(), GWL_STYLE) & WS_HSCROLL);
+}
+
+// Counts the string widths the member list is asked for.
+int g_nListWidthAsks = 0;
+WNDPROC g_pfnListProc = nullptr;
+LRESULT CALLBACK CountingListProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == LVM_GETSTRINGWIDTHA || uMsg == LVM_GETSTRINGWIDTHW)
+        g_nListWidthAsks++;
+    return CallWindowProcA(g_pfnListProc, hWnd, uMsg, wParam, lParam);
+}
+
+TEST_F(ChatStandInTest, ColumnsAreMeasuredAsTheListMeasuresWithoutAskingIt)
+{
+    // Each string width the list gives takes a DC of its own; the control measures its texts
+    // itself, in the list's font, to the same widths.
+    ::MoveWindow(chat.GetSafeHwnd(), 0, 0, 260, 300, TRUE);
+    g_nListWidthAsks = 0;
+    g_pfnListProc = (WNDPROC)::SetWindowLongPtrA(Members(), GWLP_WNDPROC, (LONG_PTR)CountingListProc);
+    FillLaunchRecord();
+    SetupChatControl(&chat, 29925, 29926, "附加", 0, 0);
+    chat.SetFontName("Arial");
+    chat.SetMember("张三丰的徒弟", 1200, "徒弟");
+    chat.SetMember("Table2", 0);
+    chat.SetMember("Table2", 35);
+    ::MoveWindow(chat.GetSafeHwnd(), 0, 0, 240, 300, TRUE);
+    ::SetWindowLongPtrA(Members(), GWLP_WNDPROC, (LONG_PTR)g_pfnListProc);
+    EXPECT_EQ(g_nListWidthAsks, 0);
+
+    ASSERT_EQ(ColumnCount(), 5);
+    ASSERT_EQ(RowCount(), 3);
+    auto listWidth = [&](const std::string& s) { return (int)::SendMessageA(Members(), LVM_GETSTRINGWIDTHA, 0, (LPARAM)s.c_str()); };
+    std::vector<int> wanted, floors, shown;
+    for (int i = 0; i < 5; ++i) {
+        int nWidth = listWidth(ColumnText(i));
+        floors.push_back(nWidth + 14);
+        for (int nRow = 0; nRow < 3; ++nRow)
+            nWidth = std::max(nWidth, listWidth(CellText(nRow, i)));
+        wanted.push_back(nWidth + 14);
+        shown.push_back(ListView_GetColumnWidth(Members(), i));
+    }
+    RECT rc;
+    ::GetClientRect(Members(), &rc);
+    EXPECT_EQ(shown, FitColumnWidths(wanted, floors, rc.right));
+}
+
+TEST(TextWidthsTest, WidthsAreTheListsOwnAndEachTextIsMeasuredOnce)
+{
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_LISTVIEW_CLASSES};
+    ASSERT_TRUE(::InitCommonControlsEx(&icc));
+    HWND hList = ::CreateWindowExA(0, WC_LISTVIEWA, "", WS_POPUP | LVS_REPORT, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hList, nullptr);
+    HFONT hSmall = ::CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    HFONT hLarge = ::CreateFontA(-20, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    const std::vector<std::string> texts = {"", "acct01", "张三丰的徒弟", "1200", "a much longer account name", "acct01"};
+    CTextWidths widths;
+    EXPECT_EQ(widths.Measure(texts), std::vector<int>(texts.size(), 0));  // no window yet
+    for (HFONT hFont : {hSmall, hLarge}) {
+        ::SendMessageA(hList, WM_SETFONT, (WPARAM)hFont, FALSE);
+        widths.Reset(hList);
+        int nMeasures = widths.GetMeasureCount();
+        std::vector<int> expected;
+        for (const std::string& s : texts)
+            expected.push_back((int)::SendMessageA(hList, LVM_GETSTRINGWIDTHA, 0, (LPARAM)s.c_str()));
+        EXPECT_EQ(widths.Measure(texts), expected);
+        EXPECT_EQ(widths.GetMeasureCount(), nMeasures + 1);
+        // The same texts again need no DC; one new text needs one.
+        EXPECT_EQ(widths.Measure(texts), expected);
+        EXPECT_EQ(widths.GetMeasureCount(), nMeasures + 1);
+        EXPECT_EQ(widths.Measure({"acct01", "new"})[1], (int)::SendMessageA(hList, LVM_GETSTRINGWIDTHA, 0, (LPARAM) "new"));
+        EXPECT_EQ(widths.GetMeasureCount(), nMeasures + 2);
+    }
+    EXPECT_GT(widths.Measure({"acct01"})[0], 0);
+    ::DestroyWindow(hList);
+    ::DeleteObject(hSmall);
+    ::DeleteObject(hLarge);
 }
 
 TEST(ChatColumnsTest, FitColumnWidthsCutsTheWidestDownToTheirFloors)
