@@ -561,6 +561,8 @@ BOOL CChatControl::SetOwnRow(const BYTE* pBlock, int nSize)
     std::vector<std::string> values;
     if (!ParseChatColumns(pBlock, nSize, values) || values.size() != m_columns.size())
         return FALSE;
+    // The own row and the members the container gives when asked for them, as one change.
+    CMembersChange change(*this);
     m_ownRow = values;
     m_strOwnName = values.size() > 1 && !values[1].empty() ? values[1] : values[0];
     if (m_hOwnName != nullptr)
@@ -573,6 +575,8 @@ BOOL CChatControl::SetOwnRow(const BYTE* pBlock, int nSize)
 
 void CChatControl::RequestMembers()
 {
+    // The container answers with the members, one call each: the list lays out once for them all.
+    CMembersChange change(*this);
     if (GetContainerWindow() != nullptr)
         SendMessageA(GetContainerWindow(), WM_COMMAND, MAKEWPARAM((WORD)(SHORT)COMMAND_MEMBERS, 0), 0);
 }

@@ -5,6 +5,7 @@
 #include "QuonGTest.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,14 +31,18 @@ public:
     std::vector<std::pair<UINT, std::string>> m_texts;
     std::vector<WPARAM> m_commands;
     UINT m_msgWatched = kMsgSelf;
+    std::function<void()> m_answerMembers;  // as the application: the members, when asked for them
 
 protected:
     LRESULT WindowProc(UINT nMessage, WPARAM wParam, LPARAM lParam) override
     {
         if (nMessage == m_msgWatched && lParam != 0)
             m_texts.push_back({nMessage, std::string((const char*)lParam)});
-        if (nMessage == WM_COMMAND && lParam == 0)
+        if (nMessage == WM_COMMAND && lParam == 0) {
             m_commands.push_back(wParam);
+            if ((short)LOWORD(wParam) == CQVChatEx::COMMAND_REFRESH_MEMBERS && m_answerMembers)
+                m_answerMembers();
+        }
         return gwtest::COwnerWnd::WindowProc(nMessage, wParam, lParam);
     }
 };
@@ -269,6 +274,56 @@ TEST_F(ChatStandInTest, ColumnsAreMeasuredAsTheListMeasuresWithoutAskingIt)
     RECT rc;
     ::GetClientRect(Members(), &rc);
     EXPECT_EQ(shown, FitColumnWidths(wanted, floors, rc.right));
+}
+
+// Counts the moves and sizes of the member list's header.
+int g_nHeaderPlaced = 0;
+WNDPROC g_pfnHeaderProc = nullptr;
+LRESULT CALLBACK CountingHeaderProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_WINDOWPOSCHANGING)
+        g_nHeaderPlaced++;
+    return CallWindowProcA(g_pfnHeaderProc, hWnd, uMsg, wParam, lParam);
+}
+
+TEST_F(ChatStandInTest, TheMembersAskedForLayOutTheListOnce)
+{
+    // Each layout of the list places its header several times over. The own row, and the control's
+    // request, ask the container for the members, which come one call each: the list lays out once
+    // for the lot, as often as for one member added alone.
+    FillLaunchRecord();
+    SetupChatControl(&chat, 29925, 29926, "附加", 0, 0);
+    HWND hHeader = ListView_GetHeader(Members());
+    ASSERT_NE(hHeader, nullptr);
+    g_pfnHeaderProc = (WNDPROC)::SetWindowLongPtrA(hHeader, GWLP_WNDPROC, (LONG_PTR)CountingHeaderProc);
+    g_nHeaderPlaced = 0;
+    chat.SetMember("独自", 2);
+    const int nOneMember = g_nHeaderPlaced;
+    EXPECT_GT(nOneMember, 0);
+    int nRows = RowCount();
+    for (bool bOwnRow : {true, false}) {
+        SCOPED_TRACE(bOwnRow ? "own row" : "request");
+        const std::string strPrefix = bOwnRow ? "own" : "asked";
+        host.m_answerMembers = [&] {
+            for (int i = 1; i <= 3; i++)
+                chat.SetMember((strPrefix + std::to_string(i)).c_str(), i);
+        };
+        g_nHeaderPlaced = 0;
+        if (bOwnRow) {
+            strcpy(theLaunchRecord.szNickname, "小红");
+            BYTE block[CQVChatEx::BLOCK_SIZE];
+            int nSize = BuildChatColumnBlock(block, 29925, 29926, "附加", TRUE);
+            EXPECT_TRUE(chat.SetOwnRow(block, nSize, "", "", "", 2, 0));
+            EXPECT_EQ(CellText(0, 1), "小红");
+        } else {
+            chat.RequestMembers();
+        }
+        EXPECT_EQ(RowCount(), nRows + 3);
+        nRows = RowCount();
+        EXPECT_LE(g_nHeaderPlaced, nOneMember);
+    }
+    host.m_answerMembers = nullptr;
+    ::SetWindowLongPtrA(hHeader, GWLP_WNDPROC, (LONG_PTR)g_pfnHeaderProc);
 }
 
 TEST(TextWidthsTest, WidthsAreTheListsOwnAndEachTextIsMeasuredOnce)
