@@ -165,6 +165,10 @@ CChatControl::CMembersChange::~CMembersChange()
 {
     if (--m_control.m_nMembersChanges > 0 || !m_control.m_bMembersHeld)
         return;
+    // A list without an area shows nothing: it lays out when a change gives it one.
+    RECT rc = {};
+    if (m_control.m_hMembers != nullptr && GetClientRect(m_control.m_hMembers, &rc) && IsRectEmpty(&rc))
+        return;
     m_control.m_bMembersHeld = FALSE;
     if (m_control.m_hMembers != nullptr)
         SendMessageA(m_control.m_hMembers, WM_SETREDRAW, TRUE, 0);

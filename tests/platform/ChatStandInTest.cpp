@@ -326,6 +326,53 @@ TEST_F(ChatStandInTest, TheMembersAskedForLayOutTheListOnce)
     ::SetWindowLongPtrA(hHeader, GWLP_WNDPROC, (LONG_PTR)g_pfnHeaderProc);
 }
 
+// Counts the layouts of member lists made while the hook is in place (each end of a change that
+// held the list's drawing lays it out).
+int g_nListLayouts = 0;
+WNDPROC g_pfnNewListProc = nullptr;
+LRESULT CALLBACK CountingNewListProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_SETREDRAW && wParam != 0)
+        g_nListLayouts++;
+    return CallWindowProcA(g_pfnNewListProc, hWnd, uMsg, wParam, lParam);
+}
+LRESULT CALLBACK SubclassNewLists(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    char szClass[64] = "";
+    if (nCode == HCBT_CREATEWND && ::GetClassNameA((HWND)wParam, szClass, sizeof(szClass)) > 0 &&
+        lstrcmpiA(szClass, WC_LISTVIEWA) == 0)
+        g_pfnNewListProc = (WNDPROC)::SetWindowLongPtrA((HWND)wParam, GWLP_WNDPROC, (LONG_PTR)CountingNewListProc);
+    return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+TEST_F(ChatStandInTest, AControlMadeWithoutASizeLaysOutItsListWhenSized)
+{
+    // The chat pane makes the control before it has a size, then sizes it: the list lays out once,
+    // at its size, not also at creation when it has no area.
+    g_nListLayouts = 0;
+    HHOOK hHook = ::SetWindowsHookExA(WH_CBT, SubclassNewLists, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(hHook, nullptr);
+    CQVChatEx unsized;
+    BOOL bMade = unsized.Create(nullptr, "chat", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &host, 29742);
+    ::UnhookWindowsHookEx(hHook);
+    ASSERT_TRUE(bMade);
+    HWND hList = ::GetDlgItem(unsized.GetSafeHwnd(), 2);
+    ASSERT_NE(hList, nullptr);
+    EXPECT_EQ(g_nListLayouts, 0);
+    ::MoveWindow(unsized.GetSafeHwnd(), 0, 0, 500, 300, TRUE);
+    EXPECT_EQ(g_nListLayouts, 1);
+    // Laid out at its size: the header spans the list.
+    RECT rcList, rcHeader;
+    ::GetClientRect(hList, &rcList);
+    ::GetWindowRect(ListView_GetHeader(hList), &rcHeader);
+    EXPECT_EQ(rcHeader.right - rcHeader.left, rcList.right);
+    unsized.SetMember("王五", 5);
+    EXPECT_EQ(RowCount(), 0);  // the fixture's control has its own list
+    EXPECT_EQ(::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0), 1);
+    ::SetWindowLongPtrA(hList, GWLP_WNDPROC, (LONG_PTR)g_pfnNewListProc);
+    unsized.DestroyWindow();
+}
+
 TEST(TextWidthsTest, WidthsAreTheListsOwnAndEachTextIsMeasuredOnce)
 {
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_LISTVIEW_CLASSES};
