@@ -608,7 +608,18 @@ void CGameView::PlaceButton(CQVBitmapButton2* pButton, int x, int y, int cx, int
     CRect rcOld;
     pButton->GetWindowRect(&rcOld);
     ScreenToClient(&rcOld);
-    if (rcOld == CRect(x, y, x + cx, y + cy))
+    const CRect rcNew(x, y, x + cx, y + cy);
+    // A hidden button is moved when it is shown: until then every layout would move it for nothing.
+    const ptrdiff_t nIndex = pButton - m_aButtons;
+    if (nIndex >= 0 && nIndex < kViewButtons) {
+        m_abHiddenPlace[nIndex] = FALSE;
+        if (!(pButton->GetStyle() & WS_VISIBLE) && rcOld != rcNew) {
+            m_arcHiddenPlace[nIndex] = rcNew;
+            m_abHiddenPlace[nIndex] = TRUE;
+            return;
+        }
+    }
+    if (rcOld == rcNew)
         return;
     // Not copied to its new place (a copy takes the whole rectangle, corners outside the button's
     // outline included): the button draws itself there, and the table repaints the old rectangle.
@@ -618,6 +629,22 @@ void CGameView::PlaceButton(CQVBitmapButton2* pButton, int x, int y, int cx, int
     }
     if (pButton->IsWindowVisible())
         InvalidateRect(&rcOld, FALSE);
+}
+
+void CGameView::PlaceHiddenButton(HWND hWnd)
+{
+    for (int i = 0; i < kViewButtons; i++) {
+        if (m_aButtons[i].GetSafeHwnd() != hWnd || hWnd == nullptr)
+            continue;
+        if (m_abHiddenPlace[i]) {
+            m_abHiddenPlace[i] = FALSE;
+            const CRect& rc = m_arcHiddenPlace[i];
+            if (!m_aButtons[i].SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(),
+                                            SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS | SWP_NOREDRAW))
+                theLog.WriteLine("[CGameView::PlaceHiddenButton] button %d not moved", m_aButtons[i].GetDlgCtrlID());
+        }
+        return;
+    }
 }
 
 SIZE CGameView::HandCardSize() const
@@ -857,6 +884,8 @@ LRESULT CGameView::OnShowChildWindow(WPARAM wParam, LPARAM lParam)
 {
     HWND hWnd = reinterpret_cast<HWND>(wParam);
     if (::IsWindow(hWnd)) {
+        if (lParam != 0)
+            PlaceHiddenButton(hWnd);
         ::ShowWindow(hWnd, lParam != 0 ? SW_SHOW : SW_HIDE);
         ::EnableWindow(hWnd, lParam != 0);
     }

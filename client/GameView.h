@@ -370,8 +370,11 @@ private:
     // A seat's place as the layout has it (GetSeatPlace adds the check for a seated player).
     ScenePlace LaidOutPlace(int nSeat) const;
     void LayOutButtons(int cx, int cy);
-    // Moves a button; the table repaints the whole rectangle it leaves, its corners too.
+    // Moves a button; the table repaints the whole rectangle it leaves, its corners too. A hidden
+    // button keeps its new place until it is shown (PlaceHiddenButton).
     void PlaceButton(CQVBitmapButton2* pButton, int x, int y, int cx, int cy);
+    // Moves a hidden button to the place the last layout gave it, before it is shown.
+    void PlaceHiddenButton(HWND hWnd);
     // The hand card and bottom card under a point (-1 none).
     int HandCardAt(POINT pt);
     int BottomCardAt(POINT pt);
@@ -428,6 +431,8 @@ private:
     BOOL m_bShowLastRound = FALSE;
 
     CQVBitmapButton2 m_aButtons[kViewButtons];
+    CRect m_arcHiddenPlace[kViewButtons];        // where a hidden button goes when shown
+    BOOL m_abHiddenPlace[kViewButtons] = {};     // it is not there yet
     CToolTipCtrl m_tooltip;
     CAvatarPanel m_aAvatars[4];
     BOOL m_abAvatarMade[4] = {};

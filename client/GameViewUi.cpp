@@ -47,6 +47,8 @@ void CGameView::ShowButton(int nId, bool bShow)
     CRect rcOld;
     p->GetWindowRect(&rcOld);
     ScreenToClient(&rcOld);
+    if (bShow)
+        PlaceHiddenButton(p->GetSafeHwnd());
     p->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
     LayOut();
     InvalidateRect(&m_rcButtonRow, FALSE);

@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ChatColumns.h"
@@ -91,6 +92,7 @@ void CChatControl::OnWindowDestroying()
         SetWindowLongPtrA(m_hInput, GWLP_USERDATA, 0);
     }
     m_hInput = m_hMembers = m_hClear = m_hOwnName = nullptr;
+    m_textWidths.Reset(nullptr);
     m_pfnInputProc = nullptr;
 }
 
@@ -162,6 +164,10 @@ CChatControl::CMembersChange::CMembersChange(CChatControl& control) : m_control(
 CChatControl::CMembersChange::~CMembersChange()
 {
     if (--m_control.m_nMembersChanges > 0 || !m_control.m_bMembersHeld)
+        return;
+    // A list without an area shows nothing: it lays out when a change gives it one.
+    RECT rc = {};
+    if (m_control.m_hMembers != nullptr && GetClientRect(m_control.m_hMembers, &rc) && IsRectEmpty(&rc))
         return;
     m_control.m_bMembersHeld = FALSE;
     if (m_control.m_hMembers != nullptr)
@@ -351,6 +357,7 @@ void CChatControl::ApplyFont()
         CMembersChange change(*this);
         EditMembers();
         SendMessageA(m_hMembers, WM_SETFONT, (WPARAM)hFont, TRUE);
+        m_textWidths.Reset(m_hMembers);
     }
     if (GetWindow() != nullptr)
         InvalidateRect(GetWindow(), nullptr, FALSE);
@@ -440,12 +447,11 @@ void CChatControl::FitColumns()
     const int kPadding = 14;
     int nColumns = m_columns.empty() ? (int)CHAT_MIN_COLUMNS : (int)m_columns.size();
     int nRows = (int)SendMessageA(m_hMembers, LVM_GETITEMCOUNT, 0, 0);
-    std::vector<int> wanted(nColumns), floors(nColumns);
+    // The captions, then each column's cells, measured together (one DC for the texts not seen before).
+    std::vector<std::string> texts((size_t)nColumns * (1 + (size_t)nRows));
     for (int i = 0; i < nColumns; ++i) {
-        int nWidth = 0;
         if (i < (int)m_columns.size())
-            nWidth = (int)SendMessageA(m_hMembers, LVM_GETSTRINGWIDTHA, 0, (LPARAM)m_columns[i].c_str());
-        floors[i] = nWidth + kPadding;
+            texts[(size_t)i] = m_columns[i];
         for (int nRow = 0; nRow < nRows; ++nRow) {
             char szText[64] = "";
             LVITEMA item = {};
@@ -453,10 +459,16 @@ void CChatControl::FitColumns()
             item.pszText = szText;
             item.cchTextMax = sizeof(szText);
             SendMessageA(m_hMembers, LVM_GETITEMTEXTA, (WPARAM)nRow, (LPARAM)&item);
-            int nText = (int)SendMessageA(m_hMembers, LVM_GETSTRINGWIDTHA, 0, (LPARAM)szText);
-            if (nText > nWidth)
-                nWidth = nText;
+            texts[(size_t)nColumns + (size_t)i * nRows + nRow] = szText;
         }
+    }
+    std::vector<int> textWidths = m_textWidths.Measure(texts);
+    std::vector<int> wanted(nColumns), floors(nColumns);
+    for (int i = 0; i < nColumns; ++i) {
+        int nWidth = textWidths[(size_t)i];
+        floors[i] = nWidth + kPadding;
+        for (int nRow = 0; nRow < nRows; ++nRow)
+            nWidth = std::max(nWidth, textWidths[(size_t)nColumns + (size_t)i * nRows + nRow]);
         wanted[i] = nWidth + kPadding;
     }
     RECT rc = {};
@@ -553,6 +565,8 @@ BOOL CChatControl::SetOwnRow(const BYTE* pBlock, int nSize)
     std::vector<std::string> values;
     if (!ParseChatColumns(pBlock, nSize, values) || values.size() != m_columns.size())
         return FALSE;
+    // The own row and the members the container gives when asked for them, as one change.
+    CMembersChange change(*this);
     m_ownRow = values;
     m_strOwnName = values.size() > 1 && !values[1].empty() ? values[1] : values[0];
     if (m_hOwnName != nullptr)
@@ -565,6 +579,8 @@ BOOL CChatControl::SetOwnRow(const BYTE* pBlock, int nSize)
 
 void CChatControl::RequestMembers()
 {
+    // The container answers with the members, one call each: the list lays out once for them all.
+    CMembersChange change(*this);
     if (GetContainerWindow() != nullptr)
         SendMessageA(GetContainerWindow(), WM_COMMAND, MAKEWPARAM((WORD)(SHORT)COMMAND_MEMBERS, 0), 0);
 }

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "StandInControl.h"
+#include "TextWidths.h"
 
 extern const CLSID CLSID_ChatControl;
 
@@ -105,8 +106,9 @@ private:
     void ShowOwnName(BOOL bShow);
     // Changes of the member list made as one: once a change adds or removes rows or columns, sets a
     // width or sizes the list (EditMembers first), the list lays out its header and scroll bars and
-    // paints when the outermost change ends, once, instead of at each of them; a change that only
-    // sets texts leaves the list's layout alone.
+    // paints when the outermost change ends, once, instead of at each of them (a list without an
+    // area, as the control's creation makes it, waits for the change that gives it one); a change
+    // that only sets texts leaves the list's layout alone.
     class CMembersChange
     {
     public:
@@ -156,4 +158,5 @@ private:
     HWND m_hOwnName;
     WNDPROC m_pfnInputProc;
     HFONT m_hFont;
+    CTextWidths m_textWidths;   // the member list's texts in its font
 };

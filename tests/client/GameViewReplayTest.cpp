@@ -379,15 +379,18 @@ TEST_F(GameViewReplayTest, ASecondClickWherePlayWasPausesTheReplay)
         SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
         m_replay.MoveWindow(0, 0, size.cx, size.cy);
         ASSERT_TRUE(ReplayShown(ID_BTN_PLAY) && ReplayEnabled(ID_BTN_PLAY));
-        CRect rcPlay, rcPause;
+        CRect rcPlay;
         m_replay.GetButton(ID_BTN_PLAY)->GetWindowRect(&rcPlay);
-        m_replay.GetButton(ID_BTN_PAUSE)->GetWindowRect(&rcPause);
-        EXPECT_EQ(rcPause, rcPlay);
+        const CRect rcPlayOnScreen = rcPlay;
         m_replay.ScreenToClient(&rcPlay);
         for (POINT pt : {rcPlay.CenterPoint(), CPoint(rcPlay.left + 1, rcPlay.top + 1), CPoint(rcPlay.right - 2, rcPlay.bottom - 2)}) {
             SCOPED_TRACE(std::to_string(pt.x) + "," + std::to_string(pt.y));
             EXPECT_EQ(clickAt(pt), m_replay.GetButton(ID_BTN_PLAY)->GetSafeHwnd());
             ASSERT_TRUE(ReplayShown(ID_BTN_PAUSE) && !ReplayShown(ID_BTN_PLAY));
+            // A hidden button is placed when shown: PAUSE, shown, stands where PLAY stood.
+            CRect rcPause;
+            m_replay.GetButton(ID_BTN_PAUSE)->GetWindowRect(&rcPause);
+            EXPECT_EQ(rcPause, rcPlayOnScreen);
             ASSERT_TRUE(nettest::PumpUntil([&] { return Section() >= kTagPlays; }, 30000));
             EXPECT_EQ(clickAt(pt), m_replay.GetButton(ID_BTN_PAUSE)->GetSafeHwnd());
             EXPECT_TRUE(m_replay.IsReplayPaused());

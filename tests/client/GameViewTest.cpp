@@ -1187,6 +1187,42 @@ TEST_F(GameViewTest, AMovedShapedButtonLeavesNothingBehindAndTheTableFillsItsCor
     EXPECT_EQ(placeOf(), rcResult);
 }
 
+// A hidden button is left where it is by the layouts that pass while it is hidden (each move of a
+// child window costs the server its requests); shown by the view or by the rules library's show
+// message, it stands where the layout of the moment puts it.
+TEST_F(GameViewTest, AHiddenButtonMovesOnlyWhenItIsShown)
+{
+    CQVBitmapButton2* pButton = m_view.GetButton(ID_BTN_LAST_ROUND);
+    ASSERT_NE(pButton, nullptr);
+    auto placeOf = [&] {
+        CRect rc;
+        pButton->GetWindowRect(&rc);
+        m_view.ScreenToClient(&rc);
+        return rc;
+    };
+    auto resize = [&](int cx, int cy) { m_view.SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE); };
+    for (bool bByMessage : {false, true}) {
+        SCOPED_TRACE(bByMessage ? "shown by the show message" : "shown by the view");
+        resize(1065, 762);
+        m_view.ShowButton(ID_BTN_LAST_ROUND, false);
+        const CRect rcHidden = placeOf();
+        resize(1385, 962);
+        resize(1200, 900);
+        EXPECT_EQ(placeOf(), rcHidden);
+        if (bByMessage)
+            m_view.SendMessage(WM_VIEW_SHOW_WINDOW, (WPARAM)pButton->GetSafeHwnd(), 1);
+        else
+            m_view.ShowButton(ID_BTN_LAST_ROUND, true);
+        ASSERT_TRUE(pButton->IsWindowVisible());
+        const CRect rcShown = placeOf();
+        EXPECT_NE(rcShown, rcHidden);
+        // Laid out again at that size, the shown button stays where it showed.
+        resize(1200, 899);
+        resize(1200, 900);
+        EXPECT_EQ(placeOf(), rcShown);
+    }
+}
+
 // Board callbacks in a row (seats getting ready, an import with its schedule) each ask for the table
 // to be repainted: they mark its background stale, and the next paint renders it once (the paint
 // after renders nothing), with the picture a render at each callback left.

@@ -4,6 +4,8 @@
 // version-gated methods reach the control only when its file is new enough.
 #include "QuonGTest.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "QVChatEx.h"
 #include "platform/qvchatex/ChatColumns.h"
 #include "platform/qvchatex/ChatLine.h"
+#include "platform/qvchatex/TextWidths.h"
 #include "TestPaths.h"
 
 #include <commctrl.h>
@@ -28,14 +31,18 @@ public:
     std::vector<std::pair<UINT, std::string>> m_texts;
     std::vector<WPARAM> m_commands;
     UINT m_msgWatched = kMsgSelf;
+    std::function<void()> m_answerMembers;  // as the application: the members, when asked for them
 
 protected:
     LRESULT WindowProc(UINT nMessage, WPARAM wParam, LPARAM lParam) override
     {
         if (nMessage == m_msgWatched && lParam != 0)
             m_texts.push_back({nMessage, std::string((const char*)lParam)});
-        if (nMessage == WM_COMMAND && lParam == 0)
+        if (nMessage == WM_COMMAND && lParam == 0) {
             m_commands.push_back(wParam);
+            if ((short)LOWORD(wParam) == CQVChatEx::COMMAND_REFRESH_MEMBERS && m_answerMembers)
+                m_answerMembers();
+        }
         return gwtest::COwnerWnd::WindowProc(nMessage, wParam, lParam);
     }
 };
@@ -223,6 +230,179 @@ TEST_F(ChatStandInTest, ColumnsFitANarrowPaneWithEveryCaptionWhole)
     }
     EXPECT_LE(nTotal, rc.right - rc.left);
     EXPECT_FALSE(::GetWindowLongA(Members(), GWL_STYLE) & WS_HSCROLL);
+}
+
+// Counts the string widths the member list is asked for.
+int g_nListWidthAsks = 0;
+WNDPROC g_pfnListProc = nullptr;
+LRESULT CALLBACK CountingListProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == LVM_GETSTRINGWIDTHA || uMsg == LVM_GETSTRINGWIDTHW)
+        g_nListWidthAsks++;
+    return CallWindowProcA(g_pfnListProc, hWnd, uMsg, wParam, lParam);
+}
+
+TEST_F(ChatStandInTest, ColumnsAreMeasuredAsTheListMeasuresWithoutAskingIt)
+{
+    // Each string width the list gives takes a DC of its own; the control measures its texts
+    // itself, in the list's font, to the same widths.
+    ::MoveWindow(chat.GetSafeHwnd(), 0, 0, 260, 300, TRUE);
+    g_nListWidthAsks = 0;
+    g_pfnListProc = (WNDPROC)::SetWindowLongPtrA(Members(), GWLP_WNDPROC, (LONG_PTR)CountingListProc);
+    FillLaunchRecord();
+    SetupChatControl(&chat, 29925, 29926, "附加", 0, 0);
+    chat.SetFontName("Arial");
+    chat.SetMember("张三丰的徒弟", 1200, "徒弟");
+    chat.SetMember("Table2", 0);
+    chat.SetMember("Table2", 35);
+    ::MoveWindow(chat.GetSafeHwnd(), 0, 0, 240, 300, TRUE);
+    ::SetWindowLongPtrA(Members(), GWLP_WNDPROC, (LONG_PTR)g_pfnListProc);
+    EXPECT_EQ(g_nListWidthAsks, 0);
+
+    ASSERT_EQ(ColumnCount(), 5);
+    ASSERT_EQ(RowCount(), 3);
+    auto listWidth = [&](const std::string& s) { return (int)::SendMessageA(Members(), LVM_GETSTRINGWIDTHA, 0, (LPARAM)s.c_str()); };
+    std::vector<int> wanted, floors, shown;
+    for (int i = 0; i < 5; ++i) {
+        int nWidth = listWidth(ColumnText(i));
+        floors.push_back(nWidth + 14);
+        for (int nRow = 0; nRow < 3; ++nRow)
+            nWidth = std::max(nWidth, listWidth(CellText(nRow, i)));
+        wanted.push_back(nWidth + 14);
+        shown.push_back(ListView_GetColumnWidth(Members(), i));
+    }
+    RECT rc;
+    ::GetClientRect(Members(), &rc);
+    EXPECT_EQ(shown, FitColumnWidths(wanted, floors, rc.right));
+}
+
+// Counts the moves and sizes of the member list's header.
+int g_nHeaderPlaced = 0;
+WNDPROC g_pfnHeaderProc = nullptr;
+LRESULT CALLBACK CountingHeaderProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_WINDOWPOSCHANGING)
+        g_nHeaderPlaced++;
+    return CallWindowProcA(g_pfnHeaderProc, hWnd, uMsg, wParam, lParam);
+}
+
+TEST_F(ChatStandInTest, TheMembersAskedForLayOutTheListOnce)
+{
+    // Each layout of the list places its header several times over. The own row, and the control's
+    // request, ask the container for the members, which come one call each: the list lays out once
+    // for the lot, as often as for one member added alone.
+    FillLaunchRecord();
+    SetupChatControl(&chat, 29925, 29926, "附加", 0, 0);
+    HWND hHeader = ListView_GetHeader(Members());
+    ASSERT_NE(hHeader, nullptr);
+    g_pfnHeaderProc = (WNDPROC)::SetWindowLongPtrA(hHeader, GWLP_WNDPROC, (LONG_PTR)CountingHeaderProc);
+    g_nHeaderPlaced = 0;
+    chat.SetMember("独自", 2);
+    const int nOneMember = g_nHeaderPlaced;
+    EXPECT_GT(nOneMember, 0);
+    int nRows = RowCount();
+    for (bool bOwnRow : {true, false}) {
+        SCOPED_TRACE(bOwnRow ? "own row" : "request");
+        const std::string strPrefix = bOwnRow ? "own" : "asked";
+        host.m_answerMembers = [&] {
+            for (int i = 1; i <= 3; i++)
+                chat.SetMember((strPrefix + std::to_string(i)).c_str(), i);
+        };
+        g_nHeaderPlaced = 0;
+        if (bOwnRow) {
+            strcpy(theLaunchRecord.szNickname, "小红");
+            BYTE block[CQVChatEx::BLOCK_SIZE];
+            int nSize = BuildChatColumnBlock(block, 29925, 29926, "附加", TRUE);
+            EXPECT_TRUE(chat.SetOwnRow(block, nSize, "", "", "", 2, 0));
+            EXPECT_EQ(CellText(0, 1), "小红");
+        } else {
+            chat.RequestMembers();
+        }
+        EXPECT_EQ(RowCount(), nRows + 3);
+        nRows = RowCount();
+        EXPECT_LE(g_nHeaderPlaced, nOneMember);
+    }
+    host.m_answerMembers = nullptr;
+    ::SetWindowLongPtrA(hHeader, GWLP_WNDPROC, (LONG_PTR)g_pfnHeaderProc);
+}
+
+// Counts the layouts of member lists made while the hook is in place (each end of a change that
+// held the list's drawing lays it out).
+int g_nListLayouts = 0;
+WNDPROC g_pfnNewListProc = nullptr;
+LRESULT CALLBACK CountingNewListProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_SETREDRAW && wParam != 0)
+        g_nListLayouts++;
+    return CallWindowProcA(g_pfnNewListProc, hWnd, uMsg, wParam, lParam);
+}
+LRESULT CALLBACK SubclassNewLists(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    char szClass[64] = "";
+    if (nCode == HCBT_CREATEWND && ::GetClassNameA((HWND)wParam, szClass, sizeof(szClass)) > 0 &&
+        lstrcmpiA(szClass, WC_LISTVIEWA) == 0)
+        g_pfnNewListProc = (WNDPROC)::SetWindowLongPtrA((HWND)wParam, GWLP_WNDPROC, (LONG_PTR)CountingNewListProc);
+    return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+TEST_F(ChatStandInTest, AControlMadeWithoutASizeLaysOutItsListWhenSized)
+{
+    // The chat pane makes the control before it has a size, then sizes it: the list lays out once,
+    // at its size, not also at creation when it has no area.
+    g_nListLayouts = 0;
+    HHOOK hHook = ::SetWindowsHookExA(WH_CBT, SubclassNewLists, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(hHook, nullptr);
+    CQVChatEx unsized;
+    BOOL bMade = unsized.Create(nullptr, "chat", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &host, 29742);
+    ::UnhookWindowsHookEx(hHook);
+    ASSERT_TRUE(bMade);
+    HWND hList = ::GetDlgItem(unsized.GetSafeHwnd(), 2);
+    ASSERT_NE(hList, nullptr);
+    EXPECT_EQ(g_nListLayouts, 0);
+    ::MoveWindow(unsized.GetSafeHwnd(), 0, 0, 500, 300, TRUE);
+    EXPECT_EQ(g_nListLayouts, 1);
+    // Laid out at its size: the header spans the list.
+    RECT rcList, rcHeader;
+    ::GetClientRect(hList, &rcList);
+    ::GetWindowRect(ListView_GetHeader(hList), &rcHeader);
+    EXPECT_EQ(rcHeader.right - rcHeader.left, rcList.right);
+    unsized.SetMember("王五", 5);
+    EXPECT_EQ(RowCount(), 0);  // the fixture's control has its own list
+    EXPECT_EQ(::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0), 1);
+    ::SetWindowLongPtrA(hList, GWLP_WNDPROC, (LONG_PTR)g_pfnNewListProc);
+    unsized.DestroyWindow();
+}
+
+TEST(TextWidthsTest, WidthsAreTheListsOwnAndEachTextIsMeasuredOnce)
+{
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_LISTVIEW_CLASSES};
+    ASSERT_TRUE(::InitCommonControlsEx(&icc));
+    HWND hList = ::CreateWindowExA(0, WC_LISTVIEWA, "", WS_POPUP | LVS_REPORT, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hList, nullptr);
+    HFONT hSmall = ::CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    HFONT hLarge = ::CreateFontA(-20, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    const std::vector<std::string> texts = {"", "acct01", "张三丰的徒弟", "1200", "a much longer account name", "acct01"};
+    CTextWidths widths;
+    EXPECT_EQ(widths.Measure(texts), std::vector<int>(texts.size(), 0));  // no window yet
+    for (HFONT hFont : {hSmall, hLarge}) {
+        ::SendMessageA(hList, WM_SETFONT, (WPARAM)hFont, FALSE);
+        widths.Reset(hList);
+        int nMeasures = widths.GetMeasureCount();
+        std::vector<int> expected;
+        for (const std::string& s : texts)
+            expected.push_back((int)::SendMessageA(hList, LVM_GETSTRINGWIDTHA, 0, (LPARAM)s.c_str()));
+        EXPECT_EQ(widths.Measure(texts), expected);
+        EXPECT_EQ(widths.GetMeasureCount(), nMeasures + 1);
+        // The same texts again need no DC; one new text needs one.
+        EXPECT_EQ(widths.Measure(texts), expected);
+        EXPECT_EQ(widths.GetMeasureCount(), nMeasures + 1);
+        EXPECT_EQ(widths.Measure({"acct01", "new"})[1], (int)::SendMessageA(hList, LVM_GETSTRINGWIDTHA, 0, (LPARAM) "new"));
+        EXPECT_EQ(widths.GetMeasureCount(), nMeasures + 2);
+    }
+    EXPECT_GT(widths.Measure({"acct01"})[0], 0);
+    ::DestroyWindow(hList);
+    ::DeleteObject(hSmall);
+    ::DeleteObject(hLarge);
 }
 
 TEST(ChatColumnsTest, FitColumnWidthsCutsTheWidestDownToTheirFloors)
