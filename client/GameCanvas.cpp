@@ -517,8 +517,9 @@ const CQVBitmap& CGameCanvas::ScenePicture(int nPicture)
     return m_pictures[nPicture];
 }
 
-SIZE CGameCanvas::KnownPictureSize(int nPicture) const
+SIZE CGameCanvas::KnownPictureSize(int nPicture)
 {
+    CDrawLock lock(this);
     if (m_pictures[nPicture].GetSafeHandle())
         return PictureSize(m_pictures[nPicture]);
     return m_sizeReleased[nPicture];
@@ -831,7 +832,7 @@ int CGameCanvas::RightPanelEdge()
     return ::RightPanelEdge(client, Scene()->IsBigTable() != FALSE, rcHand);
 }
 
-RECT CGameCanvas::LogoRect() const
+RECT CGameCanvas::LogoRect()
 {
     SIZE size = KnownPictureSize(PIC_LOGO);
     if (size.cx < 2 || size.cy < 1)
