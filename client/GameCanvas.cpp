@@ -450,6 +450,7 @@ void CGameCanvas::ReleaseScenePictures()
         m_szPicturePath[i][0] = '\0';
         m_szPendingPath[i][0] = '\0';
         m_abPictureFailed[i] = FALSE;
+        m_sizeReleased[i] = {0, 0};
     }
 }
 
@@ -503,18 +504,46 @@ const CQVBitmap& CGameCanvas::ScenePicture(int nPicture)
     // Under the drawing lock: the cartoon thread may ask for the same picture.
     CDrawLock lock(this);
     if (m_szPendingPath[nPicture][0] != '\0') {
+        m_sizeReleased[nPicture] = {0, 0};
         if (m_pictures[nPicture].LoadFromFile(m_szPendingPath[nPicture]))
             lstrcpynA(m_szPicturePath[nPicture], m_szPendingPath[nPicture], MAX_PATH);
         else
+        {
+            m_szPicturePath[nPicture][0] = '\0';
             m_abPictureFailed[nPicture] = FileExists(m_szPendingPath[nPicture]);
+        }
         m_szPendingPath[nPicture][0] = '\0';
     }
     return m_pictures[nPicture];
 }
 
+SIZE CGameCanvas::KnownPictureSize(int nPicture)
+{
+    CDrawLock lock(this);
+    if (m_pictures[nPicture].GetSafeHandle())
+        return PictureSize(m_pictures[nPicture]);
+    return m_sizeReleased[nPicture];
+}
+
+void CGameCanvas::ReleaseRoomPictures()
+{
+    // The card sheets, the lanterns and the task panel's pictures are drawn again at every render.
+    for (int i = 0; i < PIC_LANTERN1; i++)
+    {
+        if (i == PIC_CARD1 || i == PIC_CARD2 || !m_pictures[i].GetSafeHandle())
+            continue;
+        m_sizeReleased[i] = PictureSize(m_pictures[i]);
+        m_pictures[i].DeleteObject();
+        lstrcpynA(m_szPendingPath[i], m_szPicturePath[i], MAX_PATH);
+    }
+}
+
 SIZE CGameCanvas::GetTableSize(BOOL bBig)
 {
-    SIZE size = PictureSize(ScenePicture(bBig ? PIC_BIG_TABLE : PIC_SMALL_TABLE));
+    int nPicture = bBig ? PIC_BIG_TABLE : PIC_SMALL_TABLE;
+    SIZE size = KnownPictureSize(nPicture);
+    if (size.cx <= 0)
+        size = PictureSize(ScenePicture(nPicture));
     if (size.cx < 2 || size.cy < 1)
         return bBig ? kBigTableSize : kSmallTableSize;
     return {size.cx / 2, size.cy};  // the picture's left half; the right half is its alpha mask
@@ -619,6 +648,9 @@ void CGameCanvas::PaintBackdrop(CDC* pDC, const RECT* prcView)
             return;
         }
         NoteComposition(strRoom + ": copied as kept");
+        // The room stood through a render: its pictures go until it is composed again. A start
+        // composes it more than once (the table and the panel laid anew) and reads them once.
+        ReleaseRoomPictures();
         return;
     }
     ReleaseRoom();
@@ -755,12 +787,12 @@ void CGameCanvas::ComposeRoom(CDC* pDC, CompositionFault& fault, int* pnPieces)
     SIZE client = Scene()->GetClientSize();
     auto size = [this](int n) { return PictureSize(ScenePicture(n)); };
     auto drawAt = [&](int n, int x, int y) { DrawRoomPiece(pDC, n, x, y, fault, pnPieces); };
-    for (int x = 0; HasPicture(PIC_GROUND) && size(PIC_GROUND).cx > 1 && x < client.cx; x += size(PIC_GROUND).cx / 2)
+    for (int x = 0; size(PIC_GROUND).cx > 1 && x < client.cx; x += size(PIC_GROUND).cx / 2)
         drawAt(PIC_GROUND, x, client.cy - size(PIC_GROUND).cy);
     if (m_abPictureFailed[PIC_GROUND])
         fault.Note(PieceName(PIC_GROUND), "read");
     drawAt(PIC_GROUND_SHADOW, 0, client.cy - size(PIC_GROUND_SHADOW).cy);
-    for (int x = 0; HasPicture(PIC_WALL) && size(PIC_WALL).cx > 1 && x < client.cx; x += size(PIC_WALL).cx / 2)
+    for (int x = 0; size(PIC_WALL).cx > 1 && x < client.cx; x += size(PIC_WALL).cx / 2)
         drawAt(PIC_WALL, x, 0);
     if (m_abPictureFailed[PIC_WALL])
         fault.Note(PieceName(PIC_WALL), "read");
@@ -800,9 +832,9 @@ int CGameCanvas::RightPanelEdge()
     return ::RightPanelEdge(client, Scene()->IsBigTable() != FALSE, rcHand);
 }
 
-RECT CGameCanvas::LogoRect() const
+RECT CGameCanvas::LogoRect()
 {
-    SIZE size = PictureSize(m_pictures[PIC_LOGO]);
+    SIZE size = KnownPictureSize(PIC_LOGO);
     if (size.cx < 2 || size.cy < 1)
         size = {2 * kLogoSize.cx, kLogoSize.cy};
     return RECT{10, 10, 10 + size.cx / 2, 10 + size.cy};  // the picture's left half; the right half is its mask
@@ -834,13 +866,13 @@ POINT CGameCanvas::InfoTextPlace()
 void CGameCanvas::PaintRightPanel(CDC* pDC, CompositionFault& fault, int* pnPieces)
 {
     SIZE client = Scene()->GetClientSize();
-    SIZE top = PictureSize(m_pictures[PIC_RIGHT_TOP]), centre = PictureSize(m_pictures[PIC_RIGHT_CENTER]),
-         bottom = PictureSize(m_pictures[PIC_RIGHT_BOTTOM]);
+    SIZE top = PictureSize(ScenePicture(PIC_RIGHT_TOP)), centre = PictureSize(ScenePicture(PIC_RIGHT_CENTER)),
+         bottom = PictureSize(ScenePicture(PIC_RIGHT_BOTTOM));
     int nEdge = RightPanelEdge();
     int yTop = 13;
     int yBottom = nEdge - 7 - bottom.cy;
     DrawRoomPiece(pDC, PIC_RIGHT_TOP, client.cx - top.cx / 2 - 6, yTop, fault, pnPieces);
-    if (HasPicture(PIC_RIGHT_CENTER) && centre.cy > 0)
+    if (centre.cy > 0)
     {
         int y = yTop + top.cy + 13;
         int nSpace = yBottom - y - 20;

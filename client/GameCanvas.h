@@ -215,7 +215,7 @@ public:
     // The right-hand panel's lower edge in client coordinates (the canvas must be created).
     int RightPanelEdge();
     // Where the room's logo lies (its place is kept when no picture is loaded).
-    RECT LogoRect() const;
+    RECT LogoRect();
     // Where the view lays the table picture; until it does, the table is centred on the table part.
     void SetTablePlace(const RECT& rcTable) { m_rcTablePlace = rcTable; }
     RECT TablePlace();
@@ -288,6 +288,12 @@ private:
         }
     };
     void PaintBackdrop(CDC* pDC, const RECT* prcView);
+    // The pictures only the room is composed from are not kept once the kept room is copied in: each
+    // is read again when the room is composed again; their sizes stay known.
+    void ReleaseRoomPictures();
+    // The size of a scene picture as read, or as it was when released with the room; {0, 0} when
+    // it was not read. Under the drawing lock: a render on the cartoon thread may release it.
+    SIZE KnownPictureSize(int nPicture);
     void ComposeBackdrop(CDC* pDC, SIZE size, CompositionFault& fault, int* pnPieces);
     void ReleaseRoom();
     // Draws a picture of the room with its alpha mask; a picture that is there and cannot be drawn
@@ -420,6 +426,8 @@ private:
     char m_szPendingPath[PIC_COUNT][MAX_PATH];
     // A picture whose file is there could not be read.
     BOOL m_abPictureFailed[PIC_COUNT] = {};
+    // The size of a room picture released once the room was composed (until it is read again).
+    SIZE m_sizeReleased[PIC_COUNT] = {};
     CQVBitmap m_idPictures[kIdPictures];  // read when first asked for (under the drawing lock)
     BOOL m_abIdPictureRead[kIdPictures] = {};
     HBITMAP m_hClock = nullptr;

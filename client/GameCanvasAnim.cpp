@@ -47,7 +47,7 @@ int CGameCanvas::StartLanterns()
     SIZE client = Scene()->GetClientSize();
     SIZE sizeFirst = PictureSize(m_pictures[PIC_LANTERN1]);
     int cxFrame = sizeFirst.cx / kLanternFrames;
-    int cxWindow = PictureSize(m_pictures[PIC_WINDOW]).cx / 2;
+    int cxWindow = KnownPictureSize(PIC_WINDOW).cx / 2;
     int xWindow = client.cx / 2 - cxWindow / 2;  // where the room puts it
     const int xLogo = LogoRect().right;
     int xSeatLeft = xWindow, xSeatRight = xLogo;

@@ -155,7 +155,7 @@ struct SceneUnderBench
         info.cxCanvas = info.cxView = kWidth;
         info.cyCanvas = info.cyView = kHeight;
         info.pHost = &host;
-        bOk = canvas.CreateCanvas(&info) != FALSE && canvas.HasPicture(CGameCanvas::PIC_WALL);
+        bOk = canvas.CreateCanvas(&info) != FALSE && canvas.GetPicturePath(CGameCanvas::PIC_WALL)[0] != '\0';
         canvas.StartLanterns();
         canvas.StartClock(30, nullptr, 0);
         FlyingCard cards[4] = {{3, 100, 100, 700, 300, 0, 0}, {16, 200, 100, 700, 300, 0, 0},

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "GameCanvas.h"
 #include "GameCanvasFiles.h"
 #include "LogFile.h"
+#include "PictureDecodes.h"
 #include "TestPaths.h"
 
 namespace {
@@ -333,7 +335,7 @@ TEST_F(GameCanvasTest, PicturesOfAnotherLayoutAreReadWhenFirstAsked)
 
     CGameCanvas canvas;
     ASSERT_TRUE(Create(canvas, 400));
-    EXPECT_TRUE(canvas.HasPicture(CGameCanvas::PIC_WALL));
+    EXPECT_EQ(std::string(canvas.GetPicturePath(CGameCanvas::PIC_WALL)), m_strApp + "\\theme\\Wall.bmp");
     // The small table is the one laid (the scene measures it); the big one is not read yet.
     SIZE size = canvas.GetTableSize(FALSE);
     EXPECT_EQ(size.cx, 4);
@@ -751,6 +753,50 @@ TEST_F(GameCanvasTest, TheRoomComposedAgainAfterIdleTimeLooksAsBefore)
         AfxDeleteTempMaps();
         for (HRGN h : regions)
             DeleteObject(h);
+    }
+}
+
+// The pictures the room alone is made of are not held once the kept room is copied in (the room
+// stood through a render): copying it again and measuring the logo read nothing; a room composed
+// anew (another table place) reads each of them once more and looks as before.
+TEST_F(GameCanvasTest, TheRoomsPicturesAreNotHeldOnceItIsKept)
+{
+    const std::string strWall = m_strApp + "\\theme\\Wall.bmp", strLogo = m_strApp + "\\theme\\logo_0.bmp";
+    ASSERT_TRUE(WriteBmp(strWall, 40, 20, [](int x, int) { return x < 20 ? kRed : kWhite; }));
+    ASSERT_TRUE(WriteBmp(strLogo, 20, 10, [](int x, int) { return x < 10 ? kBlue : kWhite; }));
+    auto decodes = [&strWall, &strLogo]() {
+        std::map<std::string, int> all = GetPictureDecodes();
+        auto count = [&all](std::string str) {
+            for (char& c : str)
+                c = (char)tolower((unsigned char)c);
+            return all.count(str) ? all[str] : 0;
+        };
+        return std::make_pair(count(strWall), count(strLogo));
+    };
+    m_host.bScene = TRUE;
+    CGameCanvas canvas;
+    ASSERT_TRUE(Create(canvas, 400));
+    canvas.Redraw(CANVAS_BACKGROUND);
+    ASSERT_TRUE(canvas.HasComposedRoom());
+    const std::vector<COLORREF> first = ViewPixels(canvas, 400, 300);
+    ASSERT_EQ(first[5 * 400 + 5], kBlendedRed);
+    ASSERT_EQ(first[12 * 400 + 12], RGB(0, 0, 254));
+    for (int nRound = 0; nRound < 2; nRound++)
+    {
+        canvas.Redraw(CANVAS_BACKGROUND);
+        EXPECT_FALSE(canvas.HasPicture(CGameCanvas::PIC_WALL)) << "round " << nRound;
+        EXPECT_FALSE(canvas.HasPicture(CGameCanvas::PIC_LOGO)) << "round " << nRound;
+        ResetPictureDecodes();
+        EXPECT_EQ(canvas.LogoRect().right, 20);
+        canvas.Redraw(CANVAS_BACKGROUND);
+        EXPECT_EQ(decodes(), std::make_pair(0, 0)) << "round " << nRound;
+
+        canvas.SetTablePlace({10 + nRound, 10, 60, 60});
+        canvas.Redraw(CANVAS_BACKGROUND);
+        ASSERT_TRUE(canvas.HasComposedRoom()) << "round " << nRound;
+        EXPECT_EQ(decodes(), std::make_pair(1, 1)) << "round " << nRound;
+        EXPECT_EQ(ViewPixels(canvas, 400, 300), first) << "round " << nRound << "\n"
+                                                       << (LPCSTR)canvas.CompositionAccount();
     }
 }
 
