@@ -22,9 +22,5 @@ UINT CProfileSection::GetInt(LPCSTR pszEntry, int nDefault)
         return m_pApp->GetProfileInt(m_strSection, pszEntry, nDefault);
     if (m_hKey == nullptr)
         return (UINT)nDefault;
-    DWORD dwValue = 0, dwType = 0, dwSize = sizeof(dwValue);
-    LONG lResult = ::RegQueryValueExA(m_hKey, pszEntry, nullptr, &dwType, (LPBYTE)&dwValue, &dwSize);
-    if (lResult != ERROR_SUCCESS || dwType != REG_DWORD || dwSize != sizeof(dwValue))
-        return (UINT)nDefault;
-    return (UINT)dwValue;
+    return CWinApp::GetKeyInt(m_hKey, pszEntry, nDefault);
 }

@@ -206,9 +206,15 @@ UINT CWinApp::GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault)
     HKEY hKey = GetSectionKey(lpszSection);
     if (!hKey)
         return (UINT)nDefault;
+    UINT nValue = GetKeyInt(hKey, lpszEntry, nDefault);
+    ::RegCloseKey(hKey);
+    return nValue;
+}
+
+UINT CWinApp::GetKeyInt(HKEY hKey, LPCSTR lpszEntry, int nDefault)
+{
     DWORD dwValue = 0, dwType = 0, dwSize = sizeof(dwValue);
     LONG lResult = ::RegQueryValueExA(hKey, lpszEntry, nullptr, &dwType, (LPBYTE)&dwValue, &dwSize);
-    ::RegCloseKey(hKey);
     if (lResult != ERROR_SUCCESS || dwType != REG_DWORD || dwSize != sizeof(dwValue))
         return (UINT)nDefault;
     return (UINT)dwValue;

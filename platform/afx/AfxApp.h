@@ -37,6 +37,9 @@ public:
     HKEY GetSectionKey(LPCSTR lpszSection);
 
     UINT GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault);
+    // The entry's DWORD value in an open section key, as GetProfileInt gives it: nDefault when it is
+    // missing or of another type or size.
+    static UINT GetKeyInt(HKEY hKey, LPCSTR lpszEntry, int nDefault);
     BOOL WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue);
     CString GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault = nullptr);
     // A null entry removes the section; a null value removes the entry.
