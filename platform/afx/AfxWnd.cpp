@@ -15,7 +15,10 @@ namespace {
 
 typedef CHandleMap<CWnd, HWND> CWndMap;
 
-// The window CreateEx is creating on this thread, until the CBT hook ties it to its HWND.
+// The window CreateEx is creating on this thread, until it is tied to its HWND: a window of a
+// class with the framework's procedure by that procedure's first message, any other by the CBT
+// hook, which is installed only while such a creation is pending (an installed hook costs every
+// activation, focus change and move of the thread's windows a call through the server).
 thread_local CWnd* t_pWndInit = nullptr;
 thread_local HHOOK t_hHookCbt = nullptr;
 // The message being handled on this thread (for Default and ReflectLastMsg).
@@ -82,29 +85,34 @@ BOOL IsReflectable(UINT message)
 
 }  // namespace
 
+// Ties the pending window's object to hWnd, before the window's first message is handled.
+CWnd* AfxTieWindowInit(HWND hWnd)
+{
+    CWnd* pWnd = t_pWndInit;
+    t_pWndInit = nullptr;  // windows created from within this one's creation are not it
+    if (!pWnd->Attach(hWnd))
+        return nullptr;
+    // Called from inside the system's window creation: nothing may escape.
+    try {
+        pWnd->PreSubclassWindow();
+    } catch (CException* e) {
+        AfxLog("[exception]PreSubclassWindow: %s", e->GetRuntimeClass()->m_lpszClassName);
+        e->Delete();
+    } catch (...) {
+        AfxLog("[exception]PreSubclassWindow");
+    }
+    WNDPROC pfnOld = (WNDPROC)::GetWindowLongPtrA(hWnd, GWLP_WNDPROC);
+    if (pfnOld != &CWnd::AfxWndProc) {
+        ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)&CWnd::AfxWndProc);
+        pWnd->m_pfnSuper = pfnOld;
+    }
+    return pWnd;
+}
+
 LRESULT CALLBACK AfxCbtFilterHook(int nCode, WPARAM wParam, LPARAM lParam)
 {
-    if (nCode == HCBT_CREATEWND && t_pWndInit) {
-        CWnd* pWnd = t_pWndInit;
-        t_pWndInit = nullptr;  // windows created from within this one's creation are not it
-        HWND hWnd = (HWND)wParam;
-        if (pWnd->Attach(hWnd)) {
-            // Called from inside the system's window creation: nothing may escape.
-            try {
-                pWnd->PreSubclassWindow();
-            } catch (CException* e) {
-                AfxLog("[exception]PreSubclassWindow: %s", e->GetRuntimeClass()->m_lpszClassName);
-                e->Delete();
-            } catch (...) {
-                AfxLog("[exception]PreSubclassWindow");
-            }
-            WNDPROC pfnOld = (WNDPROC)::GetWindowLongPtrA(hWnd, GWLP_WNDPROC);
-            if (pfnOld != &CWnd::AfxWndProc) {
-                ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)&CWnd::AfxWndProc);
-                pWnd->m_pfnSuper = pfnOld;
-            }
-        }
-    }
+    if (nCode == HCBT_CREATEWND && t_pWndInit)
+        AfxTieWindowInit((HWND)wParam);
     return ::CallNextHookEx(t_hHookCbt, nCode, wParam, lParam);
 }
 
@@ -194,9 +202,9 @@ HWND CWnd::UnsubclassWindow()
 
 // --- Creation ------------------------------------------------------------------------------
 
-void CWnd::HookWindowCreate()
+void CWnd::HookWindowCreate(BOOL bByHook)
 {
-    if (!t_hHookCbt) {
+    if (bByHook && !t_hHookCbt) {
         t_hHookCbt = ::SetWindowsHookExA(WH_CBT, AfxCbtFilterHook, nullptr, ::GetCurrentThreadId());
         if (!t_hHookCbt)
             AfxLog("[CWnd::HookWindowCreate] SetWindowsHookEx failed (%lu)", (unsigned long)GetLastError());
@@ -206,12 +214,29 @@ void CWnd::HookWindowCreate()
 
 BOOL CWnd::UnhookWindowCreate()
 {
-    // The hook stays installed for the thread; only the pending object is cleared.
+    // The pending window was tied when its creation began: windows created from inside that
+    // creation have come and gone, so the hook is needed no more.
+    if (t_hHookCbt) {
+        ::UnhookWindowsHookEx(t_hHookCbt);
+        t_hHookCbt = nullptr;
+    }
     if (t_pWndInit) {
         t_pWndInit = nullptr;
         return FALSE;
     }
     return TRUE;
+}
+
+BOOL AFXAPI AfxIsCreateHookInstalled()
+{
+    return t_hHookCbt != nullptr;
+}
+
+BOOL CWnd::IsFrameworkClass(HINSTANCE hInstance, LPCSTR lpszClassName)
+{
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof(wc);
+    return ::GetClassInfoExA(hInstance, lpszClassName, &wc) && wc.lpfnWndProc == &AfxWndProc;
 }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, int x, int y,
@@ -238,7 +263,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
         PostNcDestroy();
         return FALSE;
     }
-    HookWindowCreate();
+    HookWindowCreate(!IsFrameworkClass(cs.hInstance, cs.lpszClass));
     HWND hWnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, (DWORD)cs.style, cs.x, cs.y, cs.cx,
                                   cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     DWORD dwError = GetLastError();
@@ -315,6 +340,9 @@ BOOL CWnd::DestroyWindow()
 LRESULT CALLBACK CWnd::AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CWnd* pWnd = FromHandlePermanent(hWnd);
+    // A window of the framework's own class that CreateEx is making: its first message.
+    if (!pWnd && t_pWndInit && (message == WM_GETMINMAXINFO || message == WM_NCCREATE))
+        pWnd = AfxTieWindowInit(hWnd);
     if (!pWnd)
         return ::DefWindowProcA(hWnd, message, wParam, lParam);
     return CallWindowProcGuarded(pWnd, hWnd, message, wParam, lParam);

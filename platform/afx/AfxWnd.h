@@ -350,13 +350,21 @@ protected:
     LRESULT ReflectOrDefault(HWND hWndChild);
     // Passes a message about a control to that control (or an owner-drawn menu to its CMenu).
     BOOL ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
-    void HookWindowCreate();
+    // Makes this object the window the thread creates next; bByHook: its class's procedure is
+    // not the framework's, so the CBT hook ties it (and subclasses it) before its first message.
+    void HookWindowCreate(BOOL bByHook = TRUE);
+    // After the creation: FALSE when the window was never tied to the object.
     static BOOL UnhookWindowCreate();
+    // The class (of the module or a system class) has the framework's window procedure.
+    static BOOL IsFrameworkClass(HINSTANCE hInstance, LPCSTR lpszClassName);
 
-    friend LRESULT CALLBACK AfxCbtFilterHook(int nCode, WPARAM wParam, LPARAM lParam);
+    friend CWnd* AfxTieWindowInit(HWND hWnd);
     DECLARE_MESSAGE_MAP()
 };
 
+// The thread's CBT hook that ties a window being created to its object is installed: only while
+// CreateEx or a dialog's creation makes a window whose class procedure is not the framework's.
+BOOL AFXAPI AfxIsCreateHookInstalled();
 // A window class for CreateEx: registered once per distinct set of arguments, with the
 // framework's window procedure. The name stays valid for the whole process.
 LPCSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr, HICON hIcon = nullptr);

@@ -1,11 +1,13 @@
 // Windows of the framework on real (null-driver) windows: message maps, reflection, the handle
 // map, subclassing, creation and destruction order, the message loop and exceptions in handlers.
+#include <afxdlgs.h>
 #include <afxwin.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "AfxWndTestRes.h"
 #include "QuonGTest.h"
 
 namespace {
@@ -383,6 +385,102 @@ TEST(CWndTest, SubclassAndUnsubclassAnExistingWindow)
     EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), nullptr);
     EXPECT_EQ(SendMessageA(hEdit, WM_TEST_PLAIN, 1, 2), 0);
     DestroyWindow(hEdit);
+}
+
+namespace {
+
+// Records how its window's creation reached the object; in WM_CREATE it makes the children it
+// is given (windows created from inside another's creation).
+template <class TBase>
+class CCreationRecorder : public TBase
+{
+public:
+    using TBase::TBase;
+    UINT m_nFirst = 0;
+    BOOL m_bNcCreate = FALSE;
+    BOOL m_bCreate = FALSE;
+    std::vector<std::pair<CWnd*, LPCSTR>> m_children;  // object and class (null: the framework's)
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (!m_nFirst)
+            m_nFirst = message;
+        m_bNcCreate |= message == WM_NCCREATE;
+        if (message == WM_CREATE) {
+            m_bCreate = TRUE;
+            for (auto& [pChild, pszClass] : m_children)
+                pChild->CreateEx(0, pszClass, "", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0, 0, 20, 20, this->m_hWnd,
+                                 nullptr);
+        }
+        return TBase::WindowProc(message, wParam, lParam);
+    }
+};
+
+typedef CCreationRecorder<CWnd> CRecordedWnd;
+
+// The object got its window's whole creation, through its own procedure.
+void ExpectCreatedThroughObject(const CRecordedWnd& wnd, const char* pszCase)
+{
+    SCOPED_TRACE(pszCase);
+    ASSERT_NE(wnd.m_hWnd, nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_hWnd), &wnd);
+    EXPECT_TRUE(wnd.m_nFirst == WM_NCCREATE || wnd.m_nFirst == WM_GETMINMAXINFO) << wnd.m_nFirst;
+    EXPECT_TRUE(wnd.m_bNcCreate);
+    EXPECT_TRUE(wnd.m_bCreate);
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrA(wnd.m_hWnd, GWLP_WNDPROC), &CWnd::AfxWndProc);
+}
+
+}  // namespace
+
+TEST(CWndTest, EveryCreatedWindowGoesThroughItsObjectWithoutAStandingHook)
+{
+    LPCSTR pszFramework = AfxRegisterWndClass(CS_DBLCLKS);
+    struct Case
+    {
+        const char* pszName;
+        LPCSTR pszClass;  // null: the framework's default class
+        DWORD dwStyle;
+        BOOL bChild;
+    } cases[] = {
+        {"framework class, top level", pszFramework, WS_OVERLAPPEDWINDOW, FALSE},
+        {"framework default class, child", nullptr, WS_CHILD, TRUE},
+        {"button", "BUTTON", WS_CHILD | BS_AUTOCHECKBOX, TRUE},
+        {"edit", "EDIT", WS_CHILD, TRUE},
+        {"list box, top level", "LISTBOX", WS_POPUP, FALSE},
+    };
+    CRecordedWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, pszFramework, "parent", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));
+    ExpectCreatedThroughObject(parent, "parent");
+    EXPECT_FALSE(AfxIsCreateHookInstalled());
+    for (const Case& c : cases) {
+        CRecordedWnd wnd;
+        // Each makes a window of the other kind inside its own creation.
+        CRecordedWnd inner;
+        wnd.m_children.push_back({&inner, c.pszClass ? nullptr : "BUTTON"});
+        ASSERT_TRUE(wnd.CreateEx(0, c.pszClass, "", c.dwStyle, 0, 0, 100, 30, c.bChild ? parent.m_hWnd : nullptr,
+                                 nullptr))
+            << c.pszName;
+        ExpectCreatedThroughObject(wnd, c.pszName);
+        ExpectCreatedThroughObject(inner, c.pszName);
+        EXPECT_FALSE(AfxIsCreateHookInstalled()) << c.pszName;
+        wnd.DestroyWindow();
+    }
+    // The system class keeps its own behaviour behind the object.
+    CRecordedWnd check;
+    ASSERT_TRUE(check.CreateEx(0, "BUTTON", "", WS_CHILD | BS_AUTOCHECKBOX, 0, 0, 20, 20, parent.m_hWnd, nullptr));
+    check.SendMessage(BM_SETCHECK, BST_CHECKED);
+    EXPECT_EQ(check.SendMessage(BM_GETCHECK), BST_CHECKED);
+    EXPECT_FALSE(AfxIsCreateHookInstalled());
+
+    // A dialog from a template.
+    CCreationRecorder<CDialog> dlg(IDD_AFX_TEST);
+    ASSERT_TRUE(dlg.Create(IDD_AFX_TEST, &parent));
+    EXPECT_EQ(CWnd::FromHandlePermanent(dlg.m_hWnd), &dlg);
+    EXPECT_TRUE(dlg.m_bNcCreate);
+    EXPECT_FALSE(AfxIsCreateHookInstalled());
+    dlg.DestroyWindow();
+    parent.DestroyWindow();
 }
 
 TEST(CWndTest, TemporaryAndPermanentHandleMapObjects)
