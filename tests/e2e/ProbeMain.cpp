@@ -19,6 +19,9 @@
 //                                       and prints the button's middle on the screen, "at X Y", for
 //                                       the X server's mouse to click; touches nothing
 //   QuonProbe.exe playing TITLE SECONDS waits until the viewer's replay runs (its Play button gone)
+//   QuonProbe.exe libraries TITLE SECONDS
+//                                       waits for such a window and prints the libraries its
+//                                       process has loaded, "probe: library NAME" each
 //   QuonProbe.exe answer TEXT SECONDS   waits for a box (a top-level window) one of whose texts
 //                                       holds TEXT and presses its OK or Yes (first) button
 //
@@ -29,6 +32,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <map>
@@ -332,6 +336,26 @@ int CommandClose(const char* pszTitle)
     return 0;
 }
 
+int CommandLibraries(const char* pszTitle)
+{
+    TopWindow window;
+    if (!WaitForWindow(pszTitle, -1, window))
+        return 1;
+    HANDLE hSnapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, window.dwProcessId);
+    if (hSnapshot == INVALID_HANDLE_VALUE) {
+        printf("probe: the libraries of process %lu cannot be listed (%lu)\n", (unsigned long)window.dwProcessId,
+               (unsigned long)GetLastError());
+        return 1;
+    }
+    MODULEENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    int nCount = 0;
+    for (BOOL bMore = Module32First(hSnapshot, &entry); bMore; bMore = Module32Next(hSnapshot, &entry), ++nCount)
+        printf("probe: library %s\n", entry.szModule);
+    CloseHandle(hSnapshot);
+    return nCount > 0 ? 0 : 1;
+}
+
 int CommandAnswer(const char* pszText)
 {
     std::string strTitle;
@@ -367,7 +391,7 @@ int CommandAnswer(const char* pszText)
 int main(int argc, char** argv)
 {
     if (argc != 4 && argc != 5) {
-        fprintf(stderr, "usage: QuonProbe.exe window|table|replay|close|play|playing TITLE SECONDS [X], QuonProbe.exe answer TEXT SECONDS\n");
+        fprintf(stderr, "usage: QuonProbe.exe window|table|replay|close|play|playing|libraries TITLE SECONDS [X], QuonProbe.exe answer TEXT SECONDS\n");
         return 2;
     }
     g_dwDeadline = GetTickCount() + (DWORD)atoi(argv[3]) * 1000;
@@ -385,6 +409,8 @@ int main(int argc, char** argv)
         nResult = CommandPlay(argv[2]);
     else if (strCommand == "playing")
         nResult = CommandPlaying(argv[2]);
+    else if (strCommand == "libraries")
+        nResult = CommandLibraries(argv[2]);
     else if (strCommand == "answer")
         nResult = CommandAnswer(argv[2]);
     else

@@ -46,6 +46,9 @@ check "nothing is left running after the screenshot" nothing_left
 "$RUN" >"$WORK/run2.out" 2>&1 &
 run_pid=$!
 table_port="$(wait_for_table "$WORK/run2.out" "$run_pid")"
+# The file dialog, printing and sound libraries are loaded when first used, not at the start.
+check "the start loads no file dialog, printing or sound library" \
+    not_loaded player1 40 comdlg32.dll winspool.drv compstui.dll dsound.dll winmm.dll msacm32.dll
 check "the window shows the table again" probe table player1 40
 check "a port in use is refused" refused "port $table_port is in use" --port "$table_port"
 check "the window is asked to close" close_windows player1 20

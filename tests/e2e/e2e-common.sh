@@ -106,6 +106,17 @@ probe() {
     [ "$rc" -eq 0 ] && grep -q '^probe: passed' "$probe_out"
 }
 
+# not_loaded TITLE SECONDS LIBRARY...: the process of the window with TITLE has loaded none of the
+# libraries (names as the system lists them, any case).
+not_loaded() {
+    local title="$1" seconds="$2" lib
+    shift 2
+    probe libraries "$title" "$seconds" || return 1
+    for lib in "$@"; do
+        if grep -qiF "probe: library $lib" "$probe_out"; then echo "  $lib is loaded"; return 1; fi
+    done
+}
+
 # close_windows TITLE SECONDS: asks the windows to close (answering the exit question). The run
 # script ends the prefix's processes, the probe among them, once the last window is gone: that the
 # windows went is checked by the run's end, here only that they were asked.
