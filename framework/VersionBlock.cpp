@@ -39,15 +39,15 @@ BOOL ReadBlock(LPCSTR pszFile, std::vector<BYTE>& block)
 
 void ReadFileBlock(LPCSTR pszFile, std::vector<BYTE>& block)
 {
-    if (ReadBlock(pszFile, block))
-        return;
     // The system reads the version resource of a library built as winelib code only while that
-    // library is loaded; it is loaded for the read without running its code or resolving its imports.
+    // library is loaded (its read of the file as data opens the file three times to find none): a
+    // library is loaded for the read first, without running its code or resolving its imports, and
+    // the system then reads the block from the loaded image. A file that is no library is read as
+    // it is.
     HMODULE hModule = ::LoadLibraryExA(pszFile, nullptr, DONT_RESOLVE_DLL_REFERENCES);
-    if (hModule == nullptr)
-        return;
     ReadBlock(pszFile, block);
-    ::FreeLibrary(hModule);
+    if (hModule != nullptr)
+        ::FreeLibrary(hModule);
 }
 
 BOOL IsSameFile(const CachedBlock& cached, const WIN32_FILE_ATTRIBUTE_DATA& data)
