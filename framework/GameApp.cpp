@@ -196,25 +196,30 @@ void CQVGameApp::OnEnterChannelDataEx(int, const BYTE*, const BYTE*, int, int)
 {
 }
 
-void CQVGameApp::AppendLogText(LPCSTR pszText, BOOL bCreate)
+BOOL CQVGameApp::AppendLogText(LPCSTR pszText, BOOL bCreate)
 {
     HANDLE hFile = ::CreateFileA(m_strLogFile, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                  bCreate ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
-        return;
+        return FALSE;
     ::SetFilePointer(hFile, 0, nullptr, FILE_END);
     DWORD dwWritten = 0;
     ::WriteFile(hFile, pszText, (DWORD)strlen(pszText), &dwWritten, nullptr);
     ::CloseHandle(hFile);
+    return TRUE;
 }
 
 void CQVGameApp::StartLog()
 {
     m_strLogFile = m_strAppPath + m_strGameName + ".log";
-    ::DeleteFileA(m_strLogFile);
     CString strLine;
     FormatNow(strLine, "\n%d-%d-%d:%d-%d-%d,启动程序\n");
-    AppendLogText(strLine, TRUE);
+    // The log starts anew: the old file is replaced, or deleted first when it cannot be replaced
+    // (a hidden one, say).
+    if (!AppendLogText(strLine, TRUE)) {
+        ::DeleteFileA(m_strLogFile);
+        AppendLogText(strLine, TRUE);
+    }
 }
 
 void CQVGameApp::StopLog()

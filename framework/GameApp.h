@@ -89,7 +89,7 @@ protected:
 
 private:
     void DeletePlayers();
-    void AppendLogText(LPCSTR pszText, BOOL bCreate);
+    BOOL AppendLogText(LPCSTR pszText, BOOL bCreate);
     // Keeps the profile name the application switched to.
     CString m_strProfileName;
 };
