@@ -172,31 +172,29 @@ void CWinApp::SetRegistryKey(UINT nIDRegistryKey)
 
 HKEY CWinApp::GetAppRegistryKey()
 {
-    if (!m_pszRegistryKey || !m_pszProfileName)
-        return nullptr;
-    CString strPath;
-    strPath.Format("Software\\%s\\%s", m_pszRegistryKey, m_pszProfileName);
-    HKEY hKey = nullptr;
-    DWORD dwDisposition = 0;
-    if (::RegCreateKeyExA(HKEY_CURRENT_USER, strPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
-                          nullptr, &hKey, &dwDisposition) != ERROR_SUCCESS) {
-        AfxLog("[CWinApp::GetAppRegistryKey] cannot open %s", (LPCSTR)strPath);
-        return nullptr;
-    }
-    return hKey;
+    return GetSectionKey(nullptr);
 }
 
 HKEY CWinApp::GetSectionKey(LPCSTR lpszSection)
 {
-    HKEY hAppKey = GetAppRegistryKey();
-    if (!hAppKey)
+    if (!m_pszRegistryKey || !m_pszProfileName)
         return nullptr;
+    // The section's key (the application's own for no section) by its whole path in one step, the
+    // application's key made with it when missing: opening the application's key first and the
+    // section under it cost two more trips to the registry each time.
+    CString strPath;
+    if (lpszSection && *lpszSection)
+        strPath.Format("Software\\%s\\%s\\%s", m_pszRegistryKey, m_pszProfileName, lpszSection);
+    else
+        strPath.Format("Software\\%s\\%s", m_pszRegistryKey, m_pszProfileName);
     HKEY hSectionKey = nullptr;
     DWORD dwDisposition = 0;
-    LONG lResult = ::RegCreateKeyExA(hAppKey, lpszSection ? lpszSection : "", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                     KEY_READ | KEY_WRITE, nullptr, &hSectionKey, &dwDisposition);
-    ::RegCloseKey(hAppKey);
-    return lResult == ERROR_SUCCESS ? hSectionKey : nullptr;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, strPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
+                          nullptr, &hSectionKey, &dwDisposition) != ERROR_SUCCESS) {
+        AfxLog("[CWinApp::GetSectionKey] cannot open %s", (LPCSTR)strPath);
+        return nullptr;
+    }
+    return hSectionKey;
 }
 
 UINT CWinApp::GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault)

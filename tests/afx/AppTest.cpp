@@ -42,6 +42,16 @@ TEST(CWinAppTest, ProfileValuesRoundTripThroughTheRegistry)
     EXPECT_STREQ(szValue, "玩家一");
     RegCloseKey(hKey);
 
+    // No section: the application's own key.
+    EXPECT_TRUE(app.WriteProfileString("", "Path", "C:\\Quon"));
+    EXPECT_STREQ(app.GetProfileString("", "Path"), "C:\\Quon");
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\QuonTestVendor\\QuonAfxTest", 0, KEY_READ, &hKey),
+              ERROR_SUCCESS);
+    dwSize = sizeof(szValue);
+    EXPECT_EQ(RegQueryValueExA(hKey, "Path", nullptr, nullptr, (LPBYTE)szValue, &dwSize), ERROR_SUCCESS);
+    EXPECT_STREQ(szValue, "C:\\Quon");
+    RegCloseKey(hKey);
+
     // Removing an entry, then the section.
     EXPECT_TRUE(app.WriteProfileString("Settings", "Name", nullptr));
     EXPECT_STREQ(app.GetProfileString("Settings", "Name", "gone"), "gone");
