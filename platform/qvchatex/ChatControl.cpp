@@ -225,7 +225,7 @@ void CChatControl::Layout()
         }
         FitColumns();
     }
-    InvalidateRect(hWnd, nullptr, FALSE);
+    Repaint();
 }
 
 BOOL CChatControl::IsVerticalLayout() const
@@ -323,7 +323,7 @@ void CChatControl::AddLine(int nKind, const std::string& strText)
         m_lines.pop_front();
     if (GetWindow() != nullptr) {
         RECT rc = GetLinesRect();
-        InvalidateRect(GetWindow(), &rc, FALSE);
+        Repaint(&rc);
     }
 }
 
@@ -332,7 +332,7 @@ void CChatControl::ClearLines()
     m_lines.clear();
     if (GetWindow() != nullptr) {
         RECT rc = GetLinesRect();
-        InvalidateRect(GetWindow(), &rc, FALSE);
+        Repaint(&rc);
     }
 }
 
@@ -359,8 +359,7 @@ void CChatControl::ApplyFont()
         SendMessageA(m_hMembers, WM_SETFONT, (WPARAM)hFont, TRUE);
         m_textWidths.Reset(m_hMembers);
     }
-    if (GetWindow() != nullptr)
-        InvalidateRect(GetWindow(), nullptr, FALSE);
+    Repaint();
 }
 
 void CChatControl::ShowToolStrip(BOOL bShow)
