@@ -692,3 +692,23 @@ TEST_F(ChatStandInTest, ChangesBeforeAPaintAskForItOnce)
     EXPECT_EQ(counter.Count(hControl), 1);
     EXPECT_TRUE(::GetUpdateRect(hControl, nullptr, FALSE));
 }
+
+// The set-up's columns ask the member list's header for at most two paints each (made or renamed,
+// then sized to what the column shows; each ask is a request to the server), and show their
+// captions over the own row.
+TEST_F(ChatStandInTest, TheColumnsSetUpAskTheHeaderForTwoPaintsEachAtMost)
+{
+    FillLaunchRecord();
+    host.ShowWindow(SW_SHOWNA);
+    ::UpdateWindow(host.GetSafeHwnd());
+    const HWND hHeader = ListView_GetHeader(Members());
+    ASSERT_NE(hHeader, nullptr);
+    quontest::CInvalidationCounter counter(::GetModuleHandleA("comctl32.dll"));
+    ASSERT_TRUE(counter.IsHooked());
+    SetupChatControl(&chat, 29925, 29926, "附加", 0, 0);
+    ASSERT_EQ(ColumnCount(), 5);
+    EXPECT_LE(counter.Count(hHeader), 2 * ColumnCount());
+    EXPECT_EQ(ColumnText(0), "帐号");
+    EXPECT_EQ(ColumnText(4), "备注");
+    EXPECT_EQ(CellText(0, 1), "小明");
+}
