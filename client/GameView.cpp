@@ -628,7 +628,7 @@ void CGameView::PlaceButton(CQVBitmapButton2* pButton, int x, int y, int cx, int
         return;
     }
     if (pButton->IsWindowVisible())
-        InvalidateRect(&rcOld, FALSE);
+        m_paintRequests.Invalidate(m_hWnd, &rcOld);
 }
 
 void CGameView::PlaceHiddenButton(HWND hWnd)
@@ -746,6 +746,7 @@ BOOL CGameView::OnEraseBkgnd(CDC* pDC)
 
 void CGameView::OnPaint()
 {
+    m_paintRequests.Painted();
     CPaintDC dc(this);
     PaintTable(&dc);
 }

@@ -23,6 +23,7 @@
 #include "GameSettings.h"
 #include "GameTable.h"
 #include "HistoryFile.h"
+#include "PaintRequests.h"
 #include "ImageButton.h"
 #include "QVBitmapButton2.h"
 #include "TableIds.h"
@@ -420,6 +421,7 @@ private:
     int m_anSide[4] = {};
     RECT m_rcClip = {};
     RECT m_rcButtonRow = {};
+    CPaintRequests m_paintRequests;  // what of the view waits for its paint (this thread's asks)
     RECT m_rcTable = {};
     int m_nStartX = -1;          // START's place on the button row, -1 the row's own
 

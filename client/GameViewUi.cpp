@@ -51,9 +51,9 @@ void CGameView::ShowButton(int nId, bool bShow)
         PlaceHiddenButton(p->GetSafeHwnd());
     p->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
     LayOut();
-    InvalidateRect(&m_rcButtonRow, FALSE);
+    m_paintRequests.Invalidate(m_hWnd, &m_rcButtonRow);
     if (!bShow)
-        InvalidateRect(&rcOld, FALSE);
+        m_paintRequests.Invalidate(m_hWnd, &rcOld);
 }
 
 void CGameView::EnableButton(int nId, bool bEnable)
@@ -153,7 +153,7 @@ void CGameView::Repaint()
     // Rendered once at the next paint, however many changes come before it.
     if (m_bCanvasMade)
         m_canvas.MarkStale(CANVAS_BACKGROUND);
-    InvalidateRect(nullptr, FALSE);
+    m_paintRequests.Invalidate(m_hWnd, nullptr);
 }
 
 void CGameView::LightRepaint()
@@ -167,7 +167,7 @@ void CGameView::LightRepaint()
     // The room is composed again where the hand moved the right-hand panel's foot.
     if (m_bCanvasMade)
         m_canvas.MarkStale(m_canvas.IsBackdropStale() ? CANVAS_BACKGROUND : CANVAS_FOREGROUND);
-    InvalidateRect(nullptr, FALSE);
+    m_paintRequests.Invalidate(m_hWnd, nullptr);
 }
 
 void CGameView::Wait(int nMs)

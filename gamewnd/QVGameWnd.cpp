@@ -212,8 +212,9 @@ CPoint CQVGameApp::GetScenePoint(int nIndex)
 void CQVGameWnd::RestoreWindowPlacement()
 {
     MoveWindow(PlacementRect(), TRUE);
+    // Painted by the message loop, after what already waits in the queue (the table's state that
+    // came while the window was made): painted at once, the window would paint again for it.
     ShowWindow(SW_SHOW);
-    UpdateWindow();
 }
 
 CRect CQVGameWnd::PlacementRect() const

@@ -64,8 +64,7 @@ void CAvatarControl::Redraw()
         DeleteDC(hdcMark);
     }
     GdiFlush();
-    if (GetWindow() != nullptr)
-        InvalidateRect(GetWindow(), nullptr, FALSE);
+    Repaint();
 }
 
 void CAvatarControl::SetMark(int x, int y, int cx, int cy, const BITMAP* pBitmap)

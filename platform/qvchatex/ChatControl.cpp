@@ -225,7 +225,7 @@ void CChatControl::Layout()
         }
         FitColumns();
     }
-    InvalidateRect(hWnd, nullptr, FALSE);
+    Repaint();
 }
 
 BOOL CChatControl::IsVerticalLayout() const
@@ -323,7 +323,7 @@ void CChatControl::AddLine(int nKind, const std::string& strText)
         m_lines.pop_front();
     if (GetWindow() != nullptr) {
         RECT rc = GetLinesRect();
-        InvalidateRect(GetWindow(), &rc, FALSE);
+        Repaint(&rc);
     }
 }
 
@@ -332,7 +332,7 @@ void CChatControl::ClearLines()
     m_lines.clear();
     if (GetWindow() != nullptr) {
         RECT rc = GetLinesRect();
-        InvalidateRect(GetWindow(), &rc, FALSE);
+        Repaint(&rc);
     }
 }
 
@@ -359,8 +359,7 @@ void CChatControl::ApplyFont()
         SendMessageA(m_hMembers, WM_SETFONT, (WPARAM)hFont, TRUE);
         m_textWidths.Reset(m_hMembers);
     }
-    if (GetWindow() != nullptr)
-        InvalidateRect(GetWindow(), nullptr, FALSE);
+    Repaint();
 }
 
 void CChatControl::ShowToolStrip(BOOL bShow)
@@ -409,6 +408,8 @@ BOOL CChatControl::SetColumns(const BYTE* pBlock, int nSize)
     m_columns = captions;
     if (m_ownRow.size() != m_columns.size())
         m_ownRow.clear();
+    // The columns and their rows as one change.
+    CMembersChange change(*this);
     FillColumns();
     FillRows();
     return TRUE;
@@ -421,19 +422,36 @@ void CChatControl::FillColumns()
     CMembersChange change(*this);
     EditMembers();
     SendMessageA(m_hMembers, LVM_DELETEALLITEMS, 0, 0);
-    while (SendMessageA(m_hMembers, LVM_DELETECOLUMN, 0, 0))
-        ;
     // Before the columns are set up, members show under two untitled columns.
     std::vector<std::string> columns = m_columns.empty() ? std::vector<std::string>(CHAT_MIN_COLUMNS) : m_columns;
+    // The columns there take the new captions, the others are made or removed: each column made,
+    // removed or renamed lays out the header and asks for its paint. Their widths are fitted by the
+    // rows that follow (FillRows).
+    HWND hHeader = (HWND)SendMessageA(m_hMembers, LVM_GETHEADER, 0, 0);
+    int nHave = hHeader != nullptr ? (int)SendMessageA(hHeader, HDM_GETITEMCOUNT, 0, 0) : 0;
+    for (; nHave > (int)columns.size(); --nHave)
+        SendMessageA(m_hMembers, LVM_DELETECOLUMN, (WPARAM)(nHave - 1), 0);
     for (size_t i = 0; i < columns.size(); ++i) {
         LVCOLUMNA column = {};
-        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         column.pszText = const_cast<char*>(columns[i].c_str());
+        if ((int)i < nHave) {
+            char szShown[256] = "";
+            LVCOLUMNA shown = {};
+            shown.mask = LVCF_TEXT;
+            shown.pszText = szShown;
+            shown.cchTextMax = sizeof(szShown);
+            SendMessageA(m_hMembers, LVM_GETCOLUMNA, i, (LPARAM)&shown);
+            if (columns[i] != szShown) {
+                column.mask = LVCF_TEXT;
+                SendMessageA(m_hMembers, LVM_SETCOLUMNA, i, (LPARAM)&column);
+            }
+            continue;
+        }
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         column.cx = i < 2 ? 70 : 50;
         column.iSubItem = (int)i;
         SendMessageA(m_hMembers, LVM_INSERTCOLUMNA, i, (LPARAM)&column);
     }
-    FitColumns();
 }
 
 void CChatControl::FitColumns()

@@ -298,6 +298,7 @@ BOOL CStandInControl::CreateControlWindow(HWND hWndParent, const RECT& rc)
             return FALSE;
     }
     m_hWndParent = hWndParent;
+    m_bWholeAsked = FALSE;
     HWND hWnd = CreateWindowExA(0, pszClass, "", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, rc.left, rc.top,
                                 rc.right - rc.left, rc.bottom - rc.top, hWndParent, nullptr, hInstance, this);
     if (hWnd == nullptr)
@@ -339,9 +340,19 @@ LRESULT CALLBACK CStandInControl::StaticWindowProc(HWND hWnd, UINT uMsg, WPARAM 
     return pThis->WindowProc(uMsg, wParam, lParam);
 }
 
+void CStandInControl::Repaint(const RECT* pRect)
+{
+    if (m_hWnd == nullptr || m_bWholeAsked)
+        return;
+    if (pRect == nullptr)
+        m_bWholeAsked = TRUE;
+    InvalidateRect(m_hWnd, pRect, FALSE);
+}
+
 LRESULT CStandInControl::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     if (uMsg == WM_PAINT) {
+        m_bWholeAsked = FALSE;
         PAINTSTRUCT ps;
         HDC hdc = BeginPaint(m_hWnd, &ps);
         RECT rc;

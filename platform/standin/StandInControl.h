@@ -81,6 +81,11 @@ protected:
     virtual LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam);
     virtual void OnPaint(HDC hdc, const RECT& rcClient) {}
 
+    // Asks for the control's window to be repainted without erasing: all of it (nullptr) or an area.
+    // Once all of it was asked for, nothing more is asked until it has painted: the system merges
+    // the areas anyway, but each call is a request to the server.
+    void Repaint(const RECT* pRect = nullptr);
+
     // Raises an event on the outgoing interface; arguments in call order.
     int FireEvent(DISPID dispid, const VARIANT* pArgs, UINT nArgs);
     HMODULE GetModule() const;
@@ -96,4 +101,5 @@ private:
     HWND m_hWnd;
     HWND m_hWndParent;
     CConnectionPoint* m_pPoint;
+    BOOL m_bWholeAsked = FALSE;  // all of the window waits for its paint
 };

@@ -6,6 +6,7 @@
 #include "AvatarPanel.h"
 #include "Countdown.h"
 #include "DialogTestTheme.h"
+#include "InvalidationCounter.h"
 #include "SuitDlg.h"
 #include "TableLayout.h"
 
@@ -1263,4 +1264,58 @@ TEST_F(GameViewTest, CallbacksInARowRenderTheBackgroundOnceAtTheNextPaint)
                 nWrong++ < 3)
                 ADD_FAILURE() << "(" << x << ", " << y << ")";
     EXPECT_EQ(nWrong, 0);
+}
+
+// The changes of one step of the game ask for the table's paint once: an import's callbacks, repaints
+// and the buttons shown and hidden before the view paints ask only for areas not yet asked for (each
+// call is a request to the server); once the view has painted, the next change asks again, and the
+// paint leaves nothing waiting.
+TEST_F(GameViewTest, ChangesBeforeAPaintAskForEachAreaOnce)
+{
+    Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_RESET); });
+    m_view.UpdateWindow();
+    const HWND hView = m_view.GetSafeHwnd();
+    quontest::CInvalidationCounter counter;
+    ASSERT_TRUE(counter.IsHooked());
+    auto toggle = [&](int nId) {
+        m_view.ShowButton(nId, !m_view.IsButtonShown(nId));
+        m_view.ShowButton(nId, !m_view.IsButtonShown(nId));
+    };
+    struct Case
+    {
+        const char* pszName;
+        std::function<void()> change;
+        int nAsks;
+    };
+    const Case cases[] = {
+        {"a state imported", [&] { Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_RESET); }); }, 1},
+        {"repaints around a button", [&] {
+             m_view.Repaint();
+             toggle(ID_BTN_LAST_ROUND);
+             m_view.LightRepaint();
+             m_view.Repaint();
+         },
+         1},
+        {"a button hidden and shown, then a repaint", [&] {
+             toggle(ID_BTN_TRUSTPLAY);
+             m_view.Repaint();
+         },
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        counter.Reset();
+        c.change();
+        if (c.nAsks >= 0) {
+            EXPECT_EQ(counter.Count(hView), c.nAsks);
+        } else {
+            // The same change again before the paint asks for nothing more.
+            const int nFirst = counter.Count(hView);
+            EXPECT_GE(nFirst, 1);
+            c.change();
+            EXPECT_EQ(counter.Count(hView), nFirst);
+        }
+        m_view.UpdateWindow();
+        EXPECT_FALSE(::GetUpdateRect(hView, nullptr, FALSE));
+    }
 }

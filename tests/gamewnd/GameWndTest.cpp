@@ -358,6 +358,49 @@ TEST_F(GameWndFixture, SceneTimerStopsWhileNothingMoves)
     EXPECT_TRUE(::KillTimer(pWnd->m_hWnd, CQVGameWnd::TIMER_SCENE));
 }
 
+// The frame's paints, and the change posted to it that asks for its repaint (as the table's state,
+// which comes while the frame is made, does).
+const UINT kChangeMsg = WM_APP + 0x65;
+int g_nFramePaints = 0;
+bool g_bPaintedBeforeTheChange = false;
+bool g_bChanged = false;
+WNDPROC g_pfnFrameProc = nullptr;
+LRESULT CALLBACK CountingFrameProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == kChangeMsg) {
+        g_bChanged = true;
+        ::InvalidateRect(hWnd, nullptr, FALSE);
+        return 0;
+    }
+    if (uMsg == WM_PAINT) {
+        g_nFramePaints++;
+        g_bPaintedBeforeTheChange |= !g_bChanged;
+    }
+    return ::CallWindowProcA(g_pfnFrameProc, hWnd, uMsg, wParam, lParam);
+}
+
+// What waits in the queue when the frame shows is handled before the frame paints: the frame paints
+// once, with the change, not once before it and again for it.
+TEST_F(GameWndFixture, TheShownFrameHandlesWhatWaitsBeforeItPaints)
+{
+    ASSERT_TRUE(Open(kIni));
+    const HWND hFrame = pWnd->GetSafeHwnd();
+    g_nFramePaints = 0;
+    g_bChanged = g_bPaintedBeforeTheChange = false;
+    g_pfnFrameProc = (WNDPROC)::SetWindowLongPtrA(hFrame, GWLP_WNDPROC, (LONG_PTR)CountingFrameProc);
+    ::PostMessageA(hFrame, kChangeMsg, 0, 0);
+    pWnd->RestoreWindowPlacement();
+    EXPECT_TRUE(pWnd->IsWindowVisible());
+    MSG msg;
+    for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); i++)
+        ::DispatchMessageA(&msg);
+    ::SetWindowLongPtrA(hFrame, GWLP_WNDPROC, (LONG_PTR)g_pfnFrameProc);
+    EXPECT_TRUE(g_bChanged);
+    EXPECT_FALSE(g_bPaintedBeforeTheChange);
+    EXPECT_EQ(g_nFramePaints, 1);
+    EXPECT_FALSE(::GetUpdateRect(hFrame, nullptr, FALSE));
+}
+
 TEST_F(GameWndFixture, PlacementIsKeptInTheProfile)
 {
     app.WriteProfileInt("MainFrame", "width", 0);

@@ -6,6 +6,7 @@
 #include "../base/DibTestUtil.h"
 #include "../gamewnd/GameWndTestUtil.h"
 #include "AvatarPanel.h"
+#include "InvalidationCounter.h"
 #include "TestPaths.h"
 
 namespace {
@@ -114,3 +115,29 @@ TEST_F(AvatarStandInTest, DrawingOutsideThePictureCopiesNothing)
 }
 
 }  // namespace
+
+// A panel made, placed and shown asks for its control's paint once before the control paints (each
+// ask is a request to the server); once painted, a change of look asks again.
+TEST_F(AvatarStandInTest, APanelMadeAsksForTheControlsPaintOnce)
+{
+    parent.ShowWindow(SW_SHOWNA);
+    CAvatarPanel first, panel;
+    ASSERT_TRUE(first.Create("玩家一", 0, &parent, 1, 2));  // the control's library is loaded
+    quontest::CInvalidationCounter counter(::GetModuleHandleA("QVAvatar.ocx"));
+    ASSERT_TRUE(counter.IsHooked());
+    ASSERT_TRUE(panel.Create("玩家二", 1, &parent, 2, 2));
+    panel.MoveAvatar(0, 10, 20, 104, 124);
+    panel.ShowWindow(SW_SHOW);
+    const HWND hControl = panel.GetAvatar().GetSafeHwnd();
+    ASSERT_NE(hControl, nullptr);
+    EXPECT_EQ(counter.Count(hControl), 1);
+    ::UpdateWindow(parent.GetSafeHwnd());
+    EXPECT_FALSE(::GetUpdateRect(hControl, nullptr, FALSE));
+    counter.Reset();
+    HBITMAP hMark = dibtest::MakeBitmap24(10, 10, [](int, int) { return RGB(0, 0, 255); });
+    BITMAP bm = {};
+    GetObjectA(hMark, sizeof(bm), &bm);
+    panel.GetAvatar().SetStatusMark(40, 30, 10, 10, &bm);
+    DeleteObject(hMark);
+    EXPECT_EQ(counter.Count(hControl), 1);
+}

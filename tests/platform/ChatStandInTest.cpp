@@ -16,6 +16,7 @@
 #include "platform/qvchatex/ChatColumns.h"
 #include "platform/qvchatex/ChatLine.h"
 #include "platform/qvchatex/TextWidths.h"
+#include "InvalidationCounter.h"
 #include "TestPaths.h"
 
 #include <commctrl.h>
@@ -667,4 +668,47 @@ TEST_F(ChatStandInTest, TheMemberListHeaderIsLaidOutOncePerChangeOfTheList)
     CRect rcHeader;
     ::GetWindowRect(ListView_GetHeader(Members()), &rcHeader);
     EXPECT_EQ(rcHeader.Width(), rc.Width());
+}
+
+// What changes before the control paints asks for its paint once: sizes and lines written while all
+// of it already waits ask for nothing more (each ask is a request to the server); once it has
+// painted, a line asks again, for the lines' area.
+TEST_F(ChatStandInTest, ChangesBeforeAPaintAskForItOnce)
+{
+    host.ShowWindow(SW_SHOWNA);
+    const HWND hControl = chat.GetSafeHwnd();
+    ::UpdateWindow(hControl);
+    quontest::CInvalidationCounter counter(::GetModuleHandleA("QVChatEx.dll"));
+    ASSERT_TRUE(counter.IsHooked());
+    for (int cy : {280, 300})
+        chat.SetWindowPos(nullptr, 0, 0, 500, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    chat.WriteChatText(2, "first");
+    chat.WriteChatText(2, "second");
+    EXPECT_EQ(counter.Count(hControl), 1);
+    ::UpdateWindow(hControl);
+    EXPECT_FALSE(::GetUpdateRect(hControl, nullptr, FALSE));
+    counter.Reset();
+    chat.WriteChatText(2, "third");
+    EXPECT_EQ(counter.Count(hControl), 1);
+    EXPECT_TRUE(::GetUpdateRect(hControl, nullptr, FALSE));
+}
+
+// The set-up's columns ask the member list's header for at most two paints each (made or renamed,
+// then sized to what the column shows; each ask is a request to the server), and show their
+// captions over the own row.
+TEST_F(ChatStandInTest, TheColumnsSetUpAskTheHeaderForTwoPaintsEachAtMost)
+{
+    FillLaunchRecord();
+    host.ShowWindow(SW_SHOWNA);
+    ::UpdateWindow(host.GetSafeHwnd());
+    const HWND hHeader = ListView_GetHeader(Members());
+    ASSERT_NE(hHeader, nullptr);
+    quontest::CInvalidationCounter counter(::GetModuleHandleA("comctl32.dll"));
+    ASSERT_TRUE(counter.IsHooked());
+    SetupChatControl(&chat, 29925, 29926, "附加", 0, 0);
+    ASSERT_EQ(ColumnCount(), 5);
+    EXPECT_LE(counter.Count(hHeader), 2 * ColumnCount());
+    EXPECT_EQ(ColumnText(0), "帐号");
+    EXPECT_EQ(ColumnText(4), "备注");
+    EXPECT_EQ(CellText(0, 1), "小明");
 }
