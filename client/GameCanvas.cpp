@@ -9,6 +9,7 @@
 #include "BitmapToolkit.h"
 #include "LogFile.h"
 #include "SceneSnapshot.h"
+#include "TableIds.h"
 #include "TableLayout.h"
 
 namespace {
@@ -984,6 +985,12 @@ void CGameCanvas::OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* 
         if (!m_pHost)
             return;
         const BYTE* pBlock = Scene()->SceneBlock();
+        RECT rcWhole = {};
+        const bool bWhole = prcView != nullptr &&
+                            (prcClip == nullptr || (IntersectRect(&rcWhole, prcView, prcClip) && EqualRect(&rcWhole, prcView)));
+        if (bWhole)
+            for (const std::unique_ptr<CardAtlas>& pAtlas : m_atlases)
+                pAtlas->bDrawn = false;
         if (pBlock)
         {
             PaintTable(pDC, pBlock);
@@ -992,6 +999,11 @@ void CGameCanvas::OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* 
         }
         if (!Scene()->IsOnlooker() && !Scene()->IsHistoryViewer())
             PaintTaskPanel(pDC, pBlock);
+        // Between games (the result shown, or no game yet) the table keeps only the cards it shows:
+        // the hand's sizes are composed again at the next deal, once.
+        const int nSchedule = pBlock ? BlockWord(pBlock, kBlockStage) : STAGE_RESET;
+        if (bWhole && (nSchedule == STAGE_GAME_OVER || nSchedule == STAGE_RESET))
+            ReleaseUndrawnCardAtlases();
     });
 }
 

@@ -255,6 +255,8 @@ public:
     int StartTrickCollection(CCartoonListener* pListener = nullptr, DWORD dwEvents = 0);
     // Flight items running (their cards are held by the scene).
     int GetFlightCount();
+    // Card atlases held (each set and size of cards drawn, composed once).
+    int GetCardAtlasCount();
 
 protected:
     void OnSetCanvasSize(int cx, int cy) override;
@@ -361,6 +363,7 @@ private:
         // Per cell: the inset k of the card's opaque cross (columns k to cx - k and rows k to cy - k are
         // opaque across the card); -1 for a cell without such a cross.
         std::vector<int> cores;
+        bool bDrawn = false;  // drawn from since the last render of the whole view began
         CDC dcFace, dcMask;  // the pictures on black; white around them, black where they are
         CBitmap bmFace, bmMask;
         HGDIOBJ hOldFace = nullptr;
@@ -369,6 +372,8 @@ private:
     static const size_t kMaxAtlases = 6;
     CardAtlas* GetCardAtlas(CDC* pDC, int nMode, int cx, int cy);
     void ReleaseCardAtlases();
+    // The atlases not drawn from since the last render of the whole view began.
+    void ReleaseUndrawnCardAtlases();
     BOOL DrawLibraryCard(CDC* pDC, int nPicture, int x, int y, int nMode, int cx, int cy,
         const CardCover* pNext = nullptr);
     void FindCardCores(CardAtlas* pAtlas);

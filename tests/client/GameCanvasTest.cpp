@@ -715,6 +715,57 @@ size_t CountOf(const std::string& str, const std::string& part)
 
 }  // namespace
 
+// The cards of the hand are composed (from the card library's sheet) for as long as a game goes on,
+// the hand empty or not; between games (the result up, or no game yet) a render of the whole view
+// keeps only the cards it shows: the hand's are composed again, once, when a hand is next shown, and
+// look as before. The library's sheet is not held once its cards are composed.
+TEST_F(GameCanvasTest, TheHandsCardsAreNotHeldBetweenGames)
+{
+    CGameCanvas canvas;
+    canvas.SetAppFolder(quontest::ProgramFolder().c_str());
+    GameCanvasCreateInfo info = {};
+    info.hWnd = m_wnd.GetSafeHwnd();
+    info.dwStyle = CANVAS_BACKGROUND | CANVAS_FOREGROUND | CANVAS_CARTOON;
+    info.cxCanvas = info.cxView = 400;
+    info.cyCanvas = info.cyView = 300;
+    info.pHost = &m_host;
+    ASSERT_TRUE(canvas.CreateCanvas(&info));
+    ResetPictureDecodes();
+    auto sheetDecodes = [] {
+        int n = 0;
+        for (const auto& [strName, nCount] : GetPictureDecodes())
+            n += strName.rfind("qvcards.dll#", 0) == 0 ? nCount : 0;
+        return n;
+    };
+    m_host.hand[0] = {0x2B, 0, 0, 0, 0};
+    m_host.yHand = 150;
+    const int kTakeOut = 8, kGameOver = 10, kReset = 0;
+    struct Step
+    {
+        int nStage, nHand, nAtlases, nSheetDecodes;
+    } steps[] = {
+        {kReset, 0, 0, 0},     {kTakeOut, 1, 1, 1}, {kTakeOut, 0, 1, 1}, {kGameOver, 1, 1, 1},
+        {kGameOver, 0, 0, 1},  {kReset, 0, 0, 1},   {kTakeOut, 1, 1, 2}, {kGameOver, 0, 0, 2},
+    };
+    std::map<int, std::vector<COLORREF>> shown;  // the view with the hand, by stage
+    int nStep = 0;
+    for (const Step& step : steps)
+    {
+        SetBlockWord(m_host.block, 1420, step.nStage);
+        m_host.nHand = step.nHand;
+        canvas.Redraw(CANVAS_BACKGROUND);
+        std::vector<COLORREF> pixels = ViewPixels(canvas, 400, 300);
+        EXPECT_EQ(canvas.GetCardAtlasCount(), step.nAtlases) << "step " << nStep;
+        EXPECT_EQ(sheetDecodes(), step.nSheetDecodes) << "step " << nStep;
+        if (step.nHand == 1 && !shown.count(step.nStage))
+            shown[step.nStage] = pixels;
+        else if (step.nHand == 1)
+            EXPECT_EQ(pixels, shown[step.nStage]) << "step " << nStep;
+        nStep++;
+    }
+    ASSERT_EQ(shown.size(), 2u);
+}
+
 // The room's DC gets back what it held before (the DC's own bitmap) each time the room is composed
 // again. Composed, then the thread's idle time (which deletes the framework's temporary wrappers,
 // their memory then taken by wrappers of clip regions), then composed again: the room looks the same.
