@@ -526,16 +526,29 @@ SIZE CGameCanvas::KnownPictureSize(int nPicture)
     return m_sizeReleased[nPicture];
 }
 
+void CGameCanvas::ReleasePicture(int nPicture)
+{
+    if (!m_pictures[nPicture].GetSafeHandle())
+        return;
+    m_sizeReleased[nPicture] = PictureSize(m_pictures[nPicture]);
+    m_pictures[nPicture].DeleteObject();
+    lstrcpynA(m_szPendingPath[nPicture], m_szPicturePath[nPicture], MAX_PATH);
+}
+
 void CGameCanvas::ReleaseRoomPictures()
 {
     // The card sheets, the lanterns and the task panel's pictures are drawn again at every render.
     for (int i = 0; i < PIC_LANTERN1; i++)
+        if (i != PIC_CARD1 && i != PIC_CARD2)
+            ReleasePicture(i);
+}
+
+void CGameCanvas::ReleaseFlightSheets()
+{
+    for (int nPicture : {PIC_CARD1, PIC_CARD2})
     {
-        if (i == PIC_CARD1 || i == PIC_CARD2 || !m_pictures[i].GetSafeHandle())
-            continue;
-        m_sizeReleased[i] = PictureSize(m_pictures[i]);
-        m_pictures[i].DeleteObject();
-        lstrcpynA(m_szPendingPath[i], m_szPicturePath[i], MAX_PATH);
+        ReleaseSpritesOf((HBITMAP)m_pictures[nPicture].GetSafeHandle());
+        ReleasePicture(nPicture);
     }
 }
 
@@ -1000,10 +1013,13 @@ void CGameCanvas::OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* 
         if (!Scene()->IsOnlooker() && !Scene()->IsHistoryViewer())
             PaintTaskPanel(pDC, pBlock);
         // Between games (the result shown, or no game yet) the table keeps only the cards it shows:
-        // the hand's sizes are composed again at the next deal, once.
+        // the hand's sizes and the deal's flying cards are made again at the next deal, once.
         const int nSchedule = pBlock ? BlockWord(pBlock, kBlockStage) : STAGE_RESET;
         if (bWhole && (nSchedule == STAGE_GAME_OVER || nSchedule == STAGE_RESET))
+        {
             ReleaseUndrawnCardAtlases();
+            ReleaseFlightSheets();
+        }
     });
 }
 
@@ -1248,7 +1264,10 @@ SIZE CGameCanvas::FlightCardSize(int nMode)
     int cx = 0, cy = 0;
     if (nMode == 1 || nMode == 4 || nMode == 8)
         return CCardBitmaps::GetCardSize((WORD)nMode, &cx, &cy) ? SIZE{cx, cy} : SIZE{0, 0};
-    SIZE size = PictureSize(ScenePicture(m_pHost && Scene()->ShowsScene() ? PIC_CARD2 : PIC_CARD1));
+    const int nPicture = m_pHost && Scene()->ShowsScene() ? PIC_CARD2 : PIC_CARD1;
+    SIZE size = KnownPictureSize(nPicture);
+    if (size.cx <= 0)
+        size = PictureSize(ScenePicture(nPicture));
     return {size.cx / 13, size.cy / 5};
 }
 

@@ -293,6 +293,10 @@ private:
     // The pictures only the room is composed from are not kept once the kept room is copied in: each
     // is read again when the room is composed again; their sizes stay known.
     void ReleaseRoomPictures();
+    // A scene picture let go, its size kept; read again when next drawn or measured.
+    void ReleasePicture(int nPicture);
+    // The card sheets only the deal's flying cards are drawn from, and their sprites.
+    void ReleaseFlightSheets();
     // The size of a scene picture as read, or as it was when released with the room; {0, 0} when
     // it was not read. Under the drawing lock: a render on the cartoon thread may release it.
     SIZE KnownPictureSize(int nPicture);
@@ -393,6 +397,8 @@ private:
     static const size_t kMaxSprites = 48;
     Sprite* GetSprite(CDC* pDC, HBITMAP hPicture, COLORREF crKey, HBITMAP hMask);
     void ReleaseSprites();
+    // The sprites made of a picture (before the picture goes).
+    void ReleaseSpritesOf(HBITMAP hPicture);
     // DrawTransparent of a picture the scene keeps; with hMask, that picture's black shows the picture.
     BOOL DrawSprite(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hPicture, int sx, int sy, COLORREF crKey,
         HBITMAP hMask = nullptr);

@@ -351,6 +351,16 @@ void CGameCanvas::ReleaseSprites()
     m_sprites.clear();
 }
 
+void CGameCanvas::ReleaseSpritesOf(HBITMAP hPicture)
+{
+    std::erase_if(m_sprites, [hPicture](const std::unique_ptr<Sprite>& pSprite) {
+        if (hPicture == nullptr || pSprite->hPicture != hPicture)
+            return false;
+        RestoreFaceAndMask(*pSprite);
+        return true;
+    });
+}
+
 BOOL CGameCanvas::DrawSprite(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hPicture, int sx, int sy, COLORREF crKey,
     HBITMAP hMask)
 {
