@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <vector>
 
 #include "BitmapToolkit.h"
@@ -1019,6 +1020,9 @@ void CGameCanvas::OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* 
         {
             ReleaseUndrawnCardAtlases();
             ReleaseFlightSheets();
+            // What the game freed in the C heap (decoders' and lists' buffers) is given back to the
+            // system: glibc keeps freed pages of its heap resident until asked.
+            malloc_trim(0);
         }
     });
 }
