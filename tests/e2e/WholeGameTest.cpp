@@ -890,7 +890,8 @@ BOOL ReadResidentMemory(int nPid, ResidentMemory& memory)
 
 // A measure, not a check: the player plays game after game with the mouse at a quick table and
 // the window's resident memory is read at rest, a few seconds after each result (before Start),
-// after the games listed in QUON_REST_GAMES (default 1 2 5 10 20 40). Run by scripts/restmemory.sh.
+// after the games listed in QUON_REST_GAMES (default 1 2 5 10 20 40), and the view is kept (the deal
+// is fixed: the views of two builds compare). Run by scripts/restmemory.sh.
 TEST_F(WholeGameTest, DISABLED_ResidentMemoryAtRestGameAfterGame)
 {
     std::vector<int> marks;
@@ -913,8 +914,9 @@ TEST_F(WholeGameTest, DISABLED_ResidentMemoryAtRestGameAfterGame)
         Sleep(4000);
         ResidentMemory memory;
         ASSERT_TRUE(ReadResidentMemory(nPid, memory));
-        printf("rest after %2d games: resident %6.1f MiB (heap %5.1f, anonymous %5.1f, files %5.1f)\n", nGames,
-               memory.nRss / 1024.0, memory.nHeap / 1024.0, memory.nAnonymous / 1024.0, memory.nFiles / 1024.0);
+        printf("rest after %2d games: resident %6.1f MiB (heap %5.1f, anonymous %5.1f, files %5.1f), the view %s\n",
+               nGames, memory.nRss / 1024.0, memory.nHeap / 1024.0, memory.nAnonymous / 1024.0, memory.nFiles / 1024.0,
+               player.SaveView().c_str());
         fflush(stdout);
     };
     ASSERT_TRUE(WaitFor([&] { return player.IsUsable(ID_BTN_START); }, 60000));
