@@ -141,10 +141,11 @@ protected:
     }
     void TearDown() override { m_wnd.DestroyWindow(); }
 
-    // pHost null: the fixture's host.
-    bool Create(CGameCanvas& canvas, int cxCanvas, int cxView = 400, IGameSceneHost* pHost = nullptr)
+    // pHost null: the fixture's host; pszFolder null: the fixture's application folder.
+    bool Create(CGameCanvas& canvas, int cxCanvas, int cxView = 400, IGameSceneHost* pHost = nullptr,
+        LPCSTR pszFolder = nullptr)
     {
-        canvas.SetAppFolder(m_strApp.c_str());
+        canvas.SetAppFolder(pszFolder != nullptr ? pszFolder : m_strApp.c_str());
         GameCanvasCreateInfo info = {};
         info.hWnd = m_wnd.GetSafeHwnd();
         info.dwStyle = CANVAS_BACKGROUND | CANVAS_FOREGROUND | CANVAS_CARTOON;
@@ -631,14 +632,7 @@ TEST_F(GameCanvasTest, LanternShowsOverTheForegroundAsItIsNow)
 TEST_F(GameCanvasTest, CardsUnderTheNextLookAsDrawnWhole)
 {
     CGameCanvas canvas;
-    canvas.SetAppFolder(quontest::ProgramFolder().c_str());
-    GameCanvasCreateInfo info = {};
-    info.hWnd = m_wnd.GetSafeHwnd();
-    info.dwStyle = CANVAS_BACKGROUND | CANVAS_FOREGROUND | CANVAS_CARTOON;
-    info.cxCanvas = info.cxView = 400;
-    info.cyCanvas = info.cyView = 300;
-    info.pHost = &m_host;
-    ASSERT_TRUE(canvas.CreateCanvas(&info));
+    ASSERT_TRUE(Create(canvas, 400, 400, nullptr, quontest::ProgramFolder().c_str()));
     const int32_t codes[] = {0, 12, 52, -1, 53, 27, 40, 13, 105, 7};
     const int nCount = sizeof(codes) / sizeof(codes[0]);
     struct Row
@@ -722,14 +716,7 @@ size_t CountOf(const std::string& str, const std::string& part)
 TEST_F(GameCanvasTest, TheHandsCardsAreNotHeldBetweenGames)
 {
     CGameCanvas canvas;
-    canvas.SetAppFolder(quontest::ProgramFolder().c_str());
-    GameCanvasCreateInfo info = {};
-    info.hWnd = m_wnd.GetSafeHwnd();
-    info.dwStyle = CANVAS_BACKGROUND | CANVAS_FOREGROUND | CANVAS_CARTOON;
-    info.cxCanvas = info.cxView = 400;
-    info.cyCanvas = info.cyView = 300;
-    info.pHost = &m_host;
-    ASSERT_TRUE(canvas.CreateCanvas(&info));
+    ASSERT_TRUE(Create(canvas, 400, 400, nullptr, quontest::ProgramFolder().c_str()));
     ResetPictureDecodes();
     auto sheetDecodes = [] {
         int n = 0;
