@@ -1021,8 +1021,10 @@ void CGameCanvas::OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* 
             ReleaseUndrawnCardAtlases();
             ReleaseFlightSheets();
             // What the game freed in the C heap (decoders' and lists' buffers) is given back to the
-            // system: glibc keeps freed pages of its heap resident until asked.
-            malloc_trim(0);
+            // system once its result is up (glibc keeps freed pages of its heap resident until
+            // asked); not at every render of the start.
+            if (nSchedule == STAGE_GAME_OVER)
+                malloc_trim(0);
         }
     });
 }

@@ -778,8 +778,8 @@ long ResidentKiB()
 }  // namespace
 
 // What a game freed in the C library's heap is not kept resident at rest: 16 MiB freed in blocks that
-// lie below one still held (the heap cannot shrink past it) are given back by a render between
-// games, not by one while the game goes on.
+// lie below one still held (the heap cannot shrink past it) are given back by a render with the
+// game's result up, not by one while the game goes on or before it (the start renders often).
 TEST_F(GameCanvasTest, TheHeapFreedInAGameIsGivenBackBetweenGames)
 {
     CGameCanvas canvas;
@@ -800,7 +800,7 @@ TEST_F(GameCanvasTest, TheHeapFreedInAGameIsGivenBackBetweenGames)
     {
         int nStage;
         bool bGivenBack;
-    } cases[] = {{8, false}, {10, true}, {0, true}};
+    } cases[] = {{8, false}, {10, true}, {0, false}};
     for (const Case& c : cases)
     {
         char* pKept = freeInHeap();
