@@ -95,6 +95,17 @@ BOOL CCardBitmaps::Load(WORD wSets, LPCSTR pszFolder)
     return LoadSheets(wSets);
 }
 
+void CCardBitmaps::ReleaseSheet(WORD wSet)
+{
+    int i = SetIndex(wSet);
+    if (i < 0 || !(m_wLoaded & wSet))
+        return;
+    DeleteObject(m_hSheets[i]);
+    m_hSheets[i] = nullptr;
+    m_wLoaded &= ~wSet;
+    m_wPending |= wSet;
+}
+
 void CCardBitmaps::LoadWhenDrawn(WORD wSets, LPCSTR pszFolder)
 {
     SetFolder(pszFolder);

@@ -45,6 +45,9 @@ public:
     WORD GetLoadedSets() const { return m_wLoaded; }
     // The set's sheet (loaded now when it waits to be drawn); null when the set is not loaded.
     HBITMAP GetSheet(WORD wSet);
+    // Lets a loaded set's sheet go: it is copied out of the library again when the set is next drawn
+    // or its sheet asked for.
+    void ReleaseSheet(WORD wSet);
     // The card size of a set; false for a flag other than 1, 2, 4, 8.
     static BOOL GetCardSize(WORD wSet, int* pnWidth, int* pnHeight);
 

@@ -4,11 +4,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <vector>
 
 #include "BitmapToolkit.h"
 #include "LogFile.h"
 #include "SceneSnapshot.h"
+#include "TableIds.h"
 #include "TableLayout.h"
 
 namespace {
@@ -525,16 +527,29 @@ SIZE CGameCanvas::KnownPictureSize(int nPicture)
     return m_sizeReleased[nPicture];
 }
 
+void CGameCanvas::ReleasePicture(int nPicture)
+{
+    if (!m_pictures[nPicture].GetSafeHandle())
+        return;
+    m_sizeReleased[nPicture] = PictureSize(m_pictures[nPicture]);
+    m_pictures[nPicture].DeleteObject();
+    lstrcpynA(m_szPendingPath[nPicture], m_szPicturePath[nPicture], MAX_PATH);
+}
+
 void CGameCanvas::ReleaseRoomPictures()
 {
     // The card sheets, the lanterns and the task panel's pictures are drawn again at every render.
     for (int i = 0; i < PIC_LANTERN1; i++)
+        if (i != PIC_CARD1 && i != PIC_CARD2)
+            ReleasePicture(i);
+}
+
+void CGameCanvas::ReleaseFlightSheets()
+{
+    for (int nPicture : {PIC_CARD1, PIC_CARD2})
     {
-        if (i == PIC_CARD1 || i == PIC_CARD2 || !m_pictures[i].GetSafeHandle())
-            continue;
-        m_sizeReleased[i] = PictureSize(m_pictures[i]);
-        m_pictures[i].DeleteObject();
-        lstrcpynA(m_szPendingPath[i], m_szPicturePath[i], MAX_PATH);
+        ReleaseSpritesOf((HBITMAP)m_pictures[nPicture].GetSafeHandle());
+        ReleasePicture(nPicture);
     }
 }
 
@@ -984,6 +999,12 @@ void CGameCanvas::OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* 
         if (!m_pHost)
             return;
         const BYTE* pBlock = Scene()->SceneBlock();
+        RECT rcWhole = {};
+        const bool bWhole = prcView != nullptr &&
+                            (prcClip == nullptr || (IntersectRect(&rcWhole, prcView, prcClip) && EqualRect(&rcWhole, prcView)));
+        if (bWhole)
+            for (const std::unique_ptr<CardAtlas>& pAtlas : m_atlases)
+                pAtlas->bDrawn = false;
         if (pBlock)
         {
             PaintTable(pDC, pBlock);
@@ -992,6 +1013,19 @@ void CGameCanvas::OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* 
         }
         if (!Scene()->IsOnlooker() && !Scene()->IsHistoryViewer())
             PaintTaskPanel(pDC, pBlock);
+        // Between games (the result shown, or no game yet) the table keeps only the cards it shows:
+        // the hand's sizes and the deal's flying cards are made again at the next deal, once.
+        const int nSchedule = pBlock ? BlockWord(pBlock, kBlockStage) : STAGE_RESET;
+        if (bWhole && (nSchedule == STAGE_GAME_OVER || nSchedule == STAGE_RESET))
+        {
+            ReleaseUndrawnCardAtlases();
+            ReleaseFlightSheets();
+            // What the game freed in the C heap (decoders' and lists' buffers) is given back to the
+            // system once its result is up (glibc keeps freed pages of its heap resident until
+            // asked); not at every render of the start.
+            if (nSchedule == STAGE_GAME_OVER)
+                malloc_trim(0);
+        }
     });
 }
 
@@ -1236,7 +1270,10 @@ SIZE CGameCanvas::FlightCardSize(int nMode)
     int cx = 0, cy = 0;
     if (nMode == 1 || nMode == 4 || nMode == 8)
         return CCardBitmaps::GetCardSize((WORD)nMode, &cx, &cy) ? SIZE{cx, cy} : SIZE{0, 0};
-    SIZE size = PictureSize(ScenePicture(m_pHost && Scene()->ShowsScene() ? PIC_CARD2 : PIC_CARD1));
+    const int nPicture = m_pHost && Scene()->ShowsScene() ? PIC_CARD2 : PIC_CARD1;
+    SIZE size = KnownPictureSize(nPicture);
+    if (size.cx <= 0)
+        size = PictureSize(ScenePicture(nPicture));
     return {size.cx / 13, size.cy / 5};
 }
 

@@ -255,6 +255,8 @@ public:
     int StartTrickCollection(CCartoonListener* pListener = nullptr, DWORD dwEvents = 0);
     // Flight items running (their cards are held by the scene).
     int GetFlightCount();
+    // Card atlases held (each set and size of cards drawn, composed once).
+    int GetCardAtlasCount();
 
 protected:
     void OnSetCanvasSize(int cx, int cy) override;
@@ -291,6 +293,10 @@ private:
     // The pictures only the room is composed from are not kept once the kept room is copied in: each
     // is read again when the room is composed again; their sizes stay known.
     void ReleaseRoomPictures();
+    // A scene picture let go, its size kept; read again when next drawn or measured.
+    void ReleasePicture(int nPicture);
+    // The card sheets only the deal's flying cards are drawn from, and their sprites.
+    void ReleaseFlightSheets();
     // The size of a scene picture as read, or as it was when released with the room; {0, 0} when
     // it was not read. Under the drawing lock: a render on the cartoon thread may release it.
     SIZE KnownPictureSize(int nPicture);
@@ -361,6 +367,7 @@ private:
         // Per cell: the inset k of the card's opaque cross (columns k to cx - k and rows k to cy - k are
         // opaque across the card); -1 for a cell without such a cross.
         std::vector<int> cores;
+        bool bDrawn = false;  // drawn from since the last render of the whole view began
         CDC dcFace, dcMask;  // the pictures on black; white around them, black where they are
         CBitmap bmFace, bmMask;
         HGDIOBJ hOldFace = nullptr;
@@ -369,6 +376,8 @@ private:
     static const size_t kMaxAtlases = 6;
     CardAtlas* GetCardAtlas(CDC* pDC, int nMode, int cx, int cy);
     void ReleaseCardAtlases();
+    // The atlases not drawn from since the last render of the whole view began.
+    void ReleaseUndrawnCardAtlases();
     BOOL DrawLibraryCard(CDC* pDC, int nPicture, int x, int y, int nMode, int cx, int cy,
         const CardCover* pNext = nullptr);
     void FindCardCores(CardAtlas* pAtlas);
@@ -388,6 +397,8 @@ private:
     static const size_t kMaxSprites = 48;
     Sprite* GetSprite(CDC* pDC, HBITMAP hPicture, COLORREF crKey, HBITMAP hMask);
     void ReleaseSprites();
+    // The sprites made of a picture (before the picture goes).
+    void ReleaseSpritesOf(HBITMAP hPicture);
     // DrawTransparent of a picture the scene keeps; with hMask, that picture's black shows the picture.
     BOOL DrawSprite(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hPicture, int sx, int sy, COLORREF crKey,
         HBITMAP hMask = nullptr);

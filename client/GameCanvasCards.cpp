@@ -78,12 +78,13 @@ CGameCanvas::CardAtlas* CGameCanvas::GetCardAtlas(CDC* pDC, int nMode, int cx, i
         if (pAtlas->nMode == nMode && pAtlas->cx == cx && pAtlas->cy == cy)
             return pAtlas.get();
     int cxSet = 0, cySet = 0;
-    if (m_cards.GetSheet((WORD)nMode) == nullptr || !CCardBitmaps::GetCardSize((WORD)nMode, &cxSet, &cySet) || cx <= 0 ||
-        cy <= 0)
+    if (!CCardBitmaps::GetCardSize((WORD)nMode, &cxSet, &cySet) || cx <= 0 || cy <= 0)
         return nullptr;
-    // Another size is made from the set's own atlas, which must come first.
-    CardAtlas* pSetAtlas = (cx != cxSet || cy != cySet) ? GetCardAtlas(pDC, nMode, cxSet, cySet) : nullptr;
-    if ((pSetAtlas == nullptr && (cx != cxSet || cy != cySet)) || m_atlases.size() >= kMaxAtlases)
+    // Another size is made from the set's own atlas, which must come first; the set's own from the
+    // library's sheet.
+    const bool bSetSize = cx == cxSet && cy == cySet;
+    CardAtlas* pSetAtlas = bSetSize ? nullptr : GetCardAtlas(pDC, nMode, cxSet, cySet);
+    if ((bSetSize ? m_cards.GetSheet((WORD)nMode) == nullptr : pSetAtlas == nullptr) || m_atlases.size() >= kMaxAtlases)
         return nullptr;
 
     auto pAtlas = std::make_unique<CardAtlas>();
@@ -140,6 +141,9 @@ CGameCanvas::CardAtlas* CGameCanvas::GetCardAtlas(CDC* pDC, int nMode, int cx, i
         }
     // On white and on black the cards agree and their surroundings differ: the difference is the mask.
     pAtlas->dcMask.BitBlt(0, 0, cxAtlas, cyAtlas, &pAtlas->dcFace, 0, 0, SRCINVERT);
+    // The atlas holds all the sheet gives (other sizes are made from the atlas): the sheet is copied
+    // out of the library again only if the atlas has to be made again.
+    m_cards.ReleaseSheet((WORD)nMode);
     FindCardCores(pAtlas.get());
     m_atlases.push_back(std::move(pAtlas));
     return m_atlases.back().get();
@@ -185,6 +189,22 @@ void CGameCanvas::ReleaseCardAtlases()
     m_atlases.clear();
 }
 
+void CGameCanvas::ReleaseUndrawnCardAtlases()
+{
+    std::erase_if(m_atlases, [](const std::unique_ptr<CardAtlas>& pAtlas) {
+        if (pAtlas->bDrawn)
+            return false;
+        RestoreFaceAndMask(*pAtlas);
+        return true;
+    });
+}
+
+int CGameCanvas::GetCardAtlasCount()
+{
+    CDrawLock lock(this);
+    return (int)m_atlases.size();
+}
+
 namespace {
 
 // The parts of rc that lie outside rcCut (at most four), appended to pieces.
@@ -225,6 +245,7 @@ BOOL CGameCanvas::DrawLibraryCard(CDC* pDC, int nPicture, int x, int y, int nMod
         return FALSE;
     if (CardAtlas* pSized = GetCardAtlas(pDC, nMode, cx, cy))
     {
+        pSized->bDrawn = true;
         // What the next card's opaque cross covers is never seen: only the rest is drawn.
         RECT rcCard = {x, y, x + cx, y + cy};
         std::vector<RECT> pieces;
@@ -259,6 +280,7 @@ BOOL CGameCanvas::DrawLibraryCard(CDC* pDC, int nPicture, int x, int y, int nMod
     CardAtlas* pAtlas = GetCardAtlas(pDC, nMode, cxSet, cySet);
     if (!pAtlas)
         return FALSE;
+    pAtlas->bDrawn = true;
     int xCell = nColumn * cxSet, yCell = nRow * cySet;
     int nOldMode = pDC->SetStretchBltMode(COLORONCOLOR);
     pDC->StretchBlt(x, y, cx, cy, &pAtlas->dcMask, xCell, yCell, cxSet, cySet, SRCAND);
@@ -327,6 +349,16 @@ void CGameCanvas::ReleaseSprites()
     for (const std::unique_ptr<Sprite>& pSprite : m_sprites)
         RestoreFaceAndMask(*pSprite);
     m_sprites.clear();
+}
+
+void CGameCanvas::ReleaseSpritesOf(HBITMAP hPicture)
+{
+    std::erase_if(m_sprites, [hPicture](const std::unique_ptr<Sprite>& pSprite) {
+        if (hPicture == nullptr || pSprite->hPicture != hPicture)
+            return false;
+        RestoreFaceAndMask(*pSprite);
+        return true;
+    });
 }
 
 BOOL CGameCanvas::DrawSprite(CDC* pDC, int x, int y, int cx, int cy, HBITMAP hPicture, int sx, int sy, COLORREF crKey,

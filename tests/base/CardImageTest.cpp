@@ -123,6 +123,35 @@ TEST(CardImage, SetsLoadedWhenDrawnAreDecodedAtTheirFirstCardOnly)
     EXPECT_TRUE(GetPictureDecodes().empty());
 }
 
+// A sheet let go is not held, and is copied out of the library again, once, when its set is next
+// drawn: the same cell as before. A set not loaded, or not a set, is left as it is.
+TEST(CardImage, ASheetLetGoIsReadAgainWhenNextDrawn)
+{
+    ResetPictureDecodes();
+    CCardImage cards;
+    cards.LoadWhenDrawn(CARDSET_71X96, quontest::ProgramFolder().c_str());
+    Canvas first(80, 100, kTable), again(80, 100, kTable);
+    {
+        CanvasDC dc(first);
+        ASSERT_EQ(cards.DrawCard(&dc, 0x2B, 0, 0, 0, 0, CARDSET_71X96), CARD_DRAWN);
+    }
+    cards.ReleaseSheet(CARDSET_27X38);
+    cards.ReleaseSheet(3);
+    EXPECT_EQ(cards.GetLoadedSets(), CARDSET_71X96);
+    cards.ReleaseSheet(CARDSET_71X96);
+    EXPECT_EQ(cards.GetLoadedSets(), 0);
+    EXPECT_EQ(GetPictureDecodes(), (std::map<std::string, int>{{"qvcards.dll#131", 1}}));
+    for (int i = 0; i < 2; i++) {
+        CanvasDC dc(again);
+        ASSERT_EQ(cards.DrawCard(&dc, 0x2B, 0, 0, 0, 0, CARDSET_71X96), CARD_DRAWN);
+    }
+    EXPECT_EQ(cards.GetLoadedSets(), CARDSET_71X96);
+    EXPECT_EQ(GetPictureDecodes(), (std::map<std::string, int>{{"qvcards.dll#131", 2}}));
+    for (int y = 0; y < 100; y++)
+        for (int x = 0; x < 80; x++)
+            ASSERT_EQ(again.At(x, y), first.At(x, y)) << x << "," << y;
+}
+
 // Each face is laid over the shared mask with SRCPAINT: it must be black wherever the mask leaves the
 // table, and the mask must be a rounded card of pure black on pure white.
 TEST(CardImage, FacesAreBlackOutsideTheSharedMask)

@@ -13,6 +13,7 @@
 #include "../odctrl/DibCanvas.h"
 #include "GameCanvas.h"
 #include "GameCanvasFiles.h"
+#include "PictureDecodes.h"
 #include "TableFixture.h"
 #include "TableLayout.h"
 
@@ -681,6 +682,47 @@ TEST_F(GameCanvasTableTest, DealFlightGoesToEverySeat)
     EXPECT_EQ(pCards[3].xEnd, (place.rcSeat.left + place.rcSeat.right) / 2 - 20);
     m_canvas.AdvanceCartoons(10 * 30);
     EXPECT_EQ(m_canvas.GetFlightCount(), 0);
+}
+
+// The deal's flying cards are drawn from the table's card sheet, made once into a sprite. Between
+// games a render of the whole view lets both go; the next deal reads the sheet again, once, and
+// flies the same cards.
+TEST_F(GameCanvasTableTest, TheDealsCardSheetIsNotHeldBetweenGames)
+{
+    const std::string strSheet = m_strApp + "\\theme\\respic\\Card1.bmp";
+    ASSERT_TRUE(WriteBmp(strSheet, 13 * 20, 5 * 28, [](int x, int y) { return RGB(x % 20 * 12, y % 28 * 9, 200); }));
+    std::string strKey = strSheet;
+    CharLowerBuffA(strKey.data(), (DWORD)strKey.size());
+    auto stage = [this](int nStage) {
+        Import([nStage](BYTE* b) {
+            TakeOutBoard(b);
+            SetBlockWord(b, kBlockSchedule, nStage);
+        });
+    };
+    stage(STAGE_GAME_OVER);
+    ASSERT_TRUE(CreateScene({1024, 768}));
+    std::unique_ptr<CDibCanvas> pFirst;
+    for (int nGame = 0; nGame < 2; nGame++)
+    {
+        stage(STAGE_DEAL);
+        ResetPictureDecodes();
+        ASSERT_GT(m_canvas.StartDealFlight(), 0);
+        m_canvas.AdvanceCartoons(3 * 30);
+        auto pFlying = Render();
+        EXPECT_TRUE(m_canvas.HasPicture(CGameCanvas::PIC_CARD1)) << "game " << nGame;
+        EXPECT_EQ(GetPictureDecodes()[strKey], 1) << "game " << nGame;
+        if (pFirst)
+            EXPECT_EQ(Differences(*pFirst, *pFlying, {0, 0, 1024, 768}), 0) << "game " << nGame;
+        else
+            pFirst = std::move(pFlying);
+        m_canvas.AdvanceCartoons(10 * 30);
+        ASSERT_EQ(m_canvas.GetFlightCount(), 0);
+        EXPECT_GT(Differences(*pFirst, *Render(), {0, 0, 1024, 768}), 200) << "the cards flew";
+        EXPECT_TRUE(m_canvas.HasPicture(CGameCanvas::PIC_CARD1)) << "held while the game goes on";
+        stage(STAGE_GAME_OVER);
+        Render();
+        EXPECT_FALSE(m_canvas.HasPicture(CGameCanvas::PIC_CARD1)) << "game " << nGame;
+    }
 }
 
 TEST_F(GameCanvasTableTest, ResultPanelShowsTheFiveTextsAtGameOver)

@@ -141,10 +141,11 @@ protected:
     }
     void TearDown() override { m_wnd.DestroyWindow(); }
 
-    // pHost null: the fixture's host.
-    bool Create(CGameCanvas& canvas, int cxCanvas, int cxView = 400, IGameSceneHost* pHost = nullptr)
+    // pHost null: the fixture's host; pszFolder null: the fixture's application folder.
+    bool Create(CGameCanvas& canvas, int cxCanvas, int cxView = 400, IGameSceneHost* pHost = nullptr,
+        LPCSTR pszFolder = nullptr)
     {
-        canvas.SetAppFolder(m_strApp.c_str());
+        canvas.SetAppFolder(pszFolder != nullptr ? pszFolder : m_strApp.c_str());
         GameCanvasCreateInfo info = {};
         info.hWnd = m_wnd.GetSafeHwnd();
         info.dwStyle = CANVAS_BACKGROUND | CANVAS_FOREGROUND | CANVAS_CARTOON;
@@ -631,14 +632,7 @@ TEST_F(GameCanvasTest, LanternShowsOverTheForegroundAsItIsNow)
 TEST_F(GameCanvasTest, CardsUnderTheNextLookAsDrawnWhole)
 {
     CGameCanvas canvas;
-    canvas.SetAppFolder(quontest::ProgramFolder().c_str());
-    GameCanvasCreateInfo info = {};
-    info.hWnd = m_wnd.GetSafeHwnd();
-    info.dwStyle = CANVAS_BACKGROUND | CANVAS_FOREGROUND | CANVAS_CARTOON;
-    info.cxCanvas = info.cxView = 400;
-    info.cyCanvas = info.cyView = 300;
-    info.pHost = &m_host;
-    ASSERT_TRUE(canvas.CreateCanvas(&info));
+    ASSERT_TRUE(Create(canvas, 400, 400, nullptr, quontest::ProgramFolder().c_str()));
     const int32_t codes[] = {0, 12, 52, -1, 53, 27, 40, 13, 105, 7};
     const int nCount = sizeof(codes) / sizeof(codes[0]);
     struct Row
@@ -714,6 +708,114 @@ size_t CountOf(const std::string& str, const std::string& part)
 }
 
 }  // namespace
+
+// The cards of the hand are composed (from the card library's sheet) for as long as a game goes on,
+// the hand empty or not; between games (the result up, or no game yet) a render of the whole view
+// keeps only the cards it shows: the hand's are composed again, once, when a hand is next shown, and
+// look as before. The library's sheet is not held once its cards are composed.
+TEST_F(GameCanvasTest, TheHandsCardsAreNotHeldBetweenGames)
+{
+    CGameCanvas canvas;
+    ASSERT_TRUE(Create(canvas, 400, 400, nullptr, quontest::ProgramFolder().c_str()));
+    ResetPictureDecodes();
+    auto sheetDecodes = [] {
+        int n = 0;
+        for (const auto& [strName, nCount] : GetPictureDecodes())
+            n += strName.rfind("qvcards.dll#", 0) == 0 ? nCount : 0;
+        return n;
+    };
+    m_host.hand[0] = {0x2B, 0, 0, 0, 0};
+    m_host.yHand = 150;
+    const int kTakeOut = 8, kGameOver = 10, kReset = 0;
+    struct Step
+    {
+        int nStage, nHand, nAtlases, nSheetDecodes;
+    } steps[] = {
+        {kReset, 0, 0, 0},     {kTakeOut, 1, 1, 1}, {kTakeOut, 0, 1, 1}, {kGameOver, 1, 1, 1},
+        {kGameOver, 0, 0, 1},  {kReset, 0, 0, 1},   {kTakeOut, 1, 1, 2}, {kGameOver, 0, 0, 2},
+    };
+    std::map<int, std::vector<COLORREF>> shown;  // the view with the hand, by stage
+    int nStep = 0;
+    for (const Step& step : steps)
+    {
+        SetBlockWord(m_host.block, 1420, step.nStage);
+        m_host.nHand = step.nHand;
+        canvas.Redraw(CANVAS_BACKGROUND);
+        std::vector<COLORREF> pixels = ViewPixels(canvas, 400, 300);
+        EXPECT_EQ(canvas.GetCardAtlasCount(), step.nAtlases) << "step " << nStep;
+        EXPECT_EQ(sheetDecodes(), step.nSheetDecodes) << "step " << nStep;
+        if (step.nHand == 1 && !shown.count(step.nStage))
+            shown[step.nStage] = pixels;
+        else if (step.nHand == 1)
+            EXPECT_EQ(pixels, shown[step.nStage]) << "step " << nStep;
+        nStep++;
+    }
+    ASSERT_EQ(shown.size(), 2u);
+}
+
+namespace {
+
+// The C library's own allocator (the heap that the system's libraries, the picture decoders among
+// them, allocate from).
+extern "C" void* __libc_malloc(size_t nSize);
+extern "C" void __libc_free(void* p);
+
+// The resident KiB of this process, from the kernel's account of it.
+long ResidentKiB()
+{
+    FILE* pFile = fopen("/proc/self/status", "r");
+    if (pFile == nullptr)
+        return -1;
+    char szLine[256];
+    long nKiB = -1;
+    while (fgets(szLine, sizeof(szLine), pFile) != nullptr)
+        if (sscanf(szLine, "VmRSS: %ld kB", &nKiB) == 1)
+            break;
+    fclose(pFile);
+    return nKiB;
+}
+
+}  // namespace
+
+// What a game freed in the C library's heap is not kept resident at rest: 16 MiB freed in blocks that
+// lie below one still held (the heap cannot shrink past it) are given back by a render with the
+// game's result up, not by one while the game goes on or before it (the start renders often).
+TEST_F(GameCanvasTest, TheHeapFreedInAGameIsGivenBackBetweenGames)
+{
+    CGameCanvas canvas;
+    ASSERT_TRUE(Create(canvas, 400));
+    auto freeInHeap = [] {
+        std::vector<char*> blocks;
+        for (int i = 0; i < 256; i++)
+        {
+            blocks.push_back(static_cast<char*>(__libc_malloc(64 * 1024)));
+            memset(blocks.back(), i, 64 * 1024);
+        }
+        char* pKept = static_cast<char*>(__libc_malloc(64 * 1024));
+        for (char* p : blocks)
+            __libc_free(p);
+        return pKept;
+    };
+    struct Case
+    {
+        int nStage;
+        bool bGivenBack;
+    } cases[] = {{8, false}, {10, true}, {0, false}};
+    for (const Case& c : cases)
+    {
+        char* pKept = freeInHeap();
+        long nBefore = ResidentKiB();
+        SetBlockWord(m_host.block, 1420, c.nStage);
+        canvas.Redraw(CANVAS_BACKGROUND);
+        long nAfter = ResidentKiB();
+        __libc_free(pKept);
+        ASSERT_GT(nBefore, 0);
+        if (c.bGivenBack)
+            EXPECT_LT(nAfter, nBefore - 12 * 1024) << "stage " << c.nStage;
+        else
+            EXPECT_GT(nAfter, nBefore - 4 * 1024) << "stage " << c.nStage;
+    }
+}
 
 // The room's DC gets back what it held before (the DC's own bitmap) each time the room is composed
 // again. Composed, then the thread's idle time (which deletes the framework's temporary wrappers,

@@ -15,7 +15,9 @@
 #include "TableMirror.h"
 #include "WindowProbe.h"
 
+#include <dirent.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -391,12 +393,12 @@ private:
     BOOL WaitForMove()
     {
         const BoardStateBlock* s = m_mirror.State();
-        int nPhase = s->nSchedule, nHand = s->nHandCount;
+        int nPhase = s->nSchedule, nHand = s->nHandCount, nGames = m_mirror.GamesOver();
         return WaitFor([&] {
             m_mirror.Drain();
             AnswerBoxes();
             const BoardStateBlock* now = m_mirror.State();
-            return m_mirror.GamesOver() > 0 || now->nActiveSeat != m_nSeat || now->nSchedule != nPhase ||
+            return m_mirror.GamesOver() > nGames || now->nActiveSeat != m_nSeat || now->nSchedule != nPhase ||
                    now->nHandCount != nHand;
         }, 8000);
     }
@@ -798,5 +800,134 @@ TEST_F(WholeGameTest, BoxesBeforeTheEnterReplyLeaveTheTableWholeAndTheGameIsReco
         EXPECT_TRUE(GetFileAttributesExA(strPath.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow > 0)
             << strPath;
         DeleteFileA(strPath.c_str());
+    }
+}
+
+namespace {
+
+// What the kernel says of a process's memory, in KiB: resident in all, resident in glibc's heap, in
+// anonymous mappings (the Win32 heaps, DIB sections, thread stacks) and in mapped files.
+struct ResidentMemory
+{
+    long nRss = 0;
+    long nHeap = 0;
+    long nAnonymous = 0;
+    long nFiles = 0;
+};
+
+// The Unix process of the prefix's Quon.exe (this program runs in the same prefix); 0 for none.
+int QuonUnixPid()
+{
+    const char* pszPrefix = getenv("WINEPREFIX");
+    std::string strPrefix = std::string("WINEPREFIX=") + (pszPrefix != nullptr ? pszPrefix : "");
+    DIR* pDir = opendir("/proc");
+    if (pDir == nullptr)
+        return 0;
+    int nFound = 0;
+    while (dirent* pEntry = readdir(pDir)) {
+        int nPid = atoi(pEntry->d_name);
+        if (nPid <= 0)
+            continue;
+        auto readAll = [nPid](const char* pszFile) {
+            std::string strPath = "/proc/" + std::to_string(nPid) + "/" + pszFile, strText;
+            if (FILE* pFile = fopen(strPath.c_str(), "rb")) {
+                char buffer[4096];
+                size_t n;
+                while ((n = fread(buffer, 1, sizeof(buffer), pFile)) > 0)
+                    strText.append(buffer, n);
+                fclose(pFile);
+            }
+            std::replace(strText.begin(), strText.end(), '\0', '\n');
+            return "\n" + strText + "\n";
+        };
+        if (readAll("cmdline").find("Quon.exe") != std::string::npos &&
+            readAll("environ").find("\n" + strPrefix + "\n") != std::string::npos) {
+            nFound = nPid;
+            break;
+        }
+    }
+    closedir(pDir);
+    return nFound;
+}
+
+// Sums the resident sizes of /proc/PID/smaps by the kind of mapping.
+BOOL ReadResidentMemory(int nPid, ResidentMemory& memory)
+{
+    std::string strPath = "/proc/" + std::to_string(nPid) + "/smaps";
+    FILE* pFile = fopen(strPath.c_str(), "r");
+    if (pFile == nullptr)
+        return FALSE;
+    memory = {};
+    char szLine[1024];
+    std::string strName;
+    while (fgets(szLine, sizeof(szLine), pFile) != nullptr) {
+        unsigned long lStart = 0, lEnd = 0;
+        char szPerms[8] = "";
+        unsigned long lOffset = 0, lInode = 0;
+        char szDev[16] = "";
+        char szName[512] = "";
+        if (sscanf(szLine, "%lx-%lx %7s %lx %15s %lu %511[^\n]", &lStart, &lEnd, szPerms, &lOffset, szDev, &lInode,
+                   szName) >= 6) {
+            strName = lInode != 0 ? std::string("file") : std::string(szName);
+            continue;
+        }
+        long nKiB = 0;
+        if (sscanf(szLine, "Rss: %ld kB", &nKiB) != 1)
+            continue;
+        memory.nRss += nKiB;
+        if (strName == "[heap]")
+            memory.nHeap += nKiB;
+        else if (strName == "file")
+            memory.nFiles += nKiB;
+        else
+            memory.nAnonymous += nKiB;
+    }
+    fclose(pFile);
+    return TRUE;
+}
+
+}  // namespace
+
+// A measure, not a check: the player plays game after game with the mouse at a quick table and
+// the window's resident memory is read at rest, a few seconds after each result (before Start),
+// after the games listed in QUON_REST_GAMES (default 1 2 5 10 20 40), and the view is kept (the deal
+// is fixed: the views of two builds compare). Run by scripts/restmemory.sh.
+TEST_F(WholeGameTest, DISABLED_ResidentMemoryAtRestGameAfterGame)
+{
+    std::vector<int> marks;
+    const char* pszMarks = getenv("QUON_REST_GAMES");
+    for (const char* p = pszMarks != nullptr ? pszMarks : "1 2 5 10 20 40"; *p != '\0';) {
+        char* pEnd = nullptr;
+        long n = strtol(p, &pEnd, 10);
+        if (pEnd == p)
+            break;
+        if (n > 0)
+            marks.push_back((int)n);
+        p = pEnd;
+    }
+    ASSERT_FALSE(marks.empty());
+    Open(1);
+    CMousePlayer& player = *m_players[0];
+    int nPid = QuonUnixPid();
+    ASSERT_NE(nPid, 0) << "no Quon.exe of this prefix among the processes";
+    auto report = [&](int nGames) {
+        Sleep(4000);
+        ResidentMemory memory;
+        ASSERT_TRUE(ReadResidentMemory(nPid, memory));
+        printf("rest after %2d games: resident %6.1f MiB (heap %5.1f, anonymous %5.1f, files %5.1f), the view %s\n",
+               nGames, memory.nRss / 1024.0, memory.nHeap / 1024.0, memory.nAnonymous / 1024.0, memory.nFiles / 1024.0,
+               player.SaveView().c_str());
+        fflush(stdout);
+    };
+    ASSERT_TRUE(WaitFor([&] { return player.IsUsable(ID_BTN_START); }, 60000));
+    report(0);
+    for (int nGame = 1; nGame <= marks.back(); nGame++) {
+        player.m_nUntilGames = nGame;
+        player.StartAgain();
+        ASSERT_TRUE(PlayGame(300000)) << player.m_strLog << player.Describe();
+        ASSERT_TRUE(WaitFor([&] { return CountResultPanelPixels(player.m_hView) >= 20000; }, 60000));
+        if (std::find(marks.begin(), marks.end(), nGame) != marks.end())
+            report(nGame);
+        player.m_strLog.clear();
     }
 }

@@ -18,7 +18,7 @@ prepare_e2e_prefix >/dev/null || finish_now
     wineserver -p >"$WORK/wineserver.log" 2>&1 </dev/null
     wine64 cmd /c exit >/dev/null 2>&1 </dev/null
     # Each step of the program has its own bound; the whole is ended before the test's time-out.
-    timeout -k 10 540 wine64 "$BUILD_DIR/testbin/e2e_whole_game.exe.so" "$@" </dev/null
+    timeout -k 10 "${QUON_E2E_LIMIT:-540}" wine64 "$BUILD_DIR/testbin/e2e_whole_game.exe.so" "$@" </dev/null
     rc=$?
     stop_wineserver
     exit "$rc"
