@@ -35,8 +35,9 @@ const PictureName kPictureNames[] = {
     {8048, "Clock.BMP"},
 };
 
-// The pictures loaded by id at creation, in this order.
-const int kIdPictureIds[] = {319, 320, 317, 318, 8000, 8029, 8037, 8026, 8027, 8047};
+// The pictures read by id when first asked for, in this order; the last is the turn clock's strip.
+const int kIdPictureIds[] = {319, 320, 317, 318, 8000, 8029, 8037, 8026, 8027, 8047, 8048};
+const int kClockStripId = 8048;
 
 // Scene pictures below the theme or application folder (the lanterns and task pictures apart).
 const LPCSTR kSceneNames[] = {
@@ -357,6 +358,7 @@ void CGameCanvas::SetAppFolder(LPCSTR pszFolder)
 
 CQVBitmap* CGameCanvas::GetIdPicture(int nId)
 {
+    static_assert(sizeof(kIdPictureIds) / sizeof(kIdPictureIds[0]) == kIdPictures);
     for (int i = 0; i < kIdPictures; i++) {
         if (kIdPictureIds[i] != nId)
             continue;
@@ -380,17 +382,15 @@ BOOL CGameCanvas::Create(const CanvasCreateInfo* pInfo)
         return FALSE;
     m_pHost = static_cast<const GameCanvasCreateInfo*>(pInfo)->pHost;
     SetCartoon(this, kDefaultCartoonInterval);
-    char szPath[MAX_PATH];
-    if (!ThemePicturePath(m_szAppFolder, 8048, szPath) ||
-        !(m_hClock = (HBITMAP)LoadImageA(nullptr, szPath, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)))
+    // The turn clock's strip is read when a clock is first drawn (no clock runs before a game); the
+    // canvas is not made without it.
+    char szPath[MAX_PATH] = "";
+    if (!ThemePicturePath(m_szAppFolder, kClockStripId, szPath) || GetFileAttributesA(szPath) == INVALID_FILE_ATTRIBUTES)
     {
         theLog.WriteLine("[CGameCanvas::Create] no clock strip %s", szPath);
         Destroy();
         return FALSE;
     }
-    BITMAP bm = {};
-    GetObjectA(m_hClock, sizeof(bm), &bm);
-    m_sizeClock = {bm.bmWidth, bm.bmHeight};
     m_cards.LoadWhenDrawn(15, m_szAppFolder);
 
     char szFace[LF_FACESIZE] = {};
@@ -432,9 +432,6 @@ BOOL CGameCanvas::Destroy()
             m_idPictures[i].DeleteObject();
             m_abIdPictureRead[i] = FALSE;
         }
-        if (m_hClock)
-            DeleteObject(m_hClock);
-        m_hClock = nullptr;
     }
     return CMemCanvas::Destroy();
 }
@@ -1328,22 +1325,26 @@ int CGameCanvas::GetFlightAreas(const CartoonItem* pItem, RECT* pAreas)
 void CGameCanvas::DrawClock(CDC* pDC, CartoonItem* pItem)
 {
     const BYTE* pBlock = m_pHost ? Scene()->SceneBlock() : nullptr;
-    if (!pBlock || !m_hClock)
+    if (!pBlock)
         return;
     RECT rc = ClockRect(BlockValue(pBlock, kBlockActiveSeat));
     if (IsRectEmpty(&rc))
         return;
     int cxFrame = rc.right - rc.left;
     int nFrame = pItem->nFrame % 4;
-    DrawSprite(pDC, rc.left, rc.top, cxFrame, m_sizeClock.cy, m_hClock, nFrame * cxFrame, 0, kSceneKey);
+    DrawSprite(pDC, rc.left, rc.top, cxFrame, rc.bottom - rc.top, (HBITMAP)GetIdPicture(kClockStripId)->GetSafeHandle(),
+               nFrame * cxFrame, 0, kSceneKey);
 }
 
 RECT CGameCanvas::ClockRect(int nSeat)
 {
     RECT rcNone = {0, 0, 0, 0};
-    if (nSeat < 0 || nSeat > 3 || m_pHost == nullptr || m_sizeClock.cx <= 0)
+    if (nSeat < 0 || nSeat > 3 || m_pHost == nullptr)
         return rcNone;
-    int cxFrame = m_sizeClock.cx / 4, cy = m_sizeClock.cy;
+    SIZE sizeClock = {0, 0};
+    if (!GetIdPicture(kClockStripId)->GetSize(&sizeClock) || sizeClock.cx < 4)
+        return rcNone;
+    int cxFrame = sizeClock.cx / 4, cy = sizeClock.cy;
     ScenePlace place = {};
     if (!Scene()->GetSeatPlace(nSeat, &place))
         return rcNone;
@@ -1381,7 +1382,7 @@ int CGameCanvas::GetCartoonAreas(const CartoonItem* pItem, RECT* pAreas)
     case SCENE_CARTOON_CLOCK:
     {
         const BYTE* pBlock = m_pHost ? Scene()->SceneBlock() : nullptr;
-        if (!pBlock || !m_hClock)
+        if (!pBlock)
             return 0;
         pAreas[0] = ClockRect(BlockValue(pBlock, kBlockActiveSeat));
         return IsRectEmpty(&pAreas[0]) ? 0 : 1;
