@@ -490,8 +490,13 @@ void CGameCanvas::LoadScenePictures()
     }
     for (int i = 0; i < 3; i++)
     {
+        // The time left and its colons show only while a game runs: read when first drawn.
         char szPath[MAX_PATH];
-        if (JoinPath(szPath, m_szAppFolder, kTaskNames[i]) && m_pictures[PIC_TASK_TIME + i].LoadFromFile(szPath))
+        if (!JoinPath(szPath, m_szAppFolder, kTaskNames[i]))
+            continue;
+        if (PIC_TASK_TIME + i != PIC_TASK_IN)
+            lstrcpynA(m_szPendingPath[PIC_TASK_TIME + i], szPath, MAX_PATH);
+        else if (m_pictures[PIC_TASK_TIME + i].LoadFromFile(szPath))
             lstrcpynA(m_szPicturePath[PIC_TASK_TIME + i], szPath, MAX_PATH);
     }
 }
@@ -1070,7 +1075,7 @@ void CGameCanvas::PaintTaskPanel(CDC* pDC, const BYTE* pBlock)
     DrawTextA(pDC->GetSafeHdc(), pszTitle ? pszTitle : "", -1, &rcTitle, DT_CENTER | DT_TOP | DT_SINGLELINE);
     pDC->SelectObject(pOldFont);
 
-    SIZE digits = PictureSize(m_pictures[PIC_TASK_TIME]), colon = PictureSize(m_pictures[PIC_TASK_COLON]);
+    SIZE digits = PictureSize(ScenePicture(PIC_TASK_TIME)), colon = PictureSize(ScenePicture(PIC_TASK_COLON));
     int cxDigit = digits.cx / 20, cxColon = colon.cx / 2;
     int cxTime = 6 * cxDigit + 2 * cxColon;
     int x = rc.left + (rc.right - rc.left - cxTime) / 2;
