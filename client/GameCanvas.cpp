@@ -471,8 +471,10 @@ void CGameCanvas::LoadScenePictures()
         // two tables is laid at a time and the room's card sheet serves only cards in flight: they
         // are read when first drawn or measured. The back image alone is a 1600 x 1200 picture to
         // decode.
+        // The lanterns wait for the table's state (the history viewer's for its first play).
+        bool bLantern = nPicture == PIC_LANTERN1 || nPicture == PIC_LANTERN2;
         if (nPicture == PIC_BACK || nPicture == PIC_CARD1 || nPicture == PIC_CARD2 || nPicture == PIC_SMALL_TABLE ||
-            nPicture == PIC_BIG_TABLE)
+            nPicture == PIC_BIG_TABLE || (bLantern && !m_bLanternsStarted))
             lstrcpynA(m_szPendingPath[nPicture], szPath, MAX_PATH);
         else if (m_pictures[nPicture].LoadFromFile(szPath))
             lstrcpynA(m_szPicturePath[nPicture], szPath, MAX_PATH);
@@ -490,14 +492,11 @@ void CGameCanvas::LoadScenePictures()
     }
     for (int i = 0; i < 3; i++)
     {
-        // The time left and its colons show only while a game runs: read when first drawn.
+        // Read when first drawn: the time left and its colons show only while a game runs, and the
+        // history viewer and an onlooker show no task.
         char szPath[MAX_PATH];
-        if (!JoinPath(szPath, m_szAppFolder, kTaskNames[i]))
-            continue;
-        if (PIC_TASK_TIME + i != PIC_TASK_IN)
+        if (JoinPath(szPath, m_szAppFolder, kTaskNames[i]))
             lstrcpynA(m_szPendingPath[PIC_TASK_TIME + i], szPath, MAX_PATH);
-        else if (m_pictures[PIC_TASK_TIME + i].LoadFromFile(szPath))
-            lstrcpynA(m_szPicturePath[PIC_TASK_TIME + i], szPath, MAX_PATH);
     }
 }
 
@@ -1059,10 +1058,11 @@ void CGameCanvas::PaintTaskPanel(CDC* pDC, const BYTE* pBlock)
     RECT rc = Scene()->GetTaskPanelRect();
     if (!pBlock || (BlockValue(pBlock, kBlockStage) == 0 && BlockValue(pBlock, 16) == 0))
     {
-        SIZE size = PictureSize(m_pictures[PIC_TASK_IN]);
+        const CQVBitmap& picture = ScenePicture(PIC_TASK_IN);
+        SIZE size = PictureSize(picture);
         if (size.cx > 0)
-            DrawSprite(pDC, rc.left + 20, rc.top + 20, size.cx, size.cy,
-                (HBITMAP)m_pictures[PIC_TASK_IN].GetSafeHandle(), 0, 0, kTaskKey);
+            DrawSprite(pDC, rc.left + 20, rc.top + 20, size.cx, size.cy, (HBITMAP)picture.GetSafeHandle(), 0, 0,
+                kTaskKey);
         return;
     }
     if (Scene()->GetTaskMode() != 1)

@@ -430,6 +430,8 @@ private:
     SIZE m_sizeReleased[PIC_COUNT] = {};
     CQVBitmap m_idPictures[kIdPictures];  // read when first asked for (under the drawing lock)
     BOOL m_abIdPictureRead[kIdPictures] = {};
+    // The lanterns were started once: the room's pictures are read with them from then on.
+    BOOL m_bLanternsStarted = FALSE;
     CFont m_fonts[4];
     CFont m_fontTask;
     CCardImage m_cards;

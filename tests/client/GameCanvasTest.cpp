@@ -319,9 +319,11 @@ TEST_F(GameCanvasTest, ThemePicturesFallBackToTheApplicationFolder)
     EXPECT_FALSE(canvas.HasPicture(CGameCanvas::PIC_CORN));
     // 800 wide is still the small canvas.
     EXPECT_FALSE(canvas.IsLarge());
+    canvas.ScenePicture(CGameCanvas::PIC_LANTERN1);
     EXPECT_EQ(std::string(canvas.GetPicturePath(CGameCanvas::PIC_LANTERN1)), m_strApp + "\\theme\\respic\\灯笼1.bmp");
     canvas.SetCanvasSize(801, 300);
     EXPECT_TRUE(canvas.IsLarge());
+    canvas.ScenePicture(CGameCanvas::PIC_LANTERN1);
     EXPECT_EQ(std::string(canvas.GetPicturePath(CGameCanvas::PIC_LANTERN1)),
         m_strApp + "\\theme\\respic\\灯笼1(1024).BMP");
 }

@@ -77,6 +77,10 @@ TEST_F(StartDecodesTest, TheStartDecodesEachPictureOnceAndOnlyWhatItShows)
                            "TaskInfo\\TaskTime.bmp", "TaskInfo\\Colon.bmp"})
         EXPECT_EQ(Decodes(m_host.m_strFolder + "\\theme\\" + pszMark), 0) << pszMark;
 
+    // Nor the lanterns before the table's state has come.
+    for (const auto& [strName, nCount] : decodes)
+        EXPECT_EQ(strName.find("灯笼"), std::string::npos) << strName;
+
     // The buttons of the game's later stages are hidden, and their faces not decoded yet; the
     // button still has its picture's size.
     struct HiddenButton
