@@ -164,12 +164,7 @@ BOOL CQVBitmap::LoadFromFile(LPCSTR pszPath, BOOL /*bFlag*/, DWORD dwOffset, DWO
         BYTE* pFile = ReadFileRange(pszPath, &dwRead, 0, 0, dwOffset, dwLength);
         if (pFile == nullptr)
             return FALSE;
-        NotePictureDecode(pszPath);
-        BOOL bOk = FALSE;
-        if (dwRead > sizeof(BITMAPFILEHEADER) && pFile[0] == 'B' && pFile[1] == 'M')
-            bOk = LoadFromDibBytes(pFile + sizeof(BITMAPFILEHEADER), dwRead - (DWORD)sizeof(BITMAPFILEHEADER));
-        else
-            theLog.WriteLine("[CQVBitmap::LoadFromFile] %s is not a .bmp file", pszPath);
+        BOOL bOk = LoadFromBmpFileBytes(pszPath, pFile, dwRead);
         free(pFile);
         return bOk;
     }
@@ -189,37 +184,53 @@ BOOL CQVBitmap::LoadFromFile(LPCSTR pszPath, BOOL /*bFlag*/, DWORD dwOffset, DWO
     return Attach(hBitmap);
 }
 
+BOOL CQVBitmap::LoadFromBmpFileBytes(LPCSTR pszName, const BYTE* pFile, DWORD dwSize)
+{
+    if (pszName == nullptr || pFile == nullptr)
+        return FALSE;
+    NotePictureDecode(pszName);
+    if (dwSize <= sizeof(BITMAPFILEHEADER) || pFile[0] != 'B' || pFile[1] != 'M') {
+        theLog.WriteLine("[CQVBitmap::LoadFromBmpFileBytes] %s is not a .bmp file", pszName);
+        return FALSE;
+    }
+    return LoadFromDibBytes(pFile + sizeof(BITMAPFILEHEADER), dwSize - (DWORD)sizeof(BITMAPFILEHEADER));
+}
+
+BOOL CQVBitmap::BmpFileBytesSize(const BYTE* pFile, DWORD dwSize, SIZE* pSize)
+{
+    // The file header and the first words of the core (12-byte) or info (40 bytes or more) header.
+    if (pFile == nullptr || pSize == nullptr || dwSize < kBmpSizeHeaders || pFile[0] != 'B' || pFile[1] != 'M')
+        return FALSE;
+    const BYTE* pInfo = pFile + sizeof(BITMAPFILEHEADER);
+    DWORD dwInfoSize = 0;
+    memcpy(&dwInfoSize, pInfo, 4);
+    LONG cx = 0, cy = 0;
+    if (dwInfoSize == sizeof(BITMAPCOREHEADER)) {
+        WORD w = 0, h = 0;
+        memcpy(&w, pInfo + 4, 2);
+        memcpy(&h, pInfo + 6, 2);
+        cx = w;
+        cy = h;
+    } else if (dwInfoSize >= sizeof(BITMAPINFOHEADER)) {
+        memcpy(&cx, pInfo + 4, 4);
+        memcpy(&cy, pInfo + 8, 4);
+        cy = cy == LONG_MIN ? 0 : cy < 0 ? -cy : cy;  // a top-down picture
+    }
+    if (cx <= 0 || cy <= 0 || cx > 0xFFFF || cy > 0xFFFF)
+        return FALSE;
+    *pSize = SIZE{cx, cy};
+    return TRUE;
+}
+
 BOOL CQVBitmap::ReadFileSize(LPCSTR pszPath, SIZE* pSize)
 {
     if (pszPath == nullptr || pSize == nullptr || StrFindNoCase(pszPath, ".bmp") == nullptr)
         return FALSE;
-    // The file header and the first words of the core (12-byte) or info (40 bytes or more) header.
-    const DWORD kHeaders = sizeof(BITMAPFILEHEADER) + 12;
     DWORD dwRead = 0;
-    BYTE* pFile = ReadFileRange(pszPath, &dwRead, 0, 0, 0, kHeaders);
+    BYTE* pFile = ReadFileRange(pszPath, &dwRead, 0, 0, 0, kBmpSizeHeaders);
     if (pFile == nullptr)
         return FALSE;
-    BOOL bOk = FALSE;
-    if (dwRead == kHeaders && pFile[0] == 'B' && pFile[1] == 'M') {
-        const BYTE* pInfo = pFile + sizeof(BITMAPFILEHEADER);
-        DWORD dwSize = 0;
-        memcpy(&dwSize, pInfo, 4);
-        LONG cx = 0, cy = 0;
-        if (dwSize == sizeof(BITMAPCOREHEADER)) {
-            WORD w = 0, h = 0;
-            memcpy(&w, pInfo + 4, 2);
-            memcpy(&h, pInfo + 6, 2);
-            cx = w;
-            cy = h;
-        } else if (dwSize >= sizeof(BITMAPINFOHEADER)) {
-            memcpy(&cx, pInfo + 4, 4);
-            memcpy(&cy, pInfo + 8, 4);
-            cy = cy == LONG_MIN ? 0 : cy < 0 ? -cy : cy;  // a top-down picture
-        }
-        bOk = cx > 0 && cy > 0 && cx <= 0xFFFF && cy <= 0xFFFF;
-        if (bOk)
-            *pSize = SIZE{cx, cy};
-    }
+    BOOL bOk = BmpFileBytesSize(pFile, dwRead, pSize);
     free(pFile);
     return bOk;
 }

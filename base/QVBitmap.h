@@ -61,6 +61,13 @@ public:
     // The size of a .bmp file's picture from its headers alone (nothing decoded): FALSE for another
     // kind of file, a file shorter than its headers, no pixels or more than 65535 pixels a side.
     static BOOL ReadFileSize(LPCSTR pszPath, SIZE* pSize);
+    // The same from a .bmp file's bytes already read (dwSize of them).
+    static BOOL BmpFileBytesSize(const BYTE* pFile, DWORD dwSize, SIZE* pSize);
+    // A .bmp file's bytes already read (dwSize of them) decoded as LoadFromFile decodes the file;
+    // pszName names the picture for the tally of decodes and the log.
+    BOOL LoadFromBmpFileBytes(LPCSTR pszName, const BYTE* pFile, DWORD dwSize);
+    // How many of a .bmp file's first bytes hold its picture's size.
+    static constexpr DWORD kBmpSizeHeaders = sizeof(BITMAPFILEHEADER) + 12;
     int RealizePaletteFor(CWnd* pWnd, CDC* pDC, BOOL bForceBackground);
     int RealizePaletteIn(CDC* pDC, BOOL bForceBackground);
 

@@ -37,8 +37,9 @@ const PictureName kPictureNames[] = {
     {8048, "Clock.BMP"},
 };
 
-// The pictures loaded by id at creation, in this order.
-const int kIdPictureIds[] = {319, 320, 317, 318, 8000, 8029, 8037, 8026, 8027, 8047};
+// The pictures read by id when first asked for, in this order; the last is the turn clock's strip.
+const int kIdPictureIds[] = {319, 320, 317, 318, 8000, 8029, 8037, 8026, 8027, 8047, 8048};
+const int kClockStripId = 8048;
 
 // Scene pictures below the theme or application folder (the lanterns and task pictures apart).
 const LPCSTR kSceneNames[] = {
@@ -359,6 +360,7 @@ void CGameCanvas::SetAppFolder(LPCSTR pszFolder)
 
 CQVBitmap* CGameCanvas::GetIdPicture(int nId)
 {
+    static_assert(sizeof(kIdPictureIds) / sizeof(kIdPictureIds[0]) == kIdPictures);
     for (int i = 0; i < kIdPictures; i++) {
         if (kIdPictureIds[i] != nId)
             continue;
@@ -382,17 +384,15 @@ BOOL CGameCanvas::Create(const CanvasCreateInfo* pInfo)
         return FALSE;
     m_pHost = static_cast<const GameCanvasCreateInfo*>(pInfo)->pHost;
     SetCartoon(this, kDefaultCartoonInterval);
-    char szPath[MAX_PATH];
-    if (!ThemePicturePath(m_szAppFolder, 8048, szPath) ||
-        !(m_hClock = (HBITMAP)LoadImageA(nullptr, szPath, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)))
+    // The turn clock's strip is read when a clock is first drawn (no clock runs before a game); the
+    // canvas is not made without it.
+    char szPath[MAX_PATH] = "";
+    if (!ThemePicturePath(m_szAppFolder, kClockStripId, szPath) || GetFileAttributesA(szPath) == INVALID_FILE_ATTRIBUTES)
     {
         theLog.WriteLine("[CGameCanvas::Create] no clock strip %s", szPath);
         Destroy();
         return FALSE;
     }
-    BITMAP bm = {};
-    GetObjectA(m_hClock, sizeof(bm), &bm);
-    m_sizeClock = {bm.bmWidth, bm.bmHeight};
     m_cards.LoadWhenDrawn(15, m_szAppFolder);
 
     char szFace[LF_FACESIZE] = {};
@@ -434,9 +434,6 @@ BOOL CGameCanvas::Destroy()
             m_idPictures[i].DeleteObject();
             m_abIdPictureRead[i] = FALSE;
         }
-        if (m_hClock)
-            DeleteObject(m_hClock);
-        m_hClock = nullptr;
     }
     return CMemCanvas::Destroy();
 }
@@ -476,8 +473,10 @@ void CGameCanvas::LoadScenePictures()
         // two tables is laid at a time and the room's card sheet serves only cards in flight: they
         // are read when first drawn or measured. The back image alone is a 1600 x 1200 picture to
         // decode.
+        // The lanterns wait for the table's state (the history viewer's for its first play).
+        bool bLantern = nPicture == PIC_LANTERN1 || nPicture == PIC_LANTERN2;
         if (nPicture == PIC_BACK || nPicture == PIC_CARD1 || nPicture == PIC_CARD2 || nPicture == PIC_SMALL_TABLE ||
-            nPicture == PIC_BIG_TABLE)
+            nPicture == PIC_BIG_TABLE || (bLantern && !m_bLanternsStarted))
             lstrcpynA(m_szPendingPath[nPicture], szPath, MAX_PATH);
         else if (m_pictures[nPicture].LoadFromFile(szPath))
             lstrcpynA(m_szPicturePath[nPicture], szPath, MAX_PATH);
@@ -495,9 +494,11 @@ void CGameCanvas::LoadScenePictures()
     }
     for (int i = 0; i < 3; i++)
     {
+        // Read when first drawn: the time left and its colons show only while a game runs, and the
+        // history viewer and an onlooker show no task.
         char szPath[MAX_PATH];
-        if (JoinPath(szPath, m_szAppFolder, kTaskNames[i]) && m_pictures[PIC_TASK_TIME + i].LoadFromFile(szPath))
-            lstrcpynA(m_szPicturePath[PIC_TASK_TIME + i], szPath, MAX_PATH);
+        if (JoinPath(szPath, m_szAppFolder, kTaskNames[i]))
+            lstrcpynA(m_szPendingPath[PIC_TASK_TIME + i], szPath, MAX_PATH);
     }
 }
 
@@ -1091,10 +1092,11 @@ void CGameCanvas::PaintTaskPanel(CDC* pDC, const BYTE* pBlock)
     RECT rc = Scene()->GetTaskPanelRect();
     if (!pBlock || (BlockValue(pBlock, kBlockStage) == 0 && BlockValue(pBlock, 16) == 0))
     {
-        SIZE size = PictureSize(m_pictures[PIC_TASK_IN]);
+        const CQVBitmap& picture = ScenePicture(PIC_TASK_IN);
+        SIZE size = PictureSize(picture);
         if (size.cx > 0)
-            DrawSprite(pDC, rc.left + 20, rc.top + 20, size.cx, size.cy,
-                (HBITMAP)m_pictures[PIC_TASK_IN].GetSafeHandle(), 0, 0, kTaskKey);
+            DrawSprite(pDC, rc.left + 20, rc.top + 20, size.cx, size.cy, (HBITMAP)picture.GetSafeHandle(), 0, 0,
+                kTaskKey);
         return;
     }
     if (Scene()->GetTaskMode() != 1)
@@ -1107,7 +1109,7 @@ void CGameCanvas::PaintTaskPanel(CDC* pDC, const BYTE* pBlock)
     DrawTextA(pDC->GetSafeHdc(), pszTitle ? pszTitle : "", -1, &rcTitle, DT_CENTER | DT_TOP | DT_SINGLELINE);
     pDC->SelectObject(pOldFont);
 
-    SIZE digits = PictureSize(m_pictures[PIC_TASK_TIME]), colon = PictureSize(m_pictures[PIC_TASK_COLON]);
+    SIZE digits = PictureSize(ScenePicture(PIC_TASK_TIME)), colon = PictureSize(ScenePicture(PIC_TASK_COLON));
     int cxDigit = digits.cx / 20, cxColon = colon.cx / 2;
     int cxTime = 6 * cxDigit + 2 * cxColon;
     int x = rc.left + (rc.right - rc.left - cxTime) / 2;
@@ -1365,22 +1367,26 @@ int CGameCanvas::GetFlightAreas(const CartoonItem* pItem, RECT* pAreas)
 void CGameCanvas::DrawClock(CDC* pDC, CartoonItem* pItem)
 {
     const BYTE* pBlock = m_pHost ? Scene()->SceneBlock() : nullptr;
-    if (!pBlock || !m_hClock)
+    if (!pBlock)
         return;
     RECT rc = ClockRect(BlockValue(pBlock, kBlockActiveSeat));
     if (IsRectEmpty(&rc))
         return;
     int cxFrame = rc.right - rc.left;
     int nFrame = pItem->nFrame % 4;
-    DrawSprite(pDC, rc.left, rc.top, cxFrame, m_sizeClock.cy, m_hClock, nFrame * cxFrame, 0, kSceneKey);
+    DrawSprite(pDC, rc.left, rc.top, cxFrame, rc.bottom - rc.top, (HBITMAP)GetIdPicture(kClockStripId)->GetSafeHandle(),
+               nFrame * cxFrame, 0, kSceneKey);
 }
 
 RECT CGameCanvas::ClockRect(int nSeat)
 {
     RECT rcNone = {0, 0, 0, 0};
-    if (nSeat < 0 || nSeat > 3 || m_pHost == nullptr || m_sizeClock.cx <= 0)
+    if (nSeat < 0 || nSeat > 3 || m_pHost == nullptr)
         return rcNone;
-    int cxFrame = m_sizeClock.cx / 4, cy = m_sizeClock.cy;
+    SIZE sizeClock = {0, 0};
+    if (!GetIdPicture(kClockStripId)->GetSize(&sizeClock) || sizeClock.cx < 4)
+        return rcNone;
+    int cxFrame = sizeClock.cx / 4, cy = sizeClock.cy;
     ScenePlace place = {};
     if (!Scene()->GetSeatPlace(nSeat, &place))
         return rcNone;
@@ -1418,7 +1424,7 @@ int CGameCanvas::GetCartoonAreas(const CartoonItem* pItem, RECT* pAreas)
     case SCENE_CARTOON_CLOCK:
     {
         const BYTE* pBlock = m_pHost ? Scene()->SceneBlock() : nullptr;
-        if (!pBlock || !m_hClock)
+        if (!pBlock)
             return 0;
         pAreas[0] = ClockRect(BlockValue(pBlock, kBlockActiveSeat));
         return IsRectEmpty(&pAreas[0]) ? 0 : 1;

@@ -424,7 +424,7 @@ private:
         DWORD dwEvents, int nHidesCaptured);
     void OnFlightEvent(int nEvent, const CartoonItem* pItem);
 
-    static const int kIdPictures = 10;
+    static const int kIdPictures = 11;
     IGameSceneHost* m_pHost = nullptr;  // the live table view, read on its own thread only
     std::unique_ptr<CSceneSnapshot> m_pScene;  // under the drawing lock
     volatile LONG m_nRenderThread = 0;  // the thread in a render (under the drawing lock)
@@ -441,8 +441,8 @@ private:
     SIZE m_sizeReleased[PIC_COUNT] = {};
     CQVBitmap m_idPictures[kIdPictures];  // read when first asked for (under the drawing lock)
     BOOL m_abIdPictureRead[kIdPictures] = {};
-    HBITMAP m_hClock = nullptr;
-    SIZE m_sizeClock = {0, 0};
+    // The lanterns were started once: the room's pictures are read with them from then on.
+    BOOL m_bLanternsStarted = FALSE;
     CFont m_fonts[4];
     CFont m_fontTask;
     CCardImage m_cards;

@@ -37,7 +37,13 @@ bool IsPointCard(int32_t nCard)
 // swing apart.
 int CGameCanvas::StartLanterns()
 {
-    if (!m_pHost || !HasPicture(PIC_LANTERN1))
+    if (!m_pHost)
+        return -1;
+    // From now on the room's lanterns are read with the room; the first time, here.
+    m_bLanternsStarted = TRUE;
+    ScenePicture(PIC_LANTERN1);
+    ScenePicture(PIC_LANTERN2);
+    if (!HasPicture(PIC_LANTERN1))
         return -1;
     // In the gaps at the top of the room: the first left of the room's window, in the middle of the
     // gap between the top seat (its panel, name plate and badges) and the window, else of the gap

@@ -246,8 +246,11 @@ BOOL CGameView::SetUpView()
 
 BOOL CGameView::CreateButtons()
 {
+    // The history viewer never shows the game's buttons (the table shows none of them in a replay):
+    // it makes only its own.
+    int nFirst = m_bReplay ? kGameButtons : 0;
     int nCount = m_bReplay ? kViewButtons : kGameButtons;
-    for (int i = 0; i < nCount; i++) {
+    for (int i = nFirst; i < nCount; i++) {
         const ViewButton& b = kButtons[i];
         CQVBitmapButton2& button = m_aButtons[i];
         // The game's buttons come up hidden (the table shows them as the game needs them); the

@@ -1,8 +1,10 @@
 #include "QVBitmapButton2.h"
 
 #include "BitmapToolkit.h"
+#include "FileSystem.h"
 #include "LogFile.h"
 #include "QVPub.h"
+#include "TextUtil.h"
 #include "ThemeFile.h"
 #include "ThemePaths.h"
 
@@ -126,15 +128,34 @@ void CQVBitmapButton2::SetStripSize(SIZE size, BOOL bShaped)
     }
 }
 
+BOOL CQVBitmapButton2::ReadPendingStrip(LPCSTR pszPath, SIZE* pSize)
+{
+    m_vecPendingStrip.clear();
+    if (StrFindNoCase(pszPath, ".bmp") == nullptr)
+        return FALSE;
+    // The whole file in one read: the button's strip is small, and its decode then opens nothing.
+    DWORD dwRead = 0;
+    BYTE* pFile = ReadFileRange(pszPath, &dwRead, 0, 0, 0, 0);
+    if (pFile == nullptr)
+        return FALSE;
+    BOOL bOk = CQVBitmap::BmpFileBytesSize(pFile, dwRead, pSize);
+    if (bOk)
+        m_vecPendingStrip.assign(pFile, pFile + dwRead);
+    free(pFile);
+    return bOk;
+}
+
 void CQVBitmapButton2::LoadPendingStrip()
 {
     if (m_strPendingStrip.IsEmpty())
         return;
     CString strPath = m_strPendingStrip;
     m_strPendingStrip.Empty();
+    std::vector<BYTE> vecFile;
+    vecFile.swap(m_vecPendingStrip);
     CQVBitmap bmp;
     SIZE size = {0, 0};
-    if (!bmp.LoadFromFile(strPath) || !bmp.GetSize(&size))
+    if (!bmp.LoadFromBmpFileBytes(strPath, vecFile.data(), (DWORD)vecFile.size()) || !bmp.GetSize(&size))
     {
         theLog.WriteLine("[CQVBitmapButton2::LoadPendingStrip] cannot decode %s", (LPCSTR)strPath);
         return;
@@ -196,9 +217,10 @@ BOOL CQVBitmapButton2::SetSkin(UINT nId, LPCSTR pszSection, LPCSTR pszKey, CWnd*
         return FALSE;
     CString strPath = CString(theThemeSettings.szThemeFolder) + szName;
     SIZE size = {0, 0};
-    if (m_hWnd != nullptr && !(GetStyle() & WS_VISIBLE) && CQVBitmap::ReadFileSize(strPath, &size))
+    if (m_hWnd != nullptr && !(GetStyle() & WS_VISIBLE) && ReadPendingStrip(strPath, &size))
     {
-        // Not shown yet: sized from the header now, decoded when first shown or drawn.
+        // Not shown yet: sized from the header now, decoded from the bytes read when first shown or
+        // drawn.
         m_bmpNormal.DeleteObject();
         SetStripSize(size, bShaped);
         m_strPendingStrip = strPath;

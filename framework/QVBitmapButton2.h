@@ -1,13 +1,15 @@
 // CQVBitmapButton2: an owner-drawn push button drawn from pictures: four separate pictures named after
 // the button's text (normal, down, focus, disabled), optionally each with its mask in its right half,
 // or one strip of state frames from the theme, optionally cut to a picture-shaped region (a theme strip
-// of a button not shown yet is sized from the file's header and decoded when the button is first shown
-// or drawn). It takes the
+// of a button not shown yet is read once, sized from its header and decoded when the button is first
+// shown or drawn). It takes the
 // focus while the mouse is over it (the hover look is the focus picture) and plays a sound on hover
 // and on press.
 #pragma once
 
 #include <afxwin.h>
+
+#include <vector>
 
 #include "QVBitmap.h"
 
@@ -63,6 +65,8 @@ private:
     BOOL TakeStrip(HBITMAP hStrip, BOOL bShaped);
     // The mode and frame size of a strip of the size; the window takes the frame's size.
     void SetStripSize(SIZE size, BOOL bShaped);
+    // Reads a .bmp strip's file whole to wait for the button's first showing; its picture's size.
+    BOOL ReadPendingStrip(LPCSTR pszPath, SIZE* pSize);
     // Decodes the strip that waits to be shown, once.
     void LoadPendingStrip();
     void MakeShapedRegion();
@@ -86,6 +90,8 @@ private:
     int m_nFrameHeight;
     // The outline of a shaped strip's face, before the window's region was widened; owned.
     HRGN m_hShape;
-    // The theme strip decoded when the button is first shown or drawn (empty: none waits).
+    // The theme strip decoded when the button is first shown or drawn (empty: none waits), and its
+    // file's bytes, read once when the skin was set.
     CString m_strPendingStrip;
+    std::vector<BYTE> m_vecPendingStrip;
 };

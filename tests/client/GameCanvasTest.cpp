@@ -320,9 +320,11 @@ TEST_F(GameCanvasTest, ThemePicturesFallBackToTheApplicationFolder)
     EXPECT_FALSE(canvas.HasPicture(CGameCanvas::PIC_CORN));
     // 800 wide is still the small canvas.
     EXPECT_FALSE(canvas.IsLarge());
+    canvas.ScenePicture(CGameCanvas::PIC_LANTERN1);
     EXPECT_EQ(std::string(canvas.GetPicturePath(CGameCanvas::PIC_LANTERN1)), m_strApp + "\\theme\\respic\\灯笼1.bmp");
     canvas.SetCanvasSize(801, 300);
     EXPECT_TRUE(canvas.IsLarge());
+    canvas.ScenePicture(CGameCanvas::PIC_LANTERN1);
     EXPECT_EQ(std::string(canvas.GetPicturePath(CGameCanvas::PIC_LANTERN1)),
         m_strApp + "\\theme\\respic\\灯笼1(1024).BMP");
 }
@@ -428,6 +430,35 @@ TEST_F(GameCanvasTest, ClockAreaHoldsAllItDraws)
     }
     item.nData6 = SCENE_CARTOON_FLIGHT;  // a flight without cards draws nothing
     EXPECT_EQ(canvas.GetCartoonAreas(&item, areas), 0);
+}
+
+// No clock runs before a game: the canvas reads the clock's strip when a clock is first drawn, once.
+TEST_F(GameCanvasTest, TheClockStripIsReadWhenAClockIsFirstDrawn)
+{
+    const std::string strClock = m_strApp + "\\theme\\respic\\Clock.BMP";
+    auto clockDecodes = [&] {
+        std::map<std::string, int> decodes = GetPictureDecodes();
+        std::string strName = strClock;
+        CharLowerBuffA(strName.data(), (DWORD)strName.size());
+        return decodes.count(strName) ? decodes[strName] : 0;
+    };
+    ResetPictureDecodes();
+    CTestGameCanvas canvas;
+    ASSERT_TRUE(Create(canvas, 400));
+    CartoonItem item = {};
+    item.nData6 = SCENE_CARTOON_CLOCK;
+    item.nFrameCount = 4;
+    item.nFrame = 1;
+    CDibCanvas dib(400, 300, kWhite);
+    canvas.OnUpdateCartoon(&dib.dc, nullptr, &item);  // no active seat: no clock
+    EXPECT_EQ(clockDecodes(), 0);
+
+    SetBlockWord(m_host.block, 1424, 1);
+    for (int i = 0; i < 2; i++) {
+        canvas.OnUpdateCartoon(&dib.dc, nullptr, &item);
+        EXPECT_EQ(clockDecodes(), 1) << i;
+        EXPECT_EQ(dib.At(155, 110), kBlue) << i;
+    }
 }
 
 // Cards in flight tell where they lie at the item's frame: a card each, or one area around them all

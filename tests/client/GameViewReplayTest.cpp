@@ -359,6 +359,22 @@ TEST_F(GameViewReplayTest, TheReplayButtonsLieClearOfTheOwnPlateAndItsBankerMark
     }
 }
 
+// A replay never shows the game's buttons: the viewer makes only its own, and plays a saved game to
+// its end without the others.
+TEST_F(GameViewReplayTest, TheViewerMakesOnlyItsOwnButtons)
+{
+    SampleHistory sample = MakeSampleHistory(quontest::ScratchFolder("replay_buttons"), false);
+    ASSERT_FALSE(sample.strPath.empty());
+    OpenViewer(sample.strPath);
+    ASSERT_TRUE(PlayToEnd());
+    for (int nId : {ID_BTN_TRUSTPLAY, ID_BTN_LAST_ROUND, ID_BTN_BOTTOM_CARD, ID_BTN_READHIS, ID_BTN_START,
+                    ID_BTN_SAVEGAME, ID_BTN_FINISH_SET_JOKER, ID_BTN_PAY, ID_BTN_PAY_BACK, ID_BTN_SET_BOTTOM_CARD,
+                    ID_BTN_TAKEOUT, ID_BTN_SPADE, ID_BTN_HEART, ID_BTN_CLUB, ID_BTN_DIAMOND, ID_BTN_JOKER})
+        EXPECT_EQ(m_replay.GetButton(nId), nullptr) << nId;
+    for (int nId : {ID_BTN_OPEN, ID_BTN_PLAY, ID_BTN_PAUSE, ID_BTN_LAST, ID_BTN_NEXT})
+        EXPECT_NE(m_replay.GetButton(nId), nullptr) << nId;
+}
+
 TEST_F(GameViewReplayTest, ASecondClickWherePlayWasPausesTheReplay)
 {
     // At the table sizes of 1024x768, 1280x800 and 1920x1080 screens: PAUSE stands where PLAY stood,

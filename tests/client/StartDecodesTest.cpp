@@ -71,9 +71,15 @@ TEST_F(StartDecodesTest, TheStartDecodesEachPictureOnceAndOnlyWhatItShows)
     for (const auto& [strName, nCount] : decodes)
         EXPECT_EQ(strName.find("qvcards.dll#"), std::string::npos) << strName;
     EXPECT_EQ(Decodes(m_host.m_strFolder + "\\theme\\respic\\Card2.bmp"), 0);
-    // Nor the marks of a game's stages before the game: whose turn it is, the banker side's level.
-    for (LPCSTR pszMark : {"ActivePlayer.bmp", "Level.bmp"})
-        EXPECT_EQ(Decodes(m_host.m_strFolder + "\\theme\\respic\\" + pszMark), 0) << pszMark;
+    // Nor the marks of a game's stages before the game: whose turn it is, the banker side's level,
+    // the turn clock, the daily task's time left.
+    for (LPCSTR pszMark : {"respic\\ActivePlayer.bmp", "respic\\Level.bmp", "respic\\Clock.BMP",
+                           "TaskInfo\\TaskTime.bmp", "TaskInfo\\Colon.bmp"})
+        EXPECT_EQ(Decodes(m_host.m_strFolder + "\\theme\\" + pszMark), 0) << pszMark;
+
+    // Nor the lanterns before the table's state has come.
+    for (const auto& [strName, nCount] : decodes)
+        EXPECT_EQ(strName.find("灯笼"), std::string::npos) << strName;
 
     // The buttons of the game's later stages are hidden, and their faces not decoded yet; the
     // button still has its picture's size.

@@ -3,8 +3,10 @@
 #include "QVBitmapButton2.h"
 #include "QVToolTipCtrl.h"
 
+#include <map>
 #include <string>
 
+#include "PictureDecodes.h"
 #include "QuonGTest.h"
 #include "SkinTestRes.h"
 #include "SkinTestSupport.h"
@@ -164,6 +166,36 @@ TEST_F(QVBitmapButton2Test, ShapedStripShowsItsFaceInsideTheOutlineAndNothingAro
         EXPECT_EQ(nWrong, 0) << "state " << nState;
     }
     button.UnsubclassWindow();
+}
+
+// A hidden button's strip is read once, when the skin is set (its size is known from then on), and
+// decoded from those bytes when the button first shows: showing it opens no file again.
+TEST_F(QVBitmapButton2Test, AHiddenButtonsStripIsReadOnceAndDecodedWhenShown)
+{
+    std::string folder = quontest::ScratchFolder("pendingstrip") + "\\";
+    strcpy(theThemeSettings.szThemeFolder, folder.c_str());
+    const std::string path = folder + "pending.bmp";
+    ASSERT_TRUE(quontest::WriteBmpFile(path, 4 * 20, 12, [](int x, int) {
+        return RGB(30 + x / 20, 60, 90);
+    }));
+    ::WritePrivateProfileStringA("QVDLG", "pending", "pending.bmp", theThemeSettings.szThemeFile);
+    CQVBitmapButton2 button;
+    ASSERT_TRUE(button.Create("", WS_CHILD | BS_OWNERDRAW, CRect(0, 0, 0, 0), &m_dlg, 5001));
+    ResetPictureDecodes();
+    ASSERT_TRUE(button.SetSkin(5001, nullptr, "pending", &m_dlg, 0, 0, FALSE, FALSE));
+    EXPECT_EQ(button.GetFrameSize().cx, 20);
+    EXPECT_EQ(button.GetFrameSize().cy, 12);
+    EXPECT_TRUE(GetPictureDecodes().empty());
+    ASSERT_TRUE(::DeleteFileA(path.c_str()));
+
+    button.ShowWindow(SW_SHOW);
+    std::map<std::string, int> decodes = GetPictureDecodes();
+    ASSERT_EQ(decodes.size(), 1u);
+    EXPECT_EQ(decodes.begin()->second, 1);
+    EXPECT_NE(button.GetPicture(0), nullptr);
+    EXPECT_EQ(Drawn(button, 0), RGB(30, 60, 90));
+    EXPECT_EQ(Drawn(button, ODS_DISABLED), RGB(33, 60, 90));
+    button.DestroyWindow();
 }
 
 TEST_F(QVBitmapButton2Test, HoverTakesFocusAndCaptureAndLeavingGivesThemUp)
