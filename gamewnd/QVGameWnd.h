@@ -12,6 +12,7 @@
 #include "ElementHost.h"
 #include "FIBitmap.h"
 #include "AvatarPanel.h"
+#include "BackLook.h"
 #include "QVAdCtrl.h"
 #include "ChatLines.h"
 #include "QVChatEx.h"
@@ -133,6 +134,8 @@ public:
     CSceneElement* GetScene() const { return m_pCurScene; }
     CFIBitmap& GetBackImage() { return m_imgBack; }
     CFIBitmap& GetCanvas() { return m_imgCanvas; }
+    // Bytes the kept activation looks hold.
+    size_t GetKeptLookBytes() const { return m_backLooks[0].GetKeptBytes() + m_backLooks[1].GetKeptBytes(); }
     CResPack& GetNeverClosePack() { return m_packNeverClose; }
     CDrawElement* FindElement(LPCSTR pszName) const;
     int GetTitleButtonCount() const { return (int)m_titleButtons.GetSize(); }
@@ -214,6 +217,8 @@ protected:
     // size, skin and title, else made.
     BOOL SwitchBackLook(BOOL bActive);
     void DropBackLooks();
+    // Notes that pPicture was drawn into the back image at (x, y).
+    void AddBackPart(const CFIBitmap* pPicture, int x, int y);
     BOOL LoadBorderImage(CIniFile* pIni, CResPack* pPack, CFIBitmap* pImage);
     BOOL LoadTitleImage(CIniFile* pIni, CResPack* pPack, CFIBitmap* pImage);
 
@@ -240,8 +245,10 @@ protected:
     CDrawElement* m_pCaptureElement;
     CDrawElement* m_pHoverElement;
     CFIBitmap m_imgBack;
-    // The back image of each look (0 inactive, 1 active) as last shown at this size, skin and title.
-    CFIBitmap m_imgBackLooks[2];
+    // Where the border and caption were drawn into the back image over its black.
+    std::vector<CRect> m_aBackParts;
+    // Each look (0 inactive, 1 active) as last shown at this size, skin and title.
+    CBackLook m_backLooks[2];
     CFIBitmap m_imgCanvas;
     BOOL m_bCaptured;
     CDrawElement* m_pCapturedBy;

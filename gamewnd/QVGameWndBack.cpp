@@ -47,6 +47,7 @@ BOOL CQVGameWnd::MakeBackImage(CFIBitmap* pImage)
     }
     pImage->SetClipRect(nullptr);
     pImage->FillRect(0, 0, pImage->GetWidth(), pImage->GetHeight(), RGB(0, 0, 0));
+    m_aBackParts.clear();
     if (!LoadBorderImage(&ini, &pack, pImage)) {
         WriteLog("[MakeBackImage] LoadBorderImage failed!");
         return FALSE;
@@ -61,26 +62,28 @@ BOOL CQVGameWnd::MakeBackImage(CFIBitmap* pImage)
 BOOL CQVGameWnd::SwitchBackLook(BOOL bActive)
 {
     // Keep the look shown now, unless it is kept already.
-    CFIBitmap& shown = m_imgBackLooks[m_bActive ? 1 : 0];
-    if (!shown.IsValid() && shown.Create(m_imgBack.GetWidth(), m_imgBack.GetHeight(), m_imgBack.GetBitsPerPixel())) {
-        shown.SetClipRect(nullptr);
-        if (!shown.CopyTo(&m_imgBack, nullptr, 0, 0))
-            shown.Unload();
-    }
+    CBackLook& shown = m_backLooks[m_bActive ? 1 : 0];
+    if (!shown.IsValid())
+        shown.Keep(m_imgBack, m_aBackParts);
     m_bActive = bActive;
-    const CFIBitmap& kept = m_imgBackLooks[bActive ? 1 : 0];
-    if (kept.IsValid()) {
-        m_imgBack.SetClipRect(nullptr);
-        if (m_imgBack.CopyTo(&kept, nullptr, 0, 0))
-            return TRUE;
+    const CBackLook& kept = m_backLooks[bActive ? 1 : 0];
+    if (kept.IsValid() && kept.Restore(&m_imgBack, m_aBackParts)) {
+        m_aBackParts = kept.GetParts();
+        return TRUE;
     }
     return MakeBackImage(&m_imgBack);
 }
 
 void CQVGameWnd::DropBackLooks()
 {
-    for (CFIBitmap& look : m_imgBackLooks)
+    for (CBackLook& look : m_backLooks)
         look.Unload();
+}
+
+void CQVGameWnd::AddBackPart(const CFIBitmap* pPicture, int x, int y)
+{
+    if (pPicture != nullptr)
+        m_aBackParts.emplace_back(x, y, x + pPicture->GetWidth(), y + pPicture->GetHeight());
 }
 
 BOOL CQVGameWnd::LoadBorderImage(CIniFile* pIni, CResPack* pPack, CFIBitmap* pImage)
@@ -99,6 +102,23 @@ BOOL CQVGameWnd::LoadBorderImage(CIniFile* pIni, CResPack* pPack, CFIBitmap* pIm
     CFIBitmap* pLB = Picture(pIni, pPack, S, "lb");
     CFIBitmap* pRB = Picture(pIni, pPack, S, "rb");
     int W = pImage->GetWidth(), H = pImage->GetHeight();
+    // The edges are tiled along the whole side.
+    if (pTop && pTop->GetWidth() > 0)
+        m_aBackParts.emplace_back(0, 0, W, pTop->GetHeight());
+    if (pBottom && pBottom->GetWidth() > 0)
+        m_aBackParts.emplace_back(0, H - pBottom->GetHeight(), W, H);
+    if (pLeft && pLeft->GetHeight() > 0)
+        m_aBackParts.emplace_back(0, 0, pLeft->GetWidth(), H);
+    if (pRight && pRight->GetHeight() > 0)
+        m_aBackParts.emplace_back(W - pRight->GetWidth(), 0, W, H);
+    if (pLT)
+        AddBackPart(pLT, 0, 0);
+    if (pRT)
+        AddBackPart(pRT, W - pRT->GetWidth(), 0);
+    if (pLB)
+        AddBackPart(pLB, 0, H - pLB->GetHeight());
+    if (pRB)
+        AddBackPart(pRB, W - pRB->GetWidth(), H - pRB->GetHeight());
     if (pTop && pTop->GetWidth() > 0)
         for (int x = 0; x < W; x += pTop->GetWidth())
             pImage->CopyTo(pTop, nullptr, x, 0);
@@ -162,11 +182,14 @@ BOOL CQVGameWnd::LoadTitleImage(CIniFile* pIni, CResPack* pPack, CFIBitmap* pIma
         if (pPicture == nullptr)
             continue;
         int px = x >= 0 ? m_rcTitle.left + x : m_rcTitle.right + x - pPicture->GetWidth();
+        AddBackPart(pPicture, px, m_rcTitle.top + y);
         pImage->CopyToTransparent(pPicture, nullptr, px, m_rcTitle.top + y);
     }
     if (!m_bActive)
-        if (CFIBitmap* pInactive = Picture(pIni, pPack, S, "inactive"))
+        if (CFIBitmap* pInactive = Picture(pIni, pPack, S, "inactive")) {
+            AddBackPart(pInactive, m_rcTitle.left, m_rcTitle.top);
             pImage->CopyToTransparent(pInactive, nullptr, m_rcTitle.left, m_rcTitle.top);
+        }
 
     CString strText;
     if (m_hWnd)
@@ -189,6 +212,8 @@ BOOL CQVGameWnd::LoadTitleImage(CIniFile* pIni, CResPack* pPack, CFIBitmap* pIma
                 rc = m_rcTitle;
                 nFormat |= DT_CENTER;
             }
+            // Drawn clipped to its rectangle.
+            m_aBackParts.emplace_back(rc);
             ::DrawTextA(hdc, strText, strText.GetLength(), &rc, nFormat);
             ::SelectObject(hdc, hOld);
             ::DeleteObject(hFont);

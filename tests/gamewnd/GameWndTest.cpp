@@ -226,6 +226,47 @@ TEST_F(GameWndFixture, ActivationSwitchesKeptLooksAndASizeChangeBuildsThemAnew)
     EXPECT_EQ(Back(100, 3), RGB(255, 255, 255));
 }
 
+// A kept look holds the frame's edges and caption, not a copy of the whole window, and brings back
+// the whole back image as made for that look: edges, caption pictures, the inactive overlay, the
+// caption text, and black where the other look drew and this one does not.
+TEST_F(GameWndFixture, AKeptLookHoldsTheEdgesOnlyAndBringsBackTheWholeImage)
+{
+    std::string ini = std::string(kIni) + "[border_dis]\r\ntop=dis.bmp\r\nlt=corner.bmp\r\n";
+    ini.replace(ini.find("[title]\r\n"), 9,
+                "[title]\r\npiccount=1\r\npic1=-30,2,red.bmp\r\ntextrect=40,4,l\r\ninactive=wide.bmp\r\n");
+    std::string pics = folder + "\\picture\\";
+    ASSERT_TRUE(basetest::WriteAll(pics + "dis.bmp", Bmp(4, 24, RGB(80, 80, 80))));
+    ASSERT_TRUE(basetest::WriteAll(pics + "wide.bmp", Bmp(30, 30, RGB(200, 100, 50))));
+    ASSERT_TRUE(Open(ini.c_str()));
+    CRect rc;
+    pWnd->GetClientRect(&rc);
+    const int W = rc.Width(), H = rc.Height();
+    auto Made = [&](BOOL bActive) {
+        pWnd->SetActiveLook(bActive);
+        EXPECT_TRUE(pWnd->RebuildImages(W, H));
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                pixels.push_back(Back(x, y));
+        return pixels;
+    };
+    const std::vector<COLORREF> made[2] = {Made(FALSE), Made(TRUE)};
+    // The inactive overlay reaches below the caption, where the active look is black.
+    ASSERT_EQ(made[0][28 * W + 20], RGB(200, 100, 50));
+    ASSERT_EQ(made[1][28 * W + 20], RGB(0, 0, 0));
+    for (UINT nState : {WA_INACTIVE, WA_ACTIVE, WA_INACTIVE, WA_ACTIVE, WA_INACTIVE}) {
+        pWnd->SendMessage(WM_ACTIVATE, nState, 0);
+        const std::vector<COLORREF>& want = made[nState != WA_INACTIVE];
+        size_t nDiffer = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                nDiffer += Back(x, y) != want[(size_t)y * W + x];
+        EXPECT_EQ(nDiffer, 0u) << nState;
+    }
+    EXPECT_GT(pWnd->GetKeptLookBytes(), 0u);
+    EXPECT_LT(pWnd->GetKeptLookBytes(), (size_t)W * H * 3 / 4);
+}
+
 // The game-window ini is read once per load: the back image of a new size or title is made from the
 // ini the layout came from, without reading the file again.
 TEST_F(GameWndFixture, TheBackImageIsMadeFromTheIniTheLayoutWasReadFrom)
