@@ -2,6 +2,7 @@
 
 #include "AfxApp.h"
 #include "AfxBoxClicks.h"
+#include "AfxHeap.h"
 #include "AfxException.h"
 #include "AfxWndMacros.h"
 
@@ -210,6 +211,8 @@ INT_PTR CDialog::DoModal()
         ::SetActiveWindow(hWndParent);
     DestroyWindow();
     PostModal();
+    // What the dialog's pictures and controls took from the C heap is given back now that it is gone.
+    AfxGiveBackFreedHeap();
     return m_nModalResult;
 }
 

@@ -12,6 +12,7 @@
 #include "AfxWnd.h"
 #include "AfxWndMacros.h"
 #include "AfxBoxClicks.h"
+#include "AfxHeap.h"
 #include "AfxFrameWnd.h"
 #include "AfxApp.h"
 #include "AfxDialog.h"

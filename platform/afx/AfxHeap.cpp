@@ -1,0 +1,8 @@
+#include "AfxHeap.h"
+
+#include <malloc.h>
+
+void AfxGiveBackFreedHeap()
+{
+    malloc_trim(0);
+}
