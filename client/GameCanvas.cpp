@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <vector>
 
 #include "BitmapToolkit.h"
@@ -1021,9 +1022,10 @@ void CGameCanvas::OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* 
             ReleaseUndrawnCardAtlases();
             ReleaseFlightSheets();
             // What the game freed in the C heap (decoders' and lists' buffers) is given back to the
-            // system once its result is up; not at every render of the start.
+            // system once its result is up (glibc keeps freed pages of its heap resident until
+            // asked); not at every render of the start.
             if (nSchedule == STAGE_GAME_OVER)
-                AfxGiveBackFreedHeap();
+                malloc_trim(0);
         }
     });
 }

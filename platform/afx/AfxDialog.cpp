@@ -2,7 +2,6 @@
 
 #include "AfxApp.h"
 #include "AfxBoxClicks.h"
-#include "AfxHeap.h"
 #include "AfxException.h"
 #include "AfxWndMacros.h"
 
@@ -211,8 +210,6 @@ INT_PTR CDialog::DoModal()
         ::SetActiveWindow(hWndParent);
     DestroyWindow();
     PostModal();
-    // What the dialog's pictures and controls took from the C heap is given back now that it is gone.
-    AfxGiveBackFreedHeap();
     return m_nModalResult;
 }
 

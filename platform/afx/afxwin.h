@@ -12,7 +12,6 @@
 #include "AfxWnd.h"
 #include "AfxWndMacros.h"
 #include "AfxBoxClicks.h"
-#include "AfxHeap.h"
 #include "AfxFrameWnd.h"
 #include "AfxApp.h"
 #include "AfxDialog.h"

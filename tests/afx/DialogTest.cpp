@@ -8,7 +8,6 @@
 
 #include "QuonGTest.h"
 #include "AfxWndTestRes.h"
-#include "ResidentMemory.h"
 
 namespace {
 
@@ -161,21 +160,6 @@ TEST(CDialogTest, ButtonClickEndsWithItsResult)
     CTestDialog dlg;
     dlg.Post(IDC_APPLY, BM_CLICK);
     EXPECT_EQ(dlg.DoModal(), 77);
-}
-
-// What a dialog freed in the C library's heap is given back when it closes: the window rests after a
-// dialog, and its pictures' pages would stay resident.
-TEST(CDialogTest, TheHeapADialogFreedIsGivenBackWhenItCloses)
-{
-    char* pKept = quontest::FreeBelowAHeldBlock();
-    long nBefore = quontest::ResidentKiB();
-    CTestDialog dlg;
-    dlg.Post(IDC_APPLY, BM_CLICK);
-    EXPECT_EQ(dlg.DoModal(), 77);
-    long nAfter = quontest::ResidentKiB();
-    __libc_free(pKept);
-    ASSERT_GT(nBefore, 0);
-    EXPECT_LT(nAfter, nBefore - 12 * 1024);
 }
 
 TEST(CDialogTest, InvalidInputKeepsTheDialogOpen)

@@ -15,7 +15,6 @@
 #include "GameCanvasFiles.h"
 #include "LogFile.h"
 #include "PictureDecodes.h"
-#include "ResidentMemory.h"
 #include "TestPaths.h"
 
 namespace {
@@ -785,6 +784,30 @@ TEST_F(GameCanvasTest, TheHandsCardsAreNotHeldBetweenGames)
     ASSERT_EQ(shown.size(), 2u);
 }
 
+namespace {
+
+// The C library's own allocator (the heap that the system's libraries, the picture decoders among
+// them, allocate from).
+extern "C" void* __libc_malloc(size_t nSize);
+extern "C" void __libc_free(void* p);
+
+// The resident KiB of this process, from the kernel's account of it.
+long ResidentKiB()
+{
+    FILE* pFile = fopen("/proc/self/status", "r");
+    if (pFile == nullptr)
+        return -1;
+    char szLine[256];
+    long nKiB = -1;
+    while (fgets(szLine, sizeof(szLine), pFile) != nullptr)
+        if (sscanf(szLine, "VmRSS: %ld kB", &nKiB) == 1)
+            break;
+    fclose(pFile);
+    return nKiB;
+}
+
+}  // namespace
+
 // What a game freed in the C library's heap is not kept resident at rest: 16 MiB freed in blocks that
 // lie below one still held (the heap cannot shrink past it) are given back by a render with the
 // game's result up, not by one while the game goes on or before it (the start renders often).
@@ -792,6 +815,18 @@ TEST_F(GameCanvasTest, TheHeapFreedInAGameIsGivenBackBetweenGames)
 {
     CGameCanvas canvas;
     ASSERT_TRUE(Create(canvas, 400));
+    auto freeInHeap = [] {
+        std::vector<char*> blocks;
+        for (int i = 0; i < 256; i++)
+        {
+            blocks.push_back(static_cast<char*>(__libc_malloc(64 * 1024)));
+            memset(blocks.back(), i, 64 * 1024);
+        }
+        char* pKept = static_cast<char*>(__libc_malloc(64 * 1024));
+        for (char* p : blocks)
+            __libc_free(p);
+        return pKept;
+    };
     struct Case
     {
         int nStage;
@@ -799,11 +834,11 @@ TEST_F(GameCanvasTest, TheHeapFreedInAGameIsGivenBackBetweenGames)
     } cases[] = {{8, false}, {10, true}, {0, false}};
     for (const Case& c : cases)
     {
-        char* pKept = quontest::FreeBelowAHeldBlock();
-        long nBefore = quontest::ResidentKiB();
+        char* pKept = freeInHeap();
+        long nBefore = ResidentKiB();
         SetBlockWord(m_host.block, 1420, c.nStage);
         canvas.Redraw(CANVAS_BACKGROUND);
-        long nAfter = quontest::ResidentKiB();
+        long nAfter = ResidentKiB();
         __libc_free(pKept);
         ASSERT_GT(nBefore, 0);
         if (c.bGivenBack)

@@ -1,8 +1,0 @@
-#include "AfxHeap.h"
-
-#include <malloc.h>
-
-void AfxGiveBackFreedHeap()
-{
-    malloc_trim(0);
-}
