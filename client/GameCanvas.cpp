@@ -387,7 +387,7 @@ BOOL CGameCanvas::Create(const CanvasCreateInfo* pInfo)
     // The turn clock's strip is read when a clock is first drawn (no clock runs before a game); the
     // canvas is not made without it.
     char szPath[MAX_PATH] = "";
-    if (!ThemePicturePath(m_szAppFolder, kClockStripId, szPath) || GetFileAttributesA(szPath) == INVALID_FILE_ATTRIBUTES)
+    if (!ThemePicturePath(m_szAppFolder, kClockStripId, szPath) || !FileExists(szPath))
     {
         theLog.WriteLine("[CGameCanvas::Create] no clock strip %s", szPath);
         Destroy();
@@ -528,6 +528,12 @@ SIZE CGameCanvas::KnownPictureSize(int nPicture)
     return m_sizeReleased[nPicture];
 }
 
+SIZE CGameCanvas::MeasuredPictureSize(int nPicture)
+{
+    SIZE size = KnownPictureSize(nPicture);
+    return size.cx > 0 ? size : PictureSize(ScenePicture(nPicture));
+}
+
 void CGameCanvas::ReleasePicture(int nPicture)
 {
     if (!m_pictures[nPicture].GetSafeHandle())
@@ -556,10 +562,7 @@ void CGameCanvas::ReleaseFlightSheets()
 
 SIZE CGameCanvas::GetTableSize(BOOL bBig)
 {
-    int nPicture = bBig ? PIC_BIG_TABLE : PIC_SMALL_TABLE;
-    SIZE size = KnownPictureSize(nPicture);
-    if (size.cx <= 0)
-        size = PictureSize(ScenePicture(nPicture));
+    SIZE size = MeasuredPictureSize(bBig ? PIC_BIG_TABLE : PIC_SMALL_TABLE);
     if (size.cx < 2 || size.cy < 1)
         return bBig ? kBigTableSize : kSmallTableSize;
     return {size.cx / 2, size.cy};  // the picture's left half; the right half is its alpha mask
@@ -1272,10 +1275,7 @@ SIZE CGameCanvas::FlightCardSize(int nMode)
     int cx = 0, cy = 0;
     if (nMode == 1 || nMode == 4 || nMode == 8)
         return CCardBitmaps::GetCardSize((WORD)nMode, &cx, &cy) ? SIZE{cx, cy} : SIZE{0, 0};
-    const int nPicture = m_pHost && Scene()->ShowsScene() ? PIC_CARD2 : PIC_CARD1;
-    SIZE size = KnownPictureSize(nPicture);
-    if (size.cx <= 0)
-        size = PictureSize(ScenePicture(nPicture));
+    SIZE size = MeasuredPictureSize(m_pHost && Scene()->ShowsScene() ? PIC_CARD2 : PIC_CARD1);
     return {size.cx / 13, size.cy / 5};
 }
 

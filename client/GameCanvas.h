@@ -300,6 +300,8 @@ private:
     // The size of a scene picture as read, or as it was when released with the room; {0, 0} when
     // it was not read. Under the drawing lock: a render on the cartoon thread may release it.
     SIZE KnownPictureSize(int nPicture);
+    // The known size of a scene picture, else the size of the picture read now.
+    SIZE MeasuredPictureSize(int nPicture);
     void ComposeBackdrop(CDC* pDC, SIZE size, CompositionFault& fault, int* pnPieces);
     void ReleaseRoom();
     // Draws a picture of the room with its alpha mask; a picture that is there and cannot be drawn
