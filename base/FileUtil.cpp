@@ -11,6 +11,14 @@ BOOL PathExists(LPCSTR pszPath)
     return pszPath != nullptr && GetFileAttributesA(pszPath) != INVALID_FILE_ATTRIBUTES;
 }
 
+BOOL FileExists(LPCSTR pszPath)
+{
+    if (pszPath == nullptr)
+        return FALSE;
+    DWORD dwAttributes = GetFileAttributesA(pszPath);
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 BOOL DeleteTree(LPCSTR pszPath)
 {
     if (pszPath == nullptr)

@@ -6,6 +6,8 @@
 
 // TRUE when GetFileAttributes succeeds; FALSE for a null path.
 BOOL PathExists(LPCSTR pszPath);
+// TRUE when the path names a file (not a folder); FALSE for a null path.
+BOOL FileExists(LPCSTR pszPath);
 // A file is deleted; a folder is emptied recursively and removed; stops at the first failure. FALSE
 // when the path does not exist.
 BOOL DeleteTree(LPCSTR pszPath);

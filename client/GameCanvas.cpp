@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BitmapToolkit.h"
+#include "FileUtil.h"
 #include "LogFile.h"
 #include "SceneSnapshot.h"
 #include "TableIds.h"
@@ -53,12 +54,6 @@ static_assert(sizeof(kSceneNames) / sizeof(kSceneNames[0]) == CGameCanvas::PIC_L
 
 const LPCSTR kTaskNames[] = {"\\theme\\TaskInfo\\TaskTime.bmp", "\\theme\\TaskInfo\\Colon.bmp",
     "\\theme\\TaskInfo\\TaskIn.bmp"};
-
-BOOL FileExists(LPCSTR pszPath)
-{
-    DWORD dw = GetFileAttributesA(pszPath);
-    return dw != INVALID_FILE_ATTRIBUTES && !(dw & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // A folder without its trailing backslash.
 void CopyFolder(LPSTR pszTo, LPCSTR pszFrom)

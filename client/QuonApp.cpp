@@ -8,6 +8,7 @@
 #include "ChatLines.h"
 #include "CloseCheck.h"
 #include "ExitDlg.h"
+#include "FileUtil.h"
 #include "GameBoxes.h"
 #include "GameView.h"
 #include "HistoryFileAssoc.h"
@@ -76,12 +77,6 @@ CString ModuleFolder()
     if (pSlash != nullptr)
         pSlash[1] = '\0';
     return CString(szModule);
-}
-
-BOOL FileExists(LPCSTR pszPath)
-{
-    DWORD dw = ::GetFileAttributesA(pszPath);
-    return dw != INVALID_FILE_ATTRIBUTES && !(dw & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "SocketIo.h"  // WinSock first
 
+#include "FileUtil.h"
 #include "LogFile.h"
 #include "ProxySettings.h"
 
@@ -65,12 +66,6 @@ private:
 std::string ProxyKeyPath()
 {
     return std::string(g_szShareKey) + "\\Proxy";
-}
-
-BOOL FileExists(LPCSTR pszPath)
-{
-    DWORD dwAttributes = GetFileAttributesA(pszPath);
-    return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // "<folder>\Share\LangRsc.ini" into pszIni when it fits and exists.

@@ -16,9 +16,14 @@ TEST(FileUtil, WriteAppendLengthAndExists)
     std::string path = dir + "\\a.txt";
     EXPECT_FALSE(PathExists(path.c_str()));
     EXPECT_FALSE(PathExists(nullptr));
+    EXPECT_FALSE(FileExists(nullptr));
+    EXPECT_FALSE(FileExists(path.c_str()));
+    EXPECT_FALSE(FileExists(dir.c_str()));   // a folder is not a file
+    EXPECT_TRUE(PathExists(dir.c_str()));
     ASSERT_TRUE(WriteWholeFile(path.c_str(), "hello", 5));
     ASSERT_TRUE(AppendToFile(path.c_str(), " world", 6));
     EXPECT_EQ("hello world", basetest::ReadAll(path));
+    EXPECT_TRUE(FileExists(path.c_str()));
     EXPECT_EQ(11u, GetFileLength(path.c_str()));
     EXPECT_EQ(0u, GetFileLength((dir + "\\none").c_str()));
     ASSERT_TRUE(WriteWholeFile(path.c_str(), "x", 1));
