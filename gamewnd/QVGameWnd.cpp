@@ -140,15 +140,6 @@ int CQVGameWnd::OnCreate(LPCREATESTRUCTA lpCreateStruct)
         return -1;
     }
     g_pElementHost = this;
-    if (m_tooltip.Create(this)) {
-        m_tooltip.Activate(TRUE);
-        TTTOOLINFOA ti = {};
-        if (!m_tooltip.GetToolInfo(ti, this, TOOL_ID)) {
-            CRect rcEmpty(0, 0, 0, 0);
-            m_tooltip.AddTool(this, "", &rcEmpty, TOOL_ID);
-        }
-        m_tooltip.SetDelayTime(TTDT_AUTOMATIC, 0);
-    }
     ::SetClassLongPtrA(m_hWnd, GCL_STYLE, ::GetClassLongPtrA(m_hWnd, GCL_STYLE) | CS_DBLCLKS);
     if (!LoadGameInfo()) {
         WriteLog("[OnCreate] LoadGameInfo failed!");
@@ -464,9 +455,29 @@ CDrawElement* CQVGameWnd::GetCapture()
     return m_bCaptured ? m_pCapturedBy : nullptr;
 }
 
+// The tooltip is made when the pointer first comes over the frame (or a tip is first asked for), not
+// while the frame is made: until then it has nothing to show.
+BOOL CQVGameWnd::MakeToolTip()
+{
+    if (m_tooltip.GetSafeHwnd() != nullptr)
+        return TRUE;
+    if (m_hWnd == nullptr || m_bToolTipFailed)
+        return FALSE;
+    if (!m_tooltip.Create(this)) {
+        m_bToolTipFailed = TRUE;
+        WriteLog("[MakeToolTip] create tooltip fail!");
+        return FALSE;
+    }
+    m_tooltip.Activate(TRUE);
+    CRect rcEmpty(0, 0, 0, 0);
+    m_tooltip.AddTool(this, "", &rcEmpty, TOOL_ID);
+    m_tooltip.SetDelayTime(TTDT_AUTOMATIC, 0);
+    return TRUE;
+}
+
 void CQVGameWnd::SetToolTip(LPCSTR pszText, const RECT* pRect)
 {
-    if (m_tooltip.GetSafeHwnd() == nullptr)
+    if (!MakeToolTip())
         return;
     TTTOOLINFOA ti = {};
     if (!m_tooltip.GetToolInfo(ti, this, TOOL_ID))
@@ -812,7 +823,7 @@ BOOL CQVGameWnd::PreTranslateMessage(MSG* pMsg)
     // The tooltip's one tool is a rectangle of this window (the title button or element under the
     // pointer): it sees the pointer only through the messages relayed here.
     if (pMsg->hwnd == m_hWnd && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST
-        && m_tooltip.GetSafeHwnd() != nullptr)
+        && MakeToolTip())
         m_tooltip.RelayEvent(pMsg);
     if (pMsg->hwnd == m_hWnd) {
         if (pMsg->message == WM_CHAR)

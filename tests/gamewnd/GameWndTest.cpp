@@ -342,6 +342,56 @@ TEST_F(GameWndFixture, ATitleButtonIsNoLongerLitOnceThePointerLeavesTheFrame)
     EXPECT_EQ(pButton->GetMouse(), CTitleButton::MOUSE_NORMAL);
 }
 
+// The tooltips owned by a window.
+struct ToolTipSearch
+{
+    HWND hOwner;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectToolTip(HWND hWnd, LPARAM lParam)
+{
+    ToolTipSearch* pSearch = reinterpret_cast<ToolTipSearch*>(lParam);
+    char szClass[64] = "";
+    ::GetClassNameA(hWnd, szClass, sizeof(szClass));
+    if (::GetWindow(hWnd, GW_OWNER) == pSearch->hOwner && lstrcmpiA(szClass, TOOLTIPS_CLASSA) == 0)
+        pSearch->found.push_back(hWnd);
+    return TRUE;
+}
+
+std::vector<HWND> OwnedToolTips(HWND hOwner)
+{
+    ToolTipSearch search = {hOwner, {}};
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectToolTip, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(GameWndFixture, TheTooltipIsMadeWhenThePointerFirstComesOverTheFrame)
+{
+    // Not while the frame is made and shown: it has nothing to show until the pointer comes.
+    ASSERT_TRUE(Open(kIni));
+    pWnd->MoveWindow(0, 0, 600, 400);
+    pWnd->RestoreWindowPlacement();
+    EXPECT_TRUE(OwnedToolTips(pWnd->GetSafeHwnd()).empty());
+    // The pointer over a title button, as the message loop hands it on: one tooltip, with its tip.
+    CPoint pt = pWnd->GetTitleButton(0)->GetRect().CenterPoint();
+    for (int i = 0; i < 2; i++) {
+        MSG msg = {pWnd->GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y + i)};
+        if (!pWnd->PreTranslateMessage(&msg))
+            ::DispatchMessageA(&msg);
+    }
+    std::vector<HWND> tips = OwnedToolTips(pWnd->GetSafeHwnd());
+    ASSERT_EQ(tips.size(), 1u);
+    char szText[64] = "";
+    TTTOOLINFOA ti = {};
+    ti.cbSize = sizeof(ti);
+    ti.hwnd = pWnd->GetSafeHwnd();
+    ti.uId = CQVGameWnd::TOOL_ID;
+    ti.lpszText = szText;
+    ::SendMessageA(tips[0], TTM_GETTEXTA, sizeof(szText), (LPARAM)&ti);
+    EXPECT_STREQ(szText, "关闭");
+}
+
 TEST_F(GameWndFixture, TheCaptionShowsANewWindowText)
 {
     std::string ini = kIni;
