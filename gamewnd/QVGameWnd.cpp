@@ -69,7 +69,7 @@ BEGIN_MESSAGE_MAP(CQVGameWnd, CFrameWnd)
 END_MESSAGE_MAP()
 
 CQVGameWnd::CQVGameWnd()
-    : m_pCurScene(nullptr), m_hArrow(nullptr), m_hSizeNS(nullptr), m_hSizeWE(nullptr), m_crTransColor(RGB(255, 0, 255)),
+    : m_pCurScene(nullptr), m_hArrow(nullptr), m_crTransColor(RGB(255, 0, 255)),
       m_pCaptureElement(nullptr), m_pHoverElement(nullptr), m_bCaptured(FALSE), m_pCapturedBy(nullptr),
       m_crTitleText(RGB(255, 255, 255)), m_rcTitle(0, 0, 0, 0), m_rcAbout(0, 0, 0, 0), m_nGripSize(0), m_nRoundRadius(0),
       m_szMin(800, 600), m_szDefault(800, 600), m_szLarge(800, 600), m_bResizeX(0), m_bResizeY(0), m_bResizeL(0),
@@ -121,6 +121,7 @@ BOOL CQVGameWnd::PreCreateWindow(CREATESTRUCTA& cs)
     // then built once, not for a first size and again for the placed one.
     if (cs.x == (int)CW_USEDEFAULT && cs.cx == (int)CW_USEDEFAULT) {
         InitFrameMetrics();
+        m_bMetricsRead = TRUE;
         CRect rc = PlacementRect();
         cs.x = rc.left;
         cs.y = rc.top;
@@ -145,7 +146,8 @@ int CQVGameWnd::OnCreate(LPCREATESTRUCTA lpCreateStruct)
         WriteLog("[OnCreate] LoadGameInfo failed!");
         return -1;
     }
-    InitFrameMetrics();
+    if (!m_bMetricsRead)
+        InitFrameMetrics();
     m_bSceneTicks = SetTimer(TIMER_SCENE, 30) != 0;
     SetTimer(TIMER_IDLE, 1000);
     s_uLobbyFindGameMsg = kLobbyMsg;
@@ -172,8 +174,6 @@ int CQVGameWnd::InitFrameMetrics()
         m_szMin = m_szDefault = m_szLarge = CSize(std::min(W, 800), std::min(H, 600));
     }
     m_hArrow = ::LoadCursor(nullptr, IDC_ARROW);
-    m_hSizeNS = ::LoadCursor(nullptr, IDC_SIZENS);
-    m_hSizeWE = ::LoadCursor(nullptr, IDC_SIZEWE);
     if (CWinApp* pApp = AfxGetApp()) {
         CProfileSection section(pApp, "MainFrame");
         m_bResizeX = (int)section.GetInt("resizeX", 0);

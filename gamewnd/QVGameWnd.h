@@ -241,8 +241,9 @@ protected:
     // Timer 1002 runs while the scene has something to move (WakeScene starts it again).
     BOOL m_bSceneTicks = FALSE;
     HCURSOR m_hArrow;
-    HCURSOR m_hSizeNS;
-    HCURSOR m_hSizeWE;
+    // Set once the sizes and sizing settings are read for this window (before its creation when it
+    // is placed there).
+    BOOL m_bMetricsRead = FALSE;
     COLORREF m_crTransColor;
     CDrawElement* m_pCaptureElement;
     CDrawElement* m_pHoverElement;

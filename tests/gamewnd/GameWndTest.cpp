@@ -50,6 +50,12 @@ public:
     void OnIdleTick() override { ++m_nIdleTicks; }
     int m_nAbout = 0;
     void ShowAbout() override { ++m_nAbout; }
+    int m_nMetricsReads = 0;
+    int InitFrameMetrics() override
+    {
+        ++m_nMetricsReads;
+        return CQVGameWnd::InitFrameMetrics();
+    }
     static bool Logged(const std::string& s)
     {
         for (const std::string& line : s_log)
@@ -533,6 +539,8 @@ TEST_F(GameWndFixture, AFrameWithoutAPlaceIsCreatedWhereItWillBePlaced)
     EXPECT_EQ(rc, CRect(30, 40, 850, 650));
     EXPECT_EQ(pWnd->GetBackImage().GetWidth(), 820);
     EXPECT_EQ(pWnd->GetBackImage().GetHeight(), 610);
+    // Its sizes and sizing settings are read once, for the place.
+    EXPECT_EQ(pWnd->m_nMetricsReads, 1);
     app.WriteProfileInt("MainFrame", "width", 0);
 }
 
