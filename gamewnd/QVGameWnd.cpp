@@ -202,7 +202,12 @@ CPoint CQVGameApp::GetScenePoint(int nIndex)
 
 void CQVGameWnd::RestoreWindowPlacement()
 {
-    MoveWindow(PlacementRect(), TRUE);
+    // A frame made at its place (the start) is not moved there again: the move would ask for the
+    // frame's limits and the window system's answer for nothing.
+    CRect rcPlace = PlacementRect(), rcWindow;
+    GetWindowRect(&rcWindow);
+    if (IsIconic() || rcWindow != rcPlace)
+        MoveWindow(rcPlace, TRUE);
     // Painted by the message loop, after what already waits in the queue (the table's state that
     // came while the window was made): painted at once, the window would paint again for it.
     ShowWindow(SW_SHOW);

@@ -461,6 +461,7 @@ const UINT kChangeMsg = WM_APP + 0x65;
 int g_nFramePaints = 0;
 bool g_bPaintedBeforeTheChange = false;
 bool g_bChanged = false;
+int g_nFrameMoves = 0;  // position changes asked for other than showing
 WNDPROC g_pfnFrameProc = nullptr;
 LRESULT CALLBACK CountingFrameProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
@@ -473,6 +474,8 @@ LRESULT CALLBACK CountingFrameProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM l
         g_nFramePaints++;
         g_bPaintedBeforeTheChange |= !g_bChanged;
     }
+    if (uMsg == WM_WINDOWPOSCHANGING && (reinterpret_cast<WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW) == 0)
+        g_nFrameMoves++;
     return ::CallWindowProcA(g_pfnFrameProc, hWnd, uMsg, wParam, lParam);
 }
 
@@ -541,6 +544,16 @@ TEST_F(GameWndFixture, AFrameWithoutAPlaceIsCreatedWhereItWillBePlaced)
     EXPECT_EQ(pWnd->GetBackImage().GetHeight(), 610);
     // Its sizes and sizing settings are read once, for the place.
     EXPECT_EQ(pWnd->m_nMetricsReads, 1);
+    // Placed and shown, it is not moved to where it is already.
+    const HWND hFrame = pWnd->GetSafeHwnd();
+    g_nFrameMoves = 0;
+    g_pfnFrameProc = (WNDPROC)::SetWindowLongPtrA(hFrame, GWLP_WNDPROC, (LONG_PTR)CountingFrameProc);
+    pWnd->RestoreWindowPlacement();
+    ::SetWindowLongPtrA(hFrame, GWLP_WNDPROC, (LONG_PTR)g_pfnFrameProc);
+    EXPECT_EQ(g_nFrameMoves, 0);
+    EXPECT_TRUE(pWnd->IsWindowVisible());
+    pWnd->GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(30, 40, 850, 650));
     app.WriteProfileInt("MainFrame", "width", 0);
 }
 
