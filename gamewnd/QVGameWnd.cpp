@@ -69,7 +69,7 @@ BEGIN_MESSAGE_MAP(CQVGameWnd, CFrameWnd)
 END_MESSAGE_MAP()
 
 CQVGameWnd::CQVGameWnd()
-    : m_pCurScene(nullptr), m_hArrow(nullptr), m_hSizeNS(nullptr), m_hSizeWE(nullptr), m_crTransColor(RGB(255, 0, 255)),
+    : m_pCurScene(nullptr), m_hArrow(nullptr), m_crTransColor(RGB(255, 0, 255)),
       m_pCaptureElement(nullptr), m_pHoverElement(nullptr), m_bCaptured(FALSE), m_pCapturedBy(nullptr),
       m_crTitleText(RGB(255, 255, 255)), m_rcTitle(0, 0, 0, 0), m_rcAbout(0, 0, 0, 0), m_nGripSize(0), m_nRoundRadius(0),
       m_szMin(800, 600), m_szDefault(800, 600), m_szLarge(800, 600), m_bResizeX(0), m_bResizeY(0), m_bResizeL(0),
@@ -121,6 +121,7 @@ BOOL CQVGameWnd::PreCreateWindow(CREATESTRUCTA& cs)
     // then built once, not for a first size and again for the placed one.
     if (cs.x == (int)CW_USEDEFAULT && cs.cx == (int)CW_USEDEFAULT) {
         InitFrameMetrics();
+        m_bMetricsRead = TRUE;
         CRect rc = PlacementRect();
         cs.x = rc.left;
         cs.y = rc.top;
@@ -140,21 +141,13 @@ int CQVGameWnd::OnCreate(LPCREATESTRUCTA lpCreateStruct)
         return -1;
     }
     g_pElementHost = this;
-    if (m_tooltip.Create(this)) {
-        m_tooltip.Activate(TRUE);
-        TTTOOLINFOA ti = {};
-        if (!m_tooltip.GetToolInfo(ti, this, TOOL_ID)) {
-            CRect rcEmpty(0, 0, 0, 0);
-            m_tooltip.AddTool(this, "", &rcEmpty, TOOL_ID);
-        }
-        m_tooltip.SetDelayTime(TTDT_AUTOMATIC, 0);
-    }
     ::SetClassLongPtrA(m_hWnd, GCL_STYLE, ::GetClassLongPtrA(m_hWnd, GCL_STYLE) | CS_DBLCLKS);
     if (!LoadGameInfo()) {
         WriteLog("[OnCreate] LoadGameInfo failed!");
         return -1;
     }
-    InitFrameMetrics();
+    if (!m_bMetricsRead)
+        InitFrameMetrics();
     m_bSceneTicks = SetTimer(TIMER_SCENE, 30) != 0;
     SetTimer(TIMER_IDLE, 1000);
     s_uLobbyFindGameMsg = kLobbyMsg;
@@ -181,8 +174,6 @@ int CQVGameWnd::InitFrameMetrics()
         m_szMin = m_szDefault = m_szLarge = CSize(std::min(W, 800), std::min(H, 600));
     }
     m_hArrow = ::LoadCursor(nullptr, IDC_ARROW);
-    m_hSizeNS = ::LoadCursor(nullptr, IDC_SIZENS);
-    m_hSizeWE = ::LoadCursor(nullptr, IDC_SIZEWE);
     if (CWinApp* pApp = AfxGetApp()) {
         CProfileSection section(pApp, "MainFrame");
         m_bResizeX = (int)section.GetInt("resizeX", 0);
@@ -211,7 +202,12 @@ CPoint CQVGameApp::GetScenePoint(int nIndex)
 
 void CQVGameWnd::RestoreWindowPlacement()
 {
-    MoveWindow(PlacementRect(), TRUE);
+    // A frame made at its place (the start) is not moved there again: the move would ask for the
+    // frame's limits and the window system's answer for nothing.
+    CRect rcPlace = PlacementRect(), rcWindow;
+    GetWindowRect(&rcWindow);
+    if (IsIconic() || rcWindow != rcPlace)
+        MoveWindow(rcPlace, TRUE);
     // Painted by the message loop, after what already waits in the queue (the table's state that
     // came while the window was made): painted at once, the window would paint again for it.
     ShowWindow(SW_SHOW);
@@ -464,9 +460,29 @@ CDrawElement* CQVGameWnd::GetCapture()
     return m_bCaptured ? m_pCapturedBy : nullptr;
 }
 
+// The tooltip is made when the pointer first comes over the frame (or a tip is first asked for), not
+// while the frame is made: until then it has nothing to show.
+BOOL CQVGameWnd::MakeToolTip()
+{
+    if (m_tooltip.GetSafeHwnd() != nullptr)
+        return TRUE;
+    if (m_hWnd == nullptr || m_bToolTipFailed)
+        return FALSE;
+    if (!m_tooltip.Create(this)) {
+        m_bToolTipFailed = TRUE;
+        WriteLog("[MakeToolTip] create tooltip fail!");
+        return FALSE;
+    }
+    m_tooltip.Activate(TRUE);
+    CRect rcEmpty(0, 0, 0, 0);
+    m_tooltip.AddTool(this, "", &rcEmpty, TOOL_ID);
+    m_tooltip.SetDelayTime(TTDT_AUTOMATIC, 0);
+    return TRUE;
+}
+
 void CQVGameWnd::SetToolTip(LPCSTR pszText, const RECT* pRect)
 {
-    if (m_tooltip.GetSafeHwnd() == nullptr)
+    if (!MakeToolTip())
         return;
     TTTOOLINFOA ti = {};
     if (!m_tooltip.GetToolInfo(ti, this, TOOL_ID))
@@ -812,7 +828,7 @@ BOOL CQVGameWnd::PreTranslateMessage(MSG* pMsg)
     // The tooltip's one tool is a rectangle of this window (the title button or element under the
     // pointer): it sees the pointer only through the messages relayed here.
     if (pMsg->hwnd == m_hWnd && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST
-        && m_tooltip.GetSafeHwnd() != nullptr)
+        && MakeToolTip())
         m_tooltip.RelayEvent(pMsg);
     if (pMsg->hwnd == m_hWnd) {
         if (pMsg->message == WM_CHAR)

@@ -229,6 +229,8 @@ protected:
     BOOL InGrip(CPoint ptClient) const;
     // The tool object's set-up; a COM error is logged and leaves the pane without object.
     void CreateToolObjectSafely();
+    // Makes the tooltip with its one tool once; FALSE while it has none (a failure is logged once).
+    BOOL MakeToolTip();
     // Creates the advert pane when it has no window (visible, id 3) and hands it the "advlogo" page.
     BOOL CreateAdvertPane(CIniFile* pIni);
     // Applies the "chat" section's options to the chat pane and sets it up once per program run.
@@ -239,8 +241,9 @@ protected:
     // Timer 1002 runs while the scene has something to move (WakeScene starts it again).
     BOOL m_bSceneTicks = FALSE;
     HCURSOR m_hArrow;
-    HCURSOR m_hSizeNS;
-    HCURSOR m_hSizeWE;
+    // Set once the sizes and sizing settings are read for this window (before its creation when it
+    // is placed there).
+    BOOL m_bMetricsRead = FALSE;
     COLORREF m_crTransColor;
     CDrawElement* m_pCaptureElement;
     CDrawElement* m_pHoverElement;
@@ -286,6 +289,7 @@ protected:
     CToolWnd m_wndTool;
     CQVAdCtrl m_wndAdvert;
     CToolTipCtrl m_tooltip;
+    BOOL m_bToolTipFailed = FALSE;
     CDrawElement* m_pRootElement;
     CResPack m_packNeverClose;
     // The game-window ini as the last LoadGameInfo read it, and its path: the back image is made from

@@ -50,6 +50,12 @@ public:
     void OnIdleTick() override { ++m_nIdleTicks; }
     int m_nAbout = 0;
     void ShowAbout() override { ++m_nAbout; }
+    int m_nMetricsReads = 0;
+    int InitFrameMetrics() override
+    {
+        ++m_nMetricsReads;
+        return CQVGameWnd::InitFrameMetrics();
+    }
     static bool Logged(const std::string& s)
     {
         for (const std::string& line : s_log)
@@ -342,6 +348,56 @@ TEST_F(GameWndFixture, ATitleButtonIsNoLongerLitOnceThePointerLeavesTheFrame)
     EXPECT_EQ(pButton->GetMouse(), CTitleButton::MOUSE_NORMAL);
 }
 
+// The tooltips owned by a window.
+struct ToolTipSearch
+{
+    HWND hOwner;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectToolTip(HWND hWnd, LPARAM lParam)
+{
+    ToolTipSearch* pSearch = reinterpret_cast<ToolTipSearch*>(lParam);
+    char szClass[64] = "";
+    ::GetClassNameA(hWnd, szClass, sizeof(szClass));
+    if (::GetWindow(hWnd, GW_OWNER) == pSearch->hOwner && lstrcmpiA(szClass, TOOLTIPS_CLASSA) == 0)
+        pSearch->found.push_back(hWnd);
+    return TRUE;
+}
+
+std::vector<HWND> OwnedToolTips(HWND hOwner)
+{
+    ToolTipSearch search = {hOwner, {}};
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectToolTip, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(GameWndFixture, TheTooltipIsMadeWhenThePointerFirstComesOverTheFrame)
+{
+    // Not while the frame is made and shown: it has nothing to show until the pointer comes.
+    ASSERT_TRUE(Open(kIni));
+    pWnd->MoveWindow(0, 0, 600, 400);
+    pWnd->RestoreWindowPlacement();
+    EXPECT_TRUE(OwnedToolTips(pWnd->GetSafeHwnd()).empty());
+    // The pointer over a title button, as the message loop hands it on: one tooltip, with its tip.
+    CPoint pt = pWnd->GetTitleButton(0)->GetRect().CenterPoint();
+    for (int i = 0; i < 2; i++) {
+        MSG msg = {pWnd->GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y + i)};
+        if (!pWnd->PreTranslateMessage(&msg))
+            ::DispatchMessageA(&msg);
+    }
+    std::vector<HWND> tips = OwnedToolTips(pWnd->GetSafeHwnd());
+    ASSERT_EQ(tips.size(), 1u);
+    char szText[64] = "";
+    TTTOOLINFOA ti = {};
+    ti.cbSize = sizeof(ti);
+    ti.hwnd = pWnd->GetSafeHwnd();
+    ti.uId = CQVGameWnd::TOOL_ID;
+    ti.lpszText = szText;
+    ::SendMessageA(tips[0], TTM_GETTEXTA, sizeof(szText), (LPARAM)&ti);
+    EXPECT_STREQ(szText, "关闭");
+}
+
 TEST_F(GameWndFixture, TheCaptionShowsANewWindowText)
 {
     std::string ini = kIni;
@@ -405,6 +461,7 @@ const UINT kChangeMsg = WM_APP + 0x65;
 int g_nFramePaints = 0;
 bool g_bPaintedBeforeTheChange = false;
 bool g_bChanged = false;
+int g_nFrameMoves = 0;  // position changes asked for other than showing
 WNDPROC g_pfnFrameProc = nullptr;
 LRESULT CALLBACK CountingFrameProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
@@ -417,6 +474,8 @@ LRESULT CALLBACK CountingFrameProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM l
         g_nFramePaints++;
         g_bPaintedBeforeTheChange |= !g_bChanged;
     }
+    if (uMsg == WM_WINDOWPOSCHANGING && (reinterpret_cast<WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW) == 0)
+        g_nFrameMoves++;
     return ::CallWindowProcA(g_pfnFrameProc, hWnd, uMsg, wParam, lParam);
 }
 
@@ -483,6 +542,18 @@ TEST_F(GameWndFixture, AFrameWithoutAPlaceIsCreatedWhereItWillBePlaced)
     EXPECT_EQ(rc, CRect(30, 40, 850, 650));
     EXPECT_EQ(pWnd->GetBackImage().GetWidth(), 820);
     EXPECT_EQ(pWnd->GetBackImage().GetHeight(), 610);
+    // Its sizes and sizing settings are read once, for the place.
+    EXPECT_EQ(pWnd->m_nMetricsReads, 1);
+    // Placed and shown, it is not moved to where it is already.
+    const HWND hFrame = pWnd->GetSafeHwnd();
+    g_nFrameMoves = 0;
+    g_pfnFrameProc = (WNDPROC)::SetWindowLongPtrA(hFrame, GWLP_WNDPROC, (LONG_PTR)CountingFrameProc);
+    pWnd->RestoreWindowPlacement();
+    ::SetWindowLongPtrA(hFrame, GWLP_WNDPROC, (LONG_PTR)g_pfnFrameProc);
+    EXPECT_EQ(g_nFrameMoves, 0);
+    EXPECT_TRUE(pWnd->IsWindowVisible());
+    pWnd->GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(30, 40, 850, 650));
     app.WriteProfileInt("MainFrame", "width", 0);
 }
 
