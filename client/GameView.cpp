@@ -290,8 +290,10 @@ BOOL CGameView::CreateCanvas()
     info.cyCanvas = m_bSmallScreen ? std::min(cyScreen, 600) : std::max<int>(cyScreen, rc.Height());
     info.xView = 0;
     info.yView = 0;
-    info.cxView = std::max<int>(rc.Width(), 1);
-    info.cyView = std::max<int>(rc.Height(), 1);
+    // A view made before it has a size (the frame sizes it after) gives the canvas none: the canvas
+    // makes its surfaces and renders when the first WM_SIZE gives it the view's size.
+    info.cxView = rc.Width();
+    info.cyView = rc.Height();
     info.pHost = this;
     m_canvas.SetAppFolder(m_pHost->GetAppFolder());
     if (!m_canvas.CreateCanvas(&info)) {

@@ -16,7 +16,7 @@ const int kMaxMark = 64;
 
 CAvatarControl::CAvatarControl()
     : CStandInControl(CLSID_AvatarControl, nullptr), m_nOptions12(0), m_nOptions20(0), m_rcView(), m_bStarted(FALSE),
-      m_hdcPicture(nullptr), m_hPicture(nullptr), m_hOldPicture(nullptr), m_hMark(nullptr), m_rcMark()
+      m_hdcPicture(nullptr), m_hPicture(nullptr), m_hOldPicture(nullptr), m_hMark(nullptr), m_rcMark(), m_bStale(TRUE)
 {
     m_look.nFigure = 0;
     m_look.crBack = RGB(236, 228, 210);
@@ -31,7 +31,6 @@ CAvatarControl::CAvatarControl()
     m_hPicture = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
     if (m_hdcPicture != nullptr && m_hPicture != nullptr)
         m_hOldPicture = SelectObject(m_hdcPicture, m_hPicture);
-    Redraw();
 }
 
 CAvatarControl::~CAvatarControl()
@@ -47,10 +46,19 @@ CAvatarControl::~CAvatarControl()
         DeleteObject(m_hMark);
 }
 
+// A change of look is drawn once, when the picture is next painted or copied: a panel hands its
+// record, figure value, strings and mark one call after the other.
 void CAvatarControl::Redraw()
 {
-    if (m_hOldPicture == nullptr)
+    m_bStale = TRUE;
+    Repaint();
+}
+
+void CAvatarControl::DrawStalePicture()
+{
+    if (!m_bStale || m_hOldPicture == nullptr)
         return;
+    m_bStale = FALSE;
     AvatarLook look = m_look;
     if (!m_strNameOverride.empty())
         look.strName = m_strNameOverride;
@@ -64,7 +72,6 @@ void CAvatarControl::Redraw()
         DeleteDC(hdcMark);
     }
     GdiFlush();
-    Repaint();
 }
 
 void CAvatarControl::SetMark(int x, int y, int cx, int cy, const BITMAP* pBitmap)
@@ -128,11 +135,13 @@ int CAvatarControl::DrawTo(HDC hdc, int x, int y, int sx, int sy, int cx, int cy
         cx = AVATAR_WIDTH - sx;
     if (cy > AVATAR_HEIGHT - sy)
         cy = AVATAR_HEIGHT - sy;
+    DrawStalePicture();
     return BitBlt(hdc, x, y, cx, cy, m_hdcPicture, sx, sy, SRCCOPY) ? 1 : 0;
 }
 
 void CAvatarControl::OnPaint(HDC hdc, const RECT&)
 {
+    DrawStalePicture();
     if (m_hOldPicture != nullptr)
         BitBlt(hdc, 0, 0, AVATAR_WIDTH, AVATAR_HEIGHT, m_hdcPicture, 0, 0, SRCCOPY);
 }

@@ -35,7 +35,10 @@ protected:
     void OnPaint(HDC hdc, const RECT& rcClient) override;
 
 private:
+    // Marks the picture for drawing again and asks for the window's paint.
     void Redraw();
+    // Draws the picture from the look and the mark when a change came since it was last drawn.
+    void DrawStalePicture();
     void SetMark(int x, int y, int cx, int cy, const BITMAP* pBitmap);
     int DrawTo(HDC hdc, int x, int y, int sx, int sy, int cx, int cy);
 
@@ -51,4 +54,5 @@ private:
     HGDIOBJ m_hOldPicture;
     HBITMAP m_hMark;
     RECT m_rcMark;
+    BOOL m_bStale;  // the picture does not show the look yet
 };

@@ -1319,3 +1319,30 @@ TEST_F(GameViewTest, ChangesBeforeAPaintAskForEachAreaOnce)
         EXPECT_FALSE(::GetUpdateRect(hView, nullptr, FALSE));
     }
 }
+
+// The frame makes the view before it sizes it: the canvas renders nothing for a view without a size,
+// and renders the table once it has one, for the first paint.
+TEST_F(GameViewTest, AViewMadeWithoutASizeRendersFirstWhenSized)
+{
+    CGameCanvas& canvas = m_view.GetCanvas();
+    m_view.DestroyWindow();
+    m_host.m_binding.Unload();
+    const int nRenders = canvas.GetBackgroundRenders();  // the count goes on across the canvas's lives
+    ASSERT_TRUE(m_view.Create(&m_parent, CRect(0, 0, 0, 0), 100, &m_host));
+    EXPECT_EQ(canvas.GetBackgroundRenders(), nRenders);
+    EXPECT_EQ(canvas.GetViewWidth(TRUE), 0);
+
+    m_view.SetWindowPos(nullptr, 0, 0, 1000, 720, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(canvas.GetViewWidth(TRUE), 1000);
+    EXPECT_EQ(canvas.GetViewHeight(TRUE), 720);
+    dibtest::Canvas dib(1000, 720, RGB(255, 0, 255));
+    m_view.PaintTable(CDC::FromHandle(dib.hdc));
+    ::GdiFlush();
+    EXPECT_EQ(canvas.GetBackgroundRenders(), nRenders + 1);
+    // The table is painted: the room's pixels, not the key colour the picture started with.
+    int nKept = 0;
+    for (int y = 0; y < 720; y += 8)
+        for (int x = 0; x < 1000; x += 8)
+            nKept += (dib.pBits[(size_t)y * dib.nWidth + x] & 0xFFFFFF) == 0xFF00FF;
+    EXPECT_EQ(nKept, 0);
+}

@@ -6,6 +6,7 @@
 #include "../base/DibTestUtil.h"
 #include "../gamewnd/GameWndTestUtil.h"
 #include "AvatarPanel.h"
+#include "ImportPatch.h"
 #include "InvalidationCounter.h"
 #include "TestPaths.h"
 
@@ -140,4 +141,51 @@ TEST_F(AvatarStandInTest, APanelMadeAsksForTheControlsPaintOnce)
     panel.GetAvatar().SetStatusMark(40, 30, 10, 10, &bm);
     DeleteObject(hMark);
     EXPECT_EQ(counter.Count(hControl), 1);
+}
+
+namespace {
+
+// Each render of the control's picture makes the font of its name band: the fonts made count the
+// renders.
+int s_nFontsMade = 0;
+HFONT WINAPI CountedCreateFontA(int h, int w, int e, int o, int wt, DWORD i, DWORD u, DWORD s, DWORD cs, DWORD op,
+                                DWORD cp, DWORD q, DWORD pf, LPCSTR face)
+{
+    ++s_nFontsMade;
+    return ::CreateFontA(h, w, e, o, wt, i, u, s, cs, op, cp, q, pf, face);
+}
+
+}  // namespace
+
+// The table makes a panel and hands it the name, the figure value, the label and the status mark
+// one call after the other: the control draws its picture once, when it is painted, for all of them.
+TEST_F(AvatarStandInTest, APanelSetUpAsTheTableDoesDrawsItsPictureOnce)
+{
+    parent.ShowWindow(SW_SHOWNA);
+    CAvatarPanel first;
+    ASSERT_TRUE(first.Create("玩家一", 0, &parent, 1, 2));  // the control's library is loaded
+    ::UpdateWindow(parent.GetSafeHwnd());
+    quontest::CImportPatch patch;
+    ASSERT_TRUE(patch.Hook(::GetModuleHandleA("QVAvatar.ocx"), (void*)::GetProcAddress(::GetModuleHandleA("gdi32.dll"), "CreateFontA"),
+                           (void*)&CountedCreateFontA));
+    s_nFontsMade = 0;
+    CAvatarPanel panels[3];
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(panels[i].Create("玩家二", i, &parent, 2 + i, 2));
+        panels[i].SendAvatarStrings("昵称", "", "");
+        panels[i].MoveAvatar(10 + 110 * i, 10, 0, 104, 124);
+        panels[i].UpdateStatusMark(0);
+        panels[i].ShowWindow(SW_SHOW);
+    }
+    EXPECT_EQ(s_nFontsMade, 0);
+    ::UpdateWindow(parent.GetSafeHwnd());
+    EXPECT_EQ(s_nFontsMade, 3);
+    // Painted again without a change, or copied, the picture is not drawn again; a change draws it once.
+    ::RedrawWindow(parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Drawn copied(panels[0]);
+    EXPECT_EQ(s_nFontsMade, 3);
+    panels[0].SendAvatarStrings("另一个", "", "");
+    panels[0].SendAvatarStrings("第三个", "", "");
+    Drawn changed(panels[0]);
+    EXPECT_EQ(s_nFontsMade, 4);
 }
