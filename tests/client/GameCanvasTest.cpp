@@ -889,6 +889,59 @@ TEST_F(GameCanvasTest, TheRoomComposedAgainAfterIdleTimeLooksAsBefore)
     }
 }
 
+// Once a game's result is up the kept room is let go (the background layer holds it): a foreground
+// render at rest reads nothing, the next game's first background render composes it once and keeps
+// it through the game, and every view looks as the same stage's first.
+TEST_F(GameCanvasTest, TheRoomIsNotKeptAtAGamesResult)
+{
+    const std::string strWall = m_strApp + "\\theme\\Wall.bmp", strLogo = m_strApp + "\\theme\\logo_0.bmp";
+    ASSERT_TRUE(WriteBmp(strWall, 40, 20, [](int x, int) { return x < 20 ? kRed : kWhite; }));
+    ASSERT_TRUE(WriteBmp(strLogo, 20, 10, [](int x, int) { return x < 10 ? kBlue : kWhite; }));
+    auto decodes = [&strWall, &strLogo]() {
+        std::map<std::string, int> all = GetPictureDecodes();
+        auto count = [&all](std::string str) {
+            for (char& c : str)
+                c = (char)tolower((unsigned char)c);
+            return all.count(str) ? all[str] : 0;
+        };
+        return count(strWall) + count(strLogo);
+    };
+    m_host.bScene = TRUE;
+    CGameCanvas canvas;
+    ASSERT_TRUE(Create(canvas, 400));
+    const int kTakeOut = 8, kGameOver = 10;
+    struct Step
+    {
+        int nStage;
+        DWORD dwLayer;
+        bool bRoomKept;
+        int nDecodes;  // of the wall and the logo, by this step (-1: the room as the start left it)
+    } steps[] = {
+        {kTakeOut, CANVAS_BACKGROUND, true, -1},  {kGameOver, CANVAS_BACKGROUND, false, 0},
+        {kGameOver, CANVAS_FOREGROUND, false, 0}, {kTakeOut, CANVAS_BACKGROUND, true, 2},
+        {kTakeOut, CANVAS_BACKGROUND, true, 0},  {kGameOver, CANVAS_BACKGROUND, false, 0},
+        {kGameOver, CANVAS_FOREGROUND, false, 0},
+    };
+    std::map<int, std::vector<COLORREF>> shown;
+    int nStep = 0;
+    for (const Step& step : steps)
+    {
+        ResetPictureDecodes();
+        SetBlockWord(m_host.block, 1420, step.nStage);
+        canvas.Redraw(step.dwLayer);
+        EXPECT_EQ(canvas.HasComposedRoom(), step.bRoomKept) << "step " << nStep;
+        if (step.nDecodes >= 0)
+            EXPECT_EQ(decodes(), step.nDecodes) << "step " << nStep;
+        std::vector<COLORREF> pixels = ViewPixels(canvas, 400, 300);
+        if (!shown.count(step.nStage))
+            shown[step.nStage] = pixels;
+        else
+            EXPECT_EQ(pixels, shown[step.nStage]) << "step " << nStep << "\n" << (LPCSTR)canvas.CompositionAccount();
+        nStep++;
+    }
+    EXPECT_EQ(shown[kTakeOut][5 * 400 + 5], kBlendedRed);
+}
+
 // The pictures the room alone is made of are not held once the kept room is copied in (the room
 // stood through a render): copying it again and measuring the logo read nothing; a room composed
 // anew (another table place) reads each of them once more and looks as before.
