@@ -15,6 +15,7 @@
 #include "GameCanvasFiles.h"
 #include "LogFile.h"
 #include "PictureDecodes.h"
+#include "ProcessMemory.h"
 #include "TestPaths.h"
 
 namespace {
@@ -784,30 +785,6 @@ TEST_F(GameCanvasTest, TheHandsCardsAreNotHeldBetweenGames)
     ASSERT_EQ(shown.size(), 2u);
 }
 
-namespace {
-
-// The C library's own allocator (the heap that the system's libraries, the picture decoders among
-// them, allocate from).
-extern "C" void* __libc_malloc(size_t nSize);
-extern "C" void __libc_free(void* p);
-
-// The resident KiB of this process, from the kernel's account of it.
-long ResidentKiB()
-{
-    FILE* pFile = fopen("/proc/self/status", "r");
-    if (pFile == nullptr)
-        return -1;
-    char szLine[256];
-    long nKiB = -1;
-    while (fgets(szLine, sizeof(szLine), pFile) != nullptr)
-        if (sscanf(szLine, "VmRSS: %ld kB", &nKiB) == 1)
-            break;
-    fclose(pFile);
-    return nKiB;
-}
-
-}  // namespace
-
 // What a game freed in the C library's heap is not kept resident at rest: 16 MiB freed in blocks that
 // lie below one still held (the heap cannot shrink past it) are given back by a render with the
 // game's result up, not by one while the game goes on or before it (the start renders often).
@@ -835,10 +812,10 @@ TEST_F(GameCanvasTest, TheHeapFreedInAGameIsGivenBackBetweenGames)
     for (const Case& c : cases)
     {
         char* pKept = freeInHeap();
-        long nBefore = ResidentKiB();
+        long nBefore = quontest::ResidentKiB();
         SetBlockWord(m_host.block, 1420, c.nStage);
         canvas.Redraw(CANVAS_BACKGROUND);
-        long nAfter = ResidentKiB();
+        long nAfter = quontest::ResidentKiB();
         __libc_free(pKept);
         ASSERT_GT(nBefore, 0);
         if (c.bGivenBack)
