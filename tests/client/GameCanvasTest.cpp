@@ -866,6 +866,19 @@ TEST_F(GameCanvasTest, TheRoomComposedAgainAfterIdleTimeLooksAsBefore)
     }
 }
 
+namespace {
+
+// How often a picture file was decoded since the count was last reset.
+int DecodesOf(std::string strPath)
+{
+    for (char& c : strPath)
+        c = (char)tolower((unsigned char)c);
+    std::map<std::string, int> all = GetPictureDecodes();
+    return all.count(strPath) ? all[strPath] : 0;
+}
+
+}  // namespace
+
 // Once a game's result is up the kept room is let go (the background layer holds it): a foreground
 // render at rest reads nothing, the next game's first background render composes it once and keeps
 // it through the game, and every view looks as the same stage's first.
@@ -874,15 +887,7 @@ TEST_F(GameCanvasTest, TheRoomIsNotKeptAtAGamesResult)
     const std::string strWall = m_strApp + "\\theme\\Wall.bmp", strLogo = m_strApp + "\\theme\\logo_0.bmp";
     ASSERT_TRUE(WriteBmp(strWall, 40, 20, [](int x, int) { return x < 20 ? kRed : kWhite; }));
     ASSERT_TRUE(WriteBmp(strLogo, 20, 10, [](int x, int) { return x < 10 ? kBlue : kWhite; }));
-    auto decodes = [&strWall, &strLogo]() {
-        std::map<std::string, int> all = GetPictureDecodes();
-        auto count = [&all](std::string str) {
-            for (char& c : str)
-                c = (char)tolower((unsigned char)c);
-            return all.count(str) ? all[str] : 0;
-        };
-        return count(strWall) + count(strLogo);
-    };
+    auto decodes = [&strWall, &strLogo]() { return DecodesOf(strWall) + DecodesOf(strLogo); };
     m_host.bScene = TRUE;
     CGameCanvas canvas;
     ASSERT_TRUE(Create(canvas, 400));
@@ -927,15 +932,7 @@ TEST_F(GameCanvasTest, TheRoomsPicturesAreNotHeldOnceItIsKept)
     const std::string strWall = m_strApp + "\\theme\\Wall.bmp", strLogo = m_strApp + "\\theme\\logo_0.bmp";
     ASSERT_TRUE(WriteBmp(strWall, 40, 20, [](int x, int) { return x < 20 ? kRed : kWhite; }));
     ASSERT_TRUE(WriteBmp(strLogo, 20, 10, [](int x, int) { return x < 10 ? kBlue : kWhite; }));
-    auto decodes = [&strWall, &strLogo]() {
-        std::map<std::string, int> all = GetPictureDecodes();
-        auto count = [&all](std::string str) {
-            for (char& c : str)
-                c = (char)tolower((unsigned char)c);
-            return all.count(str) ? all[str] : 0;
-        };
-        return std::make_pair(count(strWall), count(strLogo));
-    };
+    auto decodes = [&strWall, &strLogo]() { return std::make_pair(DecodesOf(strWall), DecodesOf(strLogo)); };
     m_host.bScene = TRUE;
     CGameCanvas canvas;
     ASSERT_TRUE(Create(canvas, 400));
