@@ -1026,9 +1026,11 @@ void CGameCanvas::OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* 
             ReleaseUndrawnCardAtlases();
             ReleaseFlightSheets();
             // Once a game's result is up the background layer holds the room: the kept room goes
-            // (a picture of the view's size) and is composed again, once, at the next render of the
-            // background. Not before the first game: the start lays the table out more than once.
-            if (nSchedule == STAGE_GAME_OVER && !m_bRoomLetGo)
+            // (a picture of the view's size) and is composed again at the next render of the
+            // background (the next game's first keeps it through that game; one while the result
+            // stays up, as the hand leaves the panel, lets it go again). Not before the first game:
+            // the start lays the table out more than once.
+            if (nSchedule == STAGE_GAME_OVER)
             {
                 ReleaseRoom();
                 ReleaseRoomPictures();

@@ -455,8 +455,8 @@ private:
     BOOL m_bRoomBig = FALSE;
     int m_nRoomEdge = 0;
     RECT m_rcRoomTable = {};
-    // The room was let go at this game's result (once a game; the record above still tells what the
-    // background layer shows).
+    // The room was let go at this game's result (the record above still tells what the background
+    // layer shows).
     BOOL m_bRoomLetGo = FALSE;
     RECT m_rcTablePlace = {};
     std::vector<std::unique_ptr<CardAtlas>> m_atlases;  // under the drawing lock

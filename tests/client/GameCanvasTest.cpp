@@ -880,8 +880,9 @@ int DecodesOf(std::string strPath)
 }  // namespace
 
 // Once a game's result is up the kept room is let go (the background layer holds it): a foreground
-// render at rest reads nothing, the next game's first background render composes it once and keeps
-// it through the game, and every view looks as the same stage's first.
+// render at rest reads nothing, a background render at rest composes it and lets it go again, the next
+// game's first background render composes it once and keeps it through the game, and every view
+// looks as the same stage's first.
 TEST_F(GameCanvasTest, TheRoomIsNotKeptAtAGamesResult)
 {
     const std::string strWall = m_strApp + "\\theme\\Wall.bmp", strLogo = m_strApp + "\\theme\\logo_0.bmp";
@@ -900,9 +901,9 @@ TEST_F(GameCanvasTest, TheRoomIsNotKeptAtAGamesResult)
         int nDecodes;  // of the wall and the logo, by this step (-1: the room as the start left it)
     } steps[] = {
         {kTakeOut, CANVAS_BACKGROUND, true, -1},  {kGameOver, CANVAS_BACKGROUND, false, 0},
-        {kGameOver, CANVAS_FOREGROUND, false, 0}, {kTakeOut, CANVAS_BACKGROUND, true, 2},
-        {kTakeOut, CANVAS_BACKGROUND, true, 0},  {kGameOver, CANVAS_BACKGROUND, false, 0},
-        {kGameOver, CANVAS_FOREGROUND, false, 0},
+        {kGameOver, CANVAS_FOREGROUND, false, 0}, {kGameOver, CANVAS_BACKGROUND, false, 2},
+        {kTakeOut, CANVAS_BACKGROUND, true, 2},   {kTakeOut, CANVAS_BACKGROUND, true, 0},
+        {kGameOver, CANVAS_BACKGROUND, false, 0}, {kGameOver, CANVAS_FOREGROUND, false, 0},
     };
     std::map<int, std::vector<COLORREF>> shown;
     int nStep = 0;
@@ -913,7 +914,9 @@ TEST_F(GameCanvasTest, TheRoomIsNotKeptAtAGamesResult)
         canvas.Redraw(step.dwLayer);
         EXPECT_EQ(canvas.HasComposedRoom(), step.bRoomKept) << "step " << nStep;
         if (step.nDecodes >= 0)
+        {
             EXPECT_EQ(decodes(), step.nDecodes) << "step " << nStep;
+        }
         std::vector<COLORREF> pixels = ViewPixels(canvas, 400, 300);
         if (!shown.count(step.nStage))
             shown[step.nStage] = pixels;
