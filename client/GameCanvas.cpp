@@ -866,7 +866,8 @@ BOOL CGameCanvas::IsBackdropStale()
 {
     CDrawLock lock(this);
     RECT rcTable = TablePlace();
-    return m_bmRoom.GetSafeHandle() && (m_nRoomEdge != RightPanelEdge() || !EqualRect(&m_rcRoomTable, &rcTable));
+    return (m_bmRoom.GetSafeHandle() || m_bRoomLetGo) &&
+           (m_nRoomEdge != RightPanelEdge() || !EqualRect(&m_rcRoomTable, &rcTable));
 }
 
 POINT CGameCanvas::InfoTextPlace()
@@ -1019,12 +1020,25 @@ void CGameCanvas::OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* 
         {
             ReleaseUndrawnCardAtlases();
             ReleaseFlightSheets();
+            // Once a game's result is up the background layer holds the room: the kept room goes
+            // (a picture of the view's size) and is composed again at the next render of the
+            // background (the next game's first keeps it through that game; one while the result
+            // stays up, as the hand leaves the panel, lets it go again). Not before the first game:
+            // the start lays the table out more than once.
+            if (nSchedule == STAGE_GAME_OVER)
+            {
+                ReleaseRoom();
+                ReleaseRoomPictures();
+                m_bRoomLetGo = TRUE;
+            }
             // What the game freed in the C heap (decoders' and lists' buffers) is given back to the
             // system once its result is up (glibc keeps freed pages of its heap resident until
             // asked); not at every render of the start.
             if (nSchedule == STAGE_GAME_OVER)
                 malloc_trim(0);
         }
+        else if (nSchedule != STAGE_GAME_OVER && nSchedule != STAGE_RESET)
+            m_bRoomLetGo = FALSE;
     });
 }
 

@@ -455,6 +455,9 @@ private:
     BOOL m_bRoomBig = FALSE;
     int m_nRoomEdge = 0;
     RECT m_rcRoomTable = {};
+    // The room was let go at this game's result (the record above still tells what the background
+    // layer shows).
+    BOOL m_bRoomLetGo = FALSE;
     RECT m_rcTablePlace = {};
     std::vector<std::unique_ptr<CardAtlas>> m_atlases;  // under the drawing lock
     std::vector<std::unique_ptr<Sprite>> m_sprites;  // under the drawing lock

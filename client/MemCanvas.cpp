@@ -131,11 +131,12 @@ void CMemCanvas::ReleaseBitmaps()
 
 void CMemCanvas::OnSetViewSize(int cx, int cy)
 {
-    if (m_dcCompose.GetSafeHdc() == nullptr || (cx <= m_cxBitmap && cy <= m_cyBitmap))
+    if (m_dcCompose.GetSafeHdc() == nullptr || (cx == m_cxBitmap && cy == m_cyBitmap))
         return;
-    // Bitmaps only grow: a later smaller view keeps them.
-    int cxNew = cx > m_cxBitmap ? cx : m_cxBitmap;
-    int cyNew = cy > m_cyBitmap ? cy : m_cyBitmap;
+    // The layers are of the view's size: a view made smaller gives back what it no longer shows (a
+    // window first laid out at the screen's size would keep three screen-sized layers for good). The
+    // new size is rendered whole anyway.
+    const int cxNew = cx, cyNew = cy;
     ReleaseBitmaps();
     OnCacheChanged({0, 0, cxNew, cyNew});
 

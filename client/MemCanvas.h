@@ -36,7 +36,7 @@ public:
     BOOL IsOldSystem() const { return m_bOldSystem; }
     BOOL HasBackgroundCache() const { return m_dcBackground.GetSafeHdc() != nullptr; }
     BOOL HasForegroundCache() const { return m_dcForeground.GetSafeHdc() != nullptr; }
-    // The size of the layer bitmaps (they only grow).
+    // The size of the layer bitmaps (the view's).
     SIZE GetBitmapSize() const { return {m_cxBitmap, m_cyBitmap}; }
     // How many times the background layer was rendered (in any part of the view).
     int GetBackgroundRenders() const { return m_nBackgroundRenders; }

@@ -6,7 +6,8 @@
 #   scripts/restmemory.sh [GAMES...]     default: 1 2 5 10 20 40
 #
 # Runs the built e2e_whole_game in an end-to-end prefix on a display of its own; prints one line per
-# measured game and the load of the machine at the start and the end.
+# measured game and the load of the machine at the start and the end. With QUON_REST_MAPS=FOLDER the
+# process's /proc smaps at each measure is kept there (smaps-N.txt).
 set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 export BUILD_DIR="${BUILD_DIR:-$ROOT/build}"

@@ -15,6 +15,7 @@
 #include "GameCanvasFiles.h"
 #include "LogFile.h"
 #include "PictureDecodes.h"
+#include "ProcessMemory.h"
 #include "TestPaths.h"
 
 namespace {
@@ -784,30 +785,6 @@ TEST_F(GameCanvasTest, TheHandsCardsAreNotHeldBetweenGames)
     ASSERT_EQ(shown.size(), 2u);
 }
 
-namespace {
-
-// The C library's own allocator (the heap that the system's libraries, the picture decoders among
-// them, allocate from).
-extern "C" void* __libc_malloc(size_t nSize);
-extern "C" void __libc_free(void* p);
-
-// The resident KiB of this process, from the kernel's account of it.
-long ResidentKiB()
-{
-    FILE* pFile = fopen("/proc/self/status", "r");
-    if (pFile == nullptr)
-        return -1;
-    char szLine[256];
-    long nKiB = -1;
-    while (fgets(szLine, sizeof(szLine), pFile) != nullptr)
-        if (sscanf(szLine, "VmRSS: %ld kB", &nKiB) == 1)
-            break;
-    fclose(pFile);
-    return nKiB;
-}
-
-}  // namespace
-
 // What a game freed in the C library's heap is not kept resident at rest: 16 MiB freed in blocks that
 // lie below one still held (the heap cannot shrink past it) are given back by a render with the
 // game's result up, not by one while the game goes on or before it (the start renders often).
@@ -835,10 +812,10 @@ TEST_F(GameCanvasTest, TheHeapFreedInAGameIsGivenBackBetweenGames)
     for (const Case& c : cases)
     {
         char* pKept = freeInHeap();
-        long nBefore = ResidentKiB();
+        long nBefore = quontest::ResidentKiB();
         SetBlockWord(m_host.block, 1420, c.nStage);
         canvas.Redraw(CANVAS_BACKGROUND);
-        long nAfter = ResidentKiB();
+        long nAfter = quontest::ResidentKiB();
         __libc_free(pKept);
         ASSERT_GT(nBefore, 0);
         if (c.bGivenBack)
@@ -889,6 +866,67 @@ TEST_F(GameCanvasTest, TheRoomComposedAgainAfterIdleTimeLooksAsBefore)
     }
 }
 
+namespace {
+
+// How often a picture file was decoded since the count was last reset.
+int DecodesOf(std::string strPath)
+{
+    for (char& c : strPath)
+        c = (char)tolower((unsigned char)c);
+    std::map<std::string, int> all = GetPictureDecodes();
+    return all.count(strPath) ? all[strPath] : 0;
+}
+
+}  // namespace
+
+// Once a game's result is up the kept room is let go (the background layer holds it): a foreground
+// render at rest reads nothing, a background render at rest composes it and lets it go again, the next
+// game's first background render composes it once and keeps it through the game, and every view
+// looks as the same stage's first.
+TEST_F(GameCanvasTest, TheRoomIsNotKeptAtAGamesResult)
+{
+    const std::string strWall = m_strApp + "\\theme\\Wall.bmp", strLogo = m_strApp + "\\theme\\logo_0.bmp";
+    ASSERT_TRUE(WriteBmp(strWall, 40, 20, [](int x, int) { return x < 20 ? kRed : kWhite; }));
+    ASSERT_TRUE(WriteBmp(strLogo, 20, 10, [](int x, int) { return x < 10 ? kBlue : kWhite; }));
+    auto decodes = [&strWall, &strLogo]() { return DecodesOf(strWall) + DecodesOf(strLogo); };
+    m_host.bScene = TRUE;
+    CGameCanvas canvas;
+    ASSERT_TRUE(Create(canvas, 400));
+    const int kTakeOut = 8, kGameOver = 10;
+    struct Step
+    {
+        int nStage;
+        DWORD dwLayer;
+        bool bRoomKept;
+        int nDecodes;  // of the wall and the logo, by this step (-1: the room as the start left it)
+    } steps[] = {
+        {kTakeOut, CANVAS_BACKGROUND, true, -1},  {kGameOver, CANVAS_BACKGROUND, false, 0},
+        {kGameOver, CANVAS_FOREGROUND, false, 0}, {kGameOver, CANVAS_BACKGROUND, false, 2},
+        {kTakeOut, CANVAS_BACKGROUND, true, 2},   {kTakeOut, CANVAS_BACKGROUND, true, 0},
+        {kGameOver, CANVAS_BACKGROUND, false, 0}, {kGameOver, CANVAS_FOREGROUND, false, 0},
+    };
+    std::map<int, std::vector<COLORREF>> shown;
+    int nStep = 0;
+    for (const Step& step : steps)
+    {
+        ResetPictureDecodes();
+        SetBlockWord(m_host.block, 1420, step.nStage);
+        canvas.Redraw(step.dwLayer);
+        EXPECT_EQ(canvas.HasComposedRoom(), step.bRoomKept) << "step " << nStep;
+        if (step.nDecodes >= 0)
+        {
+            EXPECT_EQ(decodes(), step.nDecodes) << "step " << nStep;
+        }
+        std::vector<COLORREF> pixels = ViewPixels(canvas, 400, 300);
+        if (!shown.count(step.nStage))
+            shown[step.nStage] = pixels;
+        else
+            EXPECT_EQ(pixels, shown[step.nStage]) << "step " << nStep << "\n" << (LPCSTR)canvas.CompositionAccount();
+        nStep++;
+    }
+    EXPECT_EQ(shown[kTakeOut][5 * 400 + 5], kBlendedRed);
+}
+
 // The pictures the room alone is made of are not held once the kept room is copied in (the room
 // stood through a render): copying it again and measuring the logo read nothing; a room composed
 // anew (another table place) reads each of them once more and looks as before.
@@ -897,15 +935,7 @@ TEST_F(GameCanvasTest, TheRoomsPicturesAreNotHeldOnceItIsKept)
     const std::string strWall = m_strApp + "\\theme\\Wall.bmp", strLogo = m_strApp + "\\theme\\logo_0.bmp";
     ASSERT_TRUE(WriteBmp(strWall, 40, 20, [](int x, int) { return x < 20 ? kRed : kWhite; }));
     ASSERT_TRUE(WriteBmp(strLogo, 20, 10, [](int x, int) { return x < 10 ? kBlue : kWhite; }));
-    auto decodes = [&strWall, &strLogo]() {
-        std::map<std::string, int> all = GetPictureDecodes();
-        auto count = [&all](std::string str) {
-            for (char& c : str)
-                c = (char)tolower((unsigned char)c);
-            return all.count(str) ? all[str] : 0;
-        };
-        return std::make_pair(count(strWall), count(strLogo));
-    };
+    auto decodes = [&strWall, &strLogo]() { return std::make_pair(DecodesOf(strWall), DecodesOf(strLogo)); };
     m_host.bScene = TRUE;
     CGameCanvas canvas;
     ASSERT_TRUE(Create(canvas, 400));

@@ -1,4 +1,4 @@
-// The off-screen canvas: layer caches, what each redraw restores and repaints, bitmap growth, and the
+// The off-screen canvas: layer caches, what each redraw restores and repaints, the layers' size, and the
 // scene painter's blits, read back from DIB sections.
 #include "QuonGTest.h"
 
@@ -169,17 +169,20 @@ TEST_F(MemCanvasTest, PartialRedrawRepaintsOnlyTheClip)
     EXPECT_EQ(kRed, Pixel(canvas, 70, 45));
 }
 
-TEST_F(MemCanvasTest, BitmapsOnlyGrowAndBlitToStretches)
+TEST_F(MemCanvasTest, BitmapsFollowTheViewSizeAndBlitToStretches)
 {
     CTestMemCanvas canvas;
     ASSERT_TRUE(CreateCanvas(canvas, CANVAS_BACKGROUND | CANVAS_FOREGROUND));
     EXPECT_EQ(200, canvas.GetBitmapSize().cx);
     EXPECT_EQ(100, canvas.GetBitmapSize().cy);
+    // A smaller view keeps no larger layers, and is drawn whole at its new size.
     canvas.SetViewSize(100, 50);
-    EXPECT_EQ(200, canvas.GetBitmapSize().cx);
-    EXPECT_EQ(100, canvas.GetBitmapSize().cy);
+    EXPECT_EQ(100, canvas.GetBitmapSize().cx);
+    EXPECT_EQ(50, canvas.GetBitmapSize().cy);
+    EXPECT_EQ(kGreen, Pixel(canvas, 15, 15));
+    EXPECT_EQ(kRed, Pixel(canvas, 99, 49));
     canvas.SetViewSize(150, 120);
-    EXPECT_EQ(200, canvas.GetBitmapSize().cx);
+    EXPECT_EQ(150, canvas.GetBitmapSize().cx);
     EXPECT_EQ(120, canvas.GetBitmapSize().cy);
 
     canvas.SetViewSize(200, 100);

@@ -886,12 +886,30 @@ BOOL ReadResidentMemory(int nPid, ResidentMemory& memory)
     return TRUE;
 }
 
+// Copies /proc/PID/smaps into a file for a comparison of runs (which mappings differ).
+void KeepMemoryMap(int nPid, const std::string& strTarget)
+{
+    FILE* pIn = fopen(("/proc/" + std::to_string(nPid) + "/smaps").c_str(), "rb");
+    FILE* pOut = fopen(strTarget.c_str(), "wb");
+    if (pIn != nullptr && pOut != nullptr) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof(buffer), pIn)) > 0)
+            fwrite(buffer, 1, n, pOut);
+    }
+    if (pIn != nullptr)
+        fclose(pIn);
+    if (pOut != nullptr)
+        fclose(pOut);
+}
+
 }  // namespace
 
 // A measure, not a check: the player plays game after game with the mouse at a quick table and
 // the window's resident memory is read at rest, a few seconds after each result (before Start),
 // after the games listed in QUON_REST_GAMES (default 1 2 5 10 20 40), and the view is kept (the deal
-// is fixed: the views of two builds compare). Run by scripts/restmemory.sh.
+// is fixed: the views of two builds compare); with QUON_REST_MAPS (a folder) the process's memory map
+// at each measure too. Run by scripts/restmemory.sh.
 TEST_F(WholeGameTest, DISABLED_ResidentMemoryAtRestGameAfterGame)
 {
     std::vector<int> marks;
@@ -914,6 +932,8 @@ TEST_F(WholeGameTest, DISABLED_ResidentMemoryAtRestGameAfterGame)
         Sleep(4000);
         ResidentMemory memory;
         ASSERT_TRUE(ReadResidentMemory(nPid, memory));
+        if (const char* pszMaps = getenv("QUON_REST_MAPS"); pszMaps != nullptr && *pszMaps != '\0')
+            KeepMemoryMap(nPid, std::string(pszMaps) + "/smaps-" + std::to_string(nGames) + ".txt");
         printf("rest after %2d games: resident %6.1f MiB (heap %5.1f, anonymous %5.1f, files %5.1f), the view %s\n",
                nGames, memory.nRss / 1024.0, memory.nHeap / 1024.0, memory.nAnonymous / 1024.0, memory.nFiles / 1024.0,
                player.SaveView().c_str());
