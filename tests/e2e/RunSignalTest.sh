@@ -19,7 +19,15 @@ signalled() {
     "$@" >"$out" 2>&1 </dev/null &
     local run_pid=$!
     if [ -n "$seated" ]; then
-        check "$name: the window of $seated sits at the table" wait_for_line "$HOST_OUT" "TableHost: $seated sits"
+        if ! wait_for_line "$HOST_OUT" "TableHost: $seated sits"; then
+            # What the table saw and what of the run was running, for a start that did not come through.
+            echo "FAILED: $name: the window of $seated sits at the table"; failures=$((failures + 1))
+            echo "--- the table host's output:"; cat "$HOST_OUT"
+            local running; running="$(e2e_processes)"
+            [ -z "$running" ] || ps -o pid,stat,etime,args -p "$(echo $running | tr ' ' ',')"
+        else
+            echo "ok: $name: the window of $seated sits at the table"
+        fi
     else
         check "$name: the run is under way" wait_for_line "$out" "run: "
     fi
