@@ -1025,17 +1025,16 @@ void CGameCanvas::OnUpdateForeground(CDC* pDC, const RECT* prcView, const RECT* 
             // background (the next game's first keeps it through that game; one while the result
             // stays up, as the hand leaves the panel, lets it go again). Not before the first game:
             // the start lays the table out more than once.
+            // What the game freed in the C heap (decoders' and lists' buffers, and the room) is
+            // then given back to the system (glibc keeps freed pages of its heap resident until
+            // asked); not at every render of the start.
             if (nSchedule == STAGE_GAME_OVER)
             {
                 ReleaseRoom();
                 ReleaseRoomPictures();
                 m_bRoomLetGo = TRUE;
-            }
-            // What the game freed in the C heap (decoders' and lists' buffers) is given back to the
-            // system once its result is up (glibc keeps freed pages of its heap resident until
-            // asked); not at every render of the start.
-            if (nSchedule == STAGE_GAME_OVER)
                 malloc_trim(0);
+            }
         }
         else if (nSchedule != STAGE_GAME_OVER && nSchedule != STAGE_RESET)
             m_bRoomLetGo = FALSE;
