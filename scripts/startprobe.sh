@@ -12,10 +12,15 @@
 #     (StartAnchor tree bare, "tree-bare": the tree anchor as measured before it had the browser),
 #     and, as a diagnostic only, the anchor that first loads the program's libraries and reads its
 #     settings as the program does and then makes that tree (StartAnchor libs: it copies the
-#     program's own start-up choices);
+#     program's own start-up choices); and the anchor that makes all of the program's calls at its
+#     start and nothing of its own (StartAnchor calls: the libraries and settings of "libs", the
+#     pictures the table reads, each decoded once into its section, the tree, the room composed once
+#     at the first paint): the program against it shows what the program adds to its calls, and it
+#     against the minimal window what those calls cost by themselves;
 #   - viewer: the history viewer opened on a saved game (the sample game), until complete, against
-#     the minimal window and against the anchor that makes the viewer's window tree with its browser
-#     (StartAnchor viewer, "viewer-tree");
+#     the minimal window, against the anchor that makes the viewer's window tree with its browser
+#     (StartAnchor viewer, "viewer-tree") and against the anchor that makes the viewer's calls
+#     (StartAnchor viewer calls, "viewer-calls": its libraries, settings, pictures, tree and notice);
 #   - resident size of each start once complete (the tree anchors': what the window tree and the
 #     browser cost in Wine, the floor of the memory goal);
 #   - idle: CPU of the process and of the prefix's wineserver over an interval at the table before
@@ -167,6 +172,8 @@ for run in $(seq "$runs"); do
     stop_pid "$watched_pid"
     watch_start libs wine64 ./StartAnchor.exe.so libs
     stop_pid "$watched_pid"
+    watch_start calls wine64 ./StartAnchor.exe.so calls
+    stop_pid "$watched_pid"
     start_host
     # shellcheck disable=SC2046
     watch_start quon $(quon_command)
@@ -176,6 +183,8 @@ for run in $(seq "$runs"); do
     watch_start viewer $(viewer_command)
     stop_pid "$watched_pid"
     watch_start viewer-tree wine64 ./StartAnchor.exe.so viewer
+    stop_pid "$watched_pid"
+    watch_start viewer-calls wine64 ./StartAnchor.exe.so viewer calls
     stop_pid "$watched_pid"
 done
 
@@ -235,7 +244,7 @@ stop_pid "$host_pid"
 if [ "$runs" -gt 0 ]; then
 declare -A complete
 echo "Managed=$managed, $runs runs, load $(cut -d' ' -f1-3 /proc/loadavg) at the end, medians in ms:"
-starts="anchor tree tree-bare libs quon viewer viewer-tree"
+starts="anchor tree tree-bare libs calls quon viewer viewer-tree viewer-calls"
 for name in $starts; do
     complete[$name]="$(awk '{print $3}' "$WORK/$name.times" | median)"
     printf '%-11s  mapped %s painted %s complete %s resident %s MiB   (complete, all: %s)\n' "$name" \
@@ -258,6 +267,11 @@ start_ratio quon tree-bare " (against the table's window tree without the browse
 start_ratio quon libs " (diagnostic only: the anchor copies the program's start-up choices)"
 start_ratio viewer anchor " (history viewer against the minimal window)"
 start_ratio viewer viewer-tree " (history viewer against the viewer's window tree with its browser)"
+# The program against the least program making its calls, and what those calls cost by themselves.
+start_ratio quon calls " (against the anchor making the program's calls: libraries, settings, tree, pictures)"
+start_ratio viewer viewer-calls " (history viewer against the anchor making the viewer's calls)"
+start_ratio calls anchor " (the program's calls made by the least program, against the minimal window)"
+start_ratio viewer-calls anchor " (the viewer's calls made by the least program, against the minimal window)"
 fi
 
 if [ "$requests" = 1 ] || [ "$idle_requests" = 1 ]; then
@@ -321,6 +335,9 @@ if [ "$requests" = 1 ]; then
     watch_start libs-trace wine64 ./StartAnchor.exe.so libs
     stop_pid "$watched_pid"
     echo "libs anchor requests until complete:"; count_requests "$watched_pid" libs
+    watch_start calls-trace wine64 ./StartAnchor.exe.so calls
+    stop_pid "$watched_pid"
+    echo "calls anchor requests until complete:"; count_requests "$watched_pid" calls
     start_host
     # shellcheck disable=SC2046
     watch_start quon-trace $(quon_command)
@@ -330,6 +347,7 @@ if [ "$requests" = 1 ]; then
     ratio_line "requests until complete" "$WORK/start-requests.figures" quon tree
     ratio_line "requests until complete" "$WORK/start-requests.figures" quon tree-bare
     ratio_line "requests until complete" "$WORK/start-requests.figures" quon libs
+    ratio_line "requests until complete" "$WORK/start-requests.figures" quon calls
 fi
 if [ "$idle_requests" = 1 ]; then
     # NAME PID: requests per second of the process's threads between two marks of the trace, taken

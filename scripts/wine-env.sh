@@ -31,9 +31,17 @@ prefix_step() {
 prepare_prefix() {
     local rc=0
     mkdir -p "$WINEPREFIX" && : >"$WINEPREFIX.setup.log" || { echo "prefix: cannot make $WINEPREFIX" >&2; return 1; }
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    # A prefix is made whole or made again: one whose making was cut short (the run stopped while
+    # the system was being installed) has its registry but lacks programs (reg.exe), and every
+    # later step in it fails.
+    if [ ! -f "$WINEPREFIX/.made" ]; then
+        stop_wineserver
+        rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX" || { echo "prefix: cannot make $WINEPREFIX" >&2; return 1; }
         wine64 wineboot -i >>"$WINEPREFIX.setup.log" 2>&1 </dev/null || true
         prefix_step "waiting for the new prefix's server" wineserver -w || return
+        [ -f "$WINEPREFIX/drive_c/windows/system32/reg.exe" ] \
+            || { echo "prefix: making $WINEPREFIX failed, see $WINEPREFIX.setup.log" >&2; return 1; }
+        : >"$WINEPREFIX/.made"
     fi
     # One server for all the steps: each step's process would otherwise start the prefix's server
     # and its services, and the next step's could start while they are going away. (The server

@@ -23,6 +23,12 @@ check "a display that cannot be opened is refused" test "$rc" -eq 2 -a -n "$(gre
 
 start_display
 prepare_e2e_prefix >/dev/null || finish_now
+# A prefix whose making was cut short (its registry there, its programs not) is made again, not
+# used as it is: every later step in it would fail.
+rm -f "$E2E_PREFIX/.made" "$E2E_PREFIX/drive_c/windows/system32/reg.exe"
+prepare_e2e_prefix >/dev/null || finish_now
+check "a prefix whose making was cut short is made again" \
+    test -f "$E2E_PREFIX/drive_c/windows/system32/reg.exe" -a -f "$E2E_PREFIX/.made"
 # A prefix that cannot be made ready (here a file where its folder should be) is said, not left silent.
 touch "$WORK/not-a-folder"
 QUON_RUN_PREFIX="$WORK/not-a-folder" check "a prefix that cannot be made ready is refused" \

@@ -44,6 +44,12 @@
 // so that the loader maps and binds them and runs their entry points, and nothing else of them is
 // called; the profile values are read as the program's framework reads them (the application key and
 // the section key created, the value queried, both closed); the ini files with GetPrivateProfile*.
+//
+// With the argument "calls" it makes all of the program's calls at its start and nothing of its own:
+// those of "libs", then the pictures the table reads (AnchorPictures: each file read whole and
+// decoded once into a 32-bit section), the tree, and the room composed once from the scene's pictures
+// at the view's first paint. With "viewer calls" the same for the history viewer: no avatars, the
+// replay's buttons' pictures, the viewer's tree and, once shown, its notice (AnchorNotice).
 #include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -54,6 +60,9 @@
 
 #include <stdio.h>
 #include <string.h>
+
+#include "AnchorNotice.h"
+#include "AnchorPictures.h"
 
 namespace {
 
@@ -100,12 +109,18 @@ LRESULT CALLBACK AnchorProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     }
 }
 
+// The view that paints the room ("calls").
+HWND s_hRoomView = nullptr;
+
 LRESULT CALLBACK ChildProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     if (uMsg == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC hDC = BeginPaint(hWnd, &ps);
-        FillRect(hDC, &ps.rcPaint, (HBRUSH)GetStockObject(GRAY_BRUSH));
+        if (hWnd == s_hRoomView)
+            PaintRoom(hWnd, hDC, ps.rcPaint);
+        else
+            FillRect(hDC, &ps.rcPaint, (HBRUSH)GetStockObject(GRAY_BRUSH));
         EndPaint(hWnd, &ps);
         return 0;
     }
@@ -376,19 +391,6 @@ struct RestCanvas
 RestCanvas s_rest;
 int s_nIdleSeconds = 0;
 WNDPROC s_pfnEditProc = nullptr;
-
-HBITMAP TopDownSection(HDC hDC, int cx, int cy)
-{
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = cx;
-    bmi.bmiHeader.biHeight = -cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* pBits = nullptr;
-    return CreateDIBSection(hDC, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-}
 
 // A strip of four swinging frames on the key colour.
 HBITMAP MakeLanternPicture(HDC hDC, int cx, int cy)
@@ -839,7 +841,7 @@ void ReadUserSettings()
     GetPrivateProfileIntA("Setting", "SpeedPlay", 1000, szIni);
 }
 
-void LoadProgramLibrariesAndSettings()
+void LoadProgramLibrariesAndSettings(char (&szBin)[MAX_PATH], bool bAvatars)
 {
     for (LPCSTR pszLibrary : kSystemLibraries)
         LoadLibraryA(pszLibrary);
@@ -848,13 +850,14 @@ void LoadProgramLibrariesAndSettings()
     s_pfnVersionInfo = (VersionInfoProc)(void*)GetProcAddress(hVersion, "GetFileVersionInfoA");
 
     // The game's folder: the profile's path, else this program's own folder.
-    char szBin[MAX_PATH];
     ReadProfileString("", "Path", szBin, sizeof(szBin));
     if (szBin[0] == '\0') {
         DWORD n = GetModuleFileNameA(nullptr, szBin, sizeof(szBin));
         char* pSlash = n > 0 && n < sizeof(szBin) ? strrchr(szBin, '\\') : nullptr;
-        if (pSlash == nullptr)
+        if (pSlash == nullptr) {
+            szBin[0] = '\0';
             return;
+        }
         *pSlash = '\0';
     }
     size_t nBin = strlen(szBin);
@@ -926,6 +929,8 @@ void LoadProgramLibrariesAndSettings()
     ReadProfileInts("MainFrame", kPlace, 4);
 
     // The four avatars: one library serves them all.
+    if (!bAvatars)
+        return;
     LookUpClass("{26174E2F-0B86-4D78-812B-A8063CBF4333}");
     LoadFromFolder(szBin, "QVAvatar.ocx");
     for (int i = 0; i < 3; i++)
@@ -953,21 +958,31 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR pszCommandLine, int nSh
     if (bArgument("timer"))
         SetTimer(hWnd, kTimerId, kTimerMs, nullptr);
     bool bRest = bArgument("rest");
-    bool bLibs = bArgument("libs");
+    bool bCalls = bArgument("calls");
+    bool bLibs = bCalls || bArgument("libs");
+    bool bViewer = bArgument("viewer");
+    char szBin[MAX_PATH] = "";
     if (bLibs)
-        LoadProgramLibrariesAndSettings();
+        LoadProgramLibrariesAndSettings(szBin, !bViewer);
+    if (bCalls)
+        LoadProgramPictures(szBin, bViewer);
     TableTree tree;
-    if (bLibs || bArgument("tree"))
-        tree = MakeTableTree(hWnd, "StartAnchorChild", kTableShape);
-    else if (bArgument("viewer"))
+    if (bViewer)
         tree = MakeTableTree(hWnd, "StartAnchorChild", kViewerShape);
+    else if (bLibs || bArgument("tree"))
+        tree = MakeTableTree(hWnd, "StartAnchorChild", kTableShape);
     else if (bRest) {
         if (!MakeRest(hWnd))
             return 1;
         tree = s_rest.m_tree;
     }
+    if (bCalls)
+        s_hRoomView = tree.m_hView;
     ShowWindow(hWnd, nShow);
     UpdateWindow(hWnd);
+    // The viewer's notice that the file is loaded, over the frame.
+    if (bCalls && bViewer)
+        MakeNotice(hWnd);
     // The frame, once active, hands its focus down to the chat's input line.
     if (bRest)
         SetFocus(s_rest.m_tree.m_hEdit);
