@@ -256,10 +256,13 @@ for name in $starts; do
     never="$(awk '$3 < 0' "$WORK/$name.times" | wc -l)"
     [ "$never" -eq 0 ] || echo "$name: $never of $runs runs never complete (left out of the medians)"
 done
-# ratio NAME ANCHOR NOTE: the medians of the complete start.
+# ratio NAME ANCHOR NOTE: the medians of the complete start, and the median of each run's own ratio
+# (the two starts of a run follow each other, under the same load).
 start_ratio() {
-    awk -v a="${complete[$2]}" -v q="${complete[$1]}" -v n="$1" -v m="$2" -v note="$3" \
-        'BEGIN {if (a > 0 && q > 0) printf "start ratio %s/%s (to complete): %.2fx%s\n", n, m, q / a, note}'
+    local paired
+    paired="$(awk 'NR == FNR {a[FNR] = $3; next} a[FNR] > 0 && $3 > 0 {print a[FNR] / $3}' "$WORK/$1.times" "$WORK/$2.times" | median)"
+    awk -v a="${complete[$2]}" -v q="${complete[$1]}" -v n="$1" -v m="$2" -v note="$3" -v p="$paired" \
+        'BEGIN {if (a > 0 && q > 0) printf "start ratio %s/%s (to complete): %.2fx, run by run %.2fx%s\n", n, m, q / a, p, note}'
 }
 start_ratio quon anchor " (against the minimal window)"
 start_ratio quon tree " (against the table's window tree with its browser)"
