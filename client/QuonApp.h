@@ -101,12 +101,14 @@ public:
     // The single-viewer rule for a program path: when no viewer runs, adds the program's atom (kept in
     // *pAtom) and returns VIEWER_FIRST; otherwise hands the path to the running viewer's window and
     // returns VIEWER_HANDED_OVER with *pAtom 0. An atom that no window holds (its viewer ended
-    // without deleting it) is taken over: VIEWER_FIRST.
+    // without deleting it), or whose window does not take the path, is taken over: VIEWER_FIRST.
     static int HandOverHistoryPath(LPCSTR pszProgram, LPCSTR pszPath, ATOM* pAtom);
     // The top-level window marked "APP_ID" = atom, or null.
     static HWND FindViewerWindow(ATOM atom);
-    // Hands a history path to a running viewer's window (WM_COPYDATA, id 32, 260 bytes).
+    // Hands a history path to a running viewer's window (WM_COPYDATA, id 32, 260 bytes); FALSE when
+    // the window did not take it (it went, or gave no answer within kHandOverTimeoutMs).
     static BOOL SendHistoryPath(HWND hWnd, LPCSTR pszPath);
+    static constexpr UINT kHandOverTimeoutMs = 10000;
 
     // The title: "Quon复盘" for the viewer, else string 33 (onlooker) or 34 (player) formatted with
     // the launch record's second name and account name.

@@ -43,14 +43,18 @@ int CQuonApp::HandOverHistoryPath(LPCSTR pszProgram, LPCSTR pszPath, ATOM* pAtom
         // A viewer that ended without deleting its atom (killed, crashed) left it behind: no one
         // can take the file, so this viewer becomes the first one.
         theLog.WriteLine("[CQuonApp::HandOverHistoryPath] no viewer window holds the instance atom: taken over");
-        *pAtom = ::GlobalAddAtomA(pszName);
-        return VIEWER_FIRST;
+    } else {
+        if (::IsIconic(hWnd))
+            ::ShowWindow(hWnd, SW_RESTORE);
+        ::SetForegroundWindow(hWnd);
+        if (SendHistoryPath(hWnd, pszPath))
+            return VIEWER_HANDED_OVER;
+        // The viewer ended (or stopped answering) while the file was on its way: nobody shows the
+        // file unless this start does.
+        theLog.WriteLine("[CQuonApp::HandOverHistoryPath] the running viewer did not take the file: taken over");
     }
-    if (::IsIconic(hWnd))
-        ::ShowWindow(hWnd, SW_RESTORE);
-    ::SetForegroundWindow(hWnd);
-    SendHistoryPath(hWnd, pszPath);
-    return VIEWER_HANDED_OVER;
+    *pAtom = ::GlobalAddAtomA(pszName);
+    return VIEWER_FIRST;
 }
 
 HWND CQuonApp::FindViewerWindow(ATOM atom)
@@ -77,5 +81,9 @@ BOOL CQuonApp::SendHistoryPath(HWND hWnd, LPCSTR pszPath)
     cds.dwData = COPYDATA_HISTORY_PATH;
     cds.cbData = sizeof(szBuffer);
     cds.lpData = szBuffer;
-    return (BOOL)::SendMessageA(hWnd, WM_COPYDATA, 0, (LPARAM)&cds);
+    // A window that goes before it answers (its viewer ended) fails the send at once; one that
+    // stops answering fails it after the bound.
+    DWORD_PTR dwResult = 0;
+    return ::SendMessageTimeoutA(hWnd, WM_COPYDATA, 0, (LPARAM)&cds, SMTO_ABORTIFHUNG, kHandOverTimeoutMs, &dwResult)
+        != 0;
 }
