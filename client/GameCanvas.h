@@ -238,6 +238,9 @@ public:
     // place kLanternLeftOut and is not drawn.
     int StartLanterns();
     static constexpr int kLanternLeftOut = -32768;
+    // The lanterns of item nId hang again where the view's layout puts them now (after a change of
+    // its size); either may be left out or come back.
+    void HangLanterns(int nId);
     // Where the lanterns of the running item hang (empty rectangles for none or one left out).
     int GetLanternRects(RECT* prcFirst, RECT* prcSecond);
     // The turn clock beside the active seat: one frame a second for nSeconds seconds. It stops on its
@@ -314,6 +317,8 @@ private:
     void PaintResult(CDC* pDC);
     void PaintHands(CDC* pDC, const BYTE* pBlock);
     void PaintTaskPanel(CDC* pDC, const BYTE* pBlock);
+    // Where the lanterns hang in the view as it is laid out now (item words 0 and 7).
+    void LanternPlaces(INT_PTR* pxFirst, INT_PTR* pxSecond);
     void DrawLantern(CDC* pDC, CartoonItem* pItem);
     // Where lantern nLantern (0 or 1) of the item hangs now, view coordinates, and its frame.
     bool LanternPlace(const CartoonItem* pItem, int nLantern, RECT* pRect, int* pnFrame);

@@ -45,14 +45,49 @@ int CGameCanvas::StartLanterns()
     ScenePicture(PIC_LANTERN2);
     if (!HasPicture(PIC_LANTERN1))
         return -1;
-    // In the gaps at the top of the room: the first left of the room's window, in the middle of the
-    // gap between the top seat (its panel, name plate and badges) and the window, else of the gap
-    // between the logo and the seat; it never hangs over the seat, and where neither gap holds it
-    // it is left out. The second hangs between the window and the right-hand panel, but in the
-    // history viewer, where the top seat's open hand lies there.
+    CartoonItem item = {};
+    LanternPlaces(&item.nData0, &item.nData7);
+    item.nData1 = 0;
+    item.nData6 = SCENE_CARTOON_LANTERN;
+    item.nSortKey = kLanternKey;
+    item.nInterval = kLanternInterval;
+    item.nFrameCount = kLanternFrames;
+    item.nEndMode = CARTOON_END_LOOP;
+    int nId = AddCartoon(&item);
+    if (nId != -1)
+        PlayCartoon(nId);
+    return nId;
+}
+
+void CGameCanvas::HangLanterns(int nId)
+{
+    if (!m_pHost)
+        return;
+    // The cartoon thread draws the item and the composed frames under the drawing lock.
+    CDrawLock lock(this);
+    INT_PTR xFirst = kLanternLeftOut, xSecond = kLanternLeftOut;
+    LanternPlaces(&xFirst, &xSecond);
+    Lock();
+    CartoonItem* pItem = FindCartoon(nId);
+    if (pItem != nullptr && pItem->nData6 == SCENE_CARTOON_LANTERN)
+    {
+        pItem->nData0 = xFirst;
+        pItem->nData7 = xSecond;
+    }
+    Unlock();
+    // Frames composed over the foreground of the old layout are of no place now.
+    m_lanternFrames.clear();
+}
+
+// In the gaps at the top of the room: the first left of the room's window, in the middle of the gap
+// between the top seat (its panel, name plate and badges) and the window, else of the gap between the
+// logo and the seat; the second in the middle of the gap between the window and the right-hand panel,
+// but in the history viewer, where the top seat's open hand lies there. A lantern never hangs over
+// the seat, and where its gap does not hold it it is left out.
+void CGameCanvas::LanternPlaces(INT_PTR* pxFirst, INT_PTR* pxSecond)
+{
     SIZE client = Scene()->GetClientSize();
-    SIZE sizeFirst = PictureSize(m_pictures[PIC_LANTERN1]);
-    int cxFrame = sizeFirst.cx / kLanternFrames;
+    SIZE sizeFirst = KnownPictureSize(PIC_LANTERN1), sizeSecond = KnownPictureSize(PIC_LANTERN2);
     int cxWindow = KnownPictureSize(PIC_WINDOW).cx / 2;
     int xWindow = client.cx / 2 - cxWindow / 2;  // where the room puts it
     const int xLogo = LogoRect().right;
@@ -70,35 +105,26 @@ int CGameCanvas::StartLanterns()
             xSeatRight = std::max<int>(xSeatRight, rc.right);
         }
     }
-    auto hangs = [&](int x) {
-        RECT rcLantern = {x, 0, x + cxFrame, sizeFirst.cy}, rcCommon;
-        if (x < xLogo || x + cxFrame > xWindow)
+    // A lantern at x hangs within the gap from xLeft to xRight, clear of the seat.
+    auto hangs = [&](int x, SIZE size, int xLeft, int xRight) {
+        const int cx = size.cx / kLanternFrames;
+        RECT rcLantern = {x, 0, x + cx, size.cy}, rcCommon;
+        if (x < xLeft || x + cx > xRight)
             return false;
         for (const RECT& rc : seat)
             if (IntersectRect(&rcCommon, &rc, &rcLantern))
                 return false;
         return true;
     };
-    int xFirst = (xSeatRight + xWindow) / 2 - cxFrame / 2;
-    if (!hangs(xFirst))
-        xFirst = (xLogo + xSeatLeft) / 2 - cxFrame / 2;
-    if (!hangs(xFirst))
-        xFirst = kLanternLeftOut;
-    int xSecond = Scene()->IsHistoryViewer() ? kLanternLeftOut
-                                             : (xWindow + cxWindow + client.cx - 222) / 2 - cxFrame / 2;
-    CartoonItem item = {};
-    item.nData0 = xFirst;
-    item.nData1 = 0;
-    item.nData7 = xSecond;
-    item.nData6 = SCENE_CARTOON_LANTERN;
-    item.nSortKey = kLanternKey;
-    item.nInterval = kLanternInterval;
-    item.nFrameCount = kLanternFrames;
-    item.nEndMode = CARTOON_END_LOOP;
-    int nId = AddCartoon(&item);
-    if (nId != -1)
-        PlayCartoon(nId);
-    return nId;
+    const int cxFirst = sizeFirst.cx / kLanternFrames, cxSecond = sizeSecond.cx / kLanternFrames;
+    int xFirst = (xSeatRight + xWindow) / 2 - cxFirst / 2;
+    if (!hangs(xFirst, sizeFirst, xLogo, xWindow))
+        xFirst = (xLogo + xSeatLeft) / 2 - cxFirst / 2;
+    *pxFirst = hangs(xFirst, sizeFirst, xLogo, xWindow) ? xFirst : kLanternLeftOut;
+    const int xPanel = client.cx - 222;
+    int xSecond = (xWindow + cxWindow + xPanel) / 2 - cxSecond / 2;
+    *pxSecond = !Scene()->IsHistoryViewer() && hangs(xSecond, sizeSecond, xWindow + cxWindow, xPanel) ? xSecond
+                                                                                                     : kLanternLeftOut;
 }
 
 int CGameCanvas::StartClock(int nSeconds, CCartoonListener* pListener, DWORD dwEvents)

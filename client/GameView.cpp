@@ -372,6 +372,8 @@ void CGameView::OnSize(UINT nType, int cx, int cy)
     PlaceTaskButtons();
     if (m_bCanvasMade) {
         CCanvas::CDrawLock lock(&m_canvas);
+        if (m_nTableItem != -1)
+            m_canvas.HangLanterns(m_nTableItem);
         m_canvas.SetViewSize(cx, cy);
     }
     Repaint();

@@ -2,6 +2,10 @@
 // and on the buttons, against the real Quon_Board.dll; what reaches the server is checked.
 #include "GameViewFixture.h"  // WinSock first
 
+#include <array>
+#include <memory>
+#include <utility>
+
 #include "../base/DibTestUtil.h"
 #include "AvatarPanel.h"
 #include "Countdown.h"
@@ -30,6 +34,18 @@ struct RoadCase
     DWORD dwSent;  // the request expected on the channel
     std::function<void(const std::vector<BYTE>&)> check;
 };
+
+// The program's own pictures the lanterns are hung by (lanterns, the room's window, the logo) into a
+// theme folder.
+void CopyLanternRoom(const std::string& folder)
+{
+    for (const char* pszName : {"\\theme\\Window.bmp", "\\theme\\logo_0.bmp", "\\theme\\respic\\灯笼1.bmp",
+                                "\\theme\\respic\\灯笼2.bmp", "\\theme\\respic\\灯笼1(1024).BMP",
+                                "\\theme\\respic\\灯笼2(1024).bmp"}) {
+        ASSERT_TRUE(CopyFileA((quontest::ProgramFolder() + pszName).c_str(), (folder + pszName).c_str(), FALSE))
+            << pszName;
+    }
+}
 
 }  // namespace
 
@@ -1080,12 +1096,7 @@ TEST_F(GameViewTest, TheLanternNeverHangsOverTheTopSeat)
     // 1024x768 up to 1920x1080 screens, before the first deal and during a game: the first lantern
     // hangs clear of the top seat's panel, name plate and badges, or is left out; the second hangs
     // right of the room's window.
-    for (const char* pszName : {"\\theme\\Window.bmp", "\\theme\\logo_0.bmp", "\\theme\\respic\\灯笼1.bmp",
-                                "\\theme\\respic\\灯笼2.bmp", "\\theme\\respic\\灯笼1(1024).BMP",
-                                "\\theme\\respic\\灯笼2(1024).bmp"}) {
-        ASSERT_TRUE(CopyFileA((quontest::ProgramFolder() + pszName).c_str(), (m_host.m_strFolder + pszName).c_str(), FALSE))
-            << pszName;
-    }
+    ASSERT_NO_FATAL_FAILURE(CopyLanternRoom(m_host.m_strFolder));
     struct Size
     {
         int cx, cy;
@@ -1116,6 +1127,117 @@ TEST_F(GameViewTest, TheLanternNeverHangsOverTheTopSeat)
                 }
             }
         }
+    }
+}
+
+// The lanterns started at one size of the view, then the view made smaller or larger (as a restored or
+// maximised frame): each lantern hangs in its gap of the new layout - the first between the logo and
+// the room's window, clear of the top seat, the second between the window and the right-hand panel -
+// or is left out, exactly where lanterns started at the new size hang; drawn, they put no pixel
+// anywhere else (over the right-hand panel least of all).
+TEST_F(GameViewTest, TheLanternsHangInTheGapsOfTheLayoutAfterAResize)
+{
+    ASSERT_NO_FATAL_FAILURE(CopyLanternRoom(m_host.m_strFolder));
+    HBITMAP hWindow = (HBITMAP)LoadImageA(nullptr, (m_host.m_strFolder + "\\theme\\Window.bmp").c_str(), IMAGE_BITMAP, 0,
+                                          0, LR_LOADFROMFILE);
+    BITMAP bmWindow = {};
+    ASSERT_NE(GetObjectA(hWindow, sizeof(bmWindow), &bmWindow), 0);
+    DeleteObject(hWindow);
+    const int cxWindow = bmWindow.bmWidth / 2;  // its right half is its mask
+
+    struct Resize
+    {
+        SIZE from, to;
+    } cases[] = {
+        {{1270, 740}, {1010, 610}},
+        {{1010, 610}, {780, 540}},  // the second lantern of the wide view hung over the panel of the narrow one
+        {{1910, 960}, {1270, 740}},
+        {{1270, 740}, {700, 500}},  // no gap at the right holds a lantern
+        {{700, 500}, {1270, 740}},  // the lanterns come back, of the large pictures
+    };
+    auto lanterns = [&] {
+        std::array<RECT, 2> rc;
+        m_view.GetCanvas().GetLanternRects(&rc[0], &rc[1]);
+        return rc;
+    };
+    // The columns of the lanterns' gaps: from the logo to the room's window, from the window to the
+    // right-hand panel.
+    auto gaps = [&](SIZE size) {
+        const int xWindow = size.cx / 2 - cxWindow / 2;
+        return std::array<std::pair<int, int>, 2>{{{(int)m_view.GetCanvas().LogoRect().right, xWindow},
+                                                  {xWindow + cxWindow, size.cx - 222}}};
+    };
+    // Each lantern that hangs lies in its gap of the view's layout at that size.
+    auto expectInGaps = [&](SIZE size, const std::array<RECT, 2>& rc) {
+        const auto gap = gaps(size);
+        RECT rcCommon;
+        if (!IsRectEmpty(&rc[0])) {
+            EXPECT_GE(rc[0].left, gap[0].first) << "over the logo";
+            EXPECT_LE(rc[0].right, gap[0].second) << "over the room's window";
+            for (int nSeat = 0; nSeat < 4; nSeat++) {
+                ScenePlace place = {};
+                if (!m_view.GetSeatPlace(nSeat, &place) || place.nSide != 2)
+                    continue;
+                for (const RECT& rcSeat : {place.rcSeat, NamePlateWithBadges(place)})
+                    EXPECT_FALSE(IntersectRect(&rcCommon, &rcSeat, &rc[0])) << "over the top seat";
+            }
+        }
+        if (!IsRectEmpty(&rc[1])) {
+            EXPECT_GE(rc[1].left, gap[1].first) << "over the room's window";
+            EXPECT_LE(rc[1].right, gap[1].second) << "over the right-hand panel";
+        }
+    };
+    auto paint = [&](SIZE size) {
+        m_view.GetCanvas().Redraw(CANVAS_BACKGROUND);
+        auto pDib = std::make_unique<dibtest::Canvas>(size.cx, size.cy);
+        m_view.PaintTable(CDC::FromHandle(pDib->hdc));
+        ::GdiFlush();
+        return pDib;
+    };
+    for (const Resize& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from.cx) + "x" + std::to_string(c.from.cy) + " to " + std::to_string(c.to.cx) + "x" +
+                     std::to_string(c.to.cy));
+        m_view.DestroyWindow();
+        m_host.m_binding.Unload();
+        m_parent.MoveWindow(0, 0, c.from.cx, c.from.cy);
+        ASSERT_TRUE(m_view.Create(&m_parent, CRect(0, 0, c.from.cx, c.from.cy), 100, &m_host));
+        Import([](BYTE* b) { SetBlockWord(b, kBlockSchedule, STAGE_RESET); });
+        expectInGaps(c.from, lanterns());
+
+        m_parent.MoveWindow(0, 0, c.to.cx, c.to.cy);
+        m_view.SetWindowPos(nullptr, 0, 0, c.to.cx, c.to.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        const std::array<RECT, 2> rcHung = lanterns();
+        expectInGaps(c.to, rcHung);
+        // Drawn: what the lanterns change of the view lies within the places they hang at, in the
+        // gaps.
+        auto pWith = paint(c.to);
+        m_view.GetCanvas().RemoveCartoon(-1);
+        auto pWithout = paint(c.to);
+        const auto gap = gaps(c.to);
+        int nStray = 0, nDrawn = 0;
+        for (int y = 0; y < c.to.cy; y++) {
+            for (int x = 0; x < c.to.cx; x++) {
+                if (pWith->pBits[(size_t)y * c.to.cx + x] == pWithout->pBits[(size_t)y * c.to.cx + x])
+                    continue;
+                POINT pt = {x, y};
+                bool bInGap = (x >= gap[0].first && x < gap[0].second) || (x >= gap[1].first && x < gap[1].second);
+                if (bInGap && (PtInRect(&rcHung[0], pt) || PtInRect(&rcHung[1], pt)))
+                    nDrawn++;
+                else if (nStray++ < 3)
+                    ADD_FAILURE() << "a lantern drawn at (" << x << ", " << y << ")";
+            }
+        }
+        EXPECT_EQ(nStray, 0);
+        EXPECT_EQ(nDrawn > 0, !IsRectEmpty(&rcHung[0]) || !IsRectEmpty(&rcHung[1]));
+        // Lanterns started at the new size hang where the resized ones do.
+        int nId = m_view.GetCanvas().StartLanterns();
+        ASSERT_NE(nId, -1);
+        const std::array<RECT, 2> rcStarted = lanterns();
+        for (int k = 0; k < 2; k++)
+            EXPECT_TRUE(EqualRect(&rcHung[k], &rcStarted[k]))
+                << "lantern " << k + 1 << " hangs at " << rcHung[k].left << "," << rcHung[k].top << " for "
+                << rcStarted[k].left << "," << rcStarted[k].top;
+        m_view.GetCanvas().RemoveCartoon(nId);
     }
 }
 
