@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(wine64 wine64-tools libwine-dev libfreeimage-dev zlib1g-dev libgtest-dev libbenchmark-dev
           cmake g++ make locales fonts-wqy-zenhei xvfb ccache imagemagick python3 librsvg2-bin sox
-          fonts-wqy-microhei stress-ng xdotool x11-utils twm xfonts-base)
+          fonts-wqy-microhei stress-ng xdotool x11-utils twm xfonts-base iproute2)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -136,6 +136,21 @@ stop_pid() {
     wait "$1" 2>/dev/null || true
 }
 
+# stop_table: the table's window ($watched_pid), then its host once the window is gone and the host
+# has closed its side of their connection. Wine's server fails (and every process of the prefix
+# with it) when a host is ended while the server tells it of its peer's close. The window is the
+# watcher's child, not this script's: its end is waited for here.
+stop_table() {
+    stop_pid "$watched_pid"
+    local _
+    for _ in $(seq 200); do [ -d "/proc/$watched_pid" ] || break; sleep 0.05; done
+    for _ in $(seq 200); do
+        [ -z "$(ss -Htn state close-wait "( sport = :$table_port )" 2>/dev/null)" ] && break
+        sleep 0.05
+    done
+    stop_pid "$host_pid"
+}
+
 quon_command() {
     echo wine64 ./Quon.exe.so 1 player1 玩家1 quon 1 本地牌桌 127.0.0.1 "$table_port" local 127.0.0.1 0 - 0
 }
@@ -177,8 +192,7 @@ for run in $(seq "$runs"); do
     start_host
     # shellcheck disable=SC2046
     watch_start quon $(quon_command)
-    stop_pid "$watched_pid"
-    stop_pid "$host_pid"
+    stop_table
     # shellcheck disable=SC2046
     watch_start viewer $(viewer_command)
     stop_pid "$watched_pid"
@@ -238,8 +252,7 @@ start_host
 watch_start quon-idle $(quon_command)
 measure_idle quon "$watched_pid"
 import -window root "$WORK/idle.png" 2>/dev/null || true
-stop_pid "$watched_pid"
-stop_pid "$host_pid"
+stop_table
 
 if [ "$runs" -gt 0 ]; then
 declare -A complete
@@ -344,8 +357,7 @@ if [ "$requests" = 1 ]; then
     start_host
     # shellcheck disable=SC2046
     watch_start quon-trace $(quon_command)
-    stop_pid "$watched_pid"
-    stop_pid "$host_pid"
+    stop_table
     echo "quon requests until complete:"; count_requests "$watched_pid" quon
     ratio_line "requests until complete" "$WORK/start-requests.figures" quon tree
     ratio_line "requests until complete" "$WORK/start-requests.figures" quon tree-bare
@@ -398,8 +410,7 @@ if [ "$idle_requests" = 1 ]; then
     # shellcheck disable=SC2046
     watch_start quon-rest $(quon_command)
     idle_requests_of quon "$watched_pid"
-    stop_pid "$watched_pid"
-    stop_pid "$host_pid"
+    stop_table
 fi
 
 echo "idle (process + wineserver) and requests per second at rest, quon against the anchors:"
