@@ -101,8 +101,10 @@ wineserver -f -p >"$WORK/wineserver.log" 2>&1 </dev/null &
 server_pid=$!
 wine64 cmd /c exit >/dev/null 2>&1 </dev/null || true
 
-cpu_ticks() {  # utime + stime of a process, in clock ticks
-    awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0
+# cpu_ns PID: the time a process's threads have run, in nanoseconds (the scheduler's own count: the
+# clock ticks of /proc/PID/stat are 10 ms, too coarse for a table at rest).
+cpu_ns() {
+    cat "/proc/$1/task/"*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%d\n", n}'
 }
 
 rss_mib() {
@@ -217,14 +219,12 @@ measure_idle() {
             server="${p#/proc/}"
         fi
     done
-    c0="$(cpu_ticks "$pid")"; s0="$(cpu_ticks "$server")"
+    c0="$(cpu_ns "$pid")"; s0="$(cpu_ns "$server")"
     sleep "$idle"
-    c1="$(cpu_ticks "$pid")"; s1="$(cpu_ticks "$server")"
-    local hz
-    hz="$(getconf CLK_TCK)"
-    awk -v n="$name" -v r="$rss" -v c="$((c1 - c0))" -v s="$((s1 - s0))" -v hz="$hz" -v t="$idle" \
-        'BEGIN {printf "%-13s idle over %ds: process %.2f %%, wineserver %.2f %%; resident %s MiB\n", n, t, c * 100 / hz / t, s * 100 / hz / t, r}'
-    # Process and wineserver together, in clock ticks, for the ratios at the end.
+    c1="$(cpu_ns "$pid")"; s1="$(cpu_ns "$server")"
+    awk -v n="$name" -v r="$rss" -v c="$((c1 - c0))" -v s="$((s1 - s0))" -v t="$idle" \
+        'BEGIN {printf "%-13s idle over %ds: process %.3f %%, wineserver %.3f %%; resident %s MiB\n", n, t, c * 100 / 1e9 / t, s * 100 / 1e9 / t, r}'
+    # Process and wineserver together, in nanoseconds, for the ratios at the end.
     echo "$name $((c1 - c0 + s1 - s0))" >>"$WORK/idle.figures"
 }
 
