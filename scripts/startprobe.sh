@@ -104,7 +104,7 @@ wine64 cmd /c exit >/dev/null 2>&1 </dev/null || true
 # cpu_ns PID: the time a process's threads have run, in nanoseconds (the scheduler's own count: the
 # clock ticks of /proc/PID/stat are 10 ms, too coarse for a table at rest).
 cpu_ns() {
-    cat "/proc/$1/task/"*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%d\n", n}'
+    cat "/proc/$1/task/"*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%.0f\n", n}'
 }
 
 rss_mib() {
