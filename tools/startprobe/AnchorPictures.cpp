@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "AnchorDecode.h"
+#include "FreeImageShim.h"
 
 namespace {
 
@@ -65,6 +65,7 @@ BYTE* ReadWhole(LPCSTR pszPath, DWORD* pdwSize)
 }
 
 // A .bmp file of 8, 24 or 32 bits converted row by row into the section; other forms converted by GDI.
+// The header, the colour table (or the bit fields' masks) and the rows must lie in the file.
 bool MakeFromBmp(const BYTE* pFile, DWORD dwSize, Picture* pPicture)
 {
     if (dwSize < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))
@@ -74,7 +75,11 @@ bool MakeFromBmp(const BYTE* pFile, DWORD dwSize, Picture* pPicture)
     LONG cx = pInfo->biWidth, cy = pInfo->biHeight < 0 ? -pInfo->biHeight : pInfo->biHeight;
     WORD nBits = pInfo->biBitCount;
     DWORD dwRow = ((DWORD)cx * nBits + 31) / 32 * 4;
-    if (cx <= 0 || cy <= 0 || cx > 16384 || cy > 16384 || pFileHeader->bfOffBits >= dwSize ||
+    unsigned long long nColours = nBits <= 8 ? (pInfo->biClrUsed != 0 ? pInfo->biClrUsed : 1ull << nBits)
+                                             : (pInfo->biCompression == BI_BITFIELDS ? 3 : 0);
+    if (cx <= 0 || cy <= 0 || !fimg::SizeAllowed(cx, cy) || pInfo->biSize < sizeof(BITMAPINFOHEADER) ||
+        nColours > 256 || pFileHeader->bfOffBits >= dwSize ||
+        sizeof(BITMAPFILEHEADER) + (unsigned long long)pInfo->biSize + 4 * nColours > pFileHeader->bfOffBits ||
         (unsigned long long)dwRow * cy > dwSize - pFileHeader->bfOffBits)
         return false;
     void* pvBits = nullptr;
@@ -83,10 +88,9 @@ bool MakeFromBmp(const BYTE* pFile, DWORD dwSize, Picture* pPicture)
         return false;
     const BYTE* pSource = pFile + pFileHeader->bfOffBits;
     const RGBQUAD* pColours = (const RGBQUAD*)((const BYTE*)pInfo + pInfo->biSize);
-    bool bConverted = pInfo->biCompression == BI_RGB && (nBits == 8 || nBits == 24 || nBits == 32);
-    if (bConverted && nBits == 8 &&
-        (const BYTE*)(pColours + 256) > pFile + pFileHeader->bfOffBits)
-        bConverted = false;
+    // Every index of an 8-bit row names a colour of a full table.
+    bool bConverted = pInfo->biCompression == BI_RGB &&
+                      ((nBits == 8 && nColours == 256) || nBits == 24 || nBits == 32);
     if (bConverted) {
         DWORD* pTarget = (DWORD*)pvBits;
         for (LONG y = 0; y < cy; y++) {
@@ -115,22 +119,26 @@ bool MakeFromBmp(const BYTE* pFile, DWORD dwSize, Picture* pPicture)
     return true;
 }
 
-// Any other picture decoded by the image library straight into its section.
+// Any other picture decoded by the image library (which refuses a size over its limits before it
+// allocates the pixels), its rows copied into the section.
 bool MakeFromLibrary(const BYTE* pFile, DWORD dwSize, Picture* pPicture)
 {
-    int cx = 0, cy = 0;
-    if (!PictureSize(pFile, dwSize, &cx, &cy) || cx > 16384 || cy > 16384)
-        return false;
+    FIBITMAP* pDecoded = fimg::LoadMemory(fimg::FormatOfMemory(pFile, dwSize), pFile, dwSize);
+    FIBITMAP* p32 = fimg::BitsPerPixel(pDecoded) == 32 ? pDecoded : fimg::ConvertTo(pDecoded, 32);
+    int cx = fimg::Width(p32), cy = fimg::Height(p32);
     void* pvBits = nullptr;
-    HBITMAP hBitmap = TopDownSection(nullptr, cx, cy, &pvBits);
-    if (hBitmap == nullptr)
-        return false;
-    if (!DecodeTo32(pFile, dwSize, (uint32_t*)pvBits, (size_t)cx * cy, &cx, &cy)) {
-        DeleteObject(hBitmap);
-        return false;
+    HBITMAP hBitmap = cx > 0 && cy > 0 ? TopDownSection(nullptr, cx, cy, &pvBits) : nullptr;
+    if (hBitmap != nullptr) {
+        // The library keeps its rows bottom up.
+        for (int y = 0; y < cy; y++)
+            memcpy((BYTE*)pvBits + (size_t)y * cx * 4, fimg::Bits(p32) + (size_t)(cy - 1 - y) * fimg::Pitch(p32),
+                   (size_t)cx * 4);
+        *pPicture = {hBitmap, cx, cy};
     }
-    *pPicture = {hBitmap, cx, cy};
-    return true;
+    if (p32 != pDecoded)
+        fimg::Unload(p32);
+    fimg::Unload(pDecoded);
+    return hBitmap != nullptr;
 }
 
 HDC s_hRoom = nullptr;
